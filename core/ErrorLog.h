@@ -1,0 +1,17 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+// The program's error log "Error_Stack.Ini" and the time stamp its lines and
+// the SQL trace carry.
+
+// Opens the log for appending; a file above 20,000,000 bytes is started anew.
+void HataLogAc(const QString &filePath);
+void HataLogKapat();
+bool HataLogAcik();
+
+// Appends "date-time : text"; never raises.
+void HataLogYaz(const QString &metin);
+
+// Short date and long time, as the log lines carry them.
+QString nkLogTimestamp(const QDateTime &when = QDateTime::currentDateTime());

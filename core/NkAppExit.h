@@ -1,0 +1,10 @@
+#pragma once
+#include <functional>
+
+// Ends the program in an orderly way: event loops are left and main() returns
+// the code. Tests install their own handler.
+void nkRequestExit(int exitCode);
+std::function<void(int)> nkInstallExitHandler(std::function<void(int)> handler);
+
+// Exit code of a program whose database connection was lost.
+inline constexpr int ExitCodeConnectionLost = 3;

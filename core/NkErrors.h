@@ -1,0 +1,45 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <source_location>
+#include <string>
+
+// Failures are exceptions. NkError carries the message shown to the user and
+// where it was raised; NkAbort is the silent abort of a check that has already
+// shown its message.
+class NkError : public std::exception
+{
+public:
+    explicit NkError(QString message, std::source_location where = std::source_location::current());
+
+    const char *what() const noexcept override { return m_utf8.c_str(); }
+    const QString &message() const { return m_message; }
+    const std::source_location &where() const { return m_where; }
+
+private:
+    QString m_message;
+    std::string m_utf8;
+    std::source_location m_where;
+};
+
+// A database error: the driver's message, the statement that failed and the
+// engine's error code when it gave one.
+class NkDbError : public NkError
+{
+public:
+    NkDbError(QString message, QString statement, QString nativeCode = {},
+              std::source_location where = std::source_location::current());
+
+    const QString &statement() const { return m_statement; }
+    const QString &nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_statement;
+    QString m_nativeCode;
+};
+
+class NkAbort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "Operation aborted"; }
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <memory>
+
+// One typed table of the program's built-in settings with their defaults.
+// Values are read through the installed source (the settings store, once the
+// program has opened it); without one every setting keeps its default.
+struct NkSettingKey
+{
+    const char *name;
+    const char *defaultValue;
+};
+
+namespace NkSettingKeys {
+// User that attaches to the Firebird service manager.
+inline constexpr NkSettingKey ServiceAttachUser{"FB_SERVICE_USER", "sysdba"};
+// Host of the local Firebird server's service manager ("host" or "host/port").
+inline constexpr NkSettingKey ServiceAttachHost{"FB_SERVICE_HOST", "localhost"};
+// Developer passes sent by the integration library's registration.
+inline constexpr NkSettingKey DevPassV7{"DEVPASS_V7", "F3C8A"};
+inline constexpr NkSettingKey DevPassV8{"DEVPASS_V8", "C07A2"};
+} // namespace NkSettingKeys
+
+class NkSettingsSource
+{
+public:
+    virtual ~NkSettingsSource() = default;
+    // The stored value, or a null string when the key is not stored.
+    virtual QString read(const QString &name) const = 0;
+};
+
+QString nkSetting(const NkSettingKey &key);
+std::shared_ptr<NkSettingsSource> nkInstallSettingsSource(std::shared_ptr<NkSettingsSource> source);

@@ -1,0 +1,260 @@
+#include "core/db/NkAdConnection.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkSqlTrace.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::atomic<quint64> connectionCounter{0};
+
+QString qtDriverFor(const QString &driverName)
+{
+    if (driverName.compare(u"MSSQL"_s, Qt::CaseInsensitive) == 0)
+        return u"QODBC"_s;
+    if (driverName.compare(u"SQLite"_s, Qt::CaseInsensitive) == 0)
+        return u"QSQLITE"_s;
+    return u"QIBASE"_s;
+}
+
+// ODBC attribute value, braced when it holds characters the syntax reserves.
+QString odbcValue(const QString &value)
+{
+    if (!value.contains(u';') && !value.contains(u'{') && !value.contains(u'}') && value.trimmed() == value)
+        return value;
+    QString escaped = value;
+    escaped.replace(u"}"_s, u"}}"_s);
+    return u'{' + escaped + u'}';
+}
+
+} // namespace
+
+NkAdConnection::NkAdConnection(QObject *parent)
+    : QObject(parent), m_connectionName(u"nkconn_%1"_s.arg(++connectionCounter))
+{
+}
+
+NkAdConnection::~NkAdConnection()
+{
+    Close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void NkAdConnection::SetDriverName(const QString &driverName)
+{
+    if (driverName == m_driverName)
+        return;
+    Close();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_driverName = driverName;
+}
+
+NkDialect NkAdConnection::Dialect() const
+{
+    return m_driverName.compare(u"MSSQL"_s, Qt::CaseInsensitive) == 0 ? NkDialect::SqlServer : NkDialect::Firebird;
+}
+
+QSqlDatabase NkAdConnection::Database() const
+{
+    if (QSqlDatabase::contains(m_connectionName))
+        return QSqlDatabase::database(m_connectionName, false);
+    return QSqlDatabase::addDatabase(qtDriverFor(m_driverName), m_connectionName);
+}
+
+bool NkAdConnection::Connected() const
+{
+    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void NkAdConnection::SetConnected(bool connected)
+{
+    if (connected)
+        Open();
+    else
+        Close();
+}
+
+QString NkAdConnection::OdbcConnectionString(const NkConnectionParams &params)
+{
+    QString driver = params.Value(u"ODBCDriver"_s);
+    if (driver.isEmpty())
+        driver = u"FreeTDS"_s;
+    QStringList parts{u"DRIVER={%1}"_s.arg(driver), u"SERVER="_s + odbcValue(params.Value(u"Server"_s))};
+    if (!params.Value(u"Port"_s).isEmpty())
+        parts << u"PORT="_s + odbcValue(params.Value(u"Port"_s));
+    if (!params.Value(u"Database"_s).isEmpty())
+        parts << u"DATABASE="_s + odbcValue(params.Value(u"Database"_s));
+    parts << u"TDS_Version=7.4"_s << u"ClientCharset=UTF-8"_s;
+    if (params.Value(u"OSAuthent"_s).compare(u"Yes"_s, Qt::CaseInsensitive) == 0) {
+        parts << u"Trusted_Connection=Yes"_s;
+    } else {
+        parts << u"UID="_s + odbcValue(params.Value(u"User_Name"_s));
+        parts << u"PWD="_s + odbcValue(params.Value(u"Password"_s));
+    }
+    return parts.join(u';');
+}
+
+QStringList NkAdConnection::SessionSetupStatements(NkDialect dialect)
+{
+    if (dialect == NkDialect::SqlServer)
+        return {u"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"_s};
+    return {};
+}
+
+void NkAdConnection::Open()
+{
+    if (Connected())
+        return;
+    QSqlDatabase db = Database();
+    const QString password = m_params.Value(u"Password"_s);
+    nkTraceMaskSecret(password);
+    if (Dialect() == NkDialect::SqlServer) {
+        db.setDatabaseName(OdbcConnectionString(m_params));
+    } else {
+        db.setDatabaseName(m_params.Value(u"Database"_s));
+        db.setHostName(m_params.Value(u"Server"_s));
+        if (!m_params.Value(u"Port"_s).isEmpty())
+            db.setPort(m_params.Value(u"Port"_s).toInt());
+        db.setUserName(m_params.Value(u"User_Name"_s));
+        db.setPassword(password);
+        if (qtDriverFor(m_driverName) == u"QIBASE") {
+            QString charset = m_params.Value(u"CharacterSet"_s);
+            if (charset.isEmpty())
+                charset = u"UTF8"_s;
+            db.setConnectOptions(u"ISC_DPB_LC_CTYPE="_s + charset);
+        }
+    }
+    if (!db.open()) {
+        const QString message = db.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, {}, db.lastError().nativeErrorCode());
+    }
+    m_inTransaction = false;
+    for (const QString &statement : SessionSetupStatements(Dialect()))
+        ExecuteDirect(statement);
+    GetServerVersion();
+}
+
+void NkAdConnection::Close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        if (db.isOpen()) {
+            if (m_inTransaction)
+                db.rollback();
+            db.close();
+        }
+    }
+    m_inTransaction = false;
+    m_serverVersion.clear();
+}
+
+QString NkAdConnection::GetServerVersion()
+{
+    if (!m_serverVersion.trimmed().isEmpty() || !Connected())
+        return m_serverVersion;
+    QString sql;
+    if (qtDriverFor(m_driverName) == u"QIBASE")
+        sql = u"SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE;"_s;
+    else if (Dialect() == NkDialect::SqlServer)
+        sql = u"SELECT CAST(SERVERPROPERTY('PRODUCTVERSION') AS VARCHAR(100))"_s;
+    else
+        return m_serverVersion;
+    QSqlQuery query(Database());
+    if (query.exec(sql) && query.next())
+        m_serverVersion = query.value(0).toString();
+    return m_serverVersion;
+}
+
+int NkAdConnection::ServerMajorVersion()
+{
+    bool ok = false;
+    const int major = GetServerVersion().left(2).toInt(&ok);
+    return ok ? major : 0;
+}
+
+void NkAdConnection::requireDatabase(const char *operation)
+{
+    if (!Connected())
+        throw NkError(u"%1: the connection is not open"_s.arg(QLatin1StringView(operation)));
+}
+
+void NkAdConnection::StartTransaction()
+{
+    requireDatabase("StartTransaction");
+    if (m_inTransaction)
+        return;
+    QSqlDatabase db = Database();
+    if (!db.transaction()) {
+        const QString message = db.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, u"START TRANSACTION"_s);
+    }
+    m_inTransaction = true;
+}
+
+void NkAdConnection::Commit()
+{
+    if (!m_inTransaction)
+        return;
+    QSqlDatabase db = Database();
+    if (!db.commit()) {
+        const QString message = db.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, u"COMMIT"_s);
+    }
+    m_inTransaction = false;
+}
+
+void NkAdConnection::Rollback()
+{
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    QSqlDatabase db = Database();
+    if (!db.rollback()) {
+        const QString message = db.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, u"ROLLBACK"_s);
+    }
+}
+
+void NkAdConnection::CommitRetaining()
+{
+    if (!m_inTransaction)
+        return;
+    Commit();
+    StartTransaction();
+}
+
+void NkAdConnection::RollbackRetaining()
+{
+    if (!m_inTransaction)
+        return;
+    Rollback();
+    StartTransaction();
+}
+
+void NkAdConnection::ExecuteDirect(const QString &sql)
+{
+    requireDatabase("ExecuteDirect");
+    QSqlQuery query(Database());
+    if (!query.exec(sql)) {
+        const QString message = query.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, sql, query.lastError().nativeErrorCode());
+    }
+}
+
+void NkAdConnection::ReportError(const QString &message)
+{
+    if (OnError)
+        OnError(this, message);
+}

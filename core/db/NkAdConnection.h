@@ -1,0 +1,86 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+// Connection parameters by name, matched without regard to case
+// ("Database", "Server", "Port", "User_Name", "Password", "CharacterSet", "OSAuthent").
+class NkConnectionParams
+{
+public:
+    QString Value(const QString &name) const { return m_values.value(name.toLower()); }
+    void SetValue(const QString &name, const QString &value) { m_values.insert(name.toLower(), value); }
+    bool Contains(const QString &name) const { return m_values.contains(name.toLower()); }
+    void Clear() { m_values.clear(); }
+    bool operator==(const NkConnectionParams &other) const = default;
+
+private:
+    QMap<QString, QString> m_values;
+};
+
+// The program's database connection: Firebird ("IB"), SQL Server ("MSSQL") or
+// SQLite ("SQLite"). It owns one default transaction, started lazily; while no
+// transaction is active every statement commits on its own. On SQL Server each
+// session reads uncommitted data. A connection belongs to the thread that made it.
+class NkAdConnection : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NkAdConnection(QObject *parent = nullptr);
+    ~NkAdConnection() override;
+
+    QString DriverName() const { return m_driverName; }
+    void SetDriverName(const QString &driverName);
+    NkDialect Dialect() const;
+
+    NkConnectionParams &Params() { return m_params; }
+    const NkConnectionParams &Params() const { return m_params; }
+
+    bool Connected() const;
+    void SetConnected(bool connected);
+    void Open();
+    void Close();
+
+    // Engine version text, read once after connecting; emptied on disconnect.
+    QString ServerVersion() const { return m_serverVersion; }
+    QString GetServerVersion();
+    // First two characters of the version as a number (0 when not a number).
+    int ServerMajorVersion();
+
+    // The default transaction.
+    bool InTransaction() const { return m_inTransaction; }
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    // Firebird keeps its transaction across a commit; emulated as commit + start.
+    void CommitRetaining();
+    void RollbackRetaining();
+
+    // Runs one statement as it stands (no translation, no parameters).
+    void ExecuteDirect(const QString &sql);
+
+    // Called with the message of every database error raised on this connection,
+    // before the error is thrown (the data module decides whether it is lost).
+    std::function<void(NkAdConnection *, const QString &)> OnError;
+    void ReportError(const QString &message);
+
+    QSqlDatabase Database() const;
+
+    // Statements a new session runs before anything else.
+    static QStringList SessionSetupStatements(NkDialect dialect);
+    // ODBC connection string for SQL Server through FreeTDS.
+    static QString OdbcConnectionString(const NkConnectionParams &params);
+
+private:
+    void requireDatabase(const char *operation);
+
+    QString m_driverName = QStringLiteral("IB");
+    NkConnectionParams m_params;
+    QString m_connectionName;
+    QString m_serverVersion;
+    bool m_inTransaction = false;
+};

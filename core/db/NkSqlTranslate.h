@@ -1,0 +1,35 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+
+class NkAdConnection;
+
+// Process-wide switches of the dialect translation.
+extern std::atomic<bool> TranslateEnabled;       // default true
+extern std::atomic<bool> TranslateUnicode;       // N'' literals and NVARCHAR on SQL Server
+extern std::atomic<bool> TranslateUseSequences;  // NEXT VALUE FOR in INSERTs on SQL Server 2012+
+
+// What one translation needs to know besides the text.
+struct NkTranslateContext
+{
+    NkDialect dialect = NkDialect::Firebird;
+    bool unicode = false;
+    bool useSequences = false;
+    // Server major version, asked only when an INSERT draws a key with sequences on.
+    std::function<int()> serverMajorVersion;
+};
+
+// Rewrites the program's Firebird-flavoured SQL and its "#00n" markers for the
+// dialect. Raises NkError only for a "#" before a generator call in an INSERT
+// on SQL Server that is not followed by a digit.
+QString nkTranslateSql(const QString &text, const NkTranslateContext &context);
+
+// The translation under the process-wide switches for the connection's engine;
+// returns the text unchanged while TranslateEnabled is false.
+QString TranslateSQLText(NkAdConnection *connection, const QString &text);
+
+// Deletes every "#003", so the text between the marks stays (Firebird queries).
+QString nkKeepFirebirdOnlyText(const QString &text);

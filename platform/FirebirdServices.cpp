@@ -1,0 +1,79 @@
+#include "platform/FirebirdServices.h"
+
+#include <ibase.h>
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace platform {
+
+FirebirdServiceError::FirebirdServiceError(const QString &message)
+    : std::runtime_error(message.toStdString()), m_message(message)
+{
+}
+
+QString firebirdStatusText(const intptr_t *status)
+{
+    QStringList lines;
+    char buffer[1024];
+    const ISC_STATUS *cursor = status;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
+        lines << QString::fromUtf8(buffer);
+    return lines.join(u'\n');
+}
+
+namespace {
+
+void appendParameter(QByteArray &spb, char tag, const QByteArray &value)
+{
+    spb.append(tag);
+    spb.append(char(value.size()));
+    spb.append(value);
+}
+
+} // namespace
+
+FirebirdServiceConnection::FirebirdServiceConnection(const QString &host, const QString &user,
+                                                     const QString &password)
+{
+    QByteArray spb;
+    spb.append(char(isc_spb_version));
+    spb.append(char(isc_spb_current_version));
+    appendParameter(spb, isc_spb_user_name, user.toUtf8());
+    appendParameter(spb, isc_spb_password, password.toUtf8());
+
+    const QByteArray service = (host.isEmpty() ? QStringLiteral("service_mgr")
+                                               : host + QStringLiteral(":service_mgr")).toUtf8();
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle handle = 0;
+    if (isc_service_attach(status, 0, service.constData(), &handle, static_cast<unsigned short>(spb.size()),
+                           spb.constData())) {
+        throw FirebirdServiceError(firebirdStatusText(status));
+    }
+    m_handle = handle;
+}
+
+FirebirdServiceConnection::~FirebirdServiceConnection()
+{
+    if (m_handle) {
+        ISC_STATUS_ARRAY status = {};
+        isc_svc_handle handle = m_handle;
+        isc_service_detach(status, &handle);
+    }
+}
+
+QString FirebirdServiceConnection::serverVersion()
+{
+    const char request[] = {isc_info_svc_server_version};
+    char result[512] = {};
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle handle = m_handle;
+    if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof result, result))
+        throw FirebirdServiceError(firebirdStatusText(status));
+    if (result[0] != isc_info_svc_server_version)
+        return {};
+    const int length = isc_vax_integer(result + 1, 2);
+    return QString::fromUtf8(result + 3, length);
+}
+
+} // namespace platform

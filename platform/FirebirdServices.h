@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <stdexcept>
+
+namespace platform {
+
+// Failure reported by the Firebird services API, with the server's message.
+class FirebirdServiceError : public std::runtime_error
+{
+public:
+    explicit FirebirdServiceError(const QString &message);
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A service-manager attachment through the Firebird client library.
+// `host` is "host" or "host/port"; the attachment is released on destruction.
+class FirebirdServiceConnection
+{
+public:
+    FirebirdServiceConnection(const QString &host, const QString &user, const QString &password);
+    ~FirebirdServiceConnection();
+    FirebirdServiceConnection(const FirebirdServiceConnection &) = delete;
+    FirebirdServiceConnection &operator=(const FirebirdServiceConnection &) = delete;
+
+    // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
+    QString serverVersion();
+
+    // Raw handle for the backup and restore services.
+    unsigned int handle() const { return m_handle; }
+
+private:
+    unsigned int m_handle = 0;
+};
+
+// Text of a Firebird status vector, one message a line.
+QString firebirdStatusText(const intptr_t *status);
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Installs every Debian package the project builds, tests and runs with.
+# Idempotent; run as root. Never export ISC_PASSWORD before this: the Firebird
+# package's postinst skips the SYSDBA preseed when it equals the environment's.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config curl bc fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev
+  libqt6sql6-ibase libqt6sql6-odbc libqt6sql6-sqlite
+  firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
+  unixodbc unixodbc-dev odbcinst tdsodbc
+  libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libssl-dev zlib1g-dev libsqlite3-dev libjpeg-dev
+  python3 python3-xlrd python3-olefile libreoffice-calc-nogui libxlsxwriter-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+debconf-set-selections <<'SEL'
+firebird3.0-server shared/firebird/sysdba_password/first_install password masterkey
+tdsodbc freetds/addtoodbc boolean true
+SEL
+apt-get update -q
+apt-get install -y -q --no-install-recommends \
+  -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"

@@ -1,0 +1,84 @@
+#include "tests/support/TestDatabase.h"
+
+#include <QProcess>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString serverPrefix()
+{
+    QString prefix = TestDatabase::host();
+    const QString port = qEnvironmentVariable("MERKAN_TEST_FB_PORT");
+    if (!port.isEmpty())
+        prefix += u'/' + port;
+    return prefix + u':';
+}
+
+void runIsql(const QString &statement, bool raise)
+{
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    isql.setProcessEnvironment(env);
+    isql.start(u"isql-fb"_s, {u"-q"_s, u"-user"_s, TestDatabase::user(), u"-password"_s, TestDatabase::password()});
+    isql.write(statement.toUtf8());
+    isql.closeWriteChannel();
+    isql.waitForFinished(60000);
+    const QByteArray errors = isql.readAllStandardError();
+    if (raise && (isql.exitCode() != 0 || !errors.trimmed().isEmpty()))
+        throw std::runtime_error(("isql-fb: " + errors).toStdString());
+}
+
+} // namespace
+
+TestDatabase::TestDatabase()
+    : m_path(folder() + u"/t_"_s + QUuid::createUuid().toString(QUuid::Id128) + u".fdb"_s)
+{
+}
+
+TestDatabase::~TestDatabase()
+{
+    if (m_created)
+        runIsql(u"connect '%1%2'; drop database;\n"_s.arg(serverPrefix(), m_path), false);
+}
+
+bool TestDatabase::available(QString *reason)
+{
+    if (host().isEmpty() || folder().isEmpty() || user().isEmpty()) {
+        if (reason)
+            *reason = u"no test Firebird server: set MERKAN_TEST_FB_HOST, MERKAN_TEST_FB_DIR, ISC_USER and "
+                      "ISC_PASSWORD (scripts/test.sh does)"_s;
+        return false;
+    }
+    return true;
+}
+
+void TestDatabase::create()
+{
+    runIsql(u"create database '%1%2' page_size 16384 default character set UTF8;\n"_s.arg(serverPrefix(), m_path),
+            true);
+    m_created = true;
+}
+
+std::unique_ptr<NkAdConnection> TestDatabase::connection() const
+{
+    auto connection = std::make_unique<NkAdConnection>();
+    configure(*connection);
+    return connection;
+}
+
+void TestDatabase::configure(NkAdConnection &connection) const
+{
+    connection.SetDriverName(u"IB"_s);
+    connection.Params().SetValue(u"Server"_s, host());
+    connection.Params().SetValue(u"Port"_s, qEnvironmentVariable("MERKAN_TEST_FB_PORT"));
+    connection.Params().SetValue(u"Database"_s, m_path);
+    connection.Params().SetValue(u"User_Name"_s, user());
+    connection.Params().SetValue(u"Password"_s, password());
+}
+
+QString TestDatabase::host() { return qEnvironmentVariable("MERKAN_TEST_FB_HOST"); }
+QString TestDatabase::folder() { return qEnvironmentVariable("MERKAN_TEST_FB_DIR"); }
+QString TestDatabase::user() { return qEnvironmentVariable("ISC_USER"); }
+QString TestDatabase::password() { return qEnvironmentVariable("ISC_PASSWORD"); }

@@ -1,0 +1,44 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+
+#include <QString>
+#include <memory>
+
+// A fresh database on the private Firebird server, dropped at the end.
+// The server is named by MERKAN_TEST_FB_HOST (and MERKAN_TEST_FB_PORT), the
+// folder for its files by MERKAN_TEST_FB_DIR, the credentials by ISC_USER and
+// ISC_PASSWORD. available() is false (with the reason) when they are not set.
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+
+    static bool available(QString *reason = nullptr);
+
+    // Creates the database; raises when the server refuses.
+    void create();
+
+    // A new connection to the database (not yet open).
+    std::unique_ptr<NkAdConnection> connection() const;
+    // Fills a connection's parameters for this database.
+    void configure(NkAdConnection &connection) const;
+
+    QString path() const { return m_path; }
+    static QString host();
+    static QString folder();
+    static QString user();
+    static QString password();
+
+private:
+    QString m_path;
+    bool m_created = false;
+};
+
+// Skips the current test with the reason when the server is not configured.
+#define REQUIRE_TEST_DATABASE()                                                                                   \
+    do {                                                                                                          \
+        QString reason_;                                                                                          \
+        if (!TestDatabase::available(&reason_))                                                                   \
+            QSKIP(qPrintable(reason_));                                                                           \
+    } while (false)
