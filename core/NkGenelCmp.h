@@ -20,6 +20,7 @@ class TNkAdQuery;
 //   NkGenelCmp.cpp        lifecycle, properties, binding
 //   NkGenelCmp_Sql.cpp    connections, statements, scripts, transactions
 //   NkGenelCmp_Server.cpp waiting for the Firebird server, direct statements
+// Each concern below keeps its declarations under its own heading.
 class TNkGenelCmp : public QObject
 {
     Q_OBJECT
@@ -90,6 +91,22 @@ public:
                             bool close);
     QVariant SQLCalistirIB3(NkAdConnection *connection, const QString &sql, const QVariant &defaultValue,
                             bool commit);
+
+    // ---- Messages and questions
+
+    // ---- Translation lookup and folders
+
+    // ---- Line cipher and text encodings
+
+    // ---- Text, number and date utilities
+
+    // ---- Keys and record counts
+
+    // ---- SQL literals and statement builders
+
+    // ---- Server and database utilities
+
+    // ---- Dataset operations
 
 private:
     bool m_dbIsUnicode = false;
