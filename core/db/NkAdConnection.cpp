@@ -175,9 +175,11 @@ QString NkAdConnection::GetServerVersion()
 
 int NkAdConnection::ServerMajorVersion()
 {
-    bool ok = false;
-    const int major = GetServerVersion().left(2).toInt(&ok);
-    return ok ? major : 0;
+    const QString version = GetServerVersion().trimmed();
+    qsizetype digits = 0;
+    while (digits < version.size() && digits < 2 && version[digits].isDigit())
+        ++digits;
+    return version.left(digits).toInt();
 }
 
 void NkAdConnection::requireDatabase(const char *operation)

@@ -48,7 +48,7 @@ public:
     // Engine version text, read once after connecting; emptied on disconnect.
     QString ServerVersion() const { return m_serverVersion; }
     QString GetServerVersion();
-    // First two characters of the version as a number (0 when not a number).
+    // Leading number of the version text, at most two digits (0 when none).
     int ServerMajorVersion();
 
     // The default transaction.

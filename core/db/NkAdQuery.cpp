@@ -33,6 +33,14 @@ NkDataType dataTypeOf(const QSqlField &field)
     }
 }
 
+// Only data-changing statements report affected rows (DDL makes drivers warn).
+bool changesRows(const QString &sql)
+{
+    const QString head = sql.trimmed().left(7).toUpper();
+    return head.startsWith(u"INSERT"_s) || head.startsWith(u"UPDATE"_s) || head.startsWith(u"DELETE"_s)
+        || head.startsWith(u"MERGE"_s) || head.startsWith(u"EXEC"_s);
+}
+
 } // namespace
 
 TNkAdQuery::TNkAdQuery(QObject *parent) : NkDataSet(parent) {}
@@ -92,7 +100,7 @@ void TNkAdQuery::run(bool fetchRows)
         m_connection->ReportError(m_lastError);
         throw NkDbError(m_lastError, m_sql, query.lastError().nativeErrorCode());
     }
-    m_rowsAffected = query.numRowsAffected();
+    m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
     if (!fetchRows || !query.isSelect())
         return;
 

@@ -115,8 +115,12 @@ QString maskInsertValues(const QString &sql)
     if (items.size() != columns.size())
         return sql;
     for (qsizetype i = 0; i < columns.size(); ++i)
-        if (isPasswordColumn(columns[i]))
-            items[i] = Masked;
+        if (isPasswordColumn(columns[i])) {
+            qsizetype lead = 0;
+            while (lead < items[i].size() && items[i][lead].isSpace())
+                ++lead;
+            items[i] = items[i].left(lead) + Masked;
+        }
     return sql.left(valuesOpen + 1) + items.join(u',') + sql.mid(valuesClose);
 }
 
