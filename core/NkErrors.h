@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <array>
 #include <exception>
 #include <source_location>
 #include <string>
@@ -15,11 +16,15 @@ public:
     const char *what() const noexcept override { return m_utf8.c_str(); }
     const QString &message() const { return m_message; }
     const std::source_location &where() const { return m_where; }
+    // The call stack at the raise, one frame a line (resolved when asked).
+    QString stackTrace() const;
 
 private:
     QString m_message;
     std::string m_utf8;
     std::source_location m_where;
+    std::array<void *, 32> m_frames{};
+    int m_frameCount = 0;
 };
 
 // A database error: the driver's message, the statement that failed and the
