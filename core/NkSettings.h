@@ -19,6 +19,11 @@ inline constexpr NkSettingKey ServiceAttachHost{"FB_SERVICE_HOST", "localhost"};
 // Developer passes sent by the integration library's registration.
 inline constexpr NkSettingKey DevPassV7{"DEVPASS_V7", "F3C8A"};
 inline constexpr NkSettingKey DevPassV8{"DEVPASS_V8", "C07A2"};
+// Data folder and database names of the installation.
+inline constexpr NkSettingKey DbPathAddition{"DBPATH_ADDITION", ""};
+inline constexpr NkSettingKey DbAliasAddition{"DBALIAS_ADDITION", ""};
+// 1 on a branch installation.
+inline constexpr NkSettingKey OfflineMode{"OL_MODE", "0"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

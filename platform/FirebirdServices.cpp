@@ -76,4 +76,36 @@ QString FirebirdServiceConnection::serverVersion()
     return QString::fromUtf8(result + 3, length);
 }
 
+QStringList FirebirdServiceConnection::attachedDatabases()
+{
+    const char request[] = {isc_info_svc_svr_db_info};
+    QByteArray result(64 * 1024, 0);
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle handle = m_handle;
+    if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request,
+                          static_cast<unsigned short>(result.size() - 1), result.data()))
+        throw FirebirdServiceError(firebirdStatusText(status));
+    QStringList names;
+    if (result[0] != isc_info_svc_svr_db_info)
+        return names;
+    const char *at = result.constData() + 1;
+    const char *end = result.constData() + result.size();
+    while (at < end && *at != isc_info_flag_end && *at != isc_info_end) {
+        const char tag = *at++;
+        if (tag == isc_spb_num_att || tag == isc_spb_num_db) {
+            at += 4;
+        } else if (tag == isc_spb_dbname && at + 2 <= end) {
+            const int length = isc_vax_integer(at, 2);
+            at += 2;
+            if (at + length > end)
+                break;
+            names << QString::fromUtf8(at, length);
+            at += length;
+        } else {
+            break;
+        }
+    }
+    return names;
+}
+
 } // namespace platform

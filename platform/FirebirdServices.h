@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <stdexcept>
 
@@ -28,6 +29,9 @@ public:
 
     // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
     QString serverVersion();
+
+    // Files of the databases the server has open, as the server names them.
+    QStringList attachedDatabases();
 
     // Raw handle for the backup and restore services.
     unsigned int handle() const { return m_handle; }
