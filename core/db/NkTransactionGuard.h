@@ -1,0 +1,38 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+
+// Holds the connection's default transaction for one piece of work: commit is
+// explicit, leaving the scope any other way rolls back.
+class NkTransactionGuard
+{
+public:
+    explicit NkTransactionGuard(NkAdConnection &connection) : m_connection(connection)
+    {
+        if (!m_connection.Connected())
+            m_connection.Open();
+        if (!m_connection.InTransaction())
+            m_connection.StartTransaction();
+    }
+    ~NkTransactionGuard()
+    {
+        if (m_committed)
+            return;
+        try {
+            m_connection.Rollback();
+        } catch (...) {
+            // the failure that brought us here is the one worth reporting
+        }
+    }
+    NkTransactionGuard(const NkTransactionGuard &) = delete;
+    NkTransactionGuard &operator=(const NkTransactionGuard &) = delete;
+
+    void Commit()
+    {
+        m_connection.Commit();
+        m_committed = true;
+    }
+
+private:
+    NkAdConnection &m_connection;
+    bool m_committed = false;
+};

@@ -1,0 +1,1 @@
+merkan_add_test(tst_serverfunctions SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_serverfunctions.cpp LIBS merkan_core LABELS db)
