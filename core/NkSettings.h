@@ -24,6 +24,18 @@ inline constexpr NkSettingKey DbPathAddition{"DBPATH_ADDITION", ""};
 inline constexpr NkSettingKey DbAliasAddition{"DBALIAS_ADDITION", ""};
 // 1 on a branch installation.
 inline constexpr NkSettingKey OfflineMode{"OL_MODE", "0"};
+// Certificate authorities that mail servers' certificates are checked against
+// (a PEM file); empty: the system's.
+inline constexpr NkSettingKey MailCaFile{"MAIL_CA_FILE", ""};
+// Seconds a mail server may take to connect and to answer before the send fails.
+inline constexpr NkSettingKey MailTimeout{"MAIL_TIMEOUT", "60"};
+// The SMS sender tool; empty: "textrelay.exe" in the Utils folder. Its exchange
+// folder is "SMS" beside it.
+inline constexpr NkSettingKey SmsTool{"SMS_TOOL", ""};
+// Milliseconds the SMS tool may run before it is stopped.
+inline constexpr NkSettingKey SmsToolTimeout{"SMS_TOOL_TIMEOUT_MS", "12500"};
+// Developer code that identifies this program to the integration library.
+inline constexpr NkSettingKey DevCode{"DEVCODE", "KT73958"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

@@ -3,6 +3,7 @@
 #include "core/NkSettings.h"
 #include "core/db/NkDataSet.h"
 #include "platform/ProgramFolder.h"
+#include "tests/support/ScriptedSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -27,16 +28,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-};
-
-class MapSettings : public NkSettingsSource
-{
-public:
-    explicit MapSettings(QHash<QString, QString> values) : m_values(std::move(values)) {}
-    QString read(const QString &name) const override { return m_values.value(name); }
-
-private:
-    QHash<QString, QString> m_values;
 };
 
 class RowDataSet : public NkDataSet
@@ -119,11 +110,10 @@ void TestDbLayout::dataFolder()
 void TestDbLayout::dataFolderFromSettings()
 {
     TempSuite suite;
-    auto previous = nkInstallSettingsSource(std::make_shared<MapSettings>(QHash<QString, QString>{
-        {u"OL_MODE"_s, u"1"_s}, {u"DBPATH_ADDITION"_s, u"_2"_s}, {u"DBALIAS_ADDITION"_s, u" XY "_s}}));
+    const ScriptedSettings values(
+        {{u"OL_MODE"_s, u"1"_s}, {u"DBPATH_ADDITION"_s, u"_2"_s}, {u"DBALIAS_ADDITION"_s, u" XY "_s}});
     const NkDatabaseLayout firebird(NkLayoutSettings::fromSettings(dbtFirebird));
     const NkDatabaseLayout sqlServer(NkLayoutSettings::fromSettings(dbtSQLServer));
-    nkInstallSettingsSource(previous);
     QCOMPARE(firebird.VeritabaniDizini(), suite.path() + u"Database_FB_OL_2/"_s);
     QCOMPARE(sqlServer.DBOnEki(), u"XY_"_s);
     QCOMPARE(firebird.DBOnEki(), QString());
