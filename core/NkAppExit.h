@@ -8,3 +8,5 @@ std::function<void(int)> nkInstallExitHandler(std::function<void(int)> handler);
 
 // Exit code of a program whose database connection was lost.
 inline constexpr int ExitCodeConnectionLost = 3;
+// Exit code of a program whose integration library could not be loaded.
+inline constexpr int ExitCodeIntegrationLibraryMissing = 4;

@@ -1,3 +1,12 @@
 merkan_add_test(tst_dblayout SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dblayout.cpp LIBS merkan_core LABELS unit)
 merkan_add_test(tst_commonroutines SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_commonroutines.cpp LIBS merkan_core LABELS unit db)
 merkan_add_test(tst_mailsender SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_mailsender.cpp LIBS merkan_core LABELS net)
+foreach(variant full partial)
+  add_library(fake_integration_${variant} MODULE ${CMAKE_CURRENT_LIST_DIR}/fake_integration.cpp)
+  set_target_properties(fake_integration_${variant} PROPERTIES PREFIX "" CXX_VISIBILITY_PRESET hidden)
+endforeach()
+target_compile_definitions(fake_integration_partial PRIVATE FAKE_PARTIAL)
+merkan_add_test(tst_integration SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_integration.cpp LIBS merkan_core LABELS unit)
+target_compile_definitions(tst_integration PRIVATE FAKE_FULL="$<TARGET_FILE:fake_integration_full>"
+                                                   FAKE_PARTIAL="$<TARGET_FILE:fake_integration_partial>")
+add_dependencies(tst_integration fake_integration_full fake_integration_partial)
