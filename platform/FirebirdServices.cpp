@@ -109,3 +109,80 @@ QStringList FirebirdServiceConnection::attachedDatabases()
 }
 
 } // namespace platform
+
+namespace platform {
+
+namespace {
+
+void appendLongParameter(QByteArray &spb, char tag, const QString &value)
+{
+    const QByteArray bytes = value.toUtf8();
+    spb.append(tag);
+    spb.append(char(bytes.size() & 0xff));
+    spb.append(char((bytes.size() >> 8) & 0xff));
+    spb.append(bytes);
+}
+
+void appendNumber(QByteArray &spb, char tag, quint32 value)
+{
+    spb.append(tag);
+    for (int shift = 0; shift < 32; shift += 8)
+        spb.append(char((value >> shift) & 0xff));
+}
+
+void startService(unsigned int handle, const QByteArray &spb)
+{
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle service = handle;
+    if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(spb.size()), spb.constData()))
+        throw FirebirdServiceError(firebirdStatusText(status));
+}
+
+// Reads the running service's output line by line until it ends; the
+// service's own failure arrives in the status of the last query.
+void drainOutput(unsigned int handle, const FirebirdServiceConnection::LineSink &line)
+{
+    const char request[] = {isc_info_svc_line};
+    QByteArray result(16 * 1024, 0);
+    for (;;) {
+        ISC_STATUS_ARRAY status = {};
+        isc_svc_handle service = handle;
+        if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof request, request,
+                              static_cast<unsigned short>(result.size()), result.data()))
+            throw FirebirdServiceError(firebirdStatusText(status));
+        if (result[0] != isc_info_svc_line)
+            return;
+        const int length = isc_vax_integer(result.constData() + 1, 2);
+        if (length == 0)
+            return;
+        if (line)
+            line(QString::fromUtf8(result.constData() + 3, length));
+    }
+}
+
+} // namespace
+
+void FirebirdServiceConnection::backup(const QString &database, const QString &backupFile, const LineSink &line)
+{
+    QByteArray spb;
+    spb.append(char(isc_action_svc_backup));
+    appendLongParameter(spb, isc_spb_dbname, database);
+    appendLongParameter(spb, isc_spb_bkp_file, backupFile);
+    spb.append(char(isc_spb_verbose));
+    startService(m_handle, spb);
+    drainOutput(m_handle, line);
+}
+
+void FirebirdServiceConnection::restore(const QString &backupFile, const QString &database, const LineSink &line)
+{
+    QByteArray spb;
+    spb.append(char(isc_action_svc_restore));
+    appendLongParameter(spb, isc_spb_bkp_file, backupFile);
+    appendLongParameter(spb, isc_spb_dbname, database);
+    appendNumber(spb, isc_spb_options, isc_spb_res_create);
+    spb.append(char(isc_spb_verbose));
+    startService(m_handle, spb);
+    drainOutput(m_handle, line);
+}
+
+} // namespace platform

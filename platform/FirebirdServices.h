@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -32,6 +33,14 @@ public:
 
     // Files of the databases the server has open, as the server names them.
     QStringList attachedDatabases();
+
+    // Server-side backup of a database file into a backup file, and restore
+    // of a backup file into a new database file (an existing one is refused).
+    // Each verbose line of the server goes to `line`; a failure raises with
+    // the server's message.
+    using LineSink = std::function<void(const QString &)>;
+    void backup(const QString &database, const QString &backupFile, const LineSink &line);
+    void restore(const QString &backupFile, const QString &database, const LineSink &line);
 
     // Raw handle for the backup and restore services.
     unsigned int handle() const { return m_handle; }

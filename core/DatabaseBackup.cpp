@@ -1,0 +1,203 @@
+#include "core/DatabaseBackup.h"
+
+#include "core/DatabaseBaseObjects.h"
+#include "core/NkDialogService.h"
+#include "core/NkErrors.h"
+#include "core/NkGenelCmp.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "platform/FirebirdServices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutex>
+#include <filesystem>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QMutex errorTextLock;
+QString lastBackupError;
+
+const QString crlf = u"\r\n"_s;
+
+TNkGenelCmp &generalComponent()
+{
+    TNkGenelCmp *component = NkGenelCmp();
+    if (!component)
+        throw NkError(u"Yedekleme için genel bileşen oluşturulmamış."_s);
+    return *component;
+}
+
+void report(const NkProgressText &progress, const QString &text)
+{
+    if (progress)
+        progress(text);
+}
+
+// The server writes the file; the finished file replaces the old one in one step.
+void replaceFile(const QString &from, const QString &to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (error)
+        throw NkError(u"\"%1\" dosyası \"%2\" olarak kaydedilemedi: %3"_s.arg(from, to,
+                                                                              QString::fromStdString(error.message())));
+}
+
+void removeStale(const QString &path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw NkError(u"\"%1\" dosyası silinemedi."_s.arg(path));
+}
+
+QString besideName(const QString &path, const QString &suffix) { return path + suffix; }
+
+QString sqlQuoted(const QString &text) { return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\''; }
+
+platform::FirebirdServiceConnection serviceManager()
+{
+    return platform::FirebirdServiceConnection(u"localhost"_s, u"SYSDBA"_s, generalComponent().DBPassword);
+}
+
+bool attachedOnServer(platform::FirebirdServiceConnection &service, const QString &database)
+{
+    const QString wanted = QFileInfo(database).absoluteFilePath();
+    for (const QString &name : service.attachedDatabases()) {
+        if (QFileInfo(name).absoluteFilePath() == wanted)
+            return true;
+    }
+    return false;
+}
+
+void firebirdBackup(const QString &database, const QString &backupFile, const NkProgressText &progress)
+{
+    const QString partial = besideName(backupFile, u".tmp"_s);
+    try {
+        removeStale(partial);
+        auto service = serviceManager();
+        report(progress, nkTranslate(u"\"%s\" Yedekleme işlemi devam ediyor..."_s)
+                             .replace(u"%s"_s, QFileInfo(database).fileName()));
+        service.backup(database, partial, {});
+        replaceFile(partial, backupFile);
+    } catch (const std::exception &error) {
+        QFile::remove(partial);
+        const QString message = dynamic_cast<const NkError *>(&error)
+            ? static_cast<const NkError &>(error).message()
+            : QString::fromUtf8(error.what());
+        YedekHataMesajiAyarla(nkTranslate(u"Veritabanı Yolu"_s) + u" : "_s + database + crlf
+                              + nkTranslate(u"Hata Mesajı"_s) + u" : "_s + message);
+        throw NkError(YedekHataMesaji());
+    }
+}
+
+// Returns false when the failure was shown instead of raised.
+bool firebirdRestore(const QString &database, const QString &backupFile, const NkProgressText &progress,
+                     bool showError)
+{
+    const QString partial = besideName(database, u".restore.tmp"_s);
+    report(progress, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s)
+                         .replace(u"%s"_s, QFileInfo(database).fileName()));
+    try {
+        removeStale(partial);
+        auto service = serviceManager();
+        service.restore(backupFile, partial, {});
+        if (attachedOnServer(service, database))
+            throw NkError(u"Veritabanı kullanımda: %1"_s.arg(database));
+        replaceFile(partial, database);
+        return true;
+    } catch (const std::exception &error) {
+        QFile::remove(partial);
+        const QString message = dynamic_cast<const NkError *>(&error)
+            ? static_cast<const NkError &>(error).message()
+            : QString::fromUtf8(error.what());
+        report(progress, database + u' ' + message);
+        if (!showError)
+            throw NkError(message);
+        nkDialogs().message(QCoreApplication::applicationName(),
+                            QStringList{nkTranslate(u"Dosya geri yüklenirken problem meydana geldi."_s),
+                                        nkTranslate(u"Sisteme bağlı kullanıcı olabilir. Lütfen kontrol ediniz."_s),
+                                        nkTranslate(u"Hata Açıklaması"_s), message}
+                                .join(crlf),
+                            NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+        return false;
+    }
+}
+
+void sqlServerBackup(NkAdConnection &connection, const QString &database, const QString &backupFile)
+{
+    const QString partial = besideName(backupFile, u".tmp"_s);
+    removeStale(partial);
+    connection.ExecuteDirect(nkSqlServerBackupStatement(database, partial));
+    replaceFile(partial, backupFile);
+}
+
+void sqlServerRestore(NkAdConnection &connection, const QString &database, const QString &backupFile,
+                      const NkProgressText &progress, bool replace)
+{
+    report(progress, nkTranslate(u"Geri yükleme işlemi başlatıldı : "_s) + database);
+    connection.ExecuteDirect(nkSqlServerRestoreStatement(database, backupFile, replace));
+    report(progress, nkTranslate(u"Geri yükleme işlemi tamamlandı : "_s) + database);
+}
+
+NkAdConnection &requireConnection(NkAdConnection *connection)
+{
+    if (!connection)
+        throw NkError(u"SQL Server yedekleme işlemi için bağlantı verilmedi."_s);
+    return *connection;
+}
+
+} // namespace
+
+QString YedekHataMesaji()
+{
+    QMutexLocker locker(&errorTextLock);
+    return lastBackupError;
+}
+
+void YedekHataMesajiAyarla(const QString &metin)
+{
+    QMutexLocker locker(&errorTextLock);
+    lastBackupError = metin;
+}
+
+void YedekleGeriYukle(int Islem, const QString &Veritabani, const QString &YedekDosyasi, NkAdConnection *Baglanti,
+                      const NkProgressText &Gosterge, bool DosyaSil, bool HataGoster, bool Degistir)
+{
+    bool completed = true;
+    if (generalComponent().DatabaseType == dbtSQLServer) {
+        if (Islem == YedekIslemYedekle)
+            sqlServerBackup(requireConnection(Baglanti), Veritabani, YedekDosyasi);
+        else
+            sqlServerRestore(requireConnection(Baglanti), Veritabani, YedekDosyasi, Gosterge, Degistir);
+    } else if (Islem == YedekIslemYedekle) {
+        firebirdBackup(Veritabani, YedekDosyasi, Gosterge);
+    } else {
+        completed = firebirdRestore(Veritabani, YedekDosyasi, Gosterge, HataGoster);
+    }
+    if (DosyaSil && completed)
+        QFile::remove(YedekDosyasi);
+}
+
+QString nkSqlServerBackupStatement(const QString &database, const QString &file)
+{
+    return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), sqlQuoted(file));
+}
+
+QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &file, bool Degistir)
+{
+    const QString path = QString(Veritabani).replace(u'\\', u'/');
+    const QString name = QFileInfo(path).completeBaseName();
+    const QString quotedName = u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
+    if (Degistir)
+        return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH REPLACE, NOUNLOAD,  STATS = 10"_s.arg(quotedName,
+                                                                                             sqlQuoted(file));
+    const qsizetype dot = Veritabani.lastIndexOf(u'.');
+    const bool hasExtension = dot > Veritabani.lastIndexOf(u'/') && dot > Veritabani.lastIndexOf(u'\\');
+    const QString stem = hasExtension ? Veritabani.left(dot) : Veritabani;
+    return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH MOVE N'd' TO N%3, MOVE N'd_log' TO N%4, NOUNLOAD,  STATS = 10"_s
+        .arg(quotedName, sqlQuoted(file), sqlQuoted(stem + u".mdf"_s), sqlQuoted(stem + u".ldf"_s));
+}
