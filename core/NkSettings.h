@@ -36,6 +36,8 @@ inline constexpr NkSettingKey SmsTool{"SMS_TOOL", ""};
 inline constexpr NkSettingKey SmsToolTimeout{"SMS_TOOL_TIMEOUT_MS", "12500"};
 // Developer code that identifies this program to the integration library.
 inline constexpr NkSettingKey DevCode{"DEVCODE", "KT73958"};
+// Backup folder; deleted companies and working years are moved below it.
+inline constexpr NkSettingKey YedekDizin{"YEDEKDIZIN", "C:\\NK_YEDEK\\PELMAR7"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

@@ -140,10 +140,14 @@ void NkAdConnection::Open()
     for (const QString &statement : SessionSetupStatements(Dialect()))
         ExecuteDirect(statement);
     GetServerVersion();
+    if (AfterConnect)
+        AfterConnect(*this);
 }
 
 void NkAdConnection::Close()
 {
+    if (BeforeDisconnect && Connected())
+        BeforeDisconnect(*this);
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen()) {

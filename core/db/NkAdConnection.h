@@ -68,6 +68,11 @@ public:
     std::function<void(NkAdConnection *, const QString &)> OnError;
     void ReportError(const QString &message);
 
+    // Run once the connection is open, and while it is still open just before
+    // it closes (also when the connection is destroyed open).
+    std::function<void(NkAdConnection &)> AfterConnect;
+    std::function<void(NkAdConnection &)> BeforeDisconnect;
+
     QSqlDatabase Database() const;
 
     // Statements a new session runs before anything else.

@@ -1,5 +1,6 @@
 /* Company database: the tables the shared data module works on, with their
-   generators and the key procedure the dialect translation calls. Firebird. */
+   generators. Firebird; the base objects every database carries (GEN_IDT,
+   SP_GEN_ID, server functions) are installed before it. */
 
 CREATE GENERATOR SIRKET_GEN;
 CREATE GENERATOR SIRKET_YIL_GEN;
@@ -12,16 +13,6 @@ CREATE GENERATOR MUHASEBECI_GEN;
 CREATE GENERATOR ALTPERSONEL_GEN;
 CREATE GENERATOR CRM_YETKI_GEN;
 
-SET TERM ^ ;
-CREATE PROCEDURE SP_GEN_ID (GEN_NAME VARCHAR(63), INCREMENT BIGINT)
-RETURNS (GEN_VALUE BIGINT)
-AS
-BEGIN
-  EXECUTE STATEMENT 'SELECT GEN_ID(' || TRIM(GEN_NAME) || ', ' || INCREMENT || ') FROM RDB$DATABASE'
-    INTO :GEN_VALUE;
-  SUSPEND;
-END^
-SET TERM ; ^
 
 CREATE TABLE SIRKET (
   BLKODU BIGINT NOT NULL PRIMARY KEY,

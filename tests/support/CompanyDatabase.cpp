@@ -1,5 +1,6 @@
 #include "tests/support/CompanyDatabase.h"
 
+#include "core/DatabaseBaseObjects.h"
 #include "core/NkErrors.h"
 #include "core/db/NkSqlScript.h"
 
@@ -26,6 +27,7 @@ void CompanyDatabase::create()
 
     auto connection = m_database.connection();
     connection->Open();
+    nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
     connection->StartTransaction();
     for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::Firebird)) {
         if (command.kind == NkScriptCommand::Kind::Statement) {

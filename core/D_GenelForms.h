@@ -1,0 +1,114 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+// What the shared data module needs of the forms that edit its datasets. A form
+// registers itself with the module while it is open; a form that is not open is
+// simply absent, and the module then skips the steps that touch it while every
+// data rule still runs. Controls are handed out as objects only to be focused
+// (through the dialog service); everything else the form does itself.
+
+// The main form.
+class NkMainFormLink
+{
+public:
+    virtual ~NkMainFormLink() = default;
+    // Re-arms the mail/SMS timer from the settings dataset.
+    virtual void TimerMAILAyarla() = 0;
+    // Whether the login, upgrade and engine-transfer forms are open now.
+    virtual bool LoginFormOpen() const = 0;
+    virtual bool UpgradeFormOpen() const = 0;
+    virtual bool TransferFormOpen() const = 0;
+};
+
+// The company form.
+class NkCompanyFormLink
+{
+public:
+    virtual ~NkCompanyFormLink() = default;
+    virtual QObject *DBEdit14() const = 0;     // company code
+    virtual QObject *DBEdit1() const = 0;      // short name
+    virtual QObject *DBEdit4() const = 0;      // trade name
+    virtual QObject *DBEdit3() const = 0;      // telephone 1
+    virtual QObject *DBEdit31() const = 0;     // district
+    virtual QObject *DBEdit32() const = 0;     // province
+    virtual QObject *NkDBBtnEdit1() const = 0; // identity number
+    virtual QObject *Image1() const = 0;       // logo
+    virtual QObject *DBGridYIL() const = 0;    // working years
+    virtual QObject *DBEditEDEF_SUBEADI() const = 0;
+    // The text the e-ledger month combo shows.
+    virtual QString EDefterAyMetni() const = 0;
+
+    virtual void SetSirketKoduEnabled(bool enabled) = 0;
+    // The five e-ledger controls, enabled together.
+    virtual void SetEDefterEnabled(bool enabled) = 0;
+    // Busy state of the e-archive update on the form's actions.
+    virtual void SetActionsBusy(bool busy) = 0;
+    virtual void DBCheckEFATClick() = 0;
+    virtual void DBCheckOFFLINEClick() = 0;
+    // "Çalışma Yılı Oluştur (F8)".
+    virtual void IQGrap1Click() = 0;
+};
+
+// The branch form.
+class NkBranchFormLink
+{
+public:
+    virtual ~NkBranchFormLink() = default;
+    virtual QObject *EditSUBEKODU() const = 0;
+    virtual QObject *DBEdit1() const = 0; // branch name
+    virtual void SetSubeKoduEnabled(bool enabled) = 0;
+    // Replaces the branch code in the ERP databases of the company's years.
+    virtual bool SubeKoduDegistir(const QString &eskiKod, const QString &yeniKod, bool yilSor) = 0;
+};
+
+// The user form.
+class NkUserFormLink
+{
+public:
+    enum class Picture { Photo, Signature }; // buttons btnPERRES3 and btnPERIMZA3
+
+    virtual ~NkUserFormLink() = default;
+    virtual QObject *EditAdi() const = 0;
+    virtual QObject *EditSoyadi() const = 0;
+    virtual QObject *EditUserName() const = 0;
+    virtual QObject *EditPassword() const = 0;
+    virtual QObject *Image(Picture picture) const = 0; // ImagePER, ImageIMZA
+    virtual void ResimKaldir(bool sor, Picture picture) = 0;
+};
+
+// The rights form with its rights frame.
+class NkRightsFormLink
+{
+public:
+    virtual ~NkRightsFormLink() = default;
+    // ButtonYetkiKaydet is visible while right changes are unsaved.
+    virtual bool SaveButtonVisible() const = 0;
+    virtual void HideSaveButton() = 0;
+    virtual void ButtonYetkiKaydetClick() = 0;
+    // ListBoxTerminallerSecili, one CLIENTID a line.
+    virtual QStringList SelectedTerminals() const = 0;
+    virtual void SetSelectedTerminals(const QStringList &terminals) = 0;
+    // Add and delete buttons of the sub-user and CRM-right lists.
+    virtual void SetSubUserButtons(bool addEnabled, bool deleteEnabled) = 0;
+    virtual void SetCrmButtons(bool addEnabled, bool deleteEnabled) = 0;
+    // Tag of the rights tree (1 while the module marks it).
+    virtual void SetRightsTreeTag(int tag) = 0;
+    // FR_Yetki1.YetkileriIsaretle: checks the codes that are lines of the text.
+    virtual void YetkileriIsaretle(const QString &yetkiler) = 0;
+    virtual void CalismaYillariAc() = 0;
+    virtual void EkYetkileriYukle() = 0;
+    virtual void CalismaYiliListesiYukle() = 0;
+};
+
+// Pictures kept in the file database.
+class NkPictureStoreLink
+{
+public:
+    virtual ~NkPictureStoreLink() = default;
+    // Loads the picture of an owner key into an image; empties it when none.
+    virtual bool ResimOku(const QString &ownerKey, QObject *image) = 0;
+    virtual void ReOpen() = 0;
+};
