@@ -1,9 +1,12 @@
 #include "core/NkGenelCmp.h"
 
+#include "core/NkAdminStore.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkSqlTranslate.h"
+
+#include "platform/ProgramFolder.h"
 
 #include <QAtomicPointer>
 
@@ -14,6 +17,12 @@ QAtomicPointer<TNkGenelCmp> firstComponent;
 // Captions of a large navigator's buttons, by position.
 const char *const NavigatorCaptions[] = {"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt", "Ekle",
                                          "Sil",       "Düzenle", "Kaydet", "Vazgeç",    "Yenile"};
+
+// The program's settings folder, where the administrator store lives.
+QString settingsFolder()
+{
+    return platform::programFolder() + QStringLiteral("Settings/Ini/");
+}
 
 } // namespace
 
@@ -57,6 +66,9 @@ void TNkGenelCmp::SetComponents(QObject *balloonHint, QObject *fileSearch, QObje
     SadeceTarih = dateOnly;
     ActionList = actionList;
     AdminStore = adminStore;
+
+    if (auto *store = qobject_cast<TNkAdminStore *>(adminStore))
+        store->SetFileName(settingsFolder() + QStringLiteral("AdminStore.nkf"));
 
     if (navigator32) {
         const QObjectList children = navigator32->children();

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/db/DatabaseType.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -97,8 +99,50 @@ public:
     // ---- Translation lookup and folders
 
     // ---- Line cipher and text encodings
+    // One-line enciphering shared with the suite's programs (NkLineCipher.h);
+    // the protocol key is NkLineCipher::protocolKey().
+    static QString MadSifrele(const QString &text, const QString &key);
+    static QString MadSifreCoz(const QString &line, const QString &key);
+    static QString EncodeLineBreak(const QString &text, const QString &marker);
+    static QString DecodeLineBreak(const QString &text, const QString &marker);
+    static QString AccellTemizle(const QString &text);
+    static QString EnDeCrypt(const QString &text);
 
     // ---- Text, number and date utilities
+    // Numbers (NkNumbers.h)
+    static double SayiYuvarla(int mode, double decimals, double value);
+    static double NkABS(double decimals, double value);
+    static QString BorcAlacakHesapla(double decimals, double debit, double credit, const QString &debitWord = {},
+                                     const QString &creditWord = {}, const QString &zeroWord = {});
+    static QString ColorToHTML(quint32 colour);
+    // Texts (NkTextUtils.h, NkTextParts.h)
+    static bool NkIn(const QString &text, const QStringList &texts);
+    static QString NkUpperCase(const QString &text);
+    static QString FUPEng(const QString &text);
+    static QChar CharFUpEng(QChar c);
+    static QString StringGetPart(const QString &text, const QString &name);
+    static QString StringSetPart(const QString &text, const QString &name, const QString &value);
+    static QString StringDeletePart(const QString &text, const QString &name);
+    static bool CheckTCNoA(const QString &text);
+    // Conversions with defaults (NkConvert.h)
+    static QString BooleanToStr(bool flag, const QString &trueText, const QString &falseText);
+    static int BooleanToInt(bool flag, int trueValue, int falseValue);
+    static bool StrToBoolean(const QString &text, const QString &trueText, const QString &falseText,
+                             bool defaultValue);
+    static double VarToFloat(const QVariant &value, double defaultValue);
+    static int VarToInteger(const QVariant &value, int defaultValue);
+    static qint64 VarToLargeint(const QVariant &value, qint64 defaultValue);
+    // Dates and periods (NkPeriods.h)
+    static QString AnalizGunBul(int kind, const QDate &date, QDate &periodEnd);
+    static QString AnalizGunBulDB(const QString &key);
+    static double KesisenSureExt(const QDateTime &start1, const QDateTime &end1, const QDateTime &start2,
+                                 const QDateTime &end2);
+    static void NkDelay(int milliseconds);
+    // The value of a formula typed into a numeric cell (NkMathFormula.h): a
+    // plain number as typed, else the formula's value; a formula that cannot
+    // be read shows "Hatalı işlem girişi." and gives the default; arithmetic
+    // failures (division by zero ...) raise NkError.
+    static double ExecuteMathScript(const QString &formula, double defaultValue);
 
     // ---- Keys and record counts
 

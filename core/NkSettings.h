@@ -38,6 +38,11 @@ inline constexpr NkSettingKey SmsToolTimeout{"SMS_TOOL_TIMEOUT_MS", "12500"};
 inline constexpr NkSettingKey DevCode{"DEVCODE", "KT73958"};
 // Backup folder; deleted companies and working years are moved below it.
 inline constexpr NkSettingKey YedekDizin{"YEDEKDIZIN", "C:\\NK_YEDEK\\PELMAR7"};
+// Key of the line cipher shared with the suite's programs (gateway and offline
+// lines, service settings, remembered web log-ins, administrator store).
+inline constexpr NkSettingKey LineCipherKey{"LINE_CIPHER_KEY", "{5C7E3F61-0B9D-4E27-8F3C-6D1B0E94A57F}"};
+// Word typed after the administrator store's key to open its list.
+inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

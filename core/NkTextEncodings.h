@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// Texts carried inside one protocol line, and the settings store's scramble.
+namespace NkText {
+
+// Every CR LF, then every remaining CR, then every remaining LF becomes the
+// marker.
+QString ReplaceLineBreaks(const QString &text, const QString &marker);
+// As ReplaceLineBreaks; finally every "&" is removed from the whole result.
+QString EncodeLineBreak(const QString &text, const QString &marker);
+// Every marker becomes CR LF.
+QString DecodeLineBreak(const QString &text, const QString &marker);
+// Removes every "&" (menu accelerator mark).
+QString AccellTemizle(const QString &text);
+// Every UTF-16 unit x becomes 65535 - x; its own inverse.
+QString EnDeCrypt(const QString &text);
+
+} // namespace NkText
