@@ -31,12 +31,13 @@ QString yearPartLabel(int year, int part)
     return u"%1 - %2."_s.arg(year).arg(part) + translated("Dönem");
 }
 
-// Days since 30.12.1899 with the time as the fraction, as the suite counts
-// date-times (no daylight-saving shifts).
-double dayCount(const QDateTime &when)
+constexpr qint64 MsecsPerDay = 86400000;
+
+// Date and clock time as one count of milliseconds: days are 24 hours long,
+// as in the suite's day counts (no daylight-saving shifts).
+qint64 wallClockMsecs(const QDateTime &when)
 {
-    static const qint64 origin = QDate(1899, 12, 30).toJulianDay();
-    return static_cast<double>(when.date().toJulianDay() - origin) + when.time().msecsSinceStartOfDay() / 86400000.0;
+    return when.date().toJulianDay() * MsecsPerDay + when.time().msecsSinceStartOfDay();
 }
 
 // Reads characters [from, from+count) of the key (1-based) as a number.
@@ -139,8 +140,9 @@ QString AnalizGunBulDB(const QString &key)
 double KesisenSureExt(const QDateTime &start1, const QDateTime &end1, const QDateTime &start2,
                       const QDateTime &end2)
 {
-    const double overlap = std::min(dayCount(end1), dayCount(end2)) - std::max(dayCount(start1), dayCount(start2));
-    return std::max(overlap, 0.0);
+    const qint64 overlap = std::min(wallClockMsecs(end1), wallClockMsecs(end2))
+                           - std::max(wallClockMsecs(start1), wallClockMsecs(start2));
+    return static_cast<double>(std::max<qint64>(overlap, 0)) / MsecsPerDay;
 }
 
 } // namespace NkPeriods
