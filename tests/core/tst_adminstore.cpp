@@ -38,6 +38,18 @@ struct Variables
     }
 };
 
+// The four switches read through a store from the file at `path`.
+struct LoadedSwitches
+{
+    explicit LoadedSwitches(const QString &path)
+    {
+        RegisterAdminSwitches(store, switches);
+        store.SetFileName(path);
+    }
+    NkAdminSwitches switches;
+    TNkAdminStore store;
+};
+
 QString plainOf(const QByteArray &file)
 {
     return NkLineCipher::decipherChecked(QString::fromLatin1(file).trimmed(), NkLineCipher::protocolKey());
@@ -101,16 +113,14 @@ void TestAdminStore::readsAFileOfTheSuite()
 {
     TempProgramFolder folder;
     folder.writeFile(StoreFile, SwitchesFile);
-    NkAdminSwitches switches;
-    TNkAdminStore store;
-    RegisterAdminSwitches(store, switches);
-    store.SetFileName(folder.filePath(StoreFile));
+    LoadedSwitches loaded(folder.filePath(StoreFile));
+    const NkAdminSwitches &switches = loaded.switches;
     QCOMPARE(switches.ProgVersCont, false);
     QCOMPARE(switches.EDefterDuzenle, true);
     QCOMPARE(switches.OfflineLog, false);
     QCOMPARE(switches.DebugMode, true);
-    QCOMPARE(store.Count(), 4);
-    QCOMPARE(store.Items(1)->Aciklama, u"E-Defter Bilgi Düzenleme"_s);
+    QCOMPARE(loaded.store.Count(), 4);
+    QCOMPARE(loaded.store.Items(1)->Aciklama, u"E-Defter Bilgi Düzenleme"_s);
 }
 
 void TestAdminStore::damagedFilesGiveAnErrorAndTheDefaults_data()
@@ -137,37 +147,29 @@ void TestAdminStore::damagedFilesGiveAnErrorAndTheDefaults()
     QFETCH(QString, error);
     TempProgramFolder folder;
     folder.writeFile(StoreFile, content);
-    NkAdminSwitches switches;
-    TNkAdminStore store;
-    RegisterAdminSwitches(store, switches);
-    store.SetFileName(folder.filePath(StoreFile));
-    QCOMPARE(switches.ProgVersCont, true);
-    QCOMPARE(switches.DebugMode, false);
-    QVERIFY2(store.LoadError().contains(u"AdminStore.nkf"_s), qPrintable(store.LoadError()));
-    QVERIFY2(store.LoadError().contains(error), qPrintable(store.LoadError()));
-    QVERIFY2(store.LoadError().contains(u"defaults"_s), qPrintable(store.LoadError()));
+    LoadedSwitches damaged(folder.filePath(StoreFile));
+    QCOMPARE(damaged.switches.ProgVersCont, true);
+    QCOMPARE(damaged.switches.DebugMode, false);
+    const QString loadError = damaged.store.LoadError();
+    QVERIFY2(loadError.contains(u"AdminStore.nkf"_s), qPrintable(loadError));
+    QVERIFY2(loadError.contains(error), qPrintable(loadError));
+    QVERIFY2(loadError.contains(u"defaults"_s), qPrintable(loadError));
 
     // Saving replaces the damaged file with a good one.
-    switches.DebugMode = true;
-    store.Save();
-    NkAdminSwitches reread;
-    TNkAdminStore again;
-    RegisterAdminSwitches(again, reread);
-    again.SetFileName(folder.filePath(StoreFile));
-    QVERIFY(again.LoadError().isEmpty());
-    QCOMPARE(reread.DebugMode, true);
+    damaged.switches.DebugMode = true;
+    damaged.store.Save();
+    LoadedSwitches reread(folder.filePath(StoreFile));
+    QVERIFY(reread.store.LoadError().isEmpty());
+    QCOMPARE(reread.switches.DebugMode, true);
 }
 
 void TestAdminStore::missingFileKeepsDefaultsQuietly()
 {
     TempProgramFolder folder;
-    NkAdminSwitches switches;
-    TNkAdminStore store;
-    RegisterAdminSwitches(store, switches);
-    store.SetFileName(folder.filePath(StoreFile));
-    QCOMPARE(switches.ProgVersCont, true);
-    QCOMPARE(switches.EDefterDuzenle, false);
-    QVERIFY(store.LoadError().isEmpty());
+    LoadedSwitches loaded(folder.filePath(StoreFile));
+    QCOMPARE(loaded.switches.ProgVersCont, true);
+    QCOMPARE(loaded.switches.EDefterDuzenle, false);
+    QVERIFY(loaded.store.LoadError().isEmpty());
 }
 
 void TestAdminStore::namesAreTrimmedUpperCasedAndUnique()
