@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 

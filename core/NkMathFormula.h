@@ -1,9 +1,9 @@
 #pragma once
+#include "core/NkErrors.h"
+
 #include <QLocale>
 #include <QString>
 #include <QStringView>
-
-#include "core/NkErrors.h"
 
 // Arithmetic typed into numeric cells. A small parser of its own: numbers with
 // "." as decimal point, + - * / with the usual precedence, unary signs,
