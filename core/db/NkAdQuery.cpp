@@ -2,13 +2,14 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkDataSource.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/db/NkSqlTranslate.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ namespace {
 NkDataType dataTypeOf(const QSqlField &field)
 {
     switch (field.metaType().id()) {
-    case QMetaType::QString: return field.length() > 8000 ? NkDataType::Memo : NkDataType::String;
+    case QMetaType::QString: return field.length() > 8000 || field.length() < 0 ? NkDataType::Memo : NkDataType::String;
     case QMetaType::Short: return NkDataType::SmallInt;
     case QMetaType::Int: return NkDataType::Integer;
     case QMetaType::LongLong: return NkDataType::LargeInt;
@@ -59,8 +60,6 @@ void TNkAdQuery::SetSQL(const QString &sql)
 
 void TNkAdQuery::prepareStatement()
 {
-    if (BeforeOpen)
-        BeforeOpen(*this);
     if (!m_connection)
         return;
     QString text = m_sql;
@@ -70,10 +69,18 @@ void TNkAdQuery::prepareStatement()
     nkTraceStatement(m_sql, m_params);
 }
 
-void TNkAdQuery::run(bool fetchRows)
+void TNkAdQuery::fail(const QSqlQuery &query, const QString &statement)
+{
+    m_lastError = query.lastError().text();
+    m_connection->ReportError(m_lastError);
+    throw NkDbError(m_lastError, statement, query.lastError().nativeErrorCode());
+}
+
+QSqlQuery TNkAdQuery::execute()
 {
     if (!m_connection)
         throw NkError(u"%1: no connection"_s.arg(objectName().isEmpty() ? u"TNkAdQuery"_s : objectName()));
+    takeMasterValues();
     prepareStatement();
     if (!m_connection->Connected())
         m_connection->Open();
@@ -82,48 +89,194 @@ void TNkAdQuery::run(bool fetchRows)
     const NkPositionalSql positional = bindParams ? nkToPositional(m_sql) : NkPositionalSql{m_sql, {}};
     QSqlQuery query(m_connection->Database());
     query.setForwardOnly(true);
-    bool ok;
     if (positional.references.isEmpty()) {
-        ok = query.exec(positional.text);
+        if (!query.exec(positional.text))
+            fail(query, m_sql);
     } else {
-        ok = query.prepare(positional.text);
-        if (ok) {
-            for (const QString &name : positional.references) {
-                const NkParam *param = m_params.FindParam(name);
-                query.addBindValue(param ? param->Value() : QVariant());
-            }
-            ok = query.exec();
+        if (!query.prepare(positional.text))
+            fail(query, m_sql);
+        for (const QString &name : positional.references) {
+            const NkParam *param = m_params.FindParam(name);
+            query.addBindValue(param ? param->Value() : QVariant());
         }
-    }
-    if (!ok) {
-        m_lastError = query.lastError().text();
-        m_connection->ReportError(m_lastError);
-        throw NkDbError(m_lastError, m_sql, query.lastError().nativeErrorCode());
+        if (!query.exec())
+            fail(query, m_sql);
     }
     m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
-    if (!fetchRows || !query.isSelect())
-        return;
+    return query;
+}
 
-    const QSqlRecord record = query.record();
+std::vector<int> TNkAdQuery::bindFields(const QSqlRecord &record)
+{
     const int columns = record.count();
-    for (int i = 0; i < columns; ++i)
-        AddField(record.fieldName(i), dataTypeOf(record.field(i)), int(record.field(i).length()));
-    while (query.next()) {
-        std::vector<QVariant> row;
-        row.reserve(size_t(columns));
+    std::vector<int> slots(size_t(columns), -1);
+    if (HasPersistentFields() || FieldCount() > 0) {
         for (int i = 0; i < columns; ++i)
-            row.push_back(query.value(i));
+            if (NkField *field = FindField(record.fieldName(i)); field && !field->Calculated() && slots[size_t(i)] < 0)
+                if (std::find(slots.begin(), slots.end(), field->Index()) == slots.end())
+                    slots[size_t(i)] = field->Index();
+        for (int f = 0; f < FieldCount(); ++f)
+            if (!Fields(f)->Calculated() && std::find(slots.begin(), slots.end(), f) == slots.end())
+                throw NkError(u"%1: Field '%2' not found"_s.arg(objectName(), Fields(f)->FieldName()));
+    } else {
+        for (int i = 0; i < columns; ++i) {
+            const QSqlField column = record.field(i);
+            QString name = column.name();
+            for (int n = 1; FindField(name); ++n)
+                name = column.name() + u'_' + QString::number(n);
+            NkField &field = AddField(name, dataTypeOf(column), int(column.length()));
+            if (!column.tableName().isEmpty())
+                field.Origin = column.tableName() + u'.' + column.name();
+            slots[size_t(i)] = field.Index();
+        }
+    }
+    if (GetPrimaryKey().isEmpty())
+        if (NkField *key = FindField(u"BLKODU"_s); key && !key->Calculated())
+            key->ProviderFlags |= pfInKey;
+    return slots;
+}
+
+void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
+{
+    const int columns = int(slots.size());
+    const size_t width = size_t(FieldCount());
+    while (query.next()) {
+        std::vector<QVariant> row(width);
+        for (int i = 0; i < columns; ++i)
+            if (const int slot = slots[size_t(i)]; slot >= 0)
+                row[size_t(slot)] = query.value(i);
         AppendRow(std::move(row));
     }
 }
 
 void TNkAdQuery::InternalOpen()
 {
-    run(true);
+    QSqlQuery query = execute();
+    if (!query.isSelect())
+        return;
+    const std::vector<int> slots = bindFields(query.record());
+    fetchRows(query, slots);
 }
 
 void TNkAdQuery::ExecSQL()
 {
     Close();
-    run(false);
+    DoBeforeOpen();
+    execute();
+}
+
+void TNkAdQuery::InternalRefresh()
+{
+    if (UpdatesPending())
+        throw NkError(u"%1: Cannot refresh a dataset with pending changes"_s.arg(objectName()));
+    const QString key = GetPrimaryKey();
+    const QVariant keyValue = key.isEmpty() || IsEmpty() ? QVariant() : FieldByName(key).Value();
+    const int recNo = RecNo();
+    QSqlQuery query = execute();
+    const std::vector<int> slots = bindFields(query.record());
+    ClearRows();
+    fetchRows(query, slots);
+    RebuildView();
+    if (IsEmpty())
+        return;
+    int position = std::min(recNo, RecordCount()) - 1;
+    if (!keyValue.isNull()) {
+        const NkField &keyField = FieldByName(key);
+        for (int row = 0; row < RecordCount(); ++row)
+            if (nkSameValue(ValueAt(row, keyField), keyValue)) {
+                position = row;
+                break;
+            }
+    }
+    PositionOnRecord(RecordAt(std::max(position, 0)));
+}
+
+QString TNkAdQuery::GetPrimaryKey() const
+{
+    for (int i = 0; i < FieldCount(); ++i)
+        if (Fields(i)->IsKey())
+            return Fields(i)->FieldName();
+    return {};
+}
+
+// A single-record query ("... WHERE BLKODU=:P") follows its key: the parameter
+// takes the current key before the refresh. A small earlier value re-opens the
+// query instead, so the parameter is bound wide enough for the key.
+void TNkAdQuery::DoBeforeRefresh()
+{
+    bool reopened = false;
+    const QString key = GetPrimaryKey();
+    if (!key.trimmed().isEmpty()) {
+        const qint64 keyValue = FieldByName(key).AsLargeInt();
+        QString text = m_sql;
+        text.replace(u'\r', u' ').replace(u'\n', u' ');
+        const qsizetype at = text.indexOf(key + u"=:"_s);
+        if (at >= 0) {
+            QString name = text.mid(at + key.size() + 2);
+            if (const qsizetype blank = name.indexOf(u' '); blank >= 0)
+                name.truncate(blank);
+            if (NkParam *param = name.isEmpty() ? nullptr : m_params.FindParam(name)) {
+                if (keyValue > 255 && param->Value().toLongLong() <= 255) {
+                    param->SetDataType(NkDataType::Unknown);
+                    param->SetValue(keyValue);
+                    Close();
+                    Open();
+                    reopened = true;
+                }
+                param->SetValue(keyValue);
+            }
+        }
+    }
+    NkDataSet::DoBeforeRefresh();
+    if (reopened)
+        throw NkAbort();
+}
+
+// ---- Master/detail
+
+void TNkAdQuery::SetMasterSource(NkDataSource *master)
+{
+    if (master == m_master)
+        return;
+    disconnect(m_masterLink);
+    m_master = master;
+    m_masterValues.clear();
+    if (master)
+        m_masterLink = connect(master, &NkDataSource::dataChanged, this, &TNkAdQuery::masterChanged);
+}
+
+void TNkAdQuery::takeMasterValues()
+{
+    NkDataSet *master = m_master ? m_master->DataSet() : nullptr;
+    if (!master || !master->Active())
+        return;
+    m_masterValues.clear();
+    for (NkParam &param : m_params) {
+        if (NkField *field = master->FindField(param.Name())) {
+            param.SetValue(field->Value());
+            m_masterValues << field->Value();
+        }
+    }
+}
+
+void TNkAdQuery::masterChanged()
+{
+    NkDataSet *master = m_master ? m_master->DataSet() : nullptr;
+    if (!Active() || !master)
+        return;
+    if (!master->Active()) {
+        Close();
+        return;
+    }
+    QVariantList values;
+    for (const NkParam &param : std::as_const(m_params))
+        if (NkField *field = master->FindField(param.Name()))
+            values << field->Value();
+    if (values.size() == m_masterValues.size()
+        && std::equal(values.begin(), values.end(), m_masterValues.begin(), nkSameValue))
+        return;
+    DisableControls();
+    const auto enable = qScopeGuard([&] { EnableControls(); });
+    Close();
+    Open();
 }

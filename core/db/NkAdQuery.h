@@ -1,16 +1,24 @@
 #pragma once
 #include "core/db/NkDataSet.h"
+#include "core/db/NkDataSource.h"
 #include "core/db/NkParams.h"
 
+#include <QHash>
+#include <QMetaObject>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QStringList>
-#include <functional>
+#include <memory>
 
 class NkAdConnection;
+class QSqlRecord;
 
 // The program's query: Firebird-flavoured SQL with ":NAME" parameters,
 // translated for the connection's engine just before it runs. Parameter values
 // are bound as they are, never translated. Keeps the last database error text.
+// Opening fetches every row into the dataset; changes are written to the
+// updating table by generated statements keyed on the key fields (BLKODU
+// unless other fields are marked), at once or through cached updates.
 class TNkAdQuery : public NkDataSet
 {
     Q_OBJECT
@@ -40,16 +48,48 @@ public:
     // Table aliases replaced in the SQL ("old=new" a line).
     QStringList &AliasList() { return m_aliases; }
 
-    // Runs first in the before-open step (also before ExecSQL).
-    std::function<void(TNkAdQuery &)> BeforeOpen;
+    // Name of the first key field, or empty.
+    QString GetPrimaryKey() const;
+
+    // Table that generated statements write; by default the first table after FROM.
+    QString UpdateTableName() const;
+    void SetUpdateTableName(const QString &table) { m_updateTable = table; }
+
+    // Master/detail: parameters named like fields of the master's dataset take
+    // their values from its current row, and the query re-opens when they change.
+    NkDataSource *MasterSource() const { return m_master; }
+    void SetMasterSource(NkDataSource *master);
+
+    // The generated statement for one change, with "?" for each bound value (for tests and traces).
+    struct UpdateStatement
+    {
+        QString text;
+        QVariantList values;
+    };
+    UpdateStatement BuildUpdateStatement(NkUpdateKind kind, const std::vector<QVariant> &values,
+                                         const std::vector<QVariant> &original) const;
 
 protected:
     void InternalOpen() override;
+    void InternalRefresh() override;
+    void DoBeforeRefresh() override;
+    void ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &values,
+                     const std::vector<QVariant> &original) override;
+    void DoBeforeApplyUpdates() override;
+    void BeginApply() override;
+    void EndApply() override;
+    void OnUpdateFailed(const NkError &error) override;
 
 private:
     // Translation and trace; the translated text replaces the SQL.
     void prepareStatement();
-    void run(bool fetchRows);
+    QSqlQuery execute();
+    void fail(const QSqlQuery &query, const QString &statement);
+    std::vector<int> bindFields(const QSqlRecord &record);
+    void fetchRows(QSqlQuery &query, const std::vector<int> &slots);
+    void takeMasterValues();
+    void masterChanged();
+    QSqlQuery &preparedStatement(const QString &text);
 
     QPointer<NkAdConnection> m_connection;
     QString m_sql;
@@ -57,4 +97,10 @@ private:
     QString m_lastError;
     QStringList m_aliases;
     qint64 m_rowsAffected = -1;
+    QString m_updateTable;
+    QPointer<NkDataSource> m_master;
+    QMetaObject::Connection m_masterLink;
+    QVariantList m_masterValues;
+    bool m_applying = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
 };

@@ -1,0 +1,146 @@
+// Writing a query's changes to its updating table: INSERT, UPDATE and DELETE
+// generated from the fields, with every value bound. During one apply each
+// distinct statement is prepared once and reused.
+#include "core/db/NkAdQuery.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTranslate.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+
+using namespace Qt::StringLiterals;
+
+QString TNkAdQuery::UpdateTableName() const
+{
+    if (!m_updateTable.isEmpty())
+        return m_updateTable;
+    static const QRegularExpression fromTable(u"\\bFROM\\s+([A-Za-z_$][A-Za-z0-9_$]*|\"[^\"]+\")"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = fromTable.match(m_sql);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+namespace {
+
+// The column a field writes, or empty when it does not belong to the table.
+QString columnOf(const NkField &field, const QString &table)
+{
+    if (field.Calculated())
+        return {};
+    if (field.Origin.isEmpty())
+        return field.FieldName();
+    const qsizetype dot = field.Origin.lastIndexOf(u'.');
+    if (dot < 0)
+        return field.Origin;
+    if (field.Origin.left(dot).compare(table, Qt::CaseInsensitive) != 0)
+        return {};
+    return field.Origin.mid(dot + 1);
+}
+
+} // namespace
+
+TNkAdQuery::UpdateStatement TNkAdQuery::BuildUpdateStatement(NkUpdateKind kind, const std::vector<QVariant> &values,
+                                                             const std::vector<QVariant> &original) const
+{
+    const QString table = UpdateTableName();
+    if (table.isEmpty())
+        throw NkError(u"%1: no table to write changes to"_s.arg(objectName()));
+    UpdateStatement statement;
+    QStringList columns;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const NkField &field = *Fields(i);
+        const QString column = columnOf(field, table);
+        if (column.isEmpty() || !(field.ProviderFlags & pfInUpdate))
+            continue;
+        const QVariant &value = values[size_t(i)];
+        const bool wanted = kind == NkUpdateKind::Insert ? !value.isNull()
+            : kind == NkUpdateKind::Modify               ? !nkSameValue(value, original[size_t(i)])
+                                                         : false;
+        if (!wanted)
+            continue;
+        columns << column;
+        statement.values << value;
+    }
+    if (kind == NkUpdateKind::Insert) {
+        statement.text = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s),
+                                                                 QStringList(columns.size(), u"?"_s).join(u", "_s));
+        return statement;
+    }
+    if (kind == NkUpdateKind::Modify && columns.isEmpty())
+        return {};
+    QStringList where;
+    for (int i = 0; i < FieldCount(); ++i) {
+        const NkField &field = *Fields(i);
+        const QString column = columnOf(field, table);
+        if (column.isEmpty() || !field.IsKey())
+            continue;
+        if (original[size_t(i)].isNull())
+            throw NkError(u"%1: key field '%2' has no value"_s.arg(objectName(), field.FieldName()));
+        where << column + u" = ?"_s;
+        statement.values << original[size_t(i)];
+    }
+    if (where.isEmpty())
+        throw NkError(u"%1: no key fields to find the row of %2"_s.arg(objectName(), table));
+    if (kind == NkUpdateKind::Delete)
+        statement.text = u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s));
+    else
+        statement.text = u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(table, columns.join(u" = ?, "_s), where.join(u" AND "_s));
+    return statement;
+}
+
+QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
+{
+    std::shared_ptr<QSqlQuery> &slot = m_statements[text];
+    if (!slot) {
+        const QString translated = TranslateSQLText(m_connection, text);
+        auto query = std::make_shared<QSqlQuery>(m_connection->Database());
+        if (!query->prepare(translated))
+            fail(*query, translated);
+        slot = std::move(query);
+    }
+    return *slot;
+}
+
+void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &values,
+                             const std::vector<QVariant> &original)
+{
+    if (!m_connection)
+        throw NkError(u"%1: no connection"_s.arg(objectName()));
+    const UpdateStatement statement = BuildUpdateStatement(kind, values, original);
+    if (statement.text.isEmpty())
+        return; // an edit that changed nothing this table holds
+    if (!m_connection->Connected())
+        m_connection->Open();
+    const auto forget = qScopeGuard([&] {
+        if (!m_applying)
+            m_statements.clear();
+    });
+    QSqlQuery &query = preparedStatement(statement.text);
+    for (qsizetype i = 0; i < statement.values.size(); ++i)
+        query.bindValue(int(i), statement.values[i]);
+    if (!query.exec())
+        fail(query, statement.text);
+    if (kind != NkUpdateKind::Insert && query.numRowsAffected() == 0) {
+        m_lastError = u"Update command updated [0] instead of [1] record (%1)"_s.arg(statement.text);
+        throw NkDbError(m_lastError, statement.text);
+    }
+}
+
+void TNkAdQuery::DoBeforeApplyUpdates()
+{
+    m_lastError.clear();
+    NkDataSet::DoBeforeApplyUpdates();
+}
+
+void TNkAdQuery::BeginApply() { m_applying = true; }
+
+void TNkAdQuery::EndApply()
+{
+    m_applying = false;
+    m_statements.clear();
+}
+
+void TNkAdQuery::OnUpdateFailed(const NkError &error) { m_lastError = error.message(); }

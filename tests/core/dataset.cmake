@@ -1,0 +1,2 @@
+# Dataset layer: fields, dataset, cached updates, model adapter, query, transactions.
+merkan_add_test(tst_nkdataset SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_nkdataset.cpp LIBS merkan_core LABELS unit)
