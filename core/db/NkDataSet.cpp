@@ -493,12 +493,12 @@ void NkDataSet::removeFromView(int position)
     if (notify)
         Q_EMIT aboutToRemoveRow(position);
     m_view.erase(m_view.begin() + position);
+    const int cursor = std::min(m_cursor, RecordCount() - 1);
+    m_cursor = -2; // no current row while the row goes; also forces the scrolled signal
     if (notify)
         Q_EMIT rowRemoved(position);
     else
         m_changedWhileDisabled = true;
-    const int cursor = std::min(m_cursor, RecordCount() - 1);
-    m_cursor = -2; // forces the scrolled signal
     m_bof = m_eof = IsEmpty();
     setCursor(cursor);
 }
