@@ -22,6 +22,7 @@ class TNkAdQuery;
 //   NkGenelCmp.cpp        lifecycle, properties, binding
 //   NkGenelCmp_Sql.cpp    connections, statements, scripts, transactions
 //   NkGenelCmp_Server.cpp waiting for the Firebird server, direct statements
+//   NkGenelCmp_DataSets.cpp saving datasets together, dataset operations
 // Each concern below keeps its declarations under its own heading.
 class TNkGenelCmp : public QObject
 {
@@ -86,6 +87,13 @@ public:
     void ExecProc(TNkAdQuery *query);
     void TrsCommit(NkAdConnection *connection);
     void TrsRollBack(NkAdConnection *connection);
+    // Saves the cached changes of the datasets and runs the statement lists in
+    // one transaction; on failure rolls everything back, keeps the changes and
+    // raises with the failing part's error text.
+    void TrsCommitA(NkAdConnection *connection, const std::vector<NkDataSet *> &dataSets,
+                    const std::vector<StatementList *> &lists, bool showCursor, bool commit);
+    // Drops the pending cached changes of each active dataset.
+    void TrsRollbackA(const std::vector<NkDataSet *> &dataSets);
 
     // ---- Firebird server
     bool WaitForFirebird(const QString &password, int tries, int delayMs, bool raiseOnError);
@@ -151,6 +159,15 @@ public:
     // ---- Server and database utilities
 
     // ---- Dataset operations
+    bool DataSetAcInt(TNkAdQuery *query, const QVariantList &values);
+    bool DsLocate(NkDataSet *dataSet, const QString &keyFields, bool reopen, const QVariantList &values);
+    void DataSetYenile(NkDataSet *dataSet);
+    // kind 0: edit or insert, 1: edit, 2: insert.
+    bool DsKontrol(NkDataSet *dataSet, int kind);
+    void DsPost(NkDataSet *dataSet);
+    void DsCancel(NkDataSet *dataSet);
+    void AssignDsRecord(NkDataSet *source, NkDataSet *target, const QStringList &excludedFields);
+    void FieldToUnicode(QObject *owner, bool force);
 
 private:
     bool m_dbIsUnicode = false;

@@ -68,6 +68,7 @@ public:
     // same-named column, calculated fields are filled by OnCalcFields.
     NkField &CreateField(const QString &name, NkDataType type, int size = 0,
                          NkFieldKind kind = NkFieldKind::Data);
+    bool HasPersistentFields() const { return m_persistentFields; }
     // Field names of the last open, kept while closed.
     QStringList FieldDefNames() const { return m_fieldDefNames; }
 
@@ -208,7 +209,6 @@ protected:
     // For subclasses filling rows.
     void ClearFields();
     NkField &AddField(const QString &name, NkDataType type, int size, NkFieldKind kind = NkFieldKind::Data);
-    bool HasPersistentFields() const { return m_persistentFields; }
     void ReserveRows(size_t count) { m_records.reserve(count); m_order.reserve(count); }
     void AppendRow(std::vector<QVariant> values);
     // Replaces all rows (keeps fields), re-applies filter and order.
