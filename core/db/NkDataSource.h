@@ -1,9 +1,8 @@
 #pragma once
+#include "core/db/NkDataSet.h"
+
 #include <QObject>
 #include <QPointer>
-
-class NkDataSet;
-class NkField;
 
 // Links a dataset to the controls that show it, and a detail query to its
 // master. Controls and details connect to this object only, so a form can swap
