@@ -1,0 +1,46 @@
+#include "grid/xls/HList.h"
+#include "core/NkErrors.h"
+#include <array>
+
+namespace {
+
+constexpr std::array<uint32_t, 256> makeCrcTable()
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int bit = 0; bit < 8; ++bit)
+            c = (c & 1) ? (0xEDB88320u ^ (c >> 1)) : (c >> 1);
+        table[i] = c;
+    }
+    return table;
+}
+
+constexpr std::array<uint32_t, 256> crcTable = makeCrcTable();
+
+} // namespace
+
+THashedList::THashedList(uint32_t bucketCount) : m_bucketCount(bucketCount)
+{
+    if (bucketCount == 0)
+        throw NkError(QStringLiteral("Bad hash table size !"));
+}
+
+uint32_t THashedList::hashOf(QByteArrayView key)
+{
+    uint32_t crc = 0x0FFFFFFFu;
+    for (char byte : key)
+        crc = crcTable[(crc ^ uint8_t(byte)) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+void THashedList::add(uint32_t hash)
+{
+    if (m_heads.empty())
+        m_heads.assign(m_bucketCount, -1);
+    const auto pos = int32_t(m_fullHash.size());
+    const uint32_t bucket = hash % m_bucketCount;
+    m_fullHash.push_back(hash);
+    m_next.push_back(m_heads[bucket]);
+    m_heads[bucket] = pos;
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <QByteArrayView>
+#include <cstdint>
+#include <vector>
+
+// Index of byte keys to positions in a list kept elsewhere, in join order.
+// Buckets are chains of positions; the owner supplies the key of a stored
+// position when a lookup has to compare bytes.
+class THashedList
+{
+public:
+    explicit THashedList(uint32_t bucketCount);
+
+    // CRC-32 of the key from 0x0FFFFFFF, without the final inversion.
+    static uint32_t hashOf(QByteArrayView key);
+
+    qsizetype count() const { return qsizetype(m_fullHash.size()); }
+
+    // Registers position count() under a key of this hash.
+    void add(uint32_t hash);
+
+    // First position whose key equals `key`, or -1. keyAt(position) returns
+    // the stored key as a QByteArrayView.
+    template <class KeyAt>
+    qsizetype find(uint32_t hash, QByteArrayView key, KeyAt &&keyAt) const
+    {
+        if (m_heads.empty())
+            return -1;
+        for (int32_t pos = m_heads[hash % m_bucketCount]; pos >= 0; pos = m_next[pos]) {
+            if (m_fullHash[pos] == hash && keyAt(qsizetype(pos)) == key)
+                return pos;
+        }
+        return -1;
+    }
+
+private:
+    uint32_t m_bucketCount;
+    std::vector<int32_t> m_heads; // allocated with the first entry
+    std::vector<int32_t> m_next;
+    std::vector<uint32_t> m_fullHash;
+};
