@@ -82,7 +82,7 @@ void TCFileStream::flush()
     if (!m_buffer.isEmpty())
         m_file.writeAt(TCFileLayout::kSectorSize + m_bufferStart, m_buffer);
     m_bufferStart = m_position;
-    m_buffer.clear();
+    m_buffer.truncate(0); // keeps the allocation for the next bytes
 }
 
 TCFileStorage::TCFileStorage(TCFile &file) : m_file(file), m_name(QStringLiteral("Root Entry"))

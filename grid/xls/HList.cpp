@@ -34,13 +34,26 @@ uint32_t THashedList::hashOf(QByteArrayView key)
     return crc;
 }
 
+void THashedList::rehash(uint32_t bucketCount)
+{
+    m_bucketCount = bucketCount;
+    m_heads.assign(bucketCount, -1);
+    for (size_t pos = 0; pos < m_nodes.size(); ++pos) {
+        Node &node = m_nodes[pos];
+        const uint32_t bucket = node.hash % m_bucketCount;
+        node.next = m_heads[bucket];
+        m_heads[bucket] = int32_t(pos);
+    }
+}
+
 void THashedList::add(uint32_t hash)
 {
     if (m_heads.empty())
         m_heads.assign(m_bucketCount, -1);
-    const auto pos = int32_t(m_fullHash.size());
+    else if (m_nodes.size() >= m_bucketCount && m_bucketCount < (1u << 30))
+        rehash(m_bucketCount * 2 + 1);
+    const auto pos = int32_t(m_nodes.size());
     const uint32_t bucket = hash % m_bucketCount;
-    m_fullHash.push_back(hash);
-    m_next.push_back(m_heads[bucket]);
+    m_nodes.push_back({hash, m_heads[bucket]});
     m_heads[bucket] = pos;
 }

@@ -5,7 +5,9 @@
 
 // Index of byte keys to positions in a list kept elsewhere, in join order.
 // Buckets are chains of positions; the owner supplies the key of a stored
-// position when a lookup has to compare bytes.
+// position when a lookup has to compare bytes. The table starts with the
+// given bucket count and doubles it whenever the entries outnumber the
+// buckets, so chains stay short on the largest sheets.
 class THashedList
 {
 public:
@@ -14,7 +16,7 @@ public:
     // CRC-32 of the key from 0x0FFFFFFF, without the final inversion.
     static uint32_t hashOf(QByteArrayView key);
 
-    qsizetype count() const { return qsizetype(m_fullHash.size()); }
+    qsizetype count() const { return qsizetype(m_nodes.size()); }
 
     // Registers position count() under a key of this hash.
     void add(uint32_t hash);
@@ -26,16 +28,24 @@ public:
     {
         if (m_heads.empty())
             return -1;
-        for (int32_t pos = m_heads[hash % m_bucketCount]; pos >= 0; pos = m_next[pos]) {
-            if (m_fullHash[pos] == hash && keyAt(qsizetype(pos)) == key)
+        for (int32_t pos = m_heads[hash % m_bucketCount]; pos >= 0; pos = m_nodes[size_t(pos)].next) {
+            if (m_nodes[size_t(pos)].hash == hash && keyAt(qsizetype(pos)) == key)
                 return pos;
         }
         return -1;
     }
 
 private:
+    void rehash(uint32_t bucketCount);
+
     uint32_t m_bucketCount;
     std::vector<int32_t> m_heads; // allocated with the first entry
-    std::vector<int32_t> m_next;
-    std::vector<uint32_t> m_fullHash;
+    // Whole hash and next position of the chain side by side: one memory
+    // access per step.
+    struct Node
+    {
+        uint32_t hash;
+        int32_t next;
+    };
+    std::vector<Node> m_nodes;
 };

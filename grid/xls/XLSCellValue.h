@@ -18,7 +18,6 @@ public:
     Kind kind() const { return m_kind; }
     bool isNull() const { return m_kind == Kind::Null; }
     bool isString() const { return m_kind == Kind::String; }
-    int64_t integer() const { return m_integer; }
     double number() const; // integer, float or date-time serial
     bool boolean() const { return m_integer != 0; }
     const QString &string() const { return m_string; }
@@ -34,7 +33,9 @@ private:
     static TCellValue dateTimeCell(const DateOrTime &value);
 
     Kind m_kind = Kind::Empty;
-    int64_t m_integer = 0;
-    double m_float = 0;
+    union {
+        int64_t m_integer = 0; // integers and booleans
+        double m_float;        // floats and date-time serials
+    };
     QString m_string;
 };

@@ -16,7 +16,7 @@ QByteArrayView cellKey(uint16_t row, uint16_t col, std::array<char, 4> &buffer)
 
 } // namespace
 
-TCell::TCell(TCells &owner, uint16_t row, uint16_t col, uint32_t formatIndex)
+TCell::TCell(TCustomXLSItems &owner, uint16_t row, uint16_t col, uint32_t formatIndex)
     : TCustomXLSItem(owner, formatIndex), m_row(row), m_col(col)
 {
 }
@@ -64,5 +64,5 @@ TCell *TCells::GetCell(int row, int col)
         return existing;
     const TColumn *column = Sheet().Columns().Find(col);
     const uint32_t format = column ? column->FormatIndex() : 0;
-    return makePending(std::make_unique<TCell>(*this, uint16_t(row), uint16_t(col), format));
+    return makePending(m_store, uint16_t(row), uint16_t(col), format);
 }

@@ -6,7 +6,7 @@ class TCells;
 class TCell : public TCustomXLSItem
 {
 public:
-    TCell(TCells &owner, uint16_t row, uint16_t col, uint32_t formatIndex);
+    TCell(TCustomXLSItems &owner, uint16_t row, uint16_t col, uint32_t formatIndex);
 
     uint16_t Row() const { return m_row; }
     uint16_t Col() const { return m_col; }
@@ -41,4 +41,7 @@ public:
 
 protected:
     QByteArrayView ItemKey(const TCustomXLSItem &item, KeyBuffer &buffer) const override;
+
+private:
+    std::deque<TCell> m_store;
 };

@@ -16,7 +16,7 @@ QByteArrayView columnKey(uint16_t col, std::array<char, 4> &buffer)
 
 } // namespace
 
-TColumn::TColumn(TColumns &owner, uint16_t col, uint32_t formatIndex)
+TColumn::TColumn(TCustomXLSItems &owner, uint16_t col, uint32_t formatIndex)
     : TCustomXLSItem(owner, formatIndex), m_col(col), m_width(TXLSUnits::screen().defaultColumnWidth),
       m_widthChars(TXLSUnits::screen().charsFromPixels(m_width))
 {
@@ -79,7 +79,7 @@ TColumn *TColumns::GetColumn(int col)
         throw EXLSError(XLSErrorCode::InvalidRowOrColumn);
     if (TColumn *existing = Find(col))
         return existing;
-    return makePending(std::make_unique<TColumn>(*this, uint16_t(col), 0));
+    return makePending(m_store, uint16_t(col), uint32_t(0));
 }
 
 TColumn *TColumns::GetItem(qsizetype index) const

@@ -6,7 +6,7 @@ class TColumns;
 class TColumn : public TCustomXLSItem
 {
 public:
-    TColumn(TColumns &owner, uint16_t col, uint32_t formatIndex);
+    TColumn(TCustomXLSItems &owner, uint16_t col, uint32_t formatIndex);
 
     uint16_t Col() const { return m_col; }
     int Width() const { return m_width; } // screen pixels
@@ -44,4 +44,7 @@ public:
 
 protected:
     QByteArrayView ItemKey(const TCustomXLSItem &item, KeyBuffer &buffer) const override;
+
+private:
+    std::deque<TColumn> m_store;
 };

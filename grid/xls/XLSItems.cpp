@@ -112,11 +112,12 @@ void TCustomXLSItems::ItemChanged(TCustomXLSItem &item)
 {
     if (item.m_joined)
         return;
-    Q_ASSERT(m_pending.get() == &item);
+    Q_ASSERT(m_pending == &item);
     KeyBuffer buffer;
     const uint32_t hash = THashedList::hashOf(ItemKey(item, buffer));
-    m_items.push_back(std::move(m_pending));
+    m_items.push_back(&item);
     m_index.add(hash);
+    m_pending = nullptr;
     item.m_joined = 1;
 }
 

@@ -6,7 +6,7 @@
 #include "grid/xls/XLSFormatStr.h"
 #include "grid/xls/XLSFormatXF.h"
 #include <array>
-#include <memory>
+#include <deque>
 #include <vector>
 
 class TSheet;
@@ -88,14 +88,18 @@ protected:
     virtual QByteArrayView ItemKey(const TCustomXLSItem &item, KeyBuffer &buffer) const = 0;
     qsizetype IndexOf(QByteArrayView key) const;
 
-    TCustomXLSItem *itemAt(qsizetype index) const { return m_items[size_t(index)].get(); }
-    // Replaces (and frees) the pending item.
-    template <class Item>
-    Item *makePending(std::unique_ptr<Item> item)
+    TCustomXLSItem *itemAt(qsizetype index) const { return m_items[size_t(index)]; }
+    // Frees the pending item, if any, and makes a new one in its place.
+    // Items live in a deque so that they never move: only the newest can be
+    // pending, and adding or dropping at the end leaves the others in place.
+    template <class Item, class... Args>
+    Item *makePending(std::deque<Item> &store, Args &&...args)
     {
-        Item *raw = item.get();
-        m_pending = std::move(item);
-        return raw;
+        if (!store.empty() && !store.back().Joined())
+            store.pop_back();
+        Item *item = &store.emplace_back(*this, std::forward<Args>(args)...);
+        m_pending = item;
+        return item;
     }
 
 private:
@@ -103,7 +107,7 @@ private:
 
     TSheet &m_sheet;
     TXLSFormatTables &m_tables;
-    std::vector<std::unique_ptr<TCustomXLSItem>> m_items;
+    std::vector<TCustomXLSItem *> m_items; // join order
     THashedList m_index;
-    std::unique_ptr<TCustomXLSItem> m_pending;
+    TCustomXLSItem *m_pending = nullptr;
 };

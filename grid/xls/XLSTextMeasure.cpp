@@ -14,22 +14,33 @@ TXLSTextMeasure::TXLSTextMeasure(const TXLSUnits &units) : m_units(units)
 {
 }
 
-const QFontMetrics &TXLSTextMeasure::metricsFor(const TXLSFontEntry &font, qsizetype fontIndex)
+TXLSTextMeasure::FontMeasure &TXLSTextMeasure::measureFor(const TXLSFontEntry &font, qsizetype fontIndex)
 {
-    auto found = m_metrics.constFind(fontIndex);
-    if (found != m_metrics.constEnd())
+    auto found = m_fonts.find(fontIndex);
+    if (found != m_fonts.end())
         return *found;
     QFont qfont(font.name);
     qfont.setPixelSize(int(std::lround(double(m_units.dpi) * font.height / 72)));
     qfont.setWeight(font.bold ? QFont::Bold : QFont::Normal);
-    return *m_metrics.insert(fontIndex, QFontMetrics(qfont));
+    qfont.setKerning(false);
+    return *m_fonts.insert(fontIndex, FontMeasure{QFontMetrics(qfont), std::vector<int>(kShapedFrom, -1)});
 }
 
 int TXLSTextMeasure::textWidth(const QString &text, const TXLSFontEntry &font, qsizetype fontIndex)
 {
     if (!qGuiApp)
         return int(text.size()) * m_units.digitWidth;
-    return metricsFor(font, fontIndex).horizontalAdvance(text);
+    FontMeasure &measure = measureFor(font, fontIndex);
+    int width = 0;
+    for (QChar c : text) {
+        if (c.unicode() >= kShapedFrom)
+            return measure.metrics.horizontalAdvance(text);
+        int &advance = measure.advances[c.unicode()];
+        if (advance < 0)
+            advance = measure.metrics.horizontalAdvance(c);
+        width += advance;
+    }
+    return width;
 }
 
 int TXLSTextMeasure::cellWidth(const QString &text, const TXLSFontEntry &font, qsizetype fontIndex)

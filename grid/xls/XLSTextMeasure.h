@@ -3,11 +3,13 @@
 #include "grid/xls/XLSFormat.h"
 #include <QFontMetrics>
 #include <QHash>
-#include <optional>
+#include <vector>
 
 // Pixel width of texts drawn in the workbook's fonts at the screen's
-// resolution. Without a GUI application (a service exporting) a text counts
-// one digit width per character.
+// resolution: the sum of the characters' advances, without kerning, as the
+// spreadsheet's own measuring does. Scripts that need shaping are measured
+// whole. Without a GUI application (a service exporting) a text counts one
+// digit width per character.
 class TXLSTextMeasure
 {
 public:
@@ -19,8 +21,16 @@ public:
     int cellWidth(const QString &text, const TXLSFontEntry &font, qsizetype fontIndex);
 
 private:
-    const QFontMetrics &metricsFor(const TXLSFontEntry &font, qsizetype fontIndex);
+    struct FontMeasure
+    {
+        QFontMetrics metrics;
+        std::vector<int> advances; // by character code below kShapedFrom; -1 not yet measured
+    };
+    // From Hebrew on, characters join and change shape.
+    static constexpr char16_t kShapedFrom = 0x0590;
+
+    FontMeasure &measureFor(const TXLSFontEntry &font, qsizetype fontIndex);
 
     const TXLSUnits &m_units;
-    QHash<qsizetype, QFontMetrics> m_metrics;
+    QHash<qsizetype, FontMeasure> m_fonts;
 };

@@ -1,6 +1,7 @@
 #include "grid/xls/XLSWriter.h"
 #include "grid/xls/BiffRecord.h"
 #include "grid/xls/CFile.h"
+#include "grid/xls/HList.h"
 #include "grid/xls/XLSError.h"
 #include "grid/xls/XLSLinkTable.h"
 #include "grid/xls/XLSWorkbook.h"
@@ -34,14 +35,17 @@ constexpr double kFirstSerialAfterLeapBug = 61;
 
 enum class SubstreamKind : uint16_t { Globals = 0x0005, Worksheet = 0x0010 };
 
-QByteArray sstEntry(const QString &text)
+qsizetype sstEntrySize(const QString &text)
 {
-    QByteArray entry;
-    entry.resize(3 + text.size() * 2);
-    qToLittleEndian<uint16_t>(uint16_t(text.size()), entry.data());
+    return 3 + text.size() * 2;
+}
+
+// Writes a string entry at `entry`: character count, option byte, UTF-16LE characters.
+void encodeSstEntry(char *entry, const QString &text)
+{
+    qToLittleEndian<uint16_t>(uint16_t(text.size()), entry);
     entry[2] = char(kUtf16Option);
-    qToLittleEndian<uint16_t>(text.utf16(), text.size(), entry.data() + 3);
-    return entry;
+    qToLittleEndian<uint16_t>(text.utf16(), text.size(), entry + 3);
 }
 
 uint8_t fileColor(uint8_t modelIndex)
@@ -80,7 +84,7 @@ TBiffRecord doubleRecord(uint16_t type, double value)
 
 } // namespace
 
-TXLSWriter::TXLSWriter(TWorkbook &workbook) : m_workbook(workbook), m_sstIndex(kSstBuckets)
+TXLSWriter::TXLSWriter(TWorkbook &workbook) : m_workbook(workbook)
 {
 }
 
@@ -131,9 +135,32 @@ void TXLSWriter::SaveWorkbook(const QString &fileName)
     m_stream = nullptr;
 }
 
+QByteArrayView TXLSWriter::sstEntry(qsizetype index) const
+{
+    const qsizetype start = m_sstOffsets[size_t(index)];
+    return QByteArrayView(m_sstData).sliced(start, m_sstOffsets[size_t(index) + 1] - start);
+}
+
 void TXLSWriter::BuildSST()
 {
     const TSheets &sheets = m_workbook.Sheets();
+    qsizetype textBytes = 0;
+    qsizetype textCount = 0;
+    for (qsizetype s = 0; s < sheets.Count(); ++s) {
+        const TCells &cells = sheets.GetItem(s)->Cells();
+        for (qsizetype c = 0; c < cells.Count(); ++c) {
+            const TCellValue &value = cells.Item(c)->Value();
+            if (value.isString()) {
+                textBytes += sstEntrySize(value.string());
+                ++textCount;
+            }
+        }
+    }
+    // Room for every entry at once; repeated texts give theirs back.
+    m_sstData.resize(textBytes);
+    m_sstOffsets.reserve(size_t(textCount) + 1);
+    THashedList index(kSstBuckets);
+    qsizetype used = 0;
     m_cellSst.resize(size_t(sheets.Count()));
     for (qsizetype s = 0; s < sheets.Count(); ++s) {
         const TCells &cells = sheets.GetItem(s)->Cells();
@@ -143,19 +170,21 @@ void TXLSWriter::BuildSST()
             const TCellValue &value = cells.Item(c)->Value();
             if (!value.isString())
                 continue;
-            QByteArray entry = sstEntry(value.string());
+            const qsizetype size = sstEntrySize(value.string());
+            encodeSstEntry(m_sstData.data() + used, value.string());
+            const QByteArrayView entry = QByteArrayView(m_sstData).sliced(used, size);
             const uint32_t hash = THashedList::hashOf(entry);
-            qsizetype found = m_sstIndex.find(hash, entry, [this](qsizetype pos) {
-                return QByteArrayView(m_sstEntries[size_t(pos)]);
-            });
+            qsizetype found = index.find(hash, entry, [this](qsizetype pos) { return sstEntry(pos); });
             if (found < 0) {
-                found = qsizetype(m_sstEntries.size());
-                m_sstEntries.push_back(std::move(entry));
-                m_sstIndex.add(hash);
+                found = qsizetype(m_sstOffsets.size()) - 1;
+                used += size;
+                m_sstOffsets.push_back(used);
+                index.add(hash);
             }
             indexes[size_t(c)] = uint32_t(found);
         }
     }
+    m_sstData.truncate(used);
 }
 
 void TXLSWriter::WriteGlobals()
@@ -323,13 +352,14 @@ void TXLSWriter::WriteSST()
     constexpr qsizetype kLimit = TBiffRecord::kMaxDataSize;
     qint64 recordStart = m_stream->Position();
     TBiffRecord sst(Rec::SST, 8);
-    const auto unique = uint32_t(m_sstEntries.size());
+    const auto unique = uint32_t(m_sstOffsets.size() - 1);
     sst.u32(unique).u32(unique);
     m_stream->Write(sst.finish());
     qsizetype used = 8;
 
     auto closeRecord = [&]() { patchWord(recordStart + 2, uint16_t(used)); };
-    for (const QByteArray &entry : m_sstEntries) {
+    for (qsizetype i = 0; i + 1 < qsizetype(m_sstOffsets.size()); ++i) {
+        const QByteArrayView entry = sstEntry(i);
         qsizetype written = 0;
         do {
             if (kLimit - used < 4) {
@@ -348,7 +378,7 @@ void TXLSWriter::WriteSST()
             // Characters start at odd offsets of the entry; never split one.
             if (pieceEnd < entry.size() && pieceEnd % 2 == 0)
                 --piece;
-            m_stream->Write(entry.constData() + written, piece);
+            m_stream->Write(entry.data() + written, piece);
             written += piece;
             used += piece;
         } while (written < entry.size());

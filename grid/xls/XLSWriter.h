@@ -1,5 +1,4 @@
 #pragma once
-#include "grid/xls/HList.h"
 #include <QByteArray>
 #include <memory>
 #include <vector>
@@ -42,8 +41,11 @@ private:
     std::unique_ptr<TCFile> m_file;
     TCFileStream *m_stream = nullptr;
     std::vector<qint64> m_boundSheetPositions;
-    std::vector<QByteArray> m_sstEntries;
-    THashedList m_sstIndex;
+    QByteArrayView sstEntry(qsizetype index) const;
+
+    // Encoded string entries back to back; entry i spans m_sstOffsets[i] to m_sstOffsets[i + 1].
+    QByteArray m_sstData;
+    std::vector<qsizetype> m_sstOffsets{0};
     // Per sheet, the SST index of each cell in collection order (strings only).
     std::vector<std::vector<uint32_t>> m_cellSst;
 };

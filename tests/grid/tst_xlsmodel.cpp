@@ -328,7 +328,11 @@ void TstXlsModel::autoFitMeasuresShownText()
     const TXLSUnits &units = TXLSUnits::screen();
     QFont arial(QStringLiteral("Arial"));
     arial.setPixelSize(int(std::lround(units.dpi * 10 / 72.0)));
-    const double text = QFontMetrics(arial).horizontalAdvance(QStringLiteral("Yetkiler"));
+    arial.setKerning(false);
+    // Measured as the spreadsheet measures: the characters' advances added up.
+    double text = 0;
+    for (QChar c : QStringLiteral("Yetkiler"))
+        text += QFontMetrics(arial).horizontalAdvance(c);
     const int expected = std::max(12, int(std::lround(text * 1.035466 + text * 0.6 / 8)));
     QCOMPARE(column->Width(), expected);
     QVERIFY(column->CustomWidth());

@@ -53,7 +53,7 @@ def cells(path, limit):
                 info["cells"].append({
                     "row": r, "col": c, "type": cell.ctype, "value": cell.value,
                     "format": fmt.format_str if fmt else None,
-                    "font": font.name, "bold": bool(font.bold), "font_colour": font.colour_index,
+                    "font": font.name, "bold": font.weight >= 700, "font_colour": font.colour_index,
                     "height": font.height, "halign": xf.alignment.hor_align,
                     "pattern": xf.background.fill_pattern,
                     "fill_colour": xf.background.pattern_colour_index})
