@@ -19,3 +19,19 @@ private:
     QByteArray m_records;
     THashedList m_index;
 };
+
+// A table of entries that encode themselves as fixed-size records
+// (Entry::toRecord / Entry::fromRecord); entry 0 is a default-made Entry.
+template <class Entry>
+class TVirtualEntryTable
+{
+public:
+    TVirtualEntryTable() : m_table(Entry{}.toRecord().size(), Entry{}.toRecord()) {}
+
+    qsizetype Count() const { return m_table.Count(); }
+    Entry load(qsizetype index) const { return Entry::fromRecord(m_table.record(index)); }
+    qsizetype findOrAdd(const Entry &entry) { return m_table.findOrAdd(entry.toRecord()); }
+
+private:
+    TVirtualDataTable m_table;
+};

@@ -1,7 +1,11 @@
 #include "grid/xls/XLSError.h"
 
-EXLSError::EXLSError(uint8_t code, std::source_location where)
-    : NkError(messageOf(code), where), m_code(code)
+TXLSCodedError::TXLSCodedError(uint8_t code, QString message, std::source_location where)
+    : NkError(std::move(message), where), m_code(code)
+{
+}
+
+EXLSError::EXLSError(uint8_t code, std::source_location where) : TXLSCodedError(code, messageOf(code), where)
 {
 }
 
@@ -23,7 +27,7 @@ QString EXLSError::messageOf(uint8_t code)
 }
 
 ECFileError::ECFileError(uint8_t code, QString fileName, QString reason, std::source_location where)
-    : NkError(messageOf(code), where), m_code(code), m_fileName(std::move(fileName)), m_reason(std::move(reason))
+    : TXLSCodedError(code, messageOf(code), where), m_fileName(std::move(fileName)), m_reason(std::move(reason))
 {
 }
 

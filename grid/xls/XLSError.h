@@ -12,16 +12,25 @@ constexpr uint8_t SheetNameLength = 7;
 constexpr uint8_t NoSheets = 12;
 }
 
-class EXLSError : public NkError
+// An error of the workbook writer: a code and the fixed message of the code.
+class TXLSCodedError : public NkError
+{
+public:
+    uint8_t ErrorCode() const { return m_code; }
+
+protected:
+    TXLSCodedError(uint8_t code, QString message, std::source_location where);
+
+private:
+    uint8_t m_code;
+};
+
+class EXLSError : public TXLSCodedError
 {
 public:
     explicit EXLSError(uint8_t code, std::source_location where = std::source_location::current());
 
-    uint8_t ErrorCode() const { return m_code; }
     static QString messageOf(uint8_t code);
-
-private:
-    uint8_t m_code;
 };
 
 // Codes of the compound-file container.
@@ -34,19 +43,17 @@ constexpr uint8_t SetPosition = 6;
 
 // The message is the fixed text of the code; the file and the system's reason
 // travel beside it for the error log.
-class ECFileError : public NkError
+class ECFileError : public TXLSCodedError
 {
 public:
     ECFileError(uint8_t code, QString fileName, QString reason = {},
                 std::source_location where = std::source_location::current());
 
-    uint8_t ErrorCode() const { return m_code; }
     const QString &fileName() const { return m_fileName; }
     const QString &reason() const { return m_reason; }
     static QString messageOf(uint8_t code);
 
 private:
-    uint8_t m_code;
     QString m_fileName;
     QString m_reason;
 };

@@ -10,14 +10,9 @@ constexpr qsizetype kHeightOffset = 7;
 constexpr qsizetype kNameOffset = 9;
 } // namespace
 
-qsizetype TXLSFontEntry::recordSize()
-{
-    return kNameOffset + kFaceNameUnits * 2;
-}
-
 QByteArray TXLSFontEntry::toRecord() const
 {
-    QByteArray record(recordSize(), '\0');
+    QByteArray record(kNameOffset + kFaceNameUnits * 2, '\0');
     auto *bytes = reinterpret_cast<uchar *>(record.data());
     bytes[0] = bold ? 1 : 0;
     bytes[kColorOffset] = colorIndex;
@@ -43,8 +38,4 @@ TXLSFontEntry TXLSFontEntry::fromRecord(QByteArrayView record)
         entry.name.append(QChar(unit));
     }
     return entry;
-}
-
-TVirtualFontTable::TVirtualFontTable() : m_table(TXLSFontEntry::recordSize(), TXLSFontEntry{}.toRecord())
-{
 }

@@ -22,18 +22,6 @@ struct TXLSFontEntry
 
     QByteArray toRecord() const;
     static TXLSFontEntry fromRecord(QByteArrayView record);
-    static qsizetype recordSize();
 };
 
-class TVirtualFontTable
-{
-public:
-    TVirtualFontTable();
-
-    qsizetype Count() const { return m_table.Count(); }
-    TXLSFontEntry load(qsizetype index) const { return TXLSFontEntry::fromRecord(m_table.record(index)); }
-    qsizetype findOrAdd(const TXLSFontEntry &entry) { return m_table.findOrAdd(entry.toRecord()); }
-
-private:
-    TVirtualDataTable m_table;
-};
+using TVirtualFontTable = TVirtualEntryTable<TXLSFontEntry>;

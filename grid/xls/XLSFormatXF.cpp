@@ -46,7 +46,3 @@ TXLSXFEntry TXLSXFEntry::fromRecord(QByteArrayView record)
     entry.locked = get8();
     return entry;
 }
-
-TVirtualXFTable::TVirtualXFTable() : m_table(TXLSXFEntry::kRecordSize, TXLSXFEntry{}.toRecord())
-{
-}

@@ -28,15 +28,4 @@ struct TXLSXFEntry
     static constexpr qsizetype kRecordSize = 23;
 };
 
-class TVirtualXFTable
-{
-public:
-    TVirtualXFTable();
-
-    qsizetype Count() const { return m_table.Count(); }
-    TXLSXFEntry load(qsizetype index) const { return TXLSXFEntry::fromRecord(m_table.record(index)); }
-    qsizetype findOrAdd(const TXLSXFEntry &entry) { return m_table.findOrAdd(entry.toRecord()); }
-
-private:
-    TVirtualDataTable m_table;
-};
+using TVirtualXFTable = TVirtualEntryTable<TXLSXFEntry>;
