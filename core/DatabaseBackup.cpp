@@ -56,7 +56,6 @@ void removeStale(const QString &path)
 
 QString besideName(const QString &path, const QString &suffix) { return path + suffix; }
 
-QString sqlQuoted(const QString &text) { return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\''; }
 
 platform::FirebirdServiceConnection serviceManager()
 {
@@ -184,7 +183,7 @@ void YedekleGeriYukle(int Islem, const QString &Veritabani, const QString &Yedek
 
 QString nkSqlServerBackupStatement(const QString &database, const QString &file)
 {
-    return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), sqlQuoted(file));
+    return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), nkQuoteSqlText(file));
 }
 
 QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &file, bool Degistir)
@@ -194,10 +193,10 @@ QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &fi
     const QString quotedName = u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
     if (Degistir)
         return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH REPLACE, NOUNLOAD,  STATS = 10"_s.arg(quotedName,
-                                                                                             sqlQuoted(file));
+                                                                                             nkQuoteSqlText(file));
     const qsizetype dot = Veritabani.lastIndexOf(u'.');
     const bool hasExtension = dot > Veritabani.lastIndexOf(u'/') && dot > Veritabani.lastIndexOf(u'\\');
     const QString stem = hasExtension ? Veritabani.left(dot) : Veritabani;
     return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH MOVE N'd' TO N%3, MOVE N'd_log' TO N%4, NOUNLOAD,  STATS = 10"_s
-        .arg(quotedName, sqlQuoted(file), sqlQuoted(stem + u".mdf"_s), sqlQuoted(stem + u".ldf"_s));
+        .arg(quotedName, nkQuoteSqlText(file), nkQuoteSqlText(stem + u".mdf"_s), nkQuoteSqlText(stem + u".ldf"_s));
 }

@@ -31,7 +31,6 @@ QString events(bool insert, bool update, bool remove, const QString &separator)
     return chosen.join(separator);
 }
 
-QString sqlQuoted(const QString &text) { return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\''; }
 
 QStringList queryColumn(NkAdConnection &connection, const QString &sql)
 {
@@ -174,7 +173,7 @@ QString nkOfflineTriggerTextFB(const QString &table, bool Ekleme, bool Guncellem
         u"\tEND"_s,
         u"\tUPDATE OR INSERT INTO OFFLINE_UPDATE_LOG(BLKODU, BLMODULKODU, MODUL, TARIHI, DURUMU) "
         "VALUES(GEN_ID(OFFLINE_UPDATE_LOG_GEN,1), :ID, "_s
-            + sqlQuoted(table) + u", CURRENT_TIMESTAMP, :STATUS) MATCHING(BLMODULKODU, MODUL);"_s,
+            + nkQuoteSqlText(table) + u", CURRENT_TIMESTAMP, :STATUS) MATCHING(BLMODULKODU, MODUL);"_s,
         u"END"_s,
     };
     return lines.join(u"\r\n"_s);
@@ -182,7 +181,7 @@ QString nkOfflineTriggerTextFB(const QString &table, bool Ekleme, bool Guncellem
 
 QString nkOfflineTriggerTextMS(const QString &table, bool Ekleme, bool Guncelleme, bool Silme)
 {
-    const QString modul = sqlQuoted(table);
+    const QString modul = nkQuoteSqlText(table);
     const QStringList lines{
         u"CREATE TRIGGER "_s + prefix + table + u" ON "_s + table + u" WITH ENCRYPTION FOR "_s
             + events(Ekleme, Guncelleme, Silme, u","_s) + u" AS"_s,

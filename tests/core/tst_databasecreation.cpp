@@ -1,0 +1,251 @@
+#include "core/DatabaseCreation.h"
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString schemaFile(const QString &name)
+{
+    QFile file(QStringLiteral(MERKAN_SCHEMA_DIR) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("cannot read " + name).toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+// The creation parts as the shipped archive holds them: the part of the
+// archive text, and for the company database its tables.
+QStringList shippedPart(const QString &, const QString &part)
+{
+    const QString text = schemaFile(u"mtsFB.txt"_s);
+    const QString start = u"<["_s + part.toLower() + u"]>\n"_s;
+    const QString end = u"</["_s + part.toLower() + u"]>"_s;
+    const qsizetype from = text.indexOf(start);
+    QString body = text.mid(from + start.size(), text.indexOf(end) - from - start.size());
+    if (part.compare(u"sirketdb"_s, Qt::CaseInsensitive) == 0)
+        body += schemaFile(u"SirketTablolari_FB.sql"_s);
+    return body.split(u'\n');
+}
+
+QVariant scalar(NkAdConnection &connection, const QString &sql)
+{
+    QSqlQuery query(connection.Database());
+    if (!query.exec(sql) || !query.next())
+        throw std::runtime_error((sql + u": "_s + query.lastError().text()).toStdString());
+    return query.value(0);
+}
+
+} // namespace
+
+class TestDatabaseCreation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sqlServerNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("year database") << u"C:\\Suite\\Database_MSSQL\\ABC\\2024\\pelmar.MDF"_s << u"ABC"_s
+                                       << u"2024"_s << u" X "_s << QString() << u"X_PELMAR7_ABC_2024_PELMAR"_s;
+        QTest::newRow("company database") << u"C:\\Suite\\Database_MSSQL\\SIRKET.MDF"_s << QString() << QString()
+                                          << QString() << QString() << u"PELMAR7_SIRKET"_s;
+        QTest::newRow("offline copy") << u"/data/DOSYA.MDF"_s << QString() << QString() << u"X"_s << u"OL"_s
+                                      << u"OL_X_PELMAR7_DOSYA"_s;
+    }
+    void sqlServerNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, company);
+        QFETCH(QString, year);
+        QFETCH(QString, alias);
+        QFETCH(QString, prefix);
+        QFETCH(QString, expected);
+        QCOMPARE(nkSqlServerCreationName(file, company, year, alias, prefix), expected);
+    }
+
+    void sqlServerCreateDatabase()
+    {
+        QCOMPARE(nkSqlServerCreateDatabaseStatement(u"X_PELMAR7_ABC_2024_PELMAR"_s,
+                                                    u"C:\\D\\ABC\\2024\\PELMAR.MDF"_s, u"TURKISH_CI_AI"_s),
+                 u"CREATE DATABASE [X_PELMAR7_ABC_2024_PELMAR] ON  PRIMARY ( NAME = N'd', FILENAME = "
+                 "N'C:\\D\\ABC\\2024\\PELMAR.MDF' , SIZE = 5120KB , FILEGROWTH = 4096KB )  LOG ON( NAME = N'd_log', "
+                 "FILENAME = N'C:\\D\\ABC\\2024\\PELMAR_log.ldf' , SIZE = 4096KB , FILEGROWTH = 10%)  COLLATE "
+                 "TURKISH_CI_AI"_s);
+        QVERIFY(nkSqlServerCreateDatabaseStatement(u"A]B"_s, u"X.MDF"_s, u"Latin1_General_CI_AI"_s)
+                    .startsWith(u"CREATE DATABASE [A]]B] ON "_s));
+        QVERIFY(nkSqlServerCreateDatabaseStatement(u"A"_s, u"C:\\O'B\\X.MDF"_s, u"Latin1_General_CI_AI"_s)
+                    .contains(u"N'C:\\O''B\\X.MDF'"_s));
+        QVERIFY_THROWS_EXCEPTION(NkError, nkSqlServerCreateDatabaseStatement(u"A"_s, u"X.MDF"_s,
+                                                                             u"TURKISH_CI_AI; DROP"_s));
+    }
+
+    void sqlServerScript()
+    {
+        const QString script = nkSqlServerCreationScript(
+            u"CREATE TABLE T (A NVARCHAR(10), B VARCHAR(5000));\r\nCREATE ASSEMBLY NK_UDF FROM '[UTILSPATH]a.dll';"
+            "\r\n-- [UTILSPATH]"_s,
+            u"PELMAR7_SIRKET"_s, true, u"C:\\Suite\\Utils\\"_s);
+        const QStringList lines = script.split(u"\r\n"_s);
+        QCOMPARE(lines.mid(0, 7), (QStringList{u"SET ANSI_NULLS ON;"_s, u"GO"_s, u"SET QUOTED_IDENTIFIER ON;"_s,
+                                               u"GO"_s, QString(), u"USE [PELMAR7_SIRKET];"_s, u"GO"_s}));
+        QVERIFY(script.contains(u"CREATE TABLE T (A NVARCHAR(10), B NVARCHAR(4000));"_s));
+        QVERIFY(script.contains(u"FROM 'C:\\Suite\\Utils\\a.dll';"_s));
+        QVERIFY(script.endsWith(u"-- [UTILSPATH]"_s));
+        QVERIFY(script.contains(u"CREATE PROCEDURE SP_GEN_ID"_s));
+        QVERIFY(script.contains(u"CREATE FUNCTION dbo.SAYIYUVARLA1("_s));
+    }
+
+    void firebirdPlaceholders_data()
+    {
+        QTest::addColumn<QString>("collation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("unicode") << u"UNICODE_CI_AI"_s << u"/d/a/ X UNICODE_CI_AI UNICODE |collation| UTF8 UTF8"_s;
+        QTest::newRow("no _CI_AI") << u"PXW_TURK"_s << u"/d/a/ X PXW_TURK  |collation| UTF8 UTF8"_s;
+    }
+    void firebirdPlaceholders()
+    {
+        QFETCH(QString, collation);
+        QFETCH(QString, expected);
+        const QString script = nkFirebirdCreationScript(
+            u"CREATE DATABASE 'x';\n|path| X PXW_TURK |collation| |collation| WIN1254 |charset|"_s,
+            u"/d/a/SIRKET.FDB"_s, u"UTF8"_s, collation, QString());
+        QVERIFY(script.contains(expected));
+        QVERIFY(script.indexOf(u"CREATE OR ALTER PROCEDURE SP_GEN_ID"_s) < script.indexOf(expected));
+    }
+
+    void firebirdPartMustCreateItsDatabase()
+    {
+        QVERIFY_THROWS_EXCEPTION(NkError, nkFirebirdCreationScript(u"CREATE TABLE X (A INTEGER);"_s, u"/d/A.FDB"_s,
+                                                                   u"UTF8"_s, u"UNICODE_CI_AI"_s, QString()));
+    }
+
+    void createsCompanyAndYearDatabases()
+    {
+        REQUIRE_TEST_DATABASE();
+        Folder folder;
+        NkDatabaseCreator creator(settings(folder));
+        const QString company = folder.path + u"/SIRKET.FDB"_s;
+        const QString files = folder.path + u"/DOSYA.FDB"_s;
+        creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+        creator.VeritabaniOlustur(files, {}, {}, u"dosyadb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+        QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
+
+        auto connection = open(company);
+        QCOMPARE(scalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('SIRKET', "
+                                     "'SIRKET_YIL', 'PERSONEL', 'AYAR', 'GEN_IDT')"_s).toInt(), 5);
+        QCOMPARE(scalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 1);
+        QCOMPARE(scalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 2);
+        QCOMPARE(scalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
+        QCOMPARE(scalar(*connection, u"SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"_s).toString(),
+                 u"WIN1254"_s);
+        connection.reset();
+
+        auto dosya = open(files);
+        QCOMPARE(scalar(*dosya, u"SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = "
+                                "'PXW_TURK_CI_AI'"_s).toInt(), 1);
+        QCOMPARE(scalar(*dosya, u"SELECT TRIM(RDB$COLLATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$COLLATIONS C "
+                                "ON C.RDB$COLLATION_ID = F.RDB$COLLATION_ID JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = "
+                                "F.RDB$FIELD_SOURCE AND D.RDB$CHARACTER_SET_ID = C.RDB$CHARACTER_SET_ID WHERE "
+                                "F.RDB$RELATION_NAME = 'DOSYA' AND F.RDB$FIELD_NAME = 'BAGKODU'"_s).toString(),
+                 u"PXW_TURK_CI_AI"_s);
+        dosya->StartTransaction();
+        dosya->ExecuteDirect(u"INSERT INTO DOSYA (BLKODU, BAGKODU) VALUES (1, 'KP_ŞİRKET')"_s);
+        dosya->Commit();
+        QCOMPARE(scalar(*dosya, u"SELECT COUNT(*) FROM DOSYA WHERE BAGKODU = 'kp_şirket'"_s).toInt(), 1);
+        dosya.reset();
+
+        QVERIFY(QDir().mkpath(folder.path + u"/ABC/2024"_s));
+        QFile::setPermissions(folder.path + u"/ABC"_s, QFileDevice::Permissions(0x7777));
+        QFile::setPermissions(folder.path + u"/ABC/2024"_s, QFileDevice::Permissions(0x7777));
+        for (const QString &part : {u"pelmardb"_s, u"gmuhasebedb"_s, u"IKAYNAKdb"_s, u"dosya_2db"_s}) {
+            const QString file = folder.path + u"/ABC/2024/"_s + part.left(part.size() - 2).toUpper() + u".FDB"_s;
+            creator.VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+            auto year = open(file);
+            QCOMPARE(scalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
+            QCOMPARE(scalar(*year, u"SELECT ANALIZGUNBUL(5, DATE '2024-01-02') FROM RDB$DATABASE"_s).toString(),
+                     u"52024"_s);
+        }
+    }
+
+    void failedCreationLeavesNothing()
+    {
+        REQUIRE_TEST_DATABASE();
+        Folder folder;
+        NkCreationSettings broken = settings(folder);
+        broken.archivePart = [](const QString &, const QString &) {
+            return QStringList{u"CREATE DATABASE '|path|BOZUK.FDB' DEFAULT CHARACTER SET UTF8;"_s,
+                               u"CREATE TABLE A (B NOSUCHTYPE);"_s};
+        };
+        const QString file = folder.path + u"/BOZUK.FDB"_s;
+        try {
+            NkDatabaseCreator(broken).VeritabaniOlustur(file, {}, {}, u"sirketdb"_s, u"UTF8"_s, u"UNICODE_CI_AI"_s,
+                                                        {});
+            QFAIL("a failing script must raise");
+        } catch (const NkError &error) {
+            QVERIFY(error.message().startsWith(u"Veritabanı oluşturma sırasında hata meydana geldi.\r\n"_s));
+            QVERIFY(error.message().contains(u"NOSUCHTYPE"_s));
+        }
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
+    }
+
+private:
+    // A folder the server may write into, removed at the end.
+    struct Folder
+    {
+        QString path = TestDatabase::folder() + u"/c_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        QTemporaryDir programDir;
+        QDir program{programDir.path()};
+        Folder()
+        {
+            QDir().mkpath(path);
+            QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
+        }
+        ~Folder() { QDir(path).removeRecursively(); }
+    };
+
+    static NkCreationSettings settings(const Folder &folder)
+    {
+        NkCreationSettings settings;
+        settings.programDizini = folder.program.path();
+        settings.iniDizini = folder.program.path();
+        QString host = TestDatabase::host();
+        if (!qEnvironmentVariable("MERKAN_TEST_FB_PORT").isEmpty())
+            host += u'/' + qEnvironmentVariable("MERKAN_TEST_FB_PORT");
+        settings.firebirdHost = host;
+        settings.password = TestDatabase::password();
+        settings.archivePart = shippedPart;
+        return settings;
+    }
+
+    static std::unique_ptr<NkAdConnection> open(const QString &file)
+    {
+        auto connection = std::make_unique<NkAdConnection>();
+        connection->SetDriverName(u"IB"_s);
+        connection->Params().SetValue(u"Server"_s, TestDatabase::host());
+        connection->Params().SetValue(u"Port"_s, qEnvironmentVariable("MERKAN_TEST_FB_PORT"));
+        connection->Params().SetValue(u"Database"_s, file);
+        connection->Params().SetValue(u"User_Name"_s, TestDatabase::user());
+        connection->Params().SetValue(u"Password"_s, TestDatabase::password());
+        connection->Open();
+        return connection;
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseCreation)
+#include "tst_databasecreation.moc"
