@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTime>
 #include <QVariant>
 #include <initializer_list>
 #include <memory>
@@ -153,10 +154,69 @@ public:
     static double ExecuteMathScript(const QString &formula, double defaultValue);
 
     // ---- Keys and record counts
+    // Keys are 64-bit. Step 0 reads a generator without moving it. These report
+    // a failed draw as -1 (logged); DrawKey raises what failed instead.
+    qint64 NewKodu(NkAdConnection *connection, const QString &generatorName, qint64 step);
+    qint64 DrawKey(NkAdConnection *connection, const QString &generatorName, qint64 step);
+    qint64 NewKoduFB(NkAdConnection *connection, qint64 step, const QString &generatorName);
+    qint64 NewKoduMSSQL(NkAdConnection *connection, qint64 step, const QString &generatorName);
+    // The SQL Server statement that draws `step` values; the suite's component
+    // draws from sequences where the server has them.
+    virtual QString NewKoduMSSQLText(NkAdConnection *connection, qint64 step, const QString &generatorName);
+    // The native Firebird generator, the statement sent untranslated.
+    qint64 NewKoduFBIB(NkAdConnection *connection, const QString &generatorName, qint64 step);
+    // Rows the query would return, its SQL rewritten line by line (the line that
+    // selects becomes a count FROM `fromText`); -1 when it fails.
+    qint64 KayitSayisiAl1(TNkAdQuery *query, const QString &fromText, const QString &countExpression);
+    // "SELECT COUNT(expr) FROM table WHERE condition"; the default when it fails.
+    qint64 KayitSayisiAl2(NkAdConnection *connection, const QString &table, qint64 defaultValue,
+                          const QString &condition, const QString &countExpression);
+    static bool IsSQLFirst(const QString &sql);
+    void QueryMathAyarla(TNkAdQuery *query);
+    QString QueryMathAyarlaBase(const QStringList &lines) const;
 
     // ---- SQL literals and statement builders
+    // Mode 0: date only when SadeceTarih is on; 1: date and time; 2: date only.
+    QString SQLTarihCevir(const QString &defaultText, int mode, const QDateTime &value) const;
+    QString SQLTarihCevirQ(int mode, const QDateTime &value) const;
+    QString SQLSaatCevir1(const QTime &value) const;
+    QString SQLSaatCevirIns2(const QTime &value) const;
+    static QString SQLSayiCevir(double value);
+    static QString SQLSayiCevirIns(const QString &defaultText, double value);
+    static QString SQLGetStr(const QString &text, bool quote, const QString &defaultText);
+    QString SQLSubStr(const QString &text, int start, int length, bool quote) const;
+    static QDateTime GetDate(const QDateTime &value);
+    static QTime GetTime(const QDateTime &value);
+    // The last moment of a day (23:59:59.999), the upper bound of day ranges.
+    static QTime GetLastTime();
+    static QVariant DBDateValueAktar(const QDateTime &value);
+    // The distinct non-empty values of a field over the whole dataset (letter
+    // case ignored), quoted when asked; the dataset stays on its row.
+    QStringList NkSQLListValues(NkDataSet *dataSet, const QString &fieldName, bool quote);
+    // Those values joined for one IN list ("-1" when none); raises when there
+    // are more than one IN list takes.
+    QString NkSQLListFunc(NkDataSet *dataSet, const QString &fieldName, bool quote);
+    // "column IN (...)" over those values, split into IN lists joined by OR.
+    QString NkSQLInFilter(const QString &column, NkDataSet *dataSet, const QString &fieldName, bool quote);
+    void AliasReplace(TNkAdQuery *query, const QStringList &oldAliases, const QStringList &newAliases) const;
+    QString AliasReplaceStr(const QString &text, const QStringList &oldAliases, const QStringList &newAliases) const;
+    QString GetTableSuffix(qint64 userNumber) const;
+    static bool FiltreGrubuUygun(const QObject *component, const QString &group);
 
     // ---- Server and database utilities
+    QString GetDBEngineVersion(NkAdConnection *connection) const;
+    int GetMSSQLEngineVersionInt(NkAdConnection *connection) const;
+    // SQL Server's engine code (3 and above: 2012 or later).
+    int GetMSSQLEngineVersion(NkAdConnection *connection) const;
+    // The server's clock; an invalid date-time when it cannot be read.
+    QDateTime GetServerDate(NkAdConnection *connection);
+    void FindSQLServers(QStringList &servers, bool localOnly);
+    bool FirebirdSurumKontrol();
+    QString GetFirebirdPath(const QString &password);
+    // Raises the server's errors.
+    void DBIndexSetEnabled(NkAdConnection *connection, bool enabled);
+    bool ReBuildIndexInFB(NkAdConnection *connection);
+    void EmptyTempTable(NkAdConnection *connection, const QString &tableName, qint64 userNumber);
 
     // ---- Dataset operations
     bool DataSetAcInt(TNkAdQuery *query, const QVariantList &values);

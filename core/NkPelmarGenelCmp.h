@@ -23,6 +23,8 @@ public:
     bool OfflineMod = false;
 
     void Assign(const TNkGenelCmp &source) override;
+    // Sequences on SQL Server 2012 or later when the product version switch is 1.
+    QString NewKoduMSSQLText(NkAdConnection *connection, qint64 step, const QString &generatorName) override;
 
     // Stores the version text and switch; sequences are used exactly when the switch is 1.
     void SetComponentWL(const QString *surumMetni, quint8 urunSurumu);

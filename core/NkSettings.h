@@ -43,6 +43,8 @@ inline constexpr NkSettingKey YedekDizin{"YEDEKDIZIN", "C:\\NK_YEDEK\\PELMAR7"};
 inline constexpr NkSettingKey LineCipherKey{"LINE_CIPHER_KEY", "{5C7E3F61-0B9D-4E27-8F3C-6D1B0E94A57F}"};
 // Word typed after the administrator store's key to open its list.
 inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
+// UDP port the SQL Server Browser answers instance queries on.
+inline constexpr NkSettingKey SqlBrowserPort{"SQLBROWSER_PORT", "1434"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace platform {
@@ -62,18 +63,28 @@ FirebirdServiceConnection::~FirebirdServiceConnection()
     }
 }
 
-QString FirebirdServiceConnection::serverVersion()
+QString FirebirdServiceConnection::queryText(char item)
 {
-    const char request[] = {isc_info_svc_server_version};
-    char result[512] = {};
+    const char request[] = {item};
+    char result[1024] = {};
     ISC_STATUS_ARRAY status = {};
     isc_svc_handle handle = m_handle;
     if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof result, result))
         throw FirebirdServiceError(firebirdStatusText(status));
-    if (result[0] != isc_info_svc_server_version)
+    if (result[0] != item)
         return {};
     const int length = isc_vax_integer(result + 1, 2);
     return QString::fromUtf8(result + 3, length);
+}
+
+QString FirebirdServiceConnection::serverVersion()
+{
+    return queryText(isc_info_svc_server_version);
+}
+
+QString FirebirdServiceConnection::serverRootDirectory()
+{
+    return queryText(isc_info_svc_get_env);
 }
 
 QStringList FirebirdServiceConnection::attachedDatabases()
@@ -106,6 +117,19 @@ QStringList FirebirdServiceConnection::attachedDatabases()
         }
     }
     return names;
+}
+
+QString firebirdClientVersion()
+{
+    // e.g. "LI-V6.3.11.33637 Firebird 3.0": the leading pair is the old
+    // compatibility number, the release and build follow it
+    char text[256] = {};
+    isc_get_client_version(text);
+    static const QRegularExpression parts(QStringLiteral("V\\d+\\.\\d+\\.(\\d+)\\.(\\d+).*Firebird (\\d+)\\.(\\d+)"));
+    const QRegularExpressionMatch match = parts.match(QString::fromUtf8(text));
+    if (!match.hasMatch())
+        return {};
+    return QStringList{match.captured(3), match.captured(4), match.captured(1), match.captured(2)}.join(u'.');
 }
 
 } // namespace platform

@@ -30,6 +30,8 @@ public:
 
     // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
     QString serverVersion();
+    // The server's installation folder as its configuration gives it.
+    QString serverRootDirectory();
 
     // Files of the databases the server has open, as the server names them.
     QStringList attachedDatabases();
@@ -46,8 +48,13 @@ public:
     unsigned int handle() const { return m_handle; }
 
 private:
+    QString queryText(char item);
+
     unsigned int m_handle = 0;
 };
+
+// Version of the client library in use, e.g. "3.0.11.33703".
+QString firebirdClientVersion();
 
 // Text of a Firebird status vector, one message a line.
 QString firebirdStatusText(const intptr_t *status);

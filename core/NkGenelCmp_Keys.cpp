@@ -1,0 +1,155 @@
+// Keys from generators and record counts of the general component.
+#include "core/NkGenelCmp.h"
+
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkKeySql.h"
+#include "core/NkScalarQuery.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+qint64 keyValue(const QVariant &value, const QString &generatorName)
+{
+    bool ok = false;
+    const qint64 key = value.toLongLong(&ok);
+    if (value.isNull() || !ok)
+        throw NkError(u"The generator %1 gave no value"_s.arg(generatorName));
+    return key;
+}
+
+// The draws that report failure as -1 log what failed.
+template<typename Draw>
+qint64 keyOrFailure(const QString &generatorName, Draw draw)
+{
+    try {
+        return draw();
+    } catch (const NkError &error) {
+        HataLogYaz(u"%1: %2"_s.arg(generatorName, error.message()));
+        return -1;
+    }
+}
+
+void checkDraw(const NkAdConnection *connection, const QString &generatorName)
+{
+    if (!connection)
+        throw NkError(u"The generator %1: no connection"_s.arg(generatorName));
+    nkCheckIdentifier(generatorName);
+}
+
+// A generator stands outside transactions, so the draw needs no commit.
+qint64 drawFromGenerator(NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    checkDraw(connection, generatorName);
+    return keyValue(nkReadScalar(connection, nkGeneratorSql(generatorName, step)), generatorName);
+}
+
+// The draw updates GEN_IDT: it commits in a transaction of its own, never with
+// the caller's pending work.
+qint64 drawFromGenIdt(TNkGenelCmp &genel, NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    checkDraw(connection, generatorName);
+    if (!connection->Connected())
+        connection->Open();
+    return keyValue(nkReadScalarInOwnTransaction(connection, genel.NewKoduMSSQLText(connection, step, generatorName)),
+                    generatorName);
+}
+
+} // namespace
+
+qint64 TNkGenelCmp::DrawKey(NkAdConnection *connection, const QString &generatorName, qint64 step)
+{
+    if (nkEngineOf(connection) == dbtSQLServer)
+        return drawFromGenIdt(*this, connection, step, generatorName);
+    return drawFromGenerator(connection, step, generatorName);
+}
+
+qint64 TNkGenelCmp::NewKodu(NkAdConnection *connection, const QString &generatorName, qint64 step)
+{
+    return keyOrFailure(generatorName, [&] { return DrawKey(connection, generatorName, step); });
+}
+
+qint64 TNkGenelCmp::NewKoduFB(NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    return keyOrFailure(generatorName, [&] { return drawFromGenerator(connection, step, generatorName); });
+}
+
+qint64 TNkGenelCmp::NewKoduMSSQL(NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    return keyOrFailure(generatorName, [&] { return drawFromGenIdt(*this, connection, step, generatorName); });
+}
+
+QString TNkGenelCmp::NewKoduMSSQLText(NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    return nkGenIdtSql(generatorName, step);
+}
+
+qint64 TNkGenelCmp::NewKoduFBIB(NkAdConnection *connection, const QString &generatorName, qint64 step)
+{
+    return keyOrFailure(generatorName, [&] {
+        checkDraw(connection, generatorName);
+        // sent untranslated, so the native generator answers
+        return keyValue(nkReadScalarDirect(connection, nkGeneratorSql(generatorName, step)), generatorName);
+    });
+}
+
+qint64 TNkGenelCmp::KayitSayisiAl1(TNkAdQuery *query, const QString &fromText, const QString &countExpression)
+{
+    try {
+        TNkAdQuery counter;
+        counter.SetConnection(query->Connection());
+        QStringList lines = nkAggregateLines(nkEngineOf(query->Connection()), nkSqlLines(query->SQL()));
+        QString from = fromText;
+        QString counted = countExpression;
+        if (IsSQLFirst(nkSqlText(lines))) {
+            from.clear();
+            counted = u"*"_s;
+        }
+        const QString countLine = u"SELECT COUNT("_s + counted + u") FROM "_s + from;
+        if (lines.isEmpty())
+            lines << countLine;
+        else
+            lines[0] = countLine;
+        counter.SetSQL(nkSqlText(lines));
+        for (NkParam &param : counter.Params()) {
+            if (NkParam *source = query->Params().FindParam(param.Name())) {
+                param.SetDataType(source->DataType());
+                param.SetValue(source->Value());
+            }
+        }
+        counter.Open();
+        if (counter.FieldCount() == 0 || counter.IsEmpty())
+            return -1;
+        return counter.Fields(0)->AsLargeInt();
+    } catch (const NkError &error) {
+        HataLogYaz(error.message() + u"\n"_s + query->SQL());
+        return -1;
+    }
+}
+
+qint64 TNkGenelCmp::KayitSayisiAl2(NkAdConnection *connection, const QString &table, qint64 defaultValue,
+                                   const QString &condition, const QString &countExpression)
+{
+    const QVariant count = SQLCalistir1(connection, nkCountSql(countExpression, table, condition), QVariant(), false);
+    bool ok = false;
+    const qint64 value = count.toLongLong(&ok);
+    return count.isNull() || !ok ? defaultValue : value;
+}
+
+bool TNkGenelCmp::IsSQLFirst(const QString &sql)
+{
+    return nkSqlHasRowLimit(sql);
+}
+
+void TNkGenelCmp::QueryMathAyarla(TNkAdQuery *query)
+{
+    query->SetSQL(nkSqlText(nkAggregateLines(nkEngineOf(query->Connection()), nkSqlLines(query->SQL()))));
+}
+
+QString TNkGenelCmp::QueryMathAyarlaBase(const QStringList &lines) const
+{
+    return nkSqlText(nkAggregateLines(DatabaseType, lines));
+}
