@@ -3,6 +3,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
+#include "core/DatabaseBaseObjects.h"
 #include "core/NkKeySql.h"
 #include "core/NkScalarQuery.h"
 #include "core/db/NkAdConnection.h"
@@ -37,7 +38,7 @@ void checkDraw(const NkAdConnection *connection, const QString &generatorName)
 {
     if (!connection)
         throw NkError(u"The generator %1: no connection"_s.arg(generatorName));
-    nkCheckIdentifier(generatorName);
+    nkRequirePlainIdentifier(generatorName, u"üreteç adı"_s);
 }
 
 // A generator stands outside transactions, so the draw needs no commit.

@@ -34,13 +34,6 @@ bool holdsDescending(const QString &line)
 
 } // namespace
 
-void nkCheckIdentifier(const QString &name)
-{
-    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_$]*$"_s);
-    if (!identifier.match(name).hasMatch())
-        throw NkError(u"\"%1\" is not a plain SQL name"_s.arg(name));
-}
-
 QString nkGeneratorSql(const QString &name, qint64 step)
 {
     return u"SELECT GEN_ID(%1, %2) FROM RDB$DATABASE"_s.arg(name).arg(step);

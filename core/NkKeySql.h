@@ -7,10 +7,6 @@
 // Statement texts of key generators and record counts; the general component
 // runs them.
 
-// Raises unless the name is a plain identifier (letters, digits, "_", "$"):
-// generator and table names are written into statements as they are.
-void nkCheckIdentifier(const QString &name);
-
 // "SELECT GEN_ID(<name>, <step>) FROM RDB$DATABASE"
 QString nkGeneratorSql(const QString &name, qint64 step);
 // SQL Server: the step through SP_GEN_ID over GEN_IDT.

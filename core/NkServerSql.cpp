@@ -1,6 +1,6 @@
 #include "core/NkServerSql.h"
 
-#include "core/NkKeySql.h"
+#include "core/DatabaseBaseObjects.h"
 #include "core/NkSqlLiterals.h"
 
 #include <QStringList>
@@ -42,7 +42,7 @@ QString nkServerDateSql(TDatabaseType engine)
 
 QString nkEmptyTempTableSql(TDatabaseType engine, const QString &tableName, qint64 userNumber)
 {
-    nkCheckIdentifier(tableName);
+    nkRequirePlainIdentifier(tableName, u"tablo adı"_s);
     if (engine == dbtSQLServer)
         return u"DROP TABLE %1%2"_s.arg(tableName, nkTableSuffix(engine, userNumber));
     return u"DELETE FROM %1 WHERE USERID=%2"_s.arg(tableName).arg(userNumber);

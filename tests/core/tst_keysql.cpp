@@ -1,4 +1,3 @@
-#include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
 #include "core/NkKeySql.h"
 
@@ -45,31 +44,6 @@ private Q_SLOTS:
         QFETCH(bool, sequences);
         const QString sql = nkSuiteMSSQLKeySql(engineCode, productVersion, u"T_GEN"_s, 1);
         QCOMPARE(sql, sequences ? nkSequenceSql(u"T_GEN"_s, 1) : nkGenIdtSql(u"T_GEN"_s, 1));
-    }
-
-    void generatorNamesArePlain_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("table generator") << u"SIRKET_YIL_GEN"_s << true;
-        QTest::newRow("dollar") << u"RDB$X"_s << true;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("quote") << u"X'; DROP TABLE T; --"_s << false;
-        QTest::newRow("blank inside") << u"A B"_s << false;
-        QTest::newRow("leading digit") << u"1GEN"_s << false;
-    }
-
-    void generatorNamesArePlain()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, accepted);
-        bool raised = false;
-        try {
-            nkCheckIdentifier(name);
-        } catch (const NkError &) {
-            raised = true;
-        }
-        QCOMPARE(raised, !accepted);
     }
 
     void countStatements_data()
