@@ -79,20 +79,15 @@ private Q_SLOTS:
         QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, Q_INT64_C(5000000000)), Q_INT64_C(8000000002));
     }
 
-    void failedDraws_data()
-    {
-        QTest::addColumn<QString>("generator");
-        QTest::newRow("no such generator") << u"YOK_GEN"_s;
-        QTest::newRow("not a name") << u"SUBE_GEN, 1) FROM RDB$DATABASE; --"_s;
-    }
-
     void failedDraws()
     {
-        QFETCH(QString, generator);
-        QCOMPARE(m_genel.NewKodu(m_connection.get(), generator, 1), -1);
-        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), generator, 1), -1);
-        QVERIFY_THROWS_EXCEPTION(NkError, m_genel.DrawKey(m_connection.get(), generator, 1));
+        const QString notAName = u"SUBE_GEN, 1) FROM RDB$DATABASE; --"_s;
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), notAName, 1), -1);
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), notAName, 1), -1);
+        QVERIFY_THROWS_EXCEPTION(NkError, m_genel.DrawKey(m_connection.get(), notAName, 1));
         QCOMPARE(m_genel.NewKodu(nullptr, u"SUBE_GEN"_s, 1), -1);
+        // the native generator must exist; SP_GEN_ID keeps others in GEN_IDT
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"YOK_GEN"_s, 1), -1);
     }
 
     void drawingAKeyCommitsNothingPending()
