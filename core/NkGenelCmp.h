@@ -1,8 +1,10 @@
 #pragma once
 #include "core/db/DatabaseType.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -228,6 +230,32 @@ public:
     void DsCancel(NkDataSet *dataSet);
     void AssignDsRecord(NkDataSet *source, NkDataSet *target, const QStringList &excludedFields);
     void FieldToUnicode(QObject *owner, bool force);
+
+    // ---- Pictures, stored files and machine facts
+    static bool FileIsPicture(const QString &fileName);
+    static bool ConvertToJPG(const QString &fileName, QImage &jpeg);
+    static bool ConvertToJPG2(const QString &sourceFile, const QString &targetFile);
+    static QImage GraphicFromStream(const QByteArray &bytes);
+    static bool SaveScaledImage(int maxWidth, int maxHeight, bool raiseErrors, QImage *target,
+                                const QString &targetFile, const QString &sourceFile);
+    static QString GetMachine();
+    static QString GetLocalIP();
+    static bool IsOSNT();
+    // False, after the message naming the program, when this system's version
+    // code is unknown or above the highest supported one.
+    static bool ProgramOSControl(int highestCode, const QString &programName);
+    static bool ProgramOSControl(int highestCode, const QString &programName, int versionCode);
+    // Opens a file or address with its associated program ("open").
+    static bool ShellExec(const QString &fileOrAddress, const QString &parameters);
+
+    // ---- Mail, SMS and HTTP senders
+    static QString CepTelHarfDuzelt(const QString &metin);
+    // Posts the items ("name=value"; a name with "file_" names a file to
+    // attach) as a multipart form; the reply body with "<br>" as line breaks,
+    // or "CONNECTIONERROR" followed by the failure.
+    static void HttpPostForm(const QString &url, const QStringList &degerler, QString &cevap);
+    static bool MailTo(const QString &adres);
+    static bool WebTo(const QString &adres);
 
 private:
     bool m_dbIsUnicode = false;

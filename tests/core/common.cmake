@@ -10,3 +10,5 @@ merkan_add_test(tst_integration SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_integratio
 target_compile_definitions(tst_integration PRIVATE FAKE_FULL="$<TARGET_FILE:fake_integration_full>"
                                                    FAKE_PARTIAL="$<TARGET_FILE:fake_integration_partial>")
 add_dependencies(tst_integration fake_integration_full fake_integration_partial)
+merkan_add_test(tst_httppost SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httppost.cpp LIBS merkan_core LABELS net)
+merkan_add_test(tst_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pictures.cpp LIBS merkan_core LABELS unit)

@@ -2,12 +2,12 @@
 #include "tests/support/FakeSmtpServer.h"
 #include "tests/support/ScriptedSettings.h"
 #include "tests/support/TestCertificate.h"
+#include "tests/support/WorkerRun.h"
 
 #include <QRegularExpression>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTest>
-#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -32,18 +32,14 @@ struct Message
     bool ssl = false;
 };
 
-// Sends on a worker thread, as the queue worker does, while the fake server
-// answers on this thread's event loop.
+// Sends on a worker thread, as the queue worker does.
 Sent send(const Message &m)
 {
     Sent sent;
-    std::unique_ptr<QThread> worker(QThread::create([&] {
+    runOnWorker([&] {
         sent.ok = MailGonder(m.sunucu, m.gonderenAdi, m.gonderenAdres, m.kullanici, m.parola, m.alicilar, m.konu,
                              m.govde, m.port, m.ssl, sent.error);
-    }));
-    worker->start();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 60000); }();
-    worker->wait();
+    });
     return sent;
 }
 

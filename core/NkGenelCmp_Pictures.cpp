@@ -1,0 +1,72 @@
+// Pictures, stored files and machine facts of the general component.
+#include "core/MachineFacts.h"
+#include "core/NkDialogService.h"
+#include "core/NkGenelCmp.h"
+#include "core/NkTranslation.h"
+#include "core/Pictures.h"
+#include "platform/ShellOpen.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+bool TNkGenelCmp::FileIsPicture(const QString &fileName)
+{
+    return nkFileIsPicture(fileName);
+}
+
+bool TNkGenelCmp::ConvertToJPG(const QString &fileName, QImage &jpeg)
+{
+    return nkConvertToJPG(fileName, jpeg);
+}
+
+bool TNkGenelCmp::ConvertToJPG2(const QString &sourceFile, const QString &targetFile)
+{
+    return nkConvertToJPG2(sourceFile, targetFile);
+}
+
+QImage TNkGenelCmp::GraphicFromStream(const QByteArray &bytes)
+{
+    return nkGraphicFromStream(bytes);
+}
+
+bool TNkGenelCmp::SaveScaledImage(int maxWidth, int maxHeight, bool raiseErrors, QImage *target,
+                                  const QString &targetFile, const QString &sourceFile)
+{
+    return nkSaveScaledImage(maxWidth, maxHeight, raiseErrors, target, targetFile, sourceFile);
+}
+
+QString TNkGenelCmp::GetMachine()
+{
+    return nkMachineName();
+}
+
+QString TNkGenelCmp::GetLocalIP()
+{
+    return nkLocalIPv4();
+}
+
+bool TNkGenelCmp::IsOSNT()
+{
+    return true; // the program's NT branches are the ones that fit a modern system
+}
+
+bool TNkGenelCmp::ProgramOSControl(int highestCode, const QString &programName)
+{
+    return ProgramOSControl(highestCode, programName, nkOSVersionCode());
+}
+
+bool TNkGenelCmp::ProgramOSControl(int highestCode, const QString &programName, int versionCode)
+{
+    if (versionCode != 0 && versionCode <= highestCode)
+        return true;
+    const QString text = nkTranslate(u"%s kullandığınız işletim sistemini desteklememektedir.^MLütfen TORMELIN yetkili birimleriyle irtibata geçiniz."_s);
+    nkDialogs().message(QCoreApplication::applicationName(), QString(text).replace(u"%s"_s, programName),
+                        NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+    return false;
+}
+
+bool TNkGenelCmp::ShellExec(const QString &fileOrAddress, const QString &parameters)
+{
+    return platform::shellOpen(fileOrAddress, parameters);
+}

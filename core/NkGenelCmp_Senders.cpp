@@ -1,0 +1,27 @@
+// Mail, SMS and HTTP helpers of the general component.
+#include "core/HttpPostForm.h"
+#include "core/NkGenelCmp.h"
+#include "core/SmsText.h"
+#include "platform/ShellOpen.h"
+
+using namespace Qt::StringLiterals;
+
+QString TNkGenelCmp::CepTelHarfDuzelt(const QString &metin)
+{
+    return nkCepTelHarfDuzelt(metin);
+}
+
+void TNkGenelCmp::HttpPostForm(const QString &url, const QStringList &degerler, QString &cevap)
+{
+    cevap = nkHttpPostForm(url, degerler);
+}
+
+bool TNkGenelCmp::MailTo(const QString &adres)
+{
+    return platform::shellOpen(u"mailto:"_s + adres);
+}
+
+bool TNkGenelCmp::WebTo(const QString &adres)
+{
+    return platform::shellOpen(adres);
+}
