@@ -1,5 +1,8 @@
 #include "core/ErrorLog.h"
 
+#include "core/DatabaseLayout.h"
+#include "platform/CodePage1254.h"
+
 #include <QFile>
 #include <QMutex>
 
@@ -26,6 +29,15 @@ void HataLogAc(const QString &filePath)
     }
 }
 
+void HataLogAc()
+{
+    try {
+        HataLogAc(AyarDizini() + QStringLiteral("Error_Stack.Ini"));
+    } catch (const std::exception &) {
+        // no settings folder: the program runs without an error log
+    }
+}
+
 void HataLogKapat()
 {
     QMutexLocker lock(&logLock);
@@ -44,7 +56,7 @@ void HataLogYaz(const QString &metin)
     QMutexLocker lock(&logLock);
     if (!logFile)
         return;
-    logFile->write((nkLogTimestamp() + QStringLiteral(" : ") + metin + u'\n').toUtf8());
+    logFile->write(platform::toCodePage1254(nkLogTimestamp() + QStringLiteral(" : ") + metin + QStringLiteral("\r\n")));
     logFile->flush();
 }
 

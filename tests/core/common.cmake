@@ -12,3 +12,6 @@ target_compile_definitions(tst_integration PRIVATE FAKE_FULL="$<TARGET_FILE:fake
 add_dependencies(tst_integration fake_integration_full fake_integration_partial)
 merkan_add_test(tst_httppost SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_httppost.cpp LIBS merkan_core LABELS net)
 merkan_add_test(tst_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pictures.cpp LIBS merkan_core LABELS unit)
+merkan_add_test(tst_smssender SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_smssender.cpp LIBS merkan_core LABELS unit)
+merkan_add_test(tst_scriptarchive SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scriptarchive.cpp LIBS merkan_core LABELS unit)
+merkan_add_test(tst_errorlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_errorlog.cpp LIBS merkan_core LABELS unit)

@@ -1,0 +1,158 @@
+#include "core/SmsSender.h"
+#include "core/SmsText.h"
+#include "platform/CodePage1254.h"
+#include "tests/support/ScriptedSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A fake SMS tool: a shell script in a temporary Utils folder, named by the
+// SMS_TOOL setting, answering through the exchange folder as the real one does.
+class FakeSmsTool
+{
+public:
+    explicit FakeSmsTool(const QString &answer)
+        : m_settings({{u"SMS_TOOL"_s, m_dir.filePath(u"textrelay.exe"_s)}, {u"SMS_TOOL_TIMEOUT_MS"_s, u"2000"_s}})
+    {
+        QFile script(m_dir.filePath(u"textrelay.exe"_s));
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n"
+                     "cd \"$(dirname \"$0\")/SMS\" || exit 9\n"
+                     "[ \"$1\" = TOPLUSMS_SILENT ] || exit 8\n"
+                     "cp \"$2\" received.txt\n");
+        script.write(answer.toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    }
+    QString exchange() const { return m_dir.filePath(u"SMS"_s); }
+    QByteArray received() const
+    {
+        QFile file(exchange() + u"/received.txt"_s);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    void setTimeout(const QString &ms) { m_settings.set(u"SMS_TOOL_TIMEOUT_MS"_s, ms); }
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedSettings m_settings;
+};
+
+} // namespace
+
+class TestSmsSender : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void mobileNumbers_data();
+    void mobileNumbers();
+    void smsText();
+    void sentThroughTool();
+    void toolReportsError();
+    void toolWithoutAnswer_data();
+    void toolWithoutAnswer();
+    void missingTool();
+    void invalidNumber();
+    void programRunning();
+};
+
+void TestSmsSender::mobileNumbers_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("turkish");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("spaced") << u"0532 123 45 67"_s << true << u"90-532-1234567"_s;
+    QTest::newRow("dashed without 0") << u"532-123-4567"_s << true << u"90-532-1234567"_s;
+    QTest::newRow("international") << u"+90 532 123 4567"_s << true << u"90-532-1234567"_s;
+    QTest::newRow("landline") << u"0212 123 45 67"_s << true << NkInvalidMobile;
+    QTest::newRow("empty") << u"  "_s << true << NkInvalidMobile;
+    QTest::newRow("short") << u"5321"_s << true << NkInvalidMobile;
+    QTest::newRow("other interface") << u"+49 (170) 1234"_s << false << u"491701234"_s;
+    QTest::newRow("other interface no digits") << u"abc"_s << false << NkInvalidMobile;
+}
+
+void TestSmsSender::mobileNumbers()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, turkish);
+    QFETCH(QString, expected);
+    QCOMPARE(nkCepTelKontrol(input, turkish), expected);
+}
+
+void TestSmsSender::smsText()
+{
+    QCOMPARE(nkCepTelHarfDuzelt(u"\"Şeker\"\t<ılık> 'süt' & çay"_s), u" Seker   ilik   sut    cay"_s);
+    QCOMPARE(nkCepTelHarfDuzelt(QString()), QString());
+}
+
+void TestSmsSender::sentThroughTool()
+{
+    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s);
+    QString error;
+    QVERIFY2(SmsGonder(u"0532 123 45 67"_s, u"A&B\r\nÇay"_s, error), qPrintable(error));
+    QCOMPARE(error, QString());
+    QCOMPARE(tool.received(), QByteArray("A B Cay\r\n0532 123 45 67|0532 123 45 67|\r\n"));
+    QVERIFY(!QFileInfo::exists(tool.exchange() + u"/smsok.txt"_s));
+}
+
+void TestSmsSender::toolReportsError()
+{
+    FakeSmsTool tool(u"printf 'CODE=7\\r\\nDESCRIPTION=Kredi yetersiz \\375\\r\\n' > smserror.txt\n"_s);
+    QString error;
+    QVERIFY(!SmsGonder(u"05321234567"_s, u"x"_s, error));
+    QCOMPARE(error, u"Kredi yetersiz ı"_s);
+    QVERIFY(!QFileInfo::exists(tool.exchange() + u"/smserror.txt"_s));
+}
+
+void TestSmsSender::toolWithoutAnswer_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::newRow("ends silently") << u"exit 0\n"_s;
+    QTest::newRow("hangs") << u"exec sleep 600\n"_s;
+}
+
+void TestSmsSender::toolWithoutAnswer()
+{
+    QFETCH(QString, script);
+    FakeSmsTool tool(script);
+    tool.setTimeout(u"300"_s);
+    QString error;
+    QVERIFY(!SmsGonder(u"05321234567"_s, u"x"_s, error));
+    QCOMPARE(error, u"Mesaj gönderilemedi."_s);
+}
+
+void TestSmsSender::missingTool()
+{
+    QTemporaryDir dir;
+    ScriptedSettings settings({{u"SMS_TOOL"_s, dir.filePath(u"textrelay.exe"_s)}});
+    QString error;
+    QVERIFY(!SmsGonder(u"05321234567"_s, u"x"_s, error));
+    QVERIFY2(error.startsWith(u"TextRelay.exe programı bulunamadı."_s), qPrintable(error));
+}
+
+void TestSmsSender::invalidNumber()
+{
+    QString error;
+    QVERIFY(!SmsGonder(u"0212 123 45 67"_s, u"x"_s, error));
+    QCOMPARE(error, u"Cep telefonu numarası girilmemiş veya hatalı - 0212 123 45 67"_s);
+}
+
+void TestSmsSender::programRunning()
+{
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QVERIFY(ProgramCalisiyorMu(self.toUpper()));
+    QVERIFY(ProgramCalisiyorMu(u"/some/folder/"_s + self));
+    QVERIFY(!ProgramCalisiyorMu(u"no-such-program.exe"_s));
+    QVERIFY(!ProgramCalisiyorMu(QString()));
+}
+
+QTEST_GUILESS_MAIN(TestSmsSender)
+#include "tst_smssender.moc"
