@@ -140,11 +140,21 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
 {
     const int columns = int(slots.size());
     const size_t width = size_t(FieldCount());
+    bool direct = int(width) == columns;
+    for (int i = 0; i < columns && direct; ++i)
+        direct = slots[size_t(i)] == i;
     while (query.next()) {
-        std::vector<QVariant> row(width);
-        for (int i = 0; i < columns; ++i)
-            if (const int slot = slots[size_t(i)]; slot >= 0)
-                row[size_t(slot)] = query.value(i);
+        std::vector<QVariant> row;
+        if (direct) { // columns in field order: no empty slots to fill first
+            row.reserve(width);
+            for (int i = 0; i < columns; ++i)
+                row.emplace_back(query.value(i));
+        } else {
+            row.resize(width);
+            for (int i = 0; i < columns; ++i)
+                if (const int slot = slots[size_t(i)]; slot >= 0)
+                    row[size_t(slot)] = query.value(i);
+        }
         AppendRow(std::move(row));
     }
 }

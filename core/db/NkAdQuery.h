@@ -90,6 +90,7 @@ private:
     void takeMasterValues();
     void masterChanged();
     QSqlQuery &preparedStatement(const QString &text);
+    bool returnsKey() const;
 
     QPointer<NkAdConnection> m_connection;
     QString m_sql;

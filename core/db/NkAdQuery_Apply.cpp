@@ -88,7 +88,16 @@ TNkAdQuery::UpdateStatement TNkAdQuery::BuildUpdateStatement(NkUpdateKind kind, 
         statement.text = u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s));
     else
         statement.text = u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(table, columns.join(u" = ?, "_s), where.join(u" AND "_s));
+    // Firebird reports affected rows only through an extra round trip; a
+    // returned key tells the same within the statement's own reply.
+    if (returnsKey())
+        statement.text += u" RETURNING "_s + where.first().chopped(4);
     return statement;
+}
+
+bool TNkAdQuery::returnsKey() const
+{
+    return m_connection && m_connection->DriverName().compare(u"IB"_s, Qt::CaseInsensitive) == 0;
 }
 
 QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
@@ -123,7 +132,10 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
         query.bindValue(int(i), statement.values[i]);
     if (!query.exec())
         fail(query, statement.text);
-    if (kind != NkUpdateKind::Insert && query.numRowsAffected() == 0) {
+    if (kind == NkUpdateKind::Insert)
+        return;
+    const bool found = returnsKey() ? query.next() && !query.value(0).isNull() : query.numRowsAffected() != 0;
+    if (!found) {
         m_lastError = u"Update command updated [0] instead of [1] record (%1)"_s.arg(statement.text);
         throw NkDbError(m_lastError, statement.text);
     }

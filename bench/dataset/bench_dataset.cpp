@@ -1,0 +1,161 @@
+// Dataset layer against plain Qt SQL on the Firebird server:
+//  (a) opening a query of 100,000 rows into a TNkAdQuery against a forward-only
+//      QSqlQuery reading every value of the same rows;
+//  (b) 10,000 cached edits written by ApplyUpdates against one prepared UPDATE
+//      executed 10,000 times, each in one transaction.
+// Ratios are reference time divided by ours (higher is better).
+// Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
+// MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTextStream>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Edits = 10000;
+constexpr int Rounds = 3;
+
+QTextStream out(stdout);
+
+template <typename Work> double seconds(Work work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+void fillTable(NkAdConnection &connection)
+{
+    connection.ExecuteDirect(u"CREATE TABLE BENCH (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(40), "
+                             "TUTAR NUMERIC(15,2), TARIH TIMESTAMP, MIKTAR INTEGER)"_s);
+    connection.ExecuteDirect(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                             "INSERT INTO BENCH VALUES (:I, 'Kayıt ' || :I, :I * 1.25, CURRENT_TIMESTAMP, MOD(:I, 97)); "
+                             "I = I + 1; END END"_s.arg(Rows));
+}
+
+double plainFetch(NkAdConnection &connection)
+{
+    qint64 sink = 0;
+    const double time = seconds([&] {
+        QSqlQuery query(connection.Database());
+        query.setForwardOnly(true);
+        query.exec(u"SELECT * FROM BENCH"_s);
+        const int columns = query.record().count();
+        while (query.next())
+            for (int i = 0; i < columns; ++i)
+                sink += query.value(i).isNull() ? 0 : 1;
+    });
+    if (sink != qint64(Rows) * 5)
+        qFatal("plain fetch read %lld values", sink);
+    return time;
+}
+
+double datasetFetch(NkAdConnection &connection)
+{
+    TNkAdQuery query;
+    query.SetConnection(&connection);
+    query.SetSQL(u"SELECT * FROM BENCH"_s);
+    const double time = seconds([&] { query.Open(); });
+    if (query.RecordCount() != Rows)
+        qFatal("dataset fetched %d rows", query.RecordCount());
+    return time;
+}
+
+double plainApply(NkAdConnection &connection, int round)
+{
+    return seconds([&] {
+        connection.StartTransaction();
+        QSqlQuery query(connection.Database());
+        query.prepare(u"UPDATE BENCH SET ADI = ? WHERE BLKODU = ?"_s);
+        for (int key = 1; key <= Edits; ++key) {
+            query.bindValue(0, u"Düz %1 %2"_s.arg(round).arg(key));
+            query.bindValue(1, qint64(key));
+            if (!query.exec())
+                qFatal("plain update failed");
+        }
+        connection.Commit();
+    });
+}
+
+double datasetApply(NkAdConnection &connection, int round)
+{
+    TNkAdQuery query;
+    query.SetConnection(&connection);
+    query.SetCachedUpdates(true);
+    query.SetSQL(u"SELECT * FROM BENCH WHERE BLKODU <= %1 ORDER BY BLKODU"_s.arg(Edits));
+    query.Open();
+    NkField &name = query.FieldByName(u"ADI"_s);
+    for (query.First(); !query.Eof(); query.Next()) {
+        query.Edit();
+        name.SetAsString(u"Küme %1 %2"_s.arg(round).arg(query.RecNo()));
+        query.Post();
+    }
+    int errors = 0;
+    const double time = seconds([&] {
+        connection.StartTransaction();
+        errors = query.ApplyUpdates();
+        connection.Commit();
+    });
+    if (errors != 0)
+        qFatal("ApplyUpdates reported %d errors: %s", errors, qPrintable(query.GetLastError()));
+    query.CommitUpdates();
+    return time;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption host(u"host"_s, u"Firebird server address."_s, u"address"_s);
+    const QCommandLineOption port(u"port"_s, u"Firebird server port."_s, u"port"_s);
+    const QCommandLineOption dir(u"dir"_s, u"Folder for the database file on the server."_s, u"folder"_s);
+    parser.addOptions({host, port, dir});
+    parser.process(app);
+    if (parser.isSet(host))
+        qputenv("MERKAN_TEST_FB_HOST", parser.value(host).toUtf8());
+    if (parser.isSet(port))
+        qputenv("MERKAN_TEST_FB_PORT", parser.value(port).toUtf8());
+    if (parser.isSet(dir))
+        qputenv("MERKAN_TEST_FB_DIR", parser.value(dir).toUtf8());
+    QString reason;
+    if (!TestDatabase::available(&reason)) {
+        out << reason << Qt::endl;
+        return 2;
+    }
+
+    TestDatabase database;
+    database.create();
+    auto connection = database.connection();
+    connection->Open();
+    fillTable(*connection);
+
+    // best of a few rounds, the two sides taking turns
+    double plainFetchTime = 1e9, dataSetFetchTime = 1e9, plainApplyTime = 1e9, dataSetApplyTime = 1e9;
+    for (int round = 0; round < Rounds; ++round) {
+        plainFetchTime = std::min(plainFetchTime, plainFetch(*connection));
+        dataSetFetchTime = std::min(dataSetFetchTime, datasetFetch(*connection));
+        plainApplyTime = std::min(plainApplyTime, plainApply(*connection, round));
+        dataSetApplyTime = std::min(dataSetApplyTime, datasetApply(*connection, round));
+    }
+    out << "rows=" << Rows << " edits=" << Edits << " rounds=" << Rounds << '\n';
+    out << "fetch_plain_s=" << plainFetchTime << " fetch_dataset_s=" << dataSetFetchTime << '\n';
+    out << "apply_plain_s=" << plainApplyTime << " apply_dataset_s=" << dataSetApplyTime << '\n';
+    out << "fetch_ratio=" << plainFetchTime / dataSetFetchTime << '\n';
+    out << "apply_ratio=" << plainApplyTime / dataSetApplyTime << Qt::endl;
+    return 0;
+}
