@@ -17,6 +17,7 @@
 
 class NkAdConnection;
 class NkDataSet;
+class NkField;
 class TNkAdQuery;
 
 // The general component: the one object through which forms, workers and
@@ -229,6 +230,9 @@ public:
     void DsPost(NkDataSet *dataSet);
     void DsCancel(NkDataSet *dataSet);
     void AssignDsRecord(NkDataSet *source, NkDataSet *target, const QStringList &excludedFields);
+    QString BlobGetPart(const NkField *field, const QString &partName);
+    // Puts the field's dataset into edit state and replaces the named part of its text.
+    void BlobSetPart(NkField *field, const QString &partName, const QString &value);
     void FieldToUnicode(QObject *owner, bool force);
 
     // ---- Pictures, stored files and machine facts

@@ -169,6 +169,17 @@ void TNkGenelCmp::AssignDsRecord(NkDataSet *source, NkDataSet *target, const QSt
     }
 }
 
+QString TNkGenelCmp::BlobGetPart(const NkField *field, const QString &partName)
+{
+    return StringGetPart(field->AsString(), partName);
+}
+
+void TNkGenelCmp::BlobSetPart(NkField *field, const QString &partName, const QString &value)
+{
+    field->DataSet()->Edit();
+    field->SetAsString(StringSetPart(field->AsString(), partName, value));
+}
+
 void TNkGenelCmp::FieldToUnicode(QObject *owner, bool force)
 {
     if (!owner || !(DBIsUnicode() || force))

@@ -45,6 +45,7 @@ private Q_SLOTS:
     void assignDsRecord();
     void trsRollbackADropsPendingChanges();
     void fieldToUnicode();
+    void blobParts();
 
 private:
     TNkGenelCmp m_cmp;
@@ -168,6 +169,20 @@ void TestNkGenelCmpDataSets::fieldToUnicode()
     QCOMPARE(empty->FieldByName(u"ADI"_s).DataType(), NkDataType::WideString);
     QCOMPARE(filled->FieldByName(u"ADI"_s).DataType(), NkDataType::String); // holds records
     QVERIFY(filled->Active());
+}
+
+void TestNkGenelCmpDataSets::blobParts()
+{
+    TNkMemTable table;
+    fill(table, 1);
+    NkField &notes = table.FieldByName(u"NOTLAR"_s);
+    m_cmp.BlobSetPart(&notes, u"CARI_YETKI"_s, u"A\r\nB"_s);
+    QCOMPARE(table.State(), NkDataSetState::Edit);
+    m_cmp.BlobSetPart(&notes, u"STOK_YETKI"_s, u"S"_s);
+    table.Post();
+    QCOMPARE(m_cmp.BlobGetPart(&notes, u"CARI_YETKI"_s), u"A\r\nB"_s);
+    QCOMPARE(m_cmp.BlobGetPart(&notes, u"STOK_YETKI"_s), u"S"_s);
+    QVERIFY(m_cmp.BlobGetPart(&notes, u"YOK"_s).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNkGenelCmpDataSets)
