@@ -7,6 +7,7 @@
 #include <QtEndian>
 #include <QtTest>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 
 // The records written for a workbook, read back through an independent
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void formatsBecomeFontFormatAndXFRecords();
     void selectionOfManySheets();
     void savingTwiceWritesTheSameStream();
+    void exportsOnSeveralThreadsDoNotMeet();
     void existingFileIsReplaced();
     void workbookWithoutSheetsIsRefused();
     void unwritablePathsAreRefused_data();
@@ -380,6 +382,36 @@ void TstXlsWriter::savingTwiceWritesTheSameStream()
     const Saved second = save(file, QStringLiteral("second.xls"));
     QVERIFY(!first.stream.isEmpty());
     QCOMPARE(second.stream, first.stream);
+}
+
+void TstXlsWriter::exportsOnSeveralThreadsDoNotMeet()
+{
+    auto exportRows = [this](int which) {
+        TXLSFile file;
+        for (int row = 0; row < 3000; ++row) {
+            TCell *cell = cellsOf(file).GetCell(row, which);
+            cell->SetValue(QStringLiteral("iş %1 satır %2").arg(which).arg(row));
+            cell->SetFontBold(row % 2 == 0);
+        }
+        file.Workbook().Sheets().GetItem(0)->Columns().AutoFit();
+        file.SaveAs(m_dir->filePath(QStringLiteral("thread%1.xls").arg(which)));
+    };
+    exportRows(0);
+    QFile::rename(m_dir->filePath(QStringLiteral("thread0.xls")), m_dir->filePath(QStringLiteral("alone.xls")));
+    std::vector<std::thread> threads;
+    for (int which = 0; which < 4; ++which)
+        threads.emplace_back(exportRows, which);
+    for (std::thread &thread : threads)
+        thread.join();
+    QString error;
+    const QByteArray alone = XlsReaders::workbookStream(m_dir->filePath(QStringLiteral("alone.xls")), &error);
+    QVERIFY2(!alone.isEmpty(), qPrintable(error));
+    QCOMPARE(XlsReaders::workbookStream(m_dir->filePath(QStringLiteral("thread0.xls")), &error), alone);
+    const auto labels = ofType(XlsReaders::biffRecords(XlsReaders::workbookStream(
+                                   m_dir->filePath(QStringLiteral("thread3.xls")), &error)),
+                               kLABELSST);
+    QCOMPARE(labels.size(), 3000);
+    QCOMPARE(word(labels[0].body, 2), uint16_t(3));
 }
 
 void TstXlsWriter::existingFileIsReplaced()
