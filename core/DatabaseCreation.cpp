@@ -225,26 +225,13 @@ void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
     connection.Close();
 }
 
-void NkDatabaseCreator::configureSqlServer(NkAdConnection &connection, const QString &database) const
-{
-    connection.SetDriverName(u"MSSQL"_s);
-    connection.Params().SetValue(u"Database"_s, database);
-    connection.Params().SetValue(u"Server"_s, m_settings.sqlServer);
-    connection.Params().SetValue(u"OSAuthent"_s, m_settings.osAuthent ? u"Yes"_s : u"No"_s);
-    connection.Params().SetValue(u"DriverID"_s, u"MSSQL"_s);
-    if (!m_settings.user.isEmpty())
-        connection.Params().SetValue(u"User_Name"_s, m_settings.user);
-    if (!m_settings.password.isEmpty())
-        connection.Params().SetValue(u"Password"_s, m_settings.password);
-}
-
 void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &sirketKodu,
                                         const QString &calismaYili, const QString &arsivParca,
                                         const QString &collation, const QString &onEk)
 {
     const QString name = nkSqlServerCreationName(dosyaAdi, sirketKodu, calismaYili, m_settings.aliasAddition, onEk);
     NkAdConnection connection;
-    configureSqlServer(connection, u"master"_s);
+    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, u"master"_s);
     connection.Open();
     QSqlQuery known(connection.Database());
     known.prepare(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s);
@@ -259,7 +246,7 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
         m_settings.archivePart(u"mtsMS.azt"_s, arsivParca).join(crlf), name, m_settings.unicode,
         m_settings.utilsDizini);
     QString failure;
-    configureSqlServer(connection, name);
+    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, name);
     try {
         connection.Open();
         for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::SqlServer)) {
@@ -276,7 +263,7 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
     if (failure.trimmed().isEmpty())
         return;
     // a half-made database does not stay registered
-    configureSqlServer(connection, u"master"_s);
+    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, u"master"_s);
     connection.Open();
     connection.ExecuteDirect(u"DROP DATABASE "_s + nkQuoteSqlServerName(name));
     throw NkError(creationFailed(failure));

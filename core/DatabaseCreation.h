@@ -1,4 +1,5 @@
 #pragma once
+#include "core/SqlServerRegistry.h"
 #include "core/db/DatabaseType.h"
 
 #include <QMutex>
@@ -25,10 +26,8 @@ struct NkCreationSettings
     QString utilsDizini;     // fills "[UTILSPATH]"
     QString firebirdHost = QStringLiteral("localhost"); // "host" or "host/port"
     QString isqlProgram = QStringLiteral("isql-fb");
-    QString sqlServer;       // server instance
-    bool osAuthent = false;
-    QString user;
-    QString password;
+    QString password;        // SYSDBA's, for isql and the check afterwards
+    NkSqlServerLogin sqlServerLogin;
     QString aliasAddition;   // DBALIAS_ADDITION
     bool unicode = false;    // DB_UNICODE
     // The named part of an archive ("mtsFB.azt", "mtsMS.azt"), as lines.
@@ -65,7 +64,6 @@ private:
                          const QString &arsivParca, const QString &collation, const QString &onEk);
     void runIsql(const QString &script, const QString &dosyaAdi);
     void verifyFirebird(const QString &dosyaAdi);
-    void configureSqlServer(NkAdConnection &connection, const QString &database) const;
     QString serverPrefix() const;
 
     NkCreationSettings m_settings;

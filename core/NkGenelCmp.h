@@ -261,6 +261,11 @@ public:
     static bool MailTo(const QString &adres);
     static bool WebTo(const QString &adres);
 
+    // ---- Database creation, backup and change-log triggers
+    // Class-less: DatabaseCreation.h (creation, creation lock), SqlServerRegistry.h,
+    // DatabaseBackup.h, OfflineTriggers.h, DatabaseBaseObjects.h (GEN_IDT,
+    // SP_GEN_ID, collation, server functions).
+
 private:
     bool m_dbIsUnicode = false;
 };
