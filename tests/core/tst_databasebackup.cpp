@@ -3,6 +3,7 @@
 #include "core/NkGenelCmp.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/core/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QFile>
@@ -29,15 +30,6 @@ QStringList names(NkAdConnection &connection)
     while (query.next())
         result << query.value(0).toString();
     return result;
-}
-
-void run(NkAdConnection &connection, const QStringList &statements)
-{
-    for (const QString &statement : statements) {
-        connection.StartTransaction();
-        connection.ExecuteDirect(statement);
-        connection.Commit();
-    }
 }
 
 } // namespace
@@ -71,7 +63,7 @@ private Q_SLOTS:
         {
             auto connection = db.connection();
             connection->Open();
-            run(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
+            dbRun(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
                               u"INSERT INTO KAYIT VALUES (1, 'Şirket')"_s, u"INSERT INTO KAYIT VALUES (2, 'Yıl')"_s});
         }
         QStringList steps;
@@ -85,7 +77,7 @@ private Q_SLOTS:
         {
             auto connection = db.connection();
             connection->Open();
-            run(*connection, {u"INSERT INTO KAYIT VALUES (3, 'sonradan')"_s});
+            dbRun(*connection, {u"INSERT INTO KAYIT VALUES (3, 'sonradan')"_s});
         }
         // over the existing database, which gets the backup's rows back
         YedekleGeriYukle(YedekIslemGeriYukle, db.path(), backup, nullptr, {}, true, false, false);
@@ -122,7 +114,7 @@ private Q_SLOTS:
         {
             auto connection = db.connection();
             connection->Open();
-            run(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
+            dbRun(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
                               u"INSERT INTO KAYIT VALUES (1, 'kalır')"_s});
         }
         const QString notABackup = track(serverFile(u".fbk"_s));

@@ -1,6 +1,7 @@
 #include "core/DatabaseCreation.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "tests/core/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -35,14 +36,6 @@ QStringList shippedPart(const QString &, const QString &part)
     if (part.compare(u"sirketdb"_s, Qt::CaseInsensitive) == 0)
         body += schemaFile(u"SirketTablolari_FB.sql"_s);
     return body.split(u'\n');
-}
-
-QVariant scalar(NkAdConnection &connection, const QString &sql)
-{
-    QSqlQuery query(connection.Database());
-    if (!query.exec(sql) || !query.next())
-        throw std::runtime_error((sql + u": "_s + query.lastError().text()).toStdString());
-    return query.value(0);
 }
 
 } // namespace
@@ -146,19 +139,19 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
 
         auto connection = open(company);
-        QCOMPARE(scalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('SIRKET', "
+        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('SIRKET', "
                                      "'SIRKET_YIL', 'PERSONEL', 'AYAR', 'GEN_IDT')"_s).toInt(), 5);
-        QCOMPARE(scalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 1);
-        QCOMPARE(scalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 2);
-        QCOMPARE(scalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
-        QCOMPARE(scalar(*connection, u"SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"_s).toString(),
+        QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 1);
+        QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 2);
+        QCOMPARE(dbScalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
+        QCOMPARE(dbScalar(*connection, u"SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"_s).toString(),
                  u"WIN1254"_s);
         connection.reset();
 
         auto dosya = open(files);
-        QCOMPARE(scalar(*dosya, u"SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = "
+        QCOMPARE(dbScalar(*dosya, u"SELECT COUNT(*) FROM RDB$COLLATIONS WHERE RDB$COLLATION_NAME = "
                                 "'PXW_TURK_CI_AI'"_s).toInt(), 1);
-        QCOMPARE(scalar(*dosya, u"SELECT TRIM(RDB$COLLATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$COLLATIONS C "
+        QCOMPARE(dbScalar(*dosya, u"SELECT TRIM(RDB$COLLATION_NAME) FROM RDB$RELATION_FIELDS F JOIN RDB$COLLATIONS C "
                                 "ON C.RDB$COLLATION_ID = F.RDB$COLLATION_ID JOIN RDB$FIELDS D ON D.RDB$FIELD_NAME = "
                                 "F.RDB$FIELD_SOURCE AND D.RDB$CHARACTER_SET_ID = C.RDB$CHARACTER_SET_ID WHERE "
                                 "F.RDB$RELATION_NAME = 'DOSYA' AND F.RDB$FIELD_NAME = 'BAGKODU'"_s).toString(),
@@ -166,7 +159,7 @@ private Q_SLOTS:
         dosya->StartTransaction();
         dosya->ExecuteDirect(u"INSERT INTO DOSYA (BLKODU, BAGKODU) VALUES (1, 'KP_ŞİRKET')"_s);
         dosya->Commit();
-        QCOMPARE(scalar(*dosya, u"SELECT COUNT(*) FROM DOSYA WHERE BAGKODU = 'kp_şirket'"_s).toInt(), 1);
+        QCOMPARE(dbScalar(*dosya, u"SELECT COUNT(*) FROM DOSYA WHERE BAGKODU = 'kp_şirket'"_s).toInt(), 1);
         dosya.reset();
 
         QVERIFY(QDir().mkpath(folder.path + u"/ABC/2024"_s));
@@ -176,8 +169,8 @@ private Q_SLOTS:
             const QString file = folder.path + u"/ABC/2024/"_s + part.left(part.size() - 2).toUpper() + u".FDB"_s;
             creator.VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
             auto year = open(file);
-            QCOMPARE(scalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
-            QCOMPARE(scalar(*year, u"SELECT ANALIZGUNBUL(5, DATE '2024-01-02') FROM RDB$DATABASE"_s).toString(),
+            QCOMPARE(dbScalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
+            QCOMPARE(dbScalar(*year, u"SELECT ANALIZGUNBUL(5, DATE '2024-01-02') FROM RDB$DATABASE"_s).toString(),
                      u"52024"_s);
         }
     }

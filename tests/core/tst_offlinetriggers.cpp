@@ -2,6 +2,7 @@
 #include "core/OfflineTriggers.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/core/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlError>
@@ -14,15 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString longTable = u"STOK_FIYAT_LISTE_VARSAYILAN"_s;
-
-void run(NkAdConnection &connection, const QStringList &statements)
-{
-    for (const QString &statement : statements) {
-        connection.StartTransaction();
-        connection.ExecuteDirect(statement);
-        connection.Commit();
-    }
-}
 
 QStringList rows(NkAdConnection &connection, const QString &sql)
 {
@@ -66,7 +58,7 @@ struct TrackedDatabase
                                "BIGINT, MODUL VARCHAR(64), TARIHI TIMESTAMP, DURUMU VARCHAR(1))"_s};
         for (const QString &table : tables)
             statements << u"CREATE TABLE %1 (BLKODU BIGINT NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s.arg(table);
-        run(*connection, statements);
+        dbRun(*connection, statements);
     }
 };
 
@@ -176,7 +168,7 @@ private Q_SLOTS:
         OfflineTriggerlariYenile(connection, {u"CARI"_s, longTable});
         QCOMPARE(triggers(connection), (QStringList{u"OFLNTRG_CARI"_s, nkOfflineTriggerName(longTable)}));
 
-        run(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s, u"INSERT INTO CARI VALUES (2, 'b')"_s,
+        dbRun(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s, u"INSERT INTO CARI VALUES (2, 'b')"_s,
                          u"INSERT INTO CARI VALUES (3, 'c')"_s, u"UPDATE CARI SET AD='x' WHERE BLKODU=2"_s,
                          u"DELETE FROM CARI WHERE BLKODU=3"_s,
                          u"INSERT INTO %1 VALUES (7, 'f')"_s.arg(longTable)});
@@ -192,7 +184,7 @@ private Q_SLOTS:
         OfflineTriggerlariYenile(connection, {u"CARI"_s});
         OfflineTriggerlariYenile(connection, {u"STOK"_s});
         QCOMPARE(triggers(connection), QStringList{u"OFLNTRG_STOK"_s});
-        run(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s, u"INSERT INTO STOK VALUES (5, 'b')"_s});
+        dbRun(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s, u"INSERT INTO STOK VALUES (5, 'b')"_s});
         QCOMPARE(changeLog(connection), QStringList{u"STOK 5 I"_s});
 
         OfflineTriggerlariSil(connection);
@@ -204,7 +196,7 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         TrackedDatabase tracked({u"CARI"_s});
         NkAdConnection &connection = *tracked.connection;
-        run(connection, {u"CREATE TABLE ANAHTARSIZ (AD VARCHAR(20))"_s});
+        dbRun(connection, {u"CREATE TABLE ANAHTARSIZ (AD VARCHAR(20))"_s});
         OfflineTriggerlariYenile(connection, {u"CARI"_s});
 
         // a table the database does not have
@@ -212,7 +204,7 @@ private Q_SLOTS:
         // a table the trigger cannot be built on: nothing of the rebuild stays
         QVERIFY_THROWS_EXCEPTION(NkError, OfflineTriggerlariYenile(connection, {u"ANAHTARSIZ"_s}));
         QCOMPARE(triggers(connection), QStringList{u"OFLNTRG_CARI"_s});
-        run(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s});
+        dbRun(connection, {u"INSERT INTO CARI VALUES (1, 'a')"_s});
         QCOMPARE(changeLog(connection), QStringList{u"CARI 1 I"_s});
     }
 

@@ -1,6 +1,7 @@
 #include "core/DatabaseBaseObjects.h"
 #include "core/SqlServerFunctions.h"
 #include "core/db/NkAdConnection.h"
+#include "tests/core/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlQuery>
@@ -8,18 +9,6 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QVariant scalar(NkAdConnection &connection, const QString &sql)
-{
-    QSqlQuery query(connection.Database());
-    if (!query.exec(sql) || !query.next())
-        throw std::runtime_error((sql + u": "_s + query.lastError().text()).toStdString());
-    return query.value(0);
-}
-
-} // namespace
 
 class TestServerFunctions : public QObject
 {
@@ -70,7 +59,7 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(int, mode);
         QFETCH(double, expected);
-        const double result = scalar(*m_connection, u"SELECT SAYIYUVARLA(CAST(%1 AS DOUBLE PRECISION), %2, %3) "
+        const double result = dbScalar(*m_connection, u"SELECT SAYIYUVARLA(CAST(%1 AS DOUBLE PRECISION), %2, %3) "
                                                      "FROM RDB$DATABASE"_s
                                                          .arg(QString::number(value, 'g', 17))
                                                          .arg(decimals)
@@ -109,21 +98,21 @@ private Q_SLOTS:
     {
         QFETCH(QString, expression);
         QFETCH(QString, expected);
-        QCOMPARE(scalar(*m_connection, u"SELECT "_s + expression + u" FROM RDB$DATABASE"_s).toString(), expected);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT "_s + expression + u" FROM RDB$DATABASE"_s).toString(), expected);
     }
 
     void keysComeFromSpGenId()
     {
         m_connection->ExecuteDirect(u"CREATE GENERATOR CARI_GEN"_s);
         const auto draw = [this](const QString &name, int step) {
-            return scalar(*m_connection,
+            return dbScalar(*m_connection,
                           u"SELECT GEN_VALUE FROM SP_GEN_ID('%1', %2)"_s.arg(name).arg(step)).toLongLong();
         };
         QCOMPARE(draw(u"CARI_GEN"_s, 1), 1);
         QCOMPARE(draw(u"CARI_GEN"_s, 5), 6);
         // the native generator and the table stay one
-        QCOMPARE(scalar(*m_connection, u"SELECT GEN_ID(CARI_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 6);
-        QCOMPARE(scalar(*m_connection, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='CARI_GEN'"_s).toLongLong(), 6);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_ID(CARI_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 6);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='CARI_GEN'"_s).toLongLong(), 6);
         // a name with no generator lives in GEN_IDT
         QCOMPARE(draw(u"SAYAC_1_GEN"_s, 1), 1);
         QCOMPARE(draw(u"SAYAC_1_GEN"_s, 1), 2);
@@ -135,8 +124,8 @@ private Q_SLOTS:
         m_connection->StartTransaction();
         m_connection->ExecuteDirect(u"UPDATE GEN_IDT SET GEN_VALUE=36 WHERE GEN_NAME='VERSION_ID_GEN'"_s);
         m_connection->Commit();
-        QCOMPARE(scalar(*m_connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 36);
-        QCOMPARE(scalar(*m_connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 36);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 36);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 36);
     }
 
     void collationIsCreatedFromTheServersList()
