@@ -1,6 +1,7 @@
 #include "core/DatabaseBackup.h"
 
 #include "core/DatabaseBaseObjects.h"
+#include "core/NkSqlLiterals.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
@@ -183,7 +184,7 @@ void YedekleGeriYukle(int Islem, const QString &Veritabani, const QString &Yedek
 
 QString nkSqlServerBackupStatement(const QString &database, const QString &file)
 {
-    return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), nkQuoteSqlText(file));
+    return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), nkSqlQuoted(file));
 }
 
 QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &file, bool Degistir)
@@ -193,10 +194,10 @@ QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &fi
     const QString quotedName = u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
     if (Degistir)
         return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH REPLACE, NOUNLOAD,  STATS = 10"_s.arg(quotedName,
-                                                                                             nkQuoteSqlText(file));
+                                                                                             nkSqlQuoted(file));
     const qsizetype dot = Veritabani.lastIndexOf(u'.');
     const bool hasExtension = dot > Veritabani.lastIndexOf(u'/') && dot > Veritabani.lastIndexOf(u'\\');
     const QString stem = hasExtension ? Veritabani.left(dot) : Veritabani;
     return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH MOVE N'd' TO N%3, MOVE N'd_log' TO N%4, NOUNLOAD,  STATS = 10"_s
-        .arg(quotedName, nkQuoteSqlText(file), nkQuoteSqlText(stem + u".mdf"_s), nkQuoteSqlText(stem + u".ldf"_s));
+        .arg(quotedName, nkSqlQuoted(file), nkSqlQuoted(stem + u".mdf"_s), nkSqlQuoted(stem + u".ldf"_s));
 }

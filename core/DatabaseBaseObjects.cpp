@@ -164,8 +164,3 @@ QString nkQuoteSqlServerName(const QString &name)
 {
     return u'[' + QString(name).replace(u']', u"]]"_s) + u']';
 }
-
-QString nkQuoteSqlText(const QString &text)
-{
-    return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
-}

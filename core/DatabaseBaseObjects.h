@@ -48,5 +48,3 @@ QStringList nkSqlServerBaseStatements();
 // SQL Server names in brackets with "]" doubled.
 QString nkQuoteFirebirdIdentifier(const QString &name);
 QString nkQuoteSqlServerName(const QString &name);
-// A text as an SQL string literal: single quotes, inner quotes doubled.
-QString nkQuoteSqlText(const QString &text);

@@ -1,6 +1,7 @@
 #include "core/DatabaseCreation.h"
 
 #include "core/DatabaseBaseObjects.h"
+#include "core/NkSqlLiterals.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
@@ -122,7 +123,7 @@ QString nkSqlServerCreateDatabaseStatement(const QString &name, const QString &d
         throw NkError(u"Geçersiz collation: \"%1\""_s.arg(collation));
     return u"CREATE DATABASE %1 ON  PRIMARY ( NAME = N'd', FILENAME = N%2 , SIZE = 5120KB , FILEGROWTH = 4096KB )  "
            "LOG ON( NAME = N'd_log', FILENAME = N%3 , SIZE = 4096KB , FILEGROWTH = 10%)  COLLATE %4"_s
-        .arg(nkQuoteSqlServerName(name), nkQuoteSqlText(dosyaAdi), nkQuoteSqlText(nkSqlServerLogFile(dosyaAdi)),
+        .arg(nkQuoteSqlServerName(name), nkSqlQuoted(dosyaAdi), nkSqlQuoted(nkSqlServerLogFile(dosyaAdi)),
              collation);
 }
 

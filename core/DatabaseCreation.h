@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ScriptArchive.h"
 #include "core/SqlServerRegistry.h"
 #include "core/db/DatabaseType.h"
 
@@ -31,7 +32,7 @@ struct NkCreationSettings
     QString aliasAddition;   // DBALIAS_ADDITION
     bool unicode = false;    // DB_UNICODE
     // The named part of an archive ("mtsFB.azt", "mtsMS.azt"), as lines.
-    std::function<QStringList(const QString &archive, const QString &part)> archivePart;
+    std::function<QStringList(const QString &archive, const QString &part)> archivePart = &ArsivParcaOku;
 };
 
 // Script texts, exposed for their tests.

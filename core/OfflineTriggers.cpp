@@ -1,6 +1,7 @@
 #include "core/OfflineTriggers.h"
 
 #include "core/DatabaseBaseObjects.h"
+#include "core/NkSqlLiterals.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
@@ -173,7 +174,7 @@ QString nkOfflineTriggerTextFB(const QString &table, bool Ekleme, bool Guncellem
         u"\tEND"_s,
         u"\tUPDATE OR INSERT INTO OFFLINE_UPDATE_LOG(BLKODU, BLMODULKODU, MODUL, TARIHI, DURUMU) "
         "VALUES(GEN_ID(OFFLINE_UPDATE_LOG_GEN,1), :ID, "_s
-            + nkQuoteSqlText(table) + u", CURRENT_TIMESTAMP, :STATUS) MATCHING(BLMODULKODU, MODUL);"_s,
+            + nkSqlQuoted(table) + u", CURRENT_TIMESTAMP, :STATUS) MATCHING(BLMODULKODU, MODUL);"_s,
         u"END"_s,
     };
     return lines.join(u"\r\n"_s);
@@ -181,7 +182,7 @@ QString nkOfflineTriggerTextFB(const QString &table, bool Ekleme, bool Guncellem
 
 QString nkOfflineTriggerTextMS(const QString &table, bool Ekleme, bool Guncelleme, bool Silme)
 {
-    const QString modul = nkQuoteSqlText(table);
+    const QString modul = nkSqlQuoted(table);
     const QStringList lines{
         u"CREATE TRIGGER "_s + prefix + table + u" ON "_s + table + u" WITH ENCRYPTION FOR "_s
             + events(Ekleme, Guncelleme, Silme, u","_s) + u" AS"_s,

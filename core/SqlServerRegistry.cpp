@@ -1,6 +1,7 @@
 #include "core/SqlServerRegistry.h"
 
 #include "core/DatabaseBaseObjects.h"
+#include "core/NkSqlLiterals.h"
 #include "core/DatabaseCreation.h"
 #include "core/NkErrors.h"
 
@@ -16,7 +17,7 @@ QString folderPattern(const QString &folder)
 {
     QString escaped = folder;
     escaped.replace(u"["_s, u"[[]"_s).replace(u"%"_s, u"[%]"_s).replace(u"_"_s, u"[_]"_s);
-    return nkQuoteSqlText(escaped + u'%');
+    return nkSqlQuoted(escaped + u'%');
 }
 
 } // namespace
@@ -37,13 +38,13 @@ void nkConfigureSqlServerConnection(NkAdConnection &connection, const NkSqlServe
 
 QString nkSqlServerDatabaseCountStatement(const QString &name)
 {
-    return u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE NAME=%1"_s.arg(nkQuoteSqlText(name));
+    return u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE NAME=%1"_s.arg(nkSqlQuoted(name));
 }
 
 QString nkSqlServerAttachStatement(const QString &name, const QString &dataFile)
 {
     return u"CREATE DATABASE %1 ON ( FILENAME = N%2), ( FILENAME = N%3) FOR ATTACH; "_s.arg(
-        nkQuoteSqlServerName(name), nkQuoteSqlText(dataFile), nkQuoteSqlText(nkSqlServerLogFile(dataFile)));
+        nkQuoteSqlServerName(name), nkSqlQuoted(dataFile), nkSqlQuoted(nkSqlServerLogFile(dataFile)));
 }
 
 QString nkSqlServerFolderCountStatement(const QString &folder)
@@ -59,7 +60,7 @@ QString nkSqlServerFolderDatabasesStatement(const QString &folder)
 QString nkSqlServerDetachStatement(const QString &name)
 {
     return u"EXEC master.dbo.sp_detach_db @dbname = N%1, @skipchecks = 'false', @keepfulltextindexfile=N'true'"_s
-        .arg(nkQuoteSqlText(name));
+        .arg(nkSqlQuoted(name));
 }
 
 NkSqlServerRegistry::NkSqlServerRegistry(bool sqlServer, NkSqlServerLogin login)
