@@ -15,6 +15,11 @@ public:
     }
     bool input(const QString &, const QString &, QString &) override { return false; }
     void setBusy(bool, const QString &) override {}
+    void balloon(QObject *, const QString &header, const QString &text, Icon, int) override
+    {
+        qInfo().noquote() << header << ":" << text;
+    }
+    void focusControl(QObject *) override {}
 };
 
 QMutex serviceLock;

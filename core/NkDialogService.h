@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -10,7 +11,7 @@
 class NkDialogService
 {
 public:
-    enum class Icon { Information, Warning, Error, Question };
+    enum class Icon { Information, Warning, Error, Question, None };
     enum Button { Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8, Abort = 0x10, Retry = 0x20, Ignore = 0x40 };
 
     virtual ~NkDialogService() = default;
@@ -23,6 +24,14 @@ public:
 
     // Busy indication (wait cursor and/or busy panel) while long work runs.
     virtual void setBusy(bool busy, const QString &text = {}) = 0;
+
+    // A transient balloon pointing at a control (a widget); returns at once.
+    virtual void balloon(QObject *control, const QString &header, const QString &text, Icon icon,
+                         int durationMs) = 0;
+
+    // Brings a control (a widget) before the user: its tab page is shown and,
+    // when its window can take it, it gets the focus.
+    virtual void focusControl(QObject *control) = 0;
 };
 
 // The installed service; never null.

@@ -1,12 +1,9 @@
 #include "core/NkGenelCmp.h"
 
 #include "core/NkAdminStore.h"
-#include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkSqlTranslate.h"
-
-#include "platform/ProgramFolder.h"
 
 #include <QAtomicPointer>
 
@@ -18,12 +15,6 @@ QAtomicPointer<TNkGenelCmp> firstComponent;
 const char *const NavigatorCaptions[] = {"İlk Kayıt", "Önceki", "Sonraki", "Son Kayıt", "Ekle",
                                          "Sil",       "Düzenle", "Kaydet", "Vazgeç",    "Yenile"};
 
-// The program's settings folder, where the administrator store lives.
-QString settingsFolder()
-{
-    return platform::programFolder() + QStringLiteral("Settings/Ini/");
-}
-
 } // namespace
 
 TNkGenelCmp::TNkGenelCmp(QObject *owner) : QObject(owner)
@@ -33,6 +24,7 @@ TNkGenelCmp::TNkGenelCmp(QObject *owner) : QObject(owner)
 
 TNkGenelCmp::~TNkGenelCmp()
 {
+    ReleaseLanguageLookup();
     firstComponent.testAndSetOrdered(this, nullptr);
 }
 
@@ -66,15 +58,16 @@ void TNkGenelCmp::SetComponents(QObject *balloonHint, QObject *fileSearch, QObje
     SadeceTarih = dateOnly;
     ActionList = actionList;
     AdminStore = adminStore;
+    BindLanguageLookup();
 
     if (auto *store = qobject_cast<TNkAdminStore *>(adminStore))
-        store->SetFileName(settingsFolder() + QStringLiteral("AdminStore.nkf"));
+        store->SetFileName(IniDizini() + QStringLiteral("AdminStore.nkf"));
 
     if (navigator32) {
         const QObjectList children = navigator32->children();
         for (qsizetype i = 0; i < children.size() && i < 10; ++i)
             if (children[i]->inherits("QAbstractButton"))
-                children[i]->setProperty("text", nkTranslate(QString::fromUtf8(NavigatorCaptions[i])));
+                children[i]->setProperty("text", _(QString::fromUtf8(NavigatorCaptions[i])));
     }
 }
 

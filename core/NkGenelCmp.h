@@ -107,8 +107,43 @@ public:
                             bool commit);
 
     // ---- Messages and questions
+    // Message kind 1 always gives a message box; any other kind gives a balloon
+    // on the control when one is given and a balloon component is bound.
+    // Answers are the Windows button codes of core/NkMessageBox.h.
+    void MesajBilgi(const QString &text, quint16 kind, QObject *control = nullptr);
+    void MesajBilgiB(const QString &text, QObject *control = nullptr);
+    // When the condition holds: focus the control, show the message, then end
+    // the current operation with the silent abort (NkAbort).
+    void MesajBilgiExit(bool condition, const QString &text, quint16 kind, QObject *control = nullptr);
+    void MesajBilgiExitB(bool condition, const QString &text, QObject *control = nullptr);
+    // The same without the abort: false when the message was shown.
+    bool MesajBilgiExitF(bool condition, const QString &text, quint16 kind, QObject *control = nullptr);
+    int MesajYESNO(const QString &text, int flags1, int flags2);
+    // Kind 0: the delete question; kind 1: the save question; else cancel.
+    int MesajGosterONAY(int kind, int flags);
+    void SetFocus(QObject *control);
 
     // ---- Translation lookup and folders
+    // The translation lookup over the bound translator (FileSearch); safe on
+    // any thread, like DilCevir.
+    QString _(const QString &text) const;
+    static QString LangStrEncode(const QString &text);
+    static QString LangStrDecode(const QString &text);
+    // Translates a whole form through the bound translator, if any.
+    void ControlDilYukle(QObject *form) const;
+    bool TurkceAraYuz() const;
+
+    // Folders, with "/" at the end; all but ProgramDizini and UtilsDizini are
+    // created when missing (NkError when that fails).
+    QString ProgramDizini() const;
+    QString DataDizini() const;
+    QString IniDizini() const;
+    QString FormAyarDizini() const;
+    QString GridDizini() const;
+    QString KisayolDizini() const;
+    QString TempDizini() const;
+    QString TempFileDizini() const;
+    QString UtilsDizini() const;
 
     // ---- Line cipher and text encodings
     // One-line enciphering shared with the suite's programs (NkLineCipher.h);
@@ -267,7 +302,12 @@ public:
     // SP_GEN_ID, collation, server functions).
 
 private:
+    // The first component's translator serves DilCevir / nkTranslate too.
+    void BindLanguageLookup();
+    void ReleaseLanguageLookup();
+
     bool m_dbIsUnicode = false;
+    bool m_installedLanguageLookup = false;
 };
 
 // The general component every unit uses (the first one created).

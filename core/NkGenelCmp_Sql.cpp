@@ -5,14 +5,11 @@
 #include "core/NkAppExit.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
-#include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkSqlScript.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/db/NkSqlTranslate.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -65,9 +62,7 @@ bool TNkGenelCmp::ConnectionLost(NkAdConnection *connection, const QString &erro
     if (!lost)
         return false;
     HataLogYaz(errorMessage);
-    nkDialogs().message(QCoreApplication::applicationName() + u" - "_s + nkTranslate(u"Bilgi"_s),
-                        nkTranslate(u"Dikkat : Veritabanı bağlantısı koptu!.^MŞimdi program kapatılacaktır."_s),
-                        NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+    MesajBilgi(_(u"Dikkat : Veritabanı bağlantısı koptu!.^MŞimdi program kapatılacaktır."_s), 1);
     nkRequestExit(ExitCodeConnectionLost);
     return true;
 }

@@ -45,6 +45,8 @@ inline constexpr NkSettingKey LineCipherKey{"LINE_CIPHER_KEY", "{5C7E3F61-0B9D-4
 inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
 // UDP port the SQL Server Browser answers instance queries on.
 inline constexpr NkSettingKey SqlBrowserPort{"SQLBROWSER_PORT", "1434"};
+// Developer marker file whose presence enables collecting texts for language files.
+inline constexpr NkSettingKey LanguageCollectorMarker{"DEV_LANG_MARKER", "D:/Tormelin/programci_dil_dosyasi.txt"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

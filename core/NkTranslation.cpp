@@ -1,6 +1,10 @@
 #include "core/NkTranslation.h"
 
+#include "core/NkTranslator.h"
+
 #include <QMutex>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 QMutex lookupLock;
@@ -10,9 +14,26 @@ std::function<QString(const QString &)> installed;
 QString nkResolveEscapes(const QString &text)
 {
     QString result = text;
-    result.replace(QStringLiteral("^M"), QStringLiteral("\n"));
-    result.replace(QStringLiteral("^T"), QStringLiteral("'"));
+    result.replace(u"^M"_s, u"\r\n"_s);
+    result.replace(u"^T"_s, u"'"_s);
     return result;
+}
+
+QString nkMarkLineBreaks(const QString &text)
+{
+    QString marked = text;
+    marked.replace(u"\r\n"_s, u"^M"_s);
+    marked.replace(u'\r', u"^M"_s);
+    marked.replace(u'\n', u"^M"_s);
+    return marked;
+}
+
+QString nkLanguageKey(const QString &text)
+{
+    QString key = nkMarkLineBreaks(text);
+    key.remove(u'&');
+    key.replace(u'\'', u"^T"_s);
+    return key;
 }
 
 QString nkTranslate(const QString &text)
@@ -30,4 +51,13 @@ std::function<QString(const QString &)> nkInstallTranslationLookup(std::function
     QMutexLocker lock(&lookupLock);
     std::swap(installed, lookup);
     return lookup;
+}
+
+QString nkLanguageFileName(const QString &path)
+{
+    QString name = path.mid(path.lastIndexOf(u'/') + 1);
+    for (QChar &c : name)
+        if (c >= u'A' && c <= u'Z')
+            c = c.toLower();
+    return name;
 }

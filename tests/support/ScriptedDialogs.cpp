@@ -19,13 +19,13 @@ QStringList ScriptedDialogs::texts() const
 
 int ScriptedDialogs::message(const QString &caption, const QString &text, Icon icon, int buttons, int defaultButton)
 {
-    m_shown.append({caption, text, icon, buttons});
+    m_shown.append({caption, text, icon, buttons, defaultButton});
     return m_answers.isEmpty() ? defaultButton : m_answers.dequeue();
 }
 
 bool ScriptedDialogs::input(const QString &caption, const QString &prompt, QString &value)
 {
-    m_shown.append({caption, prompt, Icon::Question, Ok | Cancel});
+    m_shown.append({caption, prompt, Icon::Question, Ok | Cancel, Ok});
     if (m_inputs.isEmpty())
         return false;
     value = m_inputs.dequeue();
@@ -40,4 +40,15 @@ void ScriptedDialogs::setBusy(bool busy, const QString &)
     } else {
         --m_busyDepth;
     }
+}
+
+void ScriptedDialogs::balloon(QObject *control, const QString &header, const QString &text, Icon icon,
+                              int durationMs)
+{
+    m_balloons.append({control, header, text, icon, durationMs});
+}
+
+void ScriptedDialogs::focusControl(QObject *control)
+{
+    m_focused.append(control);
 }

@@ -1,0 +1,26 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Text files of the program: UTF-8, written with a byte-order mark and CR LF
+// line ends, read with or without the mark and with any line end.
+//
+// UTF-8 here also carries lone UTF-16 surrogates (as their three-byte form), so
+// every QString survives a write and a read unchanged; scrambled settings
+// produce such code units.
+QByteArray nkEncodeUtf8(const QString &text);
+// Skips a leading byte-order mark; malformed bytes become U+FFFD.
+QString nkDecodeUtf8(const QByteArray &bytes);
+
+// Splits at CR LF, CR or LF; a line break at the very end opens no new line.
+QStringList nkSplitLines(const QString &text);
+
+// False (and no lines) when the file does not exist; raises NkError when it
+// exists but cannot be read.
+bool nkReadTextLines(const QString &path, QStringList &lines);
+
+// Replaces the file in one step: the old content stays when writing fails
+// (raises NkError naming the file).
+void nkWriteTextLines(const QString &path, const QStringList &lines);
+void nkWriteFileAtomically(const QString &path, const QByteArray &content);
