@@ -5,7 +5,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
 const QString StoredSection = u"NkStored"_s;
+
+QString plainValue(const TStoredValue &item)
+{
+    return item.Encode ? TStoredValue::EnDeCrypt(item.Value) : item.Value;
+}
+
 } // namespace
 
 QString TStoredValue::EnDeCrypt(const QString &text)
@@ -109,9 +116,7 @@ QString TNkStorage::GetValue(const QString &name) const
 {
     QMutexLocker lock(&m_lock);
     const TStoredValue *item = find(name);
-    if (!item)
-        return u""_s;
-    return item->Encode ? TStoredValue::EnDeCrypt(item->Value) : item->Value;
+    return item ? plainValue(*item) : u""_s;
 }
 
 void TNkStorage::SetValue(const QString &name, const QVariant &value)
@@ -129,7 +134,7 @@ QString TNkStorage::StoredText(const QString &name) const
 {
     QMutexLocker lock(&m_lock);
     if (const TStoredValue *item = find(name))
-        return item->Encode ? TStoredValue::EnDeCrypt(item->Value) : item->Value;
+        return plainValue(*item);
     if (m_ini && m_ini->valueExists(StoredSection, name))
         return m_ini->readString(StoredSection, name, {});
     return {};
