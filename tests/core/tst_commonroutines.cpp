@@ -151,15 +151,15 @@ void TestCommonRoutines::errorExplanation_data()
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("starts");
     QTest::addColumn<QString>("contains");
-    QTest::newRow("deadlock") << u"lock conflict on no wait transaction\ndeadlock"_s << u"Problem  :\n"_s
-                              << u"\r\n\r\nÇözüm  :\n   Diğer kullanıcı"_s;
+    QTest::newRow("deadlock") << u"lock conflict on no wait transaction\ndeadlock"_s << u"Problem  :\r\n"_s
+                              << u"\r\n\r\nÇözüm  :\r\n   Diğer kullanıcı"_s;
     QTest::newRow("login") << u"Your user name and password are not defined."_s
-                           << u"Problem  :\n   Geçersiz kullanıcı adı"_s << u"NOT : Programı Client"_s;
+                           << u"Problem  :\r\n   Geçersiz kullanıcı adı"_s << u"NOT : Programı Client"_s;
     QTest::newRow("io error") << u"I/O error for file \"C:\\DATA\\SIRKET.FDB\"\r\nError while trying to open file"_s
-                              << u"Problem  :\n   Veritabanı dosyasına bağlanılamadı.\r\n   \"C:\\DATA\\SIRKET.FDB\"\r\n\r\nÇözüm"_s
+                              << u"Problem  :\r\n   Veritabanı dosyasına bağlanılamadı.\r\n   \"C:\\DATA\\SIRKET.FDB\"\r\n\r\nÇözüm"_s
                               << u"Yolun doğruluğunu"_s;
-    QTest::newRow("resources") << u"Out of system resources"_s << u"Problem  :\n   Yetersiz sistem"_s
-                               << u"1- Programı kapatıp yeniden açınız.\n   2- Bilgisayarı"_s;
+    QTest::newRow("resources") << u"Out of system resources"_s << u"Problem  :\r\n   Yetersiz sistem"_s
+                               << u"1- Programı kapatıp yeniden açınız.\r\n   2- Bilgisayarı"_s;
     QTest::newRow("other") << u"table unknown"_s << QString() << QString();
 }
 
