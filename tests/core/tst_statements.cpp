@@ -303,7 +303,7 @@ void TestStatements::connectionLost()
     nkInstallExitHandler(previous);
     if (lost) {
         QCOMPARE(exitCode, ExitCodeConnectionLost);
-        QCOMPARE(m_dialogs->texts(), QStringList{u"Dikkat : Veritabanı bağlantısı koptu!.\nŞimdi program kapatılacaktır."_s});
+        QCOMPARE(m_dialogs->texts(), QStringList{u"Dikkat : Veritabanı bağlantısı koptu!.\r\nŞimdi program kapatılacaktır."_s});
     } else {
         QCOMPARE(exitCode, -1);
         QVERIFY(m_dialogs->shown().isEmpty());
