@@ -60,12 +60,16 @@ double toFloat(const QVariant &value)
     return number;
 }
 
+// An invalid date or time stands for none (written as NULL); a value of
+// another kind must convert.
 QDateTime toDateTime(const QVariant &value)
 {
     if (value.isNull())
         return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
+        return value.toDate().isValid() ? value.toDate().startOfDay() : QDateTime();
     const QDateTime dateTime = value.toDateTime();
     if (!dateTime.isValid())
         throw ConversionFailed{};
@@ -76,6 +80,8 @@ QTime toTime(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDateTime)
         return value.toDateTime().time();
+    if (value.typeId() == QMetaType::QTime)
+        return value.toTime();
     const QTime time = value.toTime();
     if (!time.isValid())
         throw ConversionFailed{};
@@ -152,7 +158,9 @@ QString TSQLHelper::FieldValueSQL(const RSQLHelper &field) const
             return genelCmp().SQLTarihCevirQ(0, toDateTime(field.Value));
         case NkDataType::Time:
             // a missing time would leave a hole in the VALUES list
-            return field.Value.isNull() ? nullText : genelCmp().SQLSaatCevirIns2(toTime(field.Value));
+            if (const QTime time = field.Value.isNull() ? QTime() : toTime(field.Value); time.isValid())
+                return genelCmp().SQLSaatCevirIns2(time);
+            return nullText;
         case NkDataType::String:
         case NkDataType::WideString:
             return genelCmp().SQLGetStr(singleLine(field.Value.toString()), field.Quote, nullText);

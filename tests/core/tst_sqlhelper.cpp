@@ -76,6 +76,9 @@ private Q_SLOTS:
         QTest::newRow("date, the date-only switch off") << NkDataType::Date << noNullValue << false
                                           << QVariant(QDate(2024, 3, 9)) << u"'9.Mar.2024 0.0.0'"_s;
         QTest::newRow("no time") << NkDataType::Time << QVariant(u"NULL"_s) << false << QVariant() << u"NULL"_s;
+        QTest::newRow("invalid time") << NkDataType::Time << noNullValue << false << QVariant(QTime()) << u"NULL"_s;
+        QTest::newRow("invalid date-time") << NkDataType::DateTime << noNullValue << false << QVariant(QDateTime())
+                                           << u"NULL"_s;
         QTest::newRow("line breaks become blanks") << NkDataType::String << noNullValue << true
                                                    << QVariant(u"A\r\nB\rC\nD"_s) << u"'A B C D'"_s;
         QTest::newRow("blank text") << NkDataType::String << noNullValue << true << QVariant(u"  "_s) << u"NULL"_s;
