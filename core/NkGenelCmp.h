@@ -203,6 +203,10 @@ public:
     virtual QString NewKoduMSSQLText(NkAdConnection *connection, qint64 step, const QString &generatorName);
     // The native Firebird generator, the statement sent untranslated.
     qint64 NewKoduFBIB(NkAdConnection *connection, const QString &generatorName, qint64 step);
+    // An empty key field gets the generator's next value; a failed draw raises
+    // and leaves the field empty. The IB form draws from the native generator.
+    void NewKoduField(NkAdConnection *connection, NkField *field, const QString &generatorName);
+    void NewKoduFieldIB(NkAdConnection *connection, NkField *field, const QString &generatorName);
     // Rows the query would return, its SQL rewritten line by line (the line that
     // selects becomes a count FROM `fromText`); -1 when it fails.
     qint64 KayitSayisiAl1(TNkAdQuery *query, const QString &fromText, const QString &countExpression);
@@ -228,6 +232,8 @@ public:
     // The last moment of a day (23:59:59.999), the upper bound of day ranges.
     static QTime GetLastTime();
     static QVariant DBDateValueAktar(const QDateTime &value);
+    // Sets the field to the date-time when it is given, clears it otherwise.
+    static void DBDateValueAktar2(NkField *field, const QDateTime &value);
     // The distinct non-empty values of a field over the whole dataset (letter
     // case ignored), quoted when asked; the dataset stays on its row.
     QStringList NkSQLListValues(NkDataSet *dataSet, const QString &fieldName, bool quote);

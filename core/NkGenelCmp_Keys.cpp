@@ -8,6 +8,7 @@
 #include "core/NkScalarQuery.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +60,13 @@ qint64 drawFromGenIdt(TNkGenelCmp &genel, NkAdConnection *connection, qint64 ste
                     generatorName);
 }
 
+// Sent untranslated, so the native generator answers.
+qint64 drawFromNativeGenerator(NkAdConnection *connection, qint64 step, const QString &generatorName)
+{
+    checkDraw(connection, generatorName);
+    return keyValue(nkReadScalarDirect(connection, nkGeneratorSql(generatorName, step)), generatorName);
+}
+
 } // namespace
 
 qint64 TNkGenelCmp::DrawKey(NkAdConnection *connection, const QString &generatorName, qint64 step)
@@ -90,11 +98,19 @@ QString TNkGenelCmp::NewKoduMSSQLText(NkAdConnection *connection, qint64 step, c
 
 qint64 TNkGenelCmp::NewKoduFBIB(NkAdConnection *connection, const QString &generatorName, qint64 step)
 {
-    return keyOrFailure(generatorName, [&] {
-        checkDraw(connection, generatorName);
-        // sent untranslated, so the native generator answers
-        return keyValue(nkReadScalarDirect(connection, nkGeneratorSql(generatorName, step)), generatorName);
-    });
+    return keyOrFailure(generatorName, [&] { return drawFromNativeGenerator(connection, step, generatorName); });
+}
+
+void TNkGenelCmp::NewKoduField(NkAdConnection *connection, NkField *field, const QString &generatorName)
+{
+    if (field->IsNull())
+        field->SetAsLargeInt(DrawKey(connection, generatorName, 1));
+}
+
+void TNkGenelCmp::NewKoduFieldIB(NkAdConnection *connection, NkField *field, const QString &generatorName)
+{
+    if (field->IsNull())
+        field->SetAsLargeInt(drawFromNativeGenerator(connection, 1, generatorName));
 }
 
 qint64 TNkGenelCmp::KayitSayisiAl1(TNkAdQuery *query, const QString &fromText, const QString &countExpression)

@@ -6,7 +6,9 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSet.h"
+#include "core/db/NkField.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -82,21 +84,34 @@ QVariant TNkGenelCmp::DBDateValueAktar(const QDateTime &value)
     return nkDateTimeIsSet(value) ? QVariant(value) : QVariant();
 }
 
+void TNkGenelCmp::DBDateValueAktar2(NkField *field, const QDateTime &value)
+{
+    if (nkDateTimeIsSet(value))
+        field->SetAsDateTime(value);
+    else
+        field->Clear();
+}
+
 QStringList TNkGenelCmp::NkSQLListValues(NkDataSet *dataSet, const QString &fieldName, bool quote)
 {
     QStringList values;
     QSet<QString> seen;
-    const int position = dataSet->RecNo();
+    const NkField &field = dataSet->FieldByName(fieldName);
+    const NkBookmark position = dataSet->GetBookmark();
+    dataSet->DisableControls();
+    // the row and the controls come back however the walk ends
+    const auto restore = qScopeGuard([dataSet, &position] {
+        if (dataSet->BookmarkValid(position))
+            dataSet->GotoBookmark(position);
+        dataSet->EnableControls();
+    });
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-        const QString value = dataSet->FieldByName(fieldName).AsString();
+        const QString value = field.AsString();
         if (value.isEmpty() || seen.contains(value.toCaseFolded()))
             continue;
         seen.insert(value.toCaseFolded());
         values << (quote ? nkSqlQuoted(value) : value);
     }
-    dataSet->First();
-    for (int row = 1; row < position; ++row)
-        dataSet->Next();
     return values;
 }
 

@@ -3,6 +3,7 @@
 #include "core/NkScalarQuery.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "tests/support/CompanyDatabase.h"
 
 #include <QtTest>
@@ -117,6 +118,50 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
         // without pending work the statement runs on the connection itself
         QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT COUNT(*) FROM SUBE"_s).toInt(), 5);
+    }
+
+    void keyFieldsFilledOnlyWhenEmpty()
+    {
+        m_connection->ExecuteDirect(u"ALTER SEQUENCE SUBE_GEN RESTART WITH 2147483647"_s);
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT * FROM SUBE WHERE BLKODU=1"_s);
+        query.Open();
+        m_genel.NewKoduField(m_connection.get(), &query.FieldByName(u"BLKODU"_s), u"SUBE_GEN"_s);
+        QCOMPARE(query.FieldByName(u"BLKODU"_s).AsLargeInt(), 1);
+
+        query.Append();
+        NkField &key = query.FieldByName(u"BLKODU"_s);
+        m_genel.NewKoduField(m_connection.get(), &key, u"SUBE_GEN"_s);
+        QCOMPARE(key.AsLargeInt(), Q_INT64_C(2147483648));
+        key.Clear();
+        m_genel.NewKoduFieldIB(m_connection.get(), &key, u"SUBE_GEN"_s);
+        QCOMPARE(key.AsLargeInt(), Q_INT64_C(2147483649));
+    }
+
+    void failedKeyDrawLeavesTheFieldEmpty_data()
+    {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<QString>("generator");
+        QTest::newRow("not a name") << false << u"SUBE_GEN; --"_s;
+        QTest::newRow("native, no such generator") << true << u"YOK_GEN"_s;
+    }
+
+    void failedKeyDrawLeavesTheFieldEmpty()
+    {
+        QFETCH(bool, native);
+        QFETCH(QString, generator);
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT * FROM SUBE"_s);
+        query.Open();
+        query.Append();
+        NkField &key = query.FieldByName(u"BLKODU"_s);
+        if (native)
+            QVERIFY_THROWS_EXCEPTION(NkError, m_genel.NewKoduFieldIB(m_connection.get(), &key, generator));
+        else
+            QVERIFY_THROWS_EXCEPTION(NkError, m_genel.NewKoduField(m_connection.get(), &key, generator));
+        QVERIFY(key.IsNull());
     }
 
     void recordCountsOfQueries_data()

@@ -4,6 +4,8 @@
 #include "core/NkSqlLiterals.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/db/NkMemTable.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -206,6 +208,19 @@ private Q_SLOTS:
         QVERIFY(TNkGenelCmp::DBDateValueAktar(QDateTime(QDate(1899, 12, 30), QTime(0, 0))).isNull());
     }
 
+    void dateIntoFields()
+    {
+        TNkMemTable table;
+        table.CreateField(u"TARIHI"_s, NkDataType::DateTime);
+        table.Open();
+        table.Append();
+        NkField &field = table.FieldByName(u"TARIHI"_s);
+        TNkGenelCmp::DBDateValueAktar2(&field, sampleMoment);
+        QCOMPARE(field.AsDateTime(), sampleMoment);
+        TNkGenelCmp::DBDateValueAktar2(&field, QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        QVERIFY(field.IsNull());
+    }
+
     void tableSuffix()
     {
         TNkGenelCmp genel;
@@ -321,6 +336,7 @@ private Q_SLOTS:
         TNkGenelCmp genel;
         genel.NkSQLListFunc(&dataSet, u"KOD"_s, false);
         QCOMPARE(dataSet.RecNo(), 2);
+        QVERIFY(!dataSet.ControlsDisabled());
         QCOMPARE(dataSet.FieldByName(u"KOD"_s).AsString(), u"B"_s);
     }
 
