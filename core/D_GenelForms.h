@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -111,4 +113,18 @@ public:
     // Loads the picture of an owner key into an image; empties it when none.
     virtual bool ResimOku(const QString &ownerKey, QObject *image) = 0;
     virtual void ReOpen() = 0;
+};
+
+// Database creation and the SQL Server registry of the installation.
+class NkDatabaseCreationLink
+{
+public:
+    virtual ~NkDatabaseCreationLink() = default;
+    virtual void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
+                                   const QString &arsivParca, const QString &karakterSeti, const QString &collation,
+                                   const QString &onEk) = 0;
+    // Detaches the databases whose files lie under the folder; returns their
+    // names and data files.
+    virtual QList<QPair<QString, QString>> MSSQLVeritabanlariniAyir(const QString &klasor) = 0;
+    virtual void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) = 0;
 };

@@ -171,6 +171,9 @@ public:
     static QString StringSetPart(const QString &text, const QString &name, const QString &value);
     static QString StringDeletePart(const QString &text, const QString &name);
     static bool CheckTCNoA(const QString &text);
+    // On a Turkish interface a filled-in identity number that fails the check
+    // is shown on the control; the caller goes on.
+    void CheckTCNoB(const QString &text, QObject *control);
     // Conversions with defaults (NkConvert.h)
     static QString BooleanToStr(bool flag, const QString &trueText, const QString &falseText);
     static int BooleanToInt(bool flag, int trueValue, int falseValue);
