@@ -142,7 +142,9 @@ void TD_Genel::sirketKoduKontrol()
     QObject *kodEdit = SirketForm ? SirketForm->DBEdit14() : nullptr;
     if (kod.isEmpty())
         return; // the required field stops the post
-    sirketKoduBicimi(kod);
+    // codes of companies saved by older versions stay editable
+    if (Sirket_Ds->State() == NkDataSetState::Insert)
+        sirketKoduBicimi(kod);
     const QString mesaj = DilCevir(u"Bu kodla daha önce bir şirket kaydı yapılmış"_s);
     if (Sirket_Ds->State() == NkDataSetState::Insert)
         NkGenelCmp()->MesajBilgiExitB(QDir(NkDatabaseLayout::current().VeritabaniDizini() + kod).exists(), mesaj,

@@ -46,8 +46,11 @@ void TD_Genel::yilAfterPost()
 
     const bool mesgul = !(AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen()));
     NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
-    const QString klasor = Yil_Ds->FieldByName(u"YOL"_s).AsString() + u'/'
-        + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
+    const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+    if (yol.isEmpty())
+        throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
+                      + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
+    const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
     QDir().mkpath(klasor);
     if (yeniYil)
         yilVeritabanlariniOlustur(klasor);
