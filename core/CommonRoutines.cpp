@@ -1,6 +1,7 @@
 #include "core/CommonRoutines.h"
 
 #include "core/NkSettings.h"
+#include "core/NkSqlLiterals.h"
 #include "core/NkTranslation.h"
 
 #include <QDir>
@@ -73,6 +74,11 @@ QString TurkceHarfCevir(const QString &metin)
             c = to.at(at);
     }
     return result;
+}
+
+QString TarihMetni(const QDateTime &tarih)
+{
+    return nkSqlDate(dbtFirebird, QString(), true, tarih);
 }
 
 QString YolKokDegistir(const QString &yol, const QString &yeniKok)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,10 @@ QString HataAciklamasi(const QString &hataMetni);
 
 // Turkish letters replaced by their plain Latin forms.
 QString TurkceHarfCevir(const QString &metin);
+
+// Day + "." + English month abbreviation + "." + four-digit year (5.Mar.2014);
+// empty for a date-time that is not set.
+QString TarihMetni(const QDateTime &tarih);
 
 // When the new root, trimmed, is not empty and the path has a "/", the part
 // before its first "/" becomes the new root (a server's folder mapped to a share).

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/StoredFiles.h"
 #include "core/db/DatabaseType.h"
 
 #include <QByteArray>
@@ -286,6 +287,11 @@ public:
     static QImage GraphicFromStream(const QByteArray &bytes);
     static bool SaveScaledImage(int maxWidth, int maxHeight, bool raiseErrors, QImage *target,
                                 const QString &targetFile, const QString &sourceFile);
+    // Stores a file into a blob field of a file table (see core/StoredFiles.h).
+    static bool GDBAddEditFile(const QString &fileName, const QString &ownerKey, int maxPictureSize, bool compress,
+                               int maxKB, bool newRecord, NkField &blobField);
+    // The stored file of the current record, decompressed, with its kind.
+    static NkStoredFile GDBFileLoad(const QString &storedName, const NkField &blobField);
     static QString GetMachine();
     static QString GetLocalIP();
     static bool IsOSNT();

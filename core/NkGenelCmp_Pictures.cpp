@@ -36,6 +36,17 @@ bool TNkGenelCmp::SaveScaledImage(int maxWidth, int maxHeight, bool raiseErrors,
     return nkSaveScaledImage(maxWidth, maxHeight, raiseErrors, target, targetFile, sourceFile);
 }
 
+bool TNkGenelCmp::GDBAddEditFile(const QString &fileName, const QString &ownerKey, int maxPictureSize, bool compress,
+                                 int maxKB, bool newRecord, NkField &blobField)
+{
+    return nkStoreFile(fileName, ownerKey, maxPictureSize, compress, maxKB, newRecord, blobField);
+}
+
+NkStoredFile TNkGenelCmp::GDBFileLoad(const QString &storedName, const NkField &blobField)
+{
+    return nkLoadStoredFile(storedName, blobField);
+}
+
 QString TNkGenelCmp::GetMachine()
 {
     return nkMachineName();

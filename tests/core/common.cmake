@@ -15,3 +15,4 @@ merkan_add_test(tst_pictures SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pictures.cpp 
 merkan_add_test(tst_smssender SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_smssender.cpp LIBS merkan_core LABELS unit)
 merkan_add_test(tst_scriptarchive SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_scriptarchive.cpp LIBS merkan_core LABELS unit)
 merkan_add_test(tst_errorlog SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_errorlog.cpp LIBS merkan_core LABELS unit)
+merkan_add_test(tst_storedfiles SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_storedfiles.cpp LIBS merkan_core LABELS unit)

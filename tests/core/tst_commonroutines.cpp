@@ -136,6 +136,7 @@ class TestCommonRoutines : public QObject
 private Q_SLOTS:
     void errorExplanation_data();
     void errorExplanation();
+    void dateText();
     void turkishLetters();
     void pathRoutines();
     void folderRoutines();
@@ -172,6 +173,13 @@ void TestCommonRoutines::errorExplanation()
     QVERIFY2(text.startsWith(starts), qPrintable(text));
     QVERIFY2(text.contains(contains), qPrintable(text));
     QCOMPARE(text.isEmpty(), starts.isEmpty());
+}
+
+void TestCommonRoutines::dateText()
+{
+    QCOMPARE(TarihMetni(QDateTime(QDate(2014, 3, 5), QTime(13, 4))), u"5.Mar.2014"_s);
+    QCOMPARE(TarihMetni(QDateTime(QDate(1899, 12, 30), QTime())), QString());
+    QCOMPARE(TarihMetni(QDateTime()), QString());
 }
 
 void TestCommonRoutines::turkishLetters()
