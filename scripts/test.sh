@@ -5,7 +5,9 @@
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 WORK=${MERKAN_WORK:-/tmp/merkan-test}
-BUILD=${MERKAN_BUILD:-$WORK/build}
+# The build lives in the clone: a cache left in /tmp by another clone would
+# name a different source folder and stop CMake.
+BUILD=${MERKAN_BUILD:-$SRC/build-test}
 
 bash "$SRC/scripts/packages.sh"
 
