@@ -2,6 +2,7 @@
 // of the handlers.
 #include "core/D_Genel.h"
 
+#include "core/DatabaseCreationService.h"
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
 #include "core/NkTranslation.h"
@@ -181,6 +182,9 @@ TD_Genel::TD_Genel(QObject *owner)
     Genel_Q->SetConnection(Sirket_DB);
     Genel_Sql->SetConnection(Sirket_DB);
     Sube_Ds->ParamByName(u"PARAM1"_s).SetDataType(NkDataType::LargeInt);
+
+    m_veritabaniServisi = std::make_unique<NkDatabaseCreationService>(*Sirket_DB, *MSSQL_MAS);
+    VeritabaniIslemleri = m_veritabaniServisi.get();
 
     wireConnection();
     wireSirket();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class NkAdConnection;
 class NkDataSource;
@@ -84,6 +85,8 @@ public:
     NkUserFormLink *PersonelForm = nullptr;
     NkRightsFormLink *PersonelYetkiForm = nullptr;
     NkPictureStoreLink *ResimDeposu = nullptr;
+    // Database creation and the SQL Server registry; the module's own unless
+    // replaced.
     NkDatabaseCreationLink *VeritabaniIslemleri = nullptr;
     // Rebuilds a company's offline change-log triggers (set by the offline layer).
     std::function<void(qint64 sirketBlKodu)> OfflineTriggerAyarla;
@@ -98,16 +101,24 @@ public:
     // database of its last working year; false when the user declined.
     bool CariEArsivAyarla();
     // Creates one database from its creation script (SQL Server: under a name
-    // made of the company, year and file). The three below go to
-    // VeritabaniIslemleri; without it the SQL Server steps cannot run.
+    // made of the company, year and file); raises what failed, also kept in
+    // ScriptHataMesaji. This and the SQL Server registry below go to
+    // VeritabaniIslemleri; under Firebird the registry does nothing.
     virtual void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                                    const QString &arsivParca, const QString &karakterSeti,
                                    const QString &collation, const QString &onEk);
+    // Walks every company's working years and creates the module databases
+    // that are missing; under SQL Server attaches those whose files are present.
+    // Nothing in offline mode.
+    void VeritabanlariniKontrolEt();
+    void MSSQLMasterBaglan();
+    bool MSSQLVeritabaniVarMi(const QString &ad);
+    // Attaches a database from its data file unless one of that name exists.
+    virtual void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi);
+    bool MSSQLDosyaKullaniliyorMu(const QString &klasor);
     // Detaches every SQL Server database whose files lie under the folder;
     // returns the names and data files of those detached.
     virtual QList<QPair<QString, QString>> MSSQLVeritabanlariniAyir(const QString &klasor);
-    // Attaches a database from its data file unless one of that name exists.
-    virtual void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi);
 
     // Whether the user has a right in a company: its code is one whole line
     // of the rights text (PERSONEL_YETKI.YETKILER).
@@ -167,6 +178,14 @@ private:
     QString m_erpGuncellemeYolu;
 
     // Working years
+    struct YilModulu
+    {
+        bool kurulu;
+        QString dosya;  // bare file name
+        QString desen;  // name pattern
+        QString parca;  // part of the creation script archive
+    };
+    static QList<YilModulu> yilModulleri();
     void yilAfterPost();
     void yilVeritabanlariniOlustur(const QString &klasor);
 
@@ -178,7 +197,11 @@ private:
 
     // Branches
     void subeBeforePost();
+
+    // Database creation
     NkDatabaseCreationLink &veritabaniIslemleri() const;
+    bool sqlServer() const;
+    std::unique_ptr<NkDatabaseCreationLink> m_veritabaniServisi;
 
     // Shared steps
     void zorunlu(bool bos, const QString &baslik, QObject *kontrol, bool baslikCevir = true);

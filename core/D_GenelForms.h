@@ -123,8 +123,13 @@ public:
     virtual void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                                    const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                                    const QString &onEk) = 0;
+    // The SQL Server registry on the instance's master connection; under
+    // Firebird each does nothing (and the questions answer false).
+    virtual void MSSQLMasterBaglan() = 0;
+    virtual bool MSSQLVeritabaniVarMi(const QString &ad) = 0;
+    virtual void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) = 0;
+    virtual bool MSSQLDosyaKullaniliyorMu(const QString &klasor) = 0;
     // Detaches the databases whose files lie under the folder; returns their
     // names and data files.
     virtual QList<QPair<QString, QString>> MSSQLVeritabanlariniAyir(const QString &klasor) = 0;
-    virtual void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) = 0;
 };

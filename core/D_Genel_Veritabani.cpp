@@ -1,10 +1,20 @@
-// Database creation and the SQL Server registry, reached through the link the
-// database-lifecycle layer installs. Firebird keeps no registry: its files are
-// all there is.
+// Database creation, the check of every working year's databases at login and
+// the SQL Server registry. Firebird keeps no registry: its files are all there is.
 #include "core/D_Genel.h"
 
+#include "core/CommonRoutines.h"
+#include "core/DatabaseLayout.h"
+#include "core/ErrorLog.h"
+#include "core/InstalledModules.h"
+#include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -15,23 +25,102 @@ NkDatabaseCreationLink &TD_Genel::veritabaniIslemleri() const
     return *VeritabaniIslemleri;
 }
 
+bool TD_Genel::sqlServer() const
+{
+    return NkGenelCmp()->DatabaseType == dbtSQLServer;
+}
+
+QList<TD_Genel::YilModulu> TD_Genel::yilModulleri()
+{
+    const NkInstalledModules &moduller = nkInstalledModules();
+    const NkDatabaseNames adlar = NkDatabaseLayout::current().DBAdlari();
+    return {
+        {moduller.OnMuhasebeYuklu, adlar.PelmarDBDosyaAdi, adlar.PelmarDBAdi, u"pelmardb"_s},
+        {moduller.GenelMuhasebeYuklu, adlar.GMuhasebeDBDosyaAdi, adlar.GMuhasebeDBAdi, u"gmuhasebedb"_s},
+        {moduller.IsletmeYuklu, adlar.IMuhasebeDBDosyaAdi, adlar.IMuhasebeDBAdi, u"imuhasebedb"_s},
+        {moduller.IKYuklu, adlar.IKaynakDBDosyaAdi, adlar.IKaynakDBAdi, u"ikaynakdb"_s},
+        {true, adlar.Dosya2DBDosyaAdi, adlar.Dosya2DBAdi, u"dosya_2db"_s},
+    };
+}
+
 void TD_Genel::VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                                  const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                                  const QString &onEk)
 {
-    veritabaniIslemleri().VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation,
-                                            onEk);
+    ScriptHataMesaji.clear();
+    try {
+        veritabaniIslemleri().VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti,
+                                                collation, onEk);
+    } catch (const NkError &error) {
+        ScriptHataMesaji = error.message();
+        throw;
+    }
 }
 
-QList<QPair<QString, QString>> TD_Genel::MSSQLVeritabanlariniAyir(const QString &klasor)
+void TD_Genel::VeritabanlariniKontrolEt()
 {
-    if (NkGenelCmp()->DatabaseType != dbtSQLServer)
-        return {};
-    return veritabaniIslemleri().MSSQLVeritabanlariniAyir(klasor);
+    if (OfflineMod())
+        return;
+    const bool mesgul = !(AnaForm && AnaForm->UpgradeFormOpen());
+    NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+    const NkDatabaseLayout layout = NkDatabaseLayout::current();
+    const QList<YilModulu> moduller = yilModulleri();
+    TNkGenelCmp *genel = NkGenelCmp();
+    // the company scroll re-opens the working years of each company
+    for (Sirket_Ds->First(); !Sirket_Ds->Eof(); Sirket_Ds->Next()) {
+        if (!Yil_Ds->Active())
+            continue;
+        const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
+        for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
+            const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
+            const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+            if (yol.isEmpty()) {
+                // a code that names no folder: nothing can be created for it
+                HataLogYaz(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
+                           + kod);
+                continue;
+            }
+            const QString klasor = yol + u'/' + yil + u'/';
+            const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
+            for (const YilModulu &modul : moduller) {
+                const QString dosya = klasor + modul.dosya;
+                const bool var = QFileInfo::exists(dosya);
+                if (modul.kurulu && !var) {
+                    QDir().mkpath(klasor);
+                    VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+                } else if (var && sqlServer()) {
+                    MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);
+                }
+            }
+        }
+    }
+    Sirket_Ds->First();
+}
+
+void TD_Genel::MSSQLMasterBaglan()
+{
+    veritabaniIslemleri().MSSQLMasterBaglan();
+}
+
+bool TD_Genel::MSSQLVeritabaniVarMi(const QString &ad)
+{
+    return sqlServer() && veritabaniIslemleri().MSSQLVeritabaniVarMi(ad);
 }
 
 void TD_Genel::MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi)
 {
-    if (NkGenelCmp()->DatabaseType == dbtSQLServer)
+    if (sqlServer())
         veritabaniIslemleri().MSSQLVeritabaniBagla(ad, veriDosyasi);
+}
+
+bool TD_Genel::MSSQLDosyaKullaniliyorMu(const QString &klasor)
+{
+    return sqlServer() && veritabaniIslemleri().MSSQLDosyaKullaniliyorMu(klasor);
+}
+
+QList<QPair<QString, QString>> TD_Genel::MSSQLVeritabanlariniAyir(const QString &klasor)
+{
+    if (!sqlServer())
+        return {};
+    return veritabaniIslemleri().MSSQLVeritabanlariniAyir(klasor);
 }

@@ -2,7 +2,6 @@
 #include "core/D_Genel.h"
 
 #include "core/DatabaseLayout.h"
-#include "core/InstalledModules.h"
 #include "core/NkErrors.h"
 #include "core/NkDialogService.h"
 #include "core/NkGenelCmp.h"
@@ -58,25 +57,10 @@ void TD_Genel::yilAfterPost()
 
 void TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)
 {
-    const NkInstalledModules &moduller = nkInstalledModules();
-    const NkDatabaseNames adlar = NkDatabaseLayout::current().DBAdlari();
-    struct Modul
-    {
-        bool kurulu;
-        QString dosya;
-        QString parca;
-    };
-    const Modul liste[] = {
-        {moduller.OnMuhasebeYuklu, adlar.PelmarDBDosyaAdi, u"pelmardb"_s},
-        {moduller.GenelMuhasebeYuklu, adlar.GMuhasebeDBDosyaAdi, u"gmuhasebedb"_s},
-        {moduller.IsletmeYuklu, adlar.IMuhasebeDBDosyaAdi, u"imuhasebedb"_s},
-        {moduller.IKYuklu, adlar.IKaynakDBDosyaAdi, u"ikaynakdb"_s},
-        {true, adlar.Dosya2DBDosyaAdi, u"dosya_2db"_s},
-    };
     const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
     const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
     TNkGenelCmp *genel = NkGenelCmp();
-    for (const Modul &modul : liste) {
+    for (const YilModulu &modul : yilModulleri()) {
         if (modul.kurulu)
             VeritabaniOlustur(klasor + modul.dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
     }

@@ -64,22 +64,28 @@ QString nkSqlServerDetachStatement(const QString &name)
 }
 
 NkSqlServerRegistry::NkSqlServerRegistry(bool sqlServer, NkSqlServerLogin login)
-    : m_sqlServer(sqlServer), m_login(std::move(login))
+    : m_sqlServer(sqlServer), m_login(std::move(login)), m_ownMaster(std::make_unique<NkAdConnection>()),
+      m_master(m_ownMaster.get())
+{
+}
+
+NkSqlServerRegistry::NkSqlServerRegistry(bool sqlServer, NkSqlServerLogin login, NkAdConnection &master)
+    : m_sqlServer(sqlServer), m_login(std::move(login)), m_master(&master)
 {
 }
 
 void NkSqlServerRegistry::MSSQLMasterBaglan()
 {
-    if (!m_sqlServer || m_master.Connected())
+    if (!m_sqlServer || m_master->Connected())
         return;
-    nkConfigureSqlServerConnection(m_master, m_login, u"master"_s);
-    m_master.Open();
+    nkConfigureSqlServerConnection(*m_master, m_login, u"master"_s);
+    m_master->Open();
 }
 
 qint64 NkSqlServerRegistry::count(const QString &sql)
 {
     MSSQLMasterBaglan();
-    QSqlQuery query(m_master.Database());
+    QSqlQuery query(m_master->Database());
     if (!query.exec(sql) || !query.next())
         throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     return query.value(0).toLongLong();
@@ -94,7 +100,7 @@ void NkSqlServerRegistry::MSSQLVeritabaniBagla(const QString &Ad, const QString 
 {
     if (!m_sqlServer || MSSQLVeritabaniVarMi(Ad))
         return;
-    m_master.ExecuteDirect(nkSqlServerAttachStatement(Ad, VeriDosyasi));
+    m_master->ExecuteDirect(nkSqlServerAttachStatement(Ad, VeriDosyasi));
 }
 
 bool NkSqlServerRegistry::MSSQLDosyaKullaniliyorMu(const QString &Klasor)
@@ -102,18 +108,30 @@ bool NkSqlServerRegistry::MSSQLDosyaKullaniliyorMu(const QString &Klasor)
     return m_sqlServer && count(nkSqlServerFolderCountStatement(Klasor)) > 0;
 }
 
-void NkSqlServerRegistry::MSSQLVeritabanlariniAyir(const QString &Klasor)
+QList<QPair<QString, QString>> NkSqlServerRegistry::MSSQLVeritabanlariniAyir(const QString &Klasor)
 {
     if (!m_sqlServer)
-        return;
+        return {};
     MSSQLMasterBaglan();
     const QString sql = nkSqlServerFolderDatabasesStatement(Klasor);
-    QSqlQuery query(m_master.Database());
+    QSqlQuery query(m_master->Database());
     if (!query.exec(sql))
         throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    QStringList names;
+    QList<QPair<QString, QString>> found;
     while (query.next())
-        names << query.value(u"NAME"_s).toString();
-    for (const QString &name : std::as_const(names))
-        m_master.ExecuteDirect(nkSqlServerDetachStatement(name));
+        found.append({query.value(u"NAME"_s).toString().trimmed(), query.value(u"FILENAME"_s).toString().trimmed()});
+    query.finish();
+    QList<QPair<QString, QString>> detached;
+    try {
+        for (const auto &database : std::as_const(found)) {
+            m_master->ExecuteDirect(nkSqlServerDetachStatement(database.first));
+            detached.append(database);
+        }
+    } catch (...) {
+        // all or none: the ones already detached are attached again
+        for (const auto &[name, dataFile] : std::as_const(detached))
+            m_master->ExecuteDirect(nkSqlServerAttachStatement(name, dataFile));
+        throw;
+    }
+    return detached;
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include "core/db/NkAdConnection.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <memory>
 
 // How the program logs in to the SQL Server instance.
 struct NkSqlServerLogin
@@ -31,7 +34,9 @@ QString nkSqlServerDetachStatement(const QString &name);
 class NkSqlServerRegistry
 {
 public:
+    // The master connection is the registry's own, or one that outlives it.
     NkSqlServerRegistry(bool sqlServer, NkSqlServerLogin login);
+    NkSqlServerRegistry(bool sqlServer, NkSqlServerLogin login, NkAdConnection &master);
 
     // Connects the master connection when it is not connected.
     void MSSQLMasterBaglan();
@@ -40,15 +45,18 @@ public:
     // when no database of that name exists.
     void MSSQLVeritabaniBagla(const QString &Ad, const QString &VeriDosyasi);
     bool MSSQLDosyaKullaniliyorMu(const QString &Klasor);
-    // Detaches every database whose files lie under the folder.
-    void MSSQLVeritabanlariniAyir(const QString &Klasor);
+    // Detaches every database whose files lie under the folder; returns the
+    // name and data file of each one detached, so a caller can attach them
+    // again when what followed failed.
+    QList<QPair<QString, QString>> MSSQLVeritabanlariniAyir(const QString &Klasor);
 
-    NkAdConnection &MSSQL_MAS() { return m_master; }
+    NkAdConnection &MSSQL_MAS() { return *m_master; }
 
 private:
     qint64 count(const QString &sql);
 
     bool m_sqlServer;
     NkSqlServerLogin m_login;
-    NkAdConnection m_master;
+    std::unique_ptr<NkAdConnection> m_ownMaster;
+    NkAdConnection *m_master;
 };

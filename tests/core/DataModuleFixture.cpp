@@ -87,9 +87,12 @@ bool FakePictureStore::ResimOku(const QString &key, QObject *image)
 
 void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu,
                                             const QString &calismaYili, const QString &arsivParca,
-                                            const QString &, const QString &, const QString &)
+                                            const QString &karakterSeti, const QString &collation,
+                                            const QString &onEk)
 {
     created << QStringList{dosyaAdi, sirketKodu, calismaYili, arsivParca}.join(u'|');
+    if (createForReal)
+        TD_Genel::VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation, onEk);
 }
 
 QList<QPair<QString, QString>> RecordingDataModule::MSSQLVeritabanlariniAyir(const QString &klasor)
@@ -98,7 +101,10 @@ QList<QPair<QString, QString>> RecordingDataModule::MSSQLVeritabanlariniAyir(con
     return {};
 }
 
-void RecordingDataModule::MSSQLVeritabaniBagla(const QString &, const QString &) {}
+void RecordingDataModule::MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi)
+{
+    attached << ad + u'|' + veriDosyasi;
+}
 
 DataModuleFixture::DataModuleFixture()
     : m_token(QUuid::createUuid().toString(QUuid::Id128).left(12))

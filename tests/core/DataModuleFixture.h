@@ -112,12 +112,15 @@ struct FakePictureStore : NkPictureStoreLink
     void ReOpen() override { calls << QStringLiteral("ReOpen"); }
 };
 
-// The module with database creation and the SQL Server registry recorded.
+// The module with database creation and the SQL Server registry recorded;
+// with `createForReal` the databases are also created.
 class RecordingDataModule : public TD_Genel
 {
 public:
+    bool createForReal = false;
     QStringList created; // "file|company|year|part"
     QStringList detached;
+    QStringList attached; // "name|data file"
     void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                            const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                            const QString &onEk) override;

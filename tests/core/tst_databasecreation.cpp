@@ -228,13 +228,7 @@ private:
 
     static std::unique_ptr<NkAdConnection> open(const QString &file)
     {
-        auto connection = std::make_unique<NkAdConnection>();
-        connection->SetDriverName(u"IB"_s);
-        connection->Params().SetValue(u"Server"_s, TestDatabase::host());
-        connection->Params().SetValue(u"Port"_s, qEnvironmentVariable("MERKAN_TEST_FB_PORT"));
-        connection->Params().SetValue(u"Database"_s, file);
-        connection->Params().SetValue(u"User_Name"_s, TestDatabase::user());
-        connection->Params().SetValue(u"Password"_s, TestDatabase::password());
+        auto connection = TestDatabase::connectionTo(file);
         connection->Open();
         return connection;
     }

@@ -1,33 +1,15 @@
 #include "core/NkErrors.h"
-#include "core/NkZlib.h"
 #include "core/ScriptArchive.h"
 #include "platform/CodePage1254.h"
+#include "tests/support/ScriptArchiveFile.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QFileInfo>
 #include <QTest>
-#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Writes entries in the archive format: folder and name with a length byte
-// each (ANSI), uncompressed and compressed sizes, one zlib stream.
-QByteArray archiveEntry(const QString &folder, const QString &name, const QByteArray &content)
-{
-    QByteArray entry;
-    const QByteArray folderBytes = platform::toCodePage1254(folder), nameBytes = platform::toCodePage1254(name);
-    const QByteArray stream = nkZlibCompress(content);
-    char size[4];
-    entry.append(char(folderBytes.size())).append(folderBytes);
-    entry.append(char(nameBytes.size())).append(nameBytes);
-    qToLittleEndian<quint32>(quint32(content.size()), size);
-    entry.append(size, 4);
-    qToLittleEndian<quint32>(quint32(stream.size()), size);
-    entry.append(size, 4);
-    return entry + stream;
-}
 
 const QString Scripts = u"-- başlık\r\n"
                         "<[TABLES]>\r\n"
@@ -39,8 +21,8 @@ const QString Scripts = u"-- başlık\r\n"
 
 QByteArray scriptArchive()
 {
-    return archiveEntry(QString(), u"mtsFB"_s, platform::toCodePage1254(Scripts))
-           + archiveEntry(u"Notlar\\"_s, u"oku.txt"_s, "hello");
+    return scriptArchiveEntry(QString(), u"mtsFB"_s, platform::toCodePage1254(Scripts))
+           + scriptArchiveEntry(u"Notlar\\"_s, u"oku.txt"_s, "hello");
 }
 
 } // namespace
@@ -101,8 +83,8 @@ void TestScriptArchive::damagedArchive_data()
     QTest::newRow("cut short") << good.left(good.size() - 3);
     QTest::newRow("header cut short") << good + QByteArray("\x03ab");
     QTest::newRow("stream damaged") << badStream;
-    QTest::newRow("climbs out") << archiveEntry(u"..\\..\\"_s, u"evil.txt"_s, "x");
-    QTest::newRow("absolute folder") << archiveEntry(u"/tmp/"_s, u"evil.txt"_s, "x");
+    QTest::newRow("climbs out") << scriptArchiveEntry(u"..\\..\\"_s, u"evil.txt"_s, "x");
+    QTest::newRow("absolute folder") << scriptArchiveEntry(u"/tmp/"_s, u"evil.txt"_s, "x");
 }
 
 void TestScriptArchive::damagedArchive()

@@ -63,17 +63,27 @@ void TestDatabase::create()
 
 std::unique_ptr<NkAdConnection> TestDatabase::connection() const
 {
+    return connectionTo(m_path);
+}
+
+std::unique_ptr<NkAdConnection> TestDatabase::connectionTo(const QString &file)
+{
     auto connection = std::make_unique<NkAdConnection>();
-    configure(*connection);
+    configure(*connection, file);
     return connection;
 }
 
 void TestDatabase::configure(NkAdConnection &connection) const
 {
+    configure(connection, m_path);
+}
+
+void TestDatabase::configure(NkAdConnection &connection, const QString &file)
+{
     connection.SetDriverName(u"IB"_s);
     connection.Params().SetValue(u"Server"_s, host());
     connection.Params().SetValue(u"Port"_s, qEnvironmentVariable("MERKAN_TEST_FB_PORT"));
-    connection.Params().SetValue(u"Database"_s, m_path);
+    connection.Params().SetValue(u"Database"_s, file);
     connection.Params().SetValue(u"User_Name"_s, user());
     connection.Params().SetValue(u"Password"_s, password());
 }

@@ -23,6 +23,9 @@ public:
     std::unique_ptr<NkAdConnection> connection() const;
     // Fills a connection's parameters for this database.
     void configure(NkAdConnection &connection) const;
+    // The same for any database file on the server.
+    static std::unique_ptr<NkAdConnection> connectionTo(const QString &file);
+    static void configure(NkAdConnection &connection, const QString &file);
 
     QString path() const { return m_path; }
     static QString host();

@@ -1,0 +1,12 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Script archives as the suite ships them, written by tests.
+
+// One archive entry: folder and name with a length byte each (ANSI), the
+// uncompressed and compressed sizes, the content as one zlib stream.
+QByteArray scriptArchiveEntry(const QString &folder, const QString &name, const QByteArray &content);
+
+// Writes "mtsFB.azt" holding the shipped Firebird creation parts into a folder.
+void writeFirebirdCreationArchive(const QString &folder);
