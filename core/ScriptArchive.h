@@ -21,6 +21,13 @@ struct NkArchiveEntry
 // target folder).
 std::vector<NkArchiveEntry> nkReadScriptArchive(const QString &archivePath);
 
+// The bytes of an archive holding the entries, in their order. Raises NkError
+// when an entry cannot be stored (a name longer than its length byte allows,
+// not representable in the ANSI code page, or one that leaves the folder).
+QByteArray nkScriptArchiveBytes(const std::vector<NkArchiveEntry> &entries);
+// Writes the archive file whole; an existing one is replaced only on success.
+void nkWriteScriptArchive(const QString &archivePath, const std::vector<NkArchiveEntry> &entries);
+
 // Unpacks every entry below the folder, overwriting, relative folders kept.
 void nkUnpackScriptArchive(const QString &archivePath, const QString &targetFolder);
 

@@ -1,14 +1,17 @@
 #include "core/DatabaseCreation.h"
 #include "core/NkErrors.h"
+#include "core/ScriptArchive.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/core/DbTestStatements.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QUuid>
 #include <QtTest>
 
@@ -16,26 +19,31 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString schemaFile(const QString &name)
+const QStringList CreationParts{u"sirketdb"_s, u"dosyadb"_s, u"pelmardb"_s, u"gmuhasebedb"_s,
+                                u"imuhasebedb"_s, u"IKAYNAKdb"_s, u"dosya_2db"_s};
+
+// The company tables' script, the one source the archive and the fixtures share.
+QStringList companyTablesScript()
 {
-    QFile file(QStringLiteral(MERKAN_SCHEMA_DIR) + u'/' + name);
+    QFile file(QStringLiteral(MERKAN_SCHEMA_DIR) + u"/SirketTablolari_FB.sql"_s);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("cannot read " + name).toStdString());
-    return QString::fromUtf8(file.readAll());
+        throw std::runtime_error("cannot read SirketTablolari_FB.sql");
+    QString text = QString::fromUtf8(file.readAll());
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.split(u'\n');
 }
 
-// The creation parts as the shipped archive holds them: the part of the
-// archive text, and for the company database its tables.
-QStringList shippedPart(const QString &, const QString &part)
+QStringList companyTables()
 {
-    const QString text = schemaFile(u"mtsFB.txt"_s);
-    const QString start = u"<["_s + part.toLower() + u"]>\n"_s;
-    const QString end = u"</["_s + part.toLower() + u"]>"_s;
-    const qsizetype from = text.indexOf(start);
-    QString body = text.mid(from + start.size(), text.indexOf(end) - from - start.size());
-    if (part.compare(u"sirketdb"_s, Qt::CaseInsensitive) == 0)
-        body += schemaFile(u"SirketTablolari_FB.sql"_s);
-    return body.split(u'\n');
+    static const QRegularExpression create(u"^CREATE TABLE (\\w+)"_s);
+    QStringList tables;
+    for (const QString &line : companyTablesScript()) {
+        const QRegularExpressionMatch match = create.match(line);
+        if (match.hasMatch())
+            tables << match.captured(1);
+    }
+    return tables;
 }
 
 } // namespace
@@ -127,6 +135,20 @@ private Q_SLOTS:
                                                                    u"UTF8"_s, u"UNICODE_CI_AI"_s, QString()));
     }
 
+    void packedArchiveHoldsEveryPart()
+    {
+        TempProgramFolder program;
+        copyPackedArchive(program.path());
+        for (const QString &part : CreationParts) {
+            const QStringList lines = ArsivParcaOku(u"mtsFB.azt"_s, part);
+            QVERIFY2(!lines.isEmpty() && lines.first().startsWith(u"CREATE DATABASE '|path|"_s), qPrintable(part));
+        }
+        const QStringList company = ArsivParcaOku(u"mtsFB.azt"_s, u"sirketdb"_s);
+        const QStringList tables = companyTablesScript();
+        QCOMPARE(company.mid(company.size() - tables.size()), tables);
+        QVERIFY(!QFile::exists(program.filePath(u"mtsFB"_s)));
+    }
+
     void createsCompanyAndYearDatabases()
     {
         REQUIRE_TEST_DATABASE();
@@ -139,8 +161,11 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
 
         auto connection = open(company);
-        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('SIRKET', "
-                                     "'SIRKET_YIL', 'PERSONEL', 'AYAR', 'GEN_IDT')"_s).toInt(), 5);
+        const QStringList tables = companyTables();
+        QVERIFY(tables.contains(u"SIRKET"_s) && tables.contains(u"AYAR"_s));
+        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('"_s
+                                           + tables.join(u"', '"_s) + u"')"_s).toInt(),
+                 tables.size());
         QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 1);
         QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('SIRKET_GEN', 1)"_s).toLongLong(), 2);
         QCOMPARE(dbScalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
@@ -162,9 +187,7 @@ private Q_SLOTS:
         QCOMPARE(dbScalar(*dosya, u"SELECT COUNT(*) FROM DOSYA WHERE BAGKODU = 'kp_şirket'"_s).toInt(), 1);
         dosya.reset();
 
-        QVERIFY(QDir().mkpath(folder.path + u"/ABC/2024"_s));
-        QFile::setPermissions(folder.path + u"/ABC"_s, QFileDevice::Permissions(0x7777));
-        QFile::setPermissions(folder.path + u"/ABC/2024"_s, QFileDevice::Permissions(0x7777));
+        openFolderToServer(folder.path + u"/ABC/2024"_s, folder.path);
         for (const QString &part : {u"pelmardb"_s, u"gmuhasebedb"_s, u"IKAYNAKdb"_s, u"dosya_2db"_s}) {
             const QString file = folder.path + u"/ABC/2024/"_s + part.left(part.size() - 2).toUpper() + u".FDB"_s;
             creator.VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
@@ -202,29 +225,16 @@ private:
     struct Folder
     {
         QString path = TestDatabase::folder() + u"/c_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        QTemporaryDir programDir;
-        QDir program{programDir.path()};
+        TempProgramFolder program;
         Folder()
         {
-            QDir().mkpath(path);
-            QFile::setPermissions(path, QFileDevice::Permissions(0x7777));
+            copyPackedArchive(program.path());
+            openFolderToServer(path, path);
         }
         ~Folder() { QDir(path).removeRecursively(); }
     };
 
-    static NkCreationSettings settings(const Folder &folder)
-    {
-        NkCreationSettings settings;
-        settings.programDizini = folder.program.path();
-        settings.iniDizini = folder.program.path();
-        QString host = TestDatabase::host();
-        if (!qEnvironmentVariable("MERKAN_TEST_FB_PORT").isEmpty())
-            host += u'/' + qEnvironmentVariable("MERKAN_TEST_FB_PORT");
-        settings.firebirdHost = host;
-        settings.password = TestDatabase::password();
-        settings.archivePart = shippedPart;
-        return settings;
-    }
+    static NkCreationSettings settings(const Folder &folder) { return testCreationSettings(folder.program.path()); }
 
     static std::unique_ptr<NkAdConnection> open(const QString &file)
     {

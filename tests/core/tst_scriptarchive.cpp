@@ -37,6 +37,10 @@ private Q_SLOTS:
     void damagedArchive_data();
     void damagedArchive();
     void missingArchive();
+    void writesTheSameBytes();
+    void writtenArchiveReadsBack();
+    void refusesEntriesItCannotStore_data();
+    void refusesEntriesItCannotStore();
 };
 
 void TestScriptArchive::readsPartsBack_data()
@@ -107,6 +111,48 @@ void TestScriptArchive::missingArchive()
 {
     TempProgramFolder folder;
     QVERIFY_THROWS_EXCEPTION(NkError, ArsivParcaOku(u"mtsMS.azt"_s, u"TABLES"_s));
+}
+
+void TestScriptArchive::writesTheSameBytes()
+{
+    const std::vector<NkArchiveEntry> entries{{QString(), u"mtsFB"_s, platform::toCodePage1254(Scripts)},
+                                              {u"Notlar/"_s, u"oku.txt"_s, "hello"}};
+    QCOMPARE(nkScriptArchiveBytes(entries), scriptArchive());
+}
+
+void TestScriptArchive::writtenArchiveReadsBack()
+{
+    TempProgramFolder folder;
+    nkWriteScriptArchive(folder.filePath(u"mtsFB.azt"_s),
+                         {{QString(), u"mtsFB"_s, platform::toCodePage1254(Scripts)}});
+    QCOMPARE(ArsivParcaOku(u"mtsFB.azt"_s, u"tables"_s),
+             (QStringList{u"CREATE TABLE ŞUBE (ID INTEGER);"_s, u"CREATE TABLE X (ID INTEGER);"_s}));
+}
+
+void TestScriptArchive::refusesEntriesItCannotStore_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no name") << QString() << QString();
+    QTest::newRow("climbs out") << u"../"_s << u"evil.txt"_s;
+    QTest::newRow("absolute folder") << u"/tmp/"_s << u"evil.txt"_s;
+    QTest::newRow("name too long") << QString() << QString(256, u'a');
+    QTest::newRow("not ANSI") << QString() << u"文件"_s;
+}
+
+void TestScriptArchive::refusesEntriesItCannotStore()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    TempProgramFolder program;
+    const QString path = program.filePath(u"mtsFB.azt"_s);
+    try {
+        nkWriteScriptArchive(path, {{folder, name, "x"}});
+        QFAIL("an entry that cannot be stored was written");
+    } catch (const NkError &error) {
+        QVERIFY2(error.message().startsWith(u"Arşive yazılamayan dosya : "_s), qPrintable(error.message()));
+    }
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 QTEST_GUILESS_MAIN(TestScriptArchive)

@@ -1,0 +1,43 @@
+#include "tests/support/TestCreation.h"
+
+#include "core/NkErrors.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+NkCreationSettings testCreationSettings(const QString &programFolder)
+{
+    NkCreationSettings settings;
+    settings.programDizini = programFolder;
+    settings.iniDizini = programFolder;
+    settings.firebirdHost = TestDatabase::host();
+    if (!qEnvironmentVariable("MERKAN_TEST_FB_PORT").isEmpty())
+        settings.firebirdHost += u'/' + qEnvironmentVariable("MERKAN_TEST_FB_PORT");
+    settings.password = TestDatabase::password();
+    return settings;
+}
+
+void copyPackedArchive(const QString &programFolder)
+{
+    const QString packed = QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR) + u"/mtsFB.azt"_s;
+    const QString target = QDir(programFolder).filePath(u"mtsFB.azt"_s);
+    QFile::remove(target);
+    if (!QFile::copy(packed, target))
+        throw NkError(u"Cannot copy the packed archive %1 to %2"_s.arg(packed, target));
+}
+
+void openFolderToServer(const QString &folder, const QString &root)
+{
+    if (!QDir().mkpath(folder))
+        throw NkError(u"Cannot create %1"_s.arg(folder));
+    const QString top = QDir::cleanPath(root);
+    for (QString at = QDir::cleanPath(folder); at.startsWith(top); at = QFileInfo(at).path()) {
+        QFile::setPermissions(at, QFileDevice::Permissions(0x7777));
+        if (at == top)
+            break;
+    }
+}

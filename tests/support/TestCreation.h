@@ -1,0 +1,13 @@
+#pragma once
+#include "core/DatabaseCreation.h"
+
+// Database creation against the private Firebird server, with the creation
+// scripts the build packed.
+
+// Settings whose script and log files go to the folder; the parts come from
+// the archive beside the program (ArsivParcaOku).
+NkCreationSettings testCreationSettings(const QString &programFolder);
+// Copies the packed "mtsFB.azt" into the folder.
+void copyPackedArchive(const QString &programFolder);
+// Lets the server create files in the folder and its parents up to `root`.
+void openFolderToServer(const QString &folder, const QString &root);
