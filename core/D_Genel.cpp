@@ -2,6 +2,7 @@
 // of the handlers.
 #include "core/D_Genel.h"
 
+#include "core/D_GenelOfflineTriggerSource.h"
 #include "core/DatabaseCreationService.h"
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
@@ -195,6 +196,10 @@ TD_Genel::TD_Genel(QObject *owner)
     wireSube();
     wireMuhasebeci();
     wireAyar();
+    OfflineTriggerAyarla = [this](qint64 sirketBlKodu) {
+        TD_GenelOfflineTriggerSource source(*this);
+        ::OfflineTriggerAyarla(sirketBlKodu, source);
+    };
 }
 
 TD_Genel::~TD_Genel()

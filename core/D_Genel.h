@@ -30,6 +30,7 @@ extern bool SilmeOnayIste;
 //   D_Genel_Sube.cpp       branches and accountants
 //   D_Genel_Ayar.cpp       settings, sub-users and CRM rights
 //   D_Genel_Veritabani.cpp database creation and the SQL Server registry
+//   D_GenelOfflineTriggerSource offline change-log triggers' settings and databases
 class TD_Genel : public QObject
 {
     Q_OBJECT
@@ -88,7 +89,8 @@ public:
     // Database creation and the SQL Server registry; the module's own unless
     // replaced.
     NkDatabaseCreationLink *VeritabaniIslemleri = nullptr;
-    // Rebuilds a company's offline change-log triggers (set by the offline layer).
+    // Rebuilds the offline change-log triggers of one company (BLKODU >= 1) or
+    // of all (0) from AYAR's settings; replaceable for tests.
     std::function<void(qint64 sirketBlKodu)> OfflineTriggerAyarla;
 
     // ---- Operations

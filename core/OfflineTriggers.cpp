@@ -72,7 +72,8 @@ QStringList checkedTables(NkAdConnection &connection, const QStringList &tables)
         if (table.isEmpty())
             continue;
         if (!known.contains(table))
-            throw NkError(u"Değişiklik kaydı için verilen tablo veritabanında yok: %1"_s.arg(table));
+            throw NkError(u"Değişiklik kaydı için verilen tablo veritabanında yok: %1 (%2)"_s.arg(
+                table, connection.Params().Value(u"Database"_s)));
         nkRequirePlainIdentifier(table, u"tablo adı"_s);
         if (!checked.contains(table))
             checked << table;
@@ -293,11 +294,12 @@ public:
     ~BusyState() { nkDialogs().setBusy(false, {}); }
 };
 
-void rebuild(std::unique_ptr<NkAdConnection> connection, const QStringList &tables)
+// One database's connection and the tables it keeps triggers on.
+struct DatabaseRebuild
 {
-    if (connection)
-        OfflineTriggerlariYenile(*connection, tables);
-}
+    std::unique_ptr<NkAdConnection> connection;
+    QStringList tables;
+};
 
 } // namespace
 
@@ -308,13 +310,25 @@ void OfflineTriggerAyarla(qint64 SirketKodu, NkOfflineTriggerSource &source)
     const bool veriAlma = source.veriAlma();
     const QList<NkOfflineCompany> companies = source.sirketler(SirketKodu);
 
+    std::vector<DatabaseRebuild> rebuilds;
+    const auto add = [&rebuilds](std::unique_ptr<NkAdConnection> connection, const QStringList &tables) {
+        if (connection)
+            rebuilds.push_back({std::move(connection), tables});
+    };
     const bool pictures = veriAlma && source.stokResimGonderenVar();
-    rebuild(source.dosyaVeritabani(), pictures ? nkOfflineTables(tablolar, u"D1_"_s) : QStringList());
-
+    add(source.dosyaVeritabani(), pictures ? nkOfflineTables(tablolar, u"D1_"_s) : QStringList());
     for (const NkOfflineCompany &company : companies) {
         const bool tracked = veriAlma && company.aktif && company.offlineKullan;
-        rebuild(source.erpVeritabani(company), tracked ? nkOfflineTables(tablolar, u"OM_"_s) : QStringList());
-        rebuild(source.genelMuhasebeVeritabani(company),
-                tracked ? nkOfflineTables(tablolar, u"GM_"_s) : QStringList());
+        add(source.erpVeritabani(company), tracked ? nkOfflineTables(tablolar, u"OM_"_s) : QStringList());
+        add(source.genelMuhasebeVeritabani(company), tracked ? nkOfflineTables(tablolar, u"GM_"_s) : QStringList());
     }
+    // every database is checked before any changes, so a wrong table name
+    // leaves all of them as they were
+    for (DatabaseRebuild &rebuild : rebuilds) {
+        if (!rebuild.connection->Connected())
+            rebuild.connection->Open();
+        checkedTables(*rebuild.connection, rebuild.tables);
+    }
+    for (DatabaseRebuild &rebuild : rebuilds)
+        OfflineTriggerlariYenile(*rebuild.connection, rebuild.tables);
 }
