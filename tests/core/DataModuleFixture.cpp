@@ -3,9 +3,11 @@
 #include "core/NkAppExit.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "tests/support/ScriptArchiveFile.h"
 
 #include <QDir>
 #include <QUuid>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -194,4 +196,15 @@ void DataModuleFixture::newYear(int year)
     ds->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(year);
     ds->Tag = 1;
     ds->Post();
+}
+
+void DataModuleFixture::createDatabasesForReal()
+{
+    // the server process writes the files into the folders the test makes
+    ::umask(0);
+    module->createForReal = true;
+    writeFirebirdCreationArchive(programFolder.path());
+    genel.DBPassword = TestDatabase::password();
+    genel.DBCharSet = u"WIN1254"_s;
+    genel.DBCollate = u"PXW_TURK_CI_AI"_s;
 }

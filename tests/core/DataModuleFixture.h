@@ -159,6 +159,9 @@ public:
     qint64 newCompany(const QString &code, const QHash<QString, QVariant> &values = {});
     // Appends a working year to the current company as the year form does.
     void newYear(int year);
+    // The module creates databases for real, on the test server, from the
+    // packed creation scripts.
+    void createDatabasesForReal();
 
 private:
     QString m_token;

@@ -3,6 +3,7 @@
 #include "core/ScriptArchive.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/core/DbTestStatements.h"
+#include "tests/support/ScriptArchiveFile.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -138,7 +139,7 @@ private Q_SLOTS:
     void packedArchiveHoldsEveryPart()
     {
         TempProgramFolder program;
-        copyPackedArchive(program.path());
+        writeFirebirdCreationArchive(program.path());
         for (const QString &part : CreationParts) {
             const QStringList lines = ArsivParcaOku(u"mtsFB.azt"_s, part);
             QVERIFY2(!lines.isEmpty() && lines.first().startsWith(u"CREATE DATABASE '|path|"_s), qPrintable(part));
@@ -228,7 +229,7 @@ private:
         TempProgramFolder program;
         Folder()
         {
-            copyPackedArchive(program.path());
+            writeFirebirdCreationArchive(program.path());
             openFolderToServer(path, path);
         }
         ~Folder() { QDir(path).removeRecursively(); }

@@ -3,7 +3,6 @@
 #include "core/db/NkAdQuery.h"
 #include "tests/core/DataModuleFixture.h"
 #include "tests/core/DbTestStatements.h"
-#include "tests/support/TestCreation.h"
 
 #include <QtTest>
 
@@ -37,15 +36,14 @@ struct OfflineInstallation
     OfflineInstallation()
     {
         f.start();
-        copyPackedArchive(f.programFolder.path());
-        NkDatabaseCreator creator(testCreationSettings(f.programFolder.path()));
+        f.createDatabasesForReal();
         const QString changeLog[] = {u"CREATE GENERATOR OFFLINE_UPDATE_LOG_GEN"_s,
                                      u"CREATE TABLE OFFLINE_UPDATE_LOG (BLKODU BIGINT NOT NULL PRIMARY KEY, "
                                      "BLMODULKODU BIGINT, MODUL VARCHAR(64), TARIHI TIMESTAMP, DURUMU VARCHAR(1))"_s};
         const auto create = [&](const QString &file, const QString &part, const QStringList &tables) {
             const QString path = f.dataFolder() + file;
-            openFolderToServer(QFileInfo(path).path(), f.dataFolder());
-            creator.VeritabaniOlustur(path, {}, {}, part, u"UTF8"_s, u"UNICODE_CI_AI"_s, {});
+            QDir().mkpath(QFileInfo(path).path());
+            f.module->VeritabaniOlustur(path, {}, {}, part, f.genel.DBCharSet, f.genel.DBCollate, {});
             QStringList statements(std::begin(changeLog), std::end(changeLog));
             for (const QString &table : tables)
                 statements << u"CREATE TABLE %1 (BLKODU BIGINT NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s.arg(table);

@@ -5,28 +5,14 @@
 #include "core/db/NkAdQuery.h"
 #include "tests/core/DataModuleFixture.h"
 #include "tests/core/DbTestStatements.h"
-#include "tests/support/ScriptArchiveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The module creates the databases for real from the shipped creation parts.
-void createForReal(DataModuleFixture &f)
-{
-    // the server process writes the files into the folders the test makes
-    ::umask(0);
-    f.module->createForReal = true;
-    writeFirebirdCreationArchive(f.programFolder.path());
-    f.genel.DBPassword = TestDatabase::password();
-    f.genel.DBCharSet = u"WIN1254"_s;
-    f.genel.DBCollate = u"PXW_TURK_CI_AI"_s;
-}
 
 QVariant scalarOf(const QString &file, const QString &sql)
 {
@@ -115,7 +101,7 @@ void TestDGenelVeritabani::newYearCreatesItsDatabases()
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
     f.start();
-    createForReal(f);
+    f.createDatabasesForReal();
     nkInstalledModules() = {true, true, false, false};
     f.newCompany(u"ABC"_s);
     f.newYear(2024);
@@ -139,7 +125,7 @@ void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly()
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
     f.start();
-    createForReal(f);
+    f.createDatabasesForReal();
     nkInstalledModules() = {true, false, false, false};
     f.newCompany(u"ABC"_s);
     f.newYear(2023);

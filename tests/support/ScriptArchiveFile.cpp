@@ -27,13 +27,9 @@ QByteArray scriptArchiveEntry(const QString &folder, const QString &name, const 
 
 void writeFirebirdCreationArchive(const QString &folder)
 {
-    const QString source = QStringLiteral(MERKAN_SCHEMA_DIR) + u"/mtsFB.txt"_s;
-    QFile text(source);
-    if (!text.open(QIODevice::ReadOnly))
-        throw NkError(u"Cannot read %1"_s.arg(source));
-    const QByteArray parts = platform::toCodePage1254(QString::fromUtf8(text.readAll()));
-    QFile archive(QDir(folder).filePath(u"mtsFB.azt"_s));
-    if (!archive.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || archive.write(scriptArchiveEntry(QString(), u"mtsFB"_s, parts)) < 0)
-        throw NkError(u"Cannot write %1"_s.arg(archive.fileName()));
+    const QString packed = QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR) + u"/mtsFB.azt"_s;
+    const QString target = QDir(folder).filePath(u"mtsFB.azt"_s);
+    QFile::remove(target);
+    if (!QFile::copy(packed, target))
+        throw NkError(u"Cannot copy the packed archive %1 to %2"_s.arg(packed, target));
 }

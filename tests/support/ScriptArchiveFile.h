@@ -8,5 +8,5 @@
 // uncompressed and compressed sizes, the content as one zlib stream.
 QByteArray scriptArchiveEntry(const QString &folder, const QString &name, const QByteArray &content);
 
-// Writes "mtsFB.azt" holding the shipped Firebird creation parts into a folder.
+// Puts the "mtsFB.azt" the build packed into a folder.
 void writeFirebirdCreationArchive(const QString &folder);

@@ -21,15 +21,6 @@ NkCreationSettings testCreationSettings(const QString &programFolder)
     return settings;
 }
 
-void copyPackedArchive(const QString &programFolder)
-{
-    const QString packed = QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR) + u"/mtsFB.azt"_s;
-    const QString target = QDir(programFolder).filePath(u"mtsFB.azt"_s);
-    QFile::remove(target);
-    if (!QFile::copy(packed, target))
-        throw NkError(u"Cannot copy the packed archive %1 to %2"_s.arg(packed, target));
-}
-
 void openFolderToServer(const QString &folder, const QString &root)
 {
     if (!QDir().mkpath(folder))

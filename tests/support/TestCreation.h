@@ -1,13 +1,10 @@
 #pragma once
 #include "core/DatabaseCreation.h"
 
-// Database creation against the private Firebird server, with the creation
-// scripts the build packed.
+// Database creation against the private Firebird server.
 
 // Settings whose script and log files go to the folder; the parts come from
 // the archive beside the program (ArsivParcaOku).
 NkCreationSettings testCreationSettings(const QString &programFolder);
-// Copies the packed "mtsFB.azt" into the folder.
-void copyPackedArchive(const QString &programFolder);
 // Lets the server create files in the folder and its parents up to `root`.
 void openFolderToServer(const QString &folder, const QString &root);
