@@ -1,6 +1,7 @@
 #include "core/DatabaseBackup.h"
 
 #include "core/DatabaseBaseObjects.h"
+#include "core/DatabaseFileSwap.h"
 #include "core/NkSqlLiterals.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <filesystem>
 
 using namespace Qt::StringLiterals;
 
@@ -39,50 +39,21 @@ void report(const NkProgressText &progress, const QString &text)
         progress(text);
 }
 
-// The server writes the file; the finished file replaces the old one in one step.
-void replaceFile(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    if (error)
-        throw NkError(u"\"%1\" dosyası \"%2\" olarak kaydedilemedi: %3"_s.arg(from, to,
-                                                                              QString::fromStdString(error.message())));
-}
-
-void removeStale(const QString &path)
-{
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw NkError(u"\"%1\" dosyası silinemedi."_s.arg(path));
-}
-
-QString besideName(const QString &path, const QString &suffix) { return path + suffix; }
-
-
 platform::FirebirdServiceConnection serviceManager()
 {
     return platform::FirebirdServiceConnection(u"localhost"_s, u"SYSDBA"_s, generalComponent().DBPassword);
 }
 
-bool attachedOnServer(platform::FirebirdServiceConnection &service, const QString &database)
-{
-    const QString wanted = QFileInfo(database).absoluteFilePath();
-    for (const QString &name : service.attachedDatabases()) {
-        if (QFileInfo(name).absoluteFilePath() == wanted)
-            return true;
-    }
-    return false;
-}
-
 void firebirdBackup(const QString &database, const QString &backupFile, const NkProgressText &progress)
 {
-    const QString partial = besideName(backupFile, u".tmp"_s);
+    const QString partial = nkBesideFile(backupFile, u".tmp"_s);
     try {
-        removeStale(partial);
+        nkRemoveStaleFile(partial);
         auto service = serviceManager();
         report(progress, nkTranslate(u"\"%s\" Yedekleme işlemi devam ediyor..."_s)
                              .replace(u"%s"_s, QFileInfo(database).fileName()));
         service.backup(database, partial, {});
-        replaceFile(partial, backupFile);
+        nkReplaceFile(partial, backupFile);
     } catch (const std::exception &error) {
         QFile::remove(partial);
         const QString message = dynamic_cast<const NkError *>(&error)
@@ -98,16 +69,15 @@ void firebirdBackup(const QString &database, const QString &backupFile, const Nk
 bool firebirdRestore(const QString &database, const QString &backupFile, const NkProgressText &progress,
                      bool showError)
 {
-    const QString partial = besideName(database, u".restore.tmp"_s);
+    const QString partial = nkBesideFile(database, u".restore.tmp"_s);
     report(progress, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s)
                          .replace(u"%s"_s, QFileInfo(database).fileName()));
     try {
-        removeStale(partial);
+        nkRemoveStaleFile(partial);
         auto service = serviceManager();
         service.restore(backupFile, partial, {});
-        if (attachedOnServer(service, database))
-            throw NkError(u"Veritabanı kullanımda: %1"_s.arg(database));
-        replaceFile(partial, database);
+        nkRequireDetached(service, database);
+        nkReplaceFile(partial, database);
         return true;
     } catch (const std::exception &error) {
         QFile::remove(partial);
@@ -129,10 +99,10 @@ bool firebirdRestore(const QString &database, const QString &backupFile, const N
 
 void sqlServerBackup(NkAdConnection &connection, const QString &database, const QString &backupFile)
 {
-    const QString partial = besideName(backupFile, u".tmp"_s);
-    removeStale(partial);
+    const QString partial = nkBesideFile(backupFile, u".tmp"_s);
+    nkRemoveStaleFile(partial);
     connection.ExecuteDirect(nkSqlServerBackupStatement(database, partial));
-    replaceFile(partial, backupFile);
+    nkReplaceFile(partial, backupFile);
 }
 
 void sqlServerRestore(NkAdConnection &connection, const QString &database, const QString &backupFile,

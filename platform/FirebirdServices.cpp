@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <QByteArray>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -162,51 +163,70 @@ void startService(unsigned int handle, const QByteArray &spb)
         throw FirebirdServiceError(firebirdStatusText(status));
 }
 
-// Reads the running service's output line by line until it ends; the
-// service's own failure arrives in the status of the last query.
-void drainOutput(unsigned int handle, const FirebirdServiceConnection::LineSink &line)
+// Reads the running service's output line by line until it ends.
+void drainOutput(FirebirdServiceConnection &connection, const FirebirdServiceConnection::LineSink &line)
 {
-    const char request[] = {isc_info_svc_line};
-    QByteArray result(16 * 1024, 0);
-    for (;;) {
-        ISC_STATUS_ARRAY status = {};
-        isc_svc_handle service = handle;
-        if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof request, request,
-                              static_cast<unsigned short>(result.size()), result.data()))
-            throw FirebirdServiceError(firebirdStatusText(status));
-        if (result[0] != isc_info_svc_line)
-            return;
-        const int length = isc_vax_integer(result.constData() + 1, 2);
-        if (length == 0)
-            return;
+    while (const std::optional<QString> next = connection.nextLine(16 * 1024)) {
         if (line)
-            line(QString::fromUtf8(result.constData() + 3, length));
+            line(*next);
     }
 }
 
 } // namespace
 
-void FirebirdServiceConnection::backup(const QString &database, const QString &backupFile, const LineSink &line)
+void FirebirdServiceConnection::startBackup(const QString &database, const QString &backupFile, bool verbose)
 {
     QByteArray spb;
     spb.append(char(isc_action_svc_backup));
     appendLongParameter(spb, isc_spb_dbname, database);
     appendLongParameter(spb, isc_spb_bkp_file, backupFile);
-    spb.append(char(isc_spb_verbose));
+    if (verbose)
+        spb.append(char(isc_spb_verbose));
     startService(m_handle, spb);
-    drainOutput(m_handle, line);
 }
 
-void FirebirdServiceConnection::restore(const QString &backupFile, const QString &database, const LineSink &line)
+void FirebirdServiceConnection::startRestore(const QString &backupFile, const QString &database,
+                                             RestoreOptions options, bool verbose)
 {
     QByteArray spb;
     spb.append(char(isc_action_svc_restore));
     appendLongParameter(spb, isc_spb_bkp_file, backupFile);
     appendLongParameter(spb, isc_spb_dbname, database);
-    appendNumber(spb, isc_spb_options, isc_spb_res_create);
-    spb.append(char(isc_spb_verbose));
+    appendNumber(spb, isc_spb_options,
+                 (options.replace ? isc_spb_res_replace : 0) | (options.createNewDb ? isc_spb_res_create : 0));
+    if (verbose)
+        spb.append(char(isc_spb_verbose));
     startService(m_handle, spb);
-    drainOutput(m_handle, line);
+}
+
+// The service's own failure arrives in the status of a query.
+std::optional<QString> FirebirdServiceConnection::nextLine(int bufferSize)
+{
+    const char request[] = {isc_info_svc_line};
+    QByteArray result(std::clamp(bufferSize, 64, 65535), 0);
+    ISC_STATUS_ARRAY status = {};
+    isc_svc_handle service = m_handle;
+    if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof request, request,
+                          static_cast<unsigned short>(result.size()), result.data()))
+        throw FirebirdServiceError(firebirdStatusText(status));
+    if (result[0] != isc_info_svc_line)
+        return std::nullopt;
+    const int length = isc_vax_integer(result.constData() + 1, 2);
+    if (length == 0)
+        return std::nullopt;
+    return QString::fromUtf8(result.constData() + 3, std::min(length, int(result.size()) - 3));
+}
+
+void FirebirdServiceConnection::backup(const QString &database, const QString &backupFile, const LineSink &line)
+{
+    startBackup(database, backupFile, true);
+    drainOutput(*this, line);
+}
+
+void FirebirdServiceConnection::restore(const QString &backupFile, const QString &database, const LineSink &line)
+{
+    startRestore(backupFile, database, {}, true);
+    drainOutput(*this, line);
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace platform {
@@ -43,6 +44,20 @@ public:
     using LineSink = std::function<void(const QString &)>;
     void backup(const QString &database, const QString &backupFile, const LineSink &line);
     void restore(const QString &backupFile, const QString &database, const LineSink &line);
+
+    // The same services for a caller that reads their output itself: start
+    // one, then take its lines with nextLine() until none is left.
+    struct RestoreOptions
+    {
+        bool replace = false;     // an existing database file is overwritten
+        bool createNewDb = true;
+    };
+    void startBackup(const QString &database, const QString &backupFile, bool verbose);
+    void startRestore(const QString &backupFile, const QString &database, RestoreOptions options, bool verbose);
+    // The next output line of the running service; none once it has ended.
+    // `bufferSize` bounds one answer of the server. A failure of the service
+    // raises with the server's message.
+    std::optional<QString> nextLine(int bufferSize);
 
     // Raw handle for the backup and restore services.
     unsigned int handle() const { return m_handle; }

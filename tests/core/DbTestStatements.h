@@ -25,3 +25,24 @@ inline void dbRun(NkAdConnection &connection, const QStringList &statements)
         connection.Commit();
     }
 }
+
+// A table KAYIT (ID, AD) in a database, with one row per name.
+inline void dbCreateNames(NkAdConnection &connection, const QStringList &names)
+{
+    QStringList statements{QStringLiteral("CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))")};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        statements << QStringLiteral("INSERT INTO KAYIT VALUES (%1, '%2')").arg(i + 1).arg(names[i]);
+    dbRun(connection, statements);
+}
+
+// The names of KAYIT in their order.
+inline QStringList dbNames(NkAdConnection &connection)
+{
+    QSqlQuery query(connection.Database());
+    if (!query.exec(QStringLiteral("SELECT AD FROM KAYIT ORDER BY ID")))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QStringList result;
+    while (query.next())
+        result << query.value(0).toString();
+    return result;
+}

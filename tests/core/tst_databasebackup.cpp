@@ -21,17 +21,6 @@ QString serverFile(const QString &suffix)
     return TestDatabase::folder() + u"/b_"_s + QUuid::createUuid().toString(QUuid::Id128) + suffix;
 }
 
-QStringList names(NkAdConnection &connection)
-{
-    QSqlQuery query(connection.Database());
-    if (!query.exec(u"SELECT AD FROM KAYIT ORDER BY ID"_s))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    QStringList result;
-    while (query.next())
-        result << query.value(0).toString();
-    return result;
-}
-
 } // namespace
 
 class TestDatabaseBackup : public QObject
@@ -63,8 +52,7 @@ private Q_SLOTS:
         {
             auto connection = db.connection();
             connection->Open();
-            dbRun(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
-                              u"INSERT INTO KAYIT VALUES (1, 'Şirket')"_s, u"INSERT INTO KAYIT VALUES (2, 'Yıl')"_s});
+            dbCreateNames(*connection, {u"Şirket"_s, u"Yıl"_s});
         }
         QStringList steps;
         YedekleGeriYukle(YedekIslemYedekle, db.path(), backup, nullptr,
@@ -83,7 +71,7 @@ private Q_SLOTS:
         YedekleGeriYukle(YedekIslemGeriYukle, db.path(), backup, nullptr, {}, true, false, false);
         auto connection = db.connection();
         connection->Open();
-        QCOMPARE(names(*connection), (QStringList{u"Şirket"_s, u"Yıl"_s}));
+        QCOMPARE(dbNames(*connection), (QStringList{u"Şirket"_s, u"Yıl"_s}));
         QVERIFY2(!QFile::exists(backup), "DosyaSil removes the backup file after the restore");
     }
 
@@ -114,8 +102,7 @@ private Q_SLOTS:
         {
             auto connection = db.connection();
             connection->Open();
-            dbRun(*connection, {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
-                              u"INSERT INTO KAYIT VALUES (1, 'kalır')"_s});
+            dbCreateNames(*connection, {u"kalır"_s});
         }
         const QString notABackup = track(serverFile(u".fbk"_s));
         {
@@ -137,7 +124,7 @@ private Q_SLOTS:
                                                            false, false, false));
         auto connection = db.connection();
         connection->Open();
-        QCOMPARE(names(*connection), QStringList{u"kalır"_s});
+        QCOMPARE(dbNames(*connection), QStringList{u"kalır"_s});
     }
 
     void sqlServerStatements_data()

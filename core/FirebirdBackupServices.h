@@ -1,0 +1,89 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace platform {
+class FirebirdServiceConnection;
+}
+
+// The Firebird server's backup and restore services for a caller that drives
+// them itself and shows their output as it comes: set the server, the login
+// parameters ("user_name=...", "password=..."), the database and the backup
+// file; make the service active, start it, take lines until Eof, make it
+// inactive. Failures raise NkError with the server's message.
+class NkFirebirdService : public QObject
+{
+    Q_OBJECT
+public:
+    explicit NkFirebirdService(QObject *owner = nullptr);
+    ~NkFirebirdService() override;
+
+    QString ServerName;     // "host" or "host/port"
+    QStringList Params;
+    int BufferSize = 8192;  // bytes of one answer of the server
+    bool Verbose = false;
+    QString DatabaseName;
+    QString BackupFile;
+
+    bool Active() const;
+    // Attaches to the server's service manager, or detaches.
+    void SetActive(bool active);
+    void ServiceStart();
+    // True until a started service has delivered its last line.
+    bool Eof() const { return m_eof; }
+    // The next line of the service's output; an empty text once it ended.
+    QString GetNextLine();
+
+protected:
+    virtual void start(platform::FirebirdServiceConnection &service) = 0;
+    // Runs once the service ended without failure.
+    virtual void completed(platform::FirebirdServiceConnection &) {}
+    // Runs when the service failed.
+    virtual void failed() {}
+    platform::FirebirdServiceConnection &service();
+
+private:
+    QString param(const QString &name) const;
+
+    std::unique_ptr<platform::FirebirdServiceConnection> m_service;
+    bool m_eof = true;
+};
+
+class NkBackupService : public NkFirebirdService
+{
+    Q_OBJECT
+public:
+    using NkFirebirdService::NkFirebirdService;
+
+protected:
+    void start(platform::FirebirdServiceConnection &service) override;
+};
+
+// With Replace an existing database is rebuilt beside itself and swapped in
+// when the restore has ended, so a failed restore leaves it as it was.
+class NkRestoreService : public NkFirebirdService
+{
+    Q_OBJECT
+public:
+    enum Option { Replace = 0x1, CreateNewDB = 0x2 };
+    Q_DECLARE_FLAGS(Options, Option)
+
+    using NkFirebirdService::NkFirebirdService;
+    Options RestoreOptions = CreateNewDB;
+
+protected:
+    void start(platform::FirebirdServiceConnection &service) override;
+    void completed(platform::FirebirdServiceConnection &service) override;
+    void failed() override;
+
+private:
+    QString m_building; // the database built beside the one it replaces
+};
+Q_DECLARE_OPERATORS_FOR_FLAGS(NkRestoreService::Options)
+
+// The two services of the backup form, both owned by Owner: buffer 32000,
+// verbose; the backup on the server "localhost", the restore on the local
+// server with Replace and CreateNewDB.
+void YedekServisleriOlustur(QObject *Owner, NkBackupService *&Yedek, NkRestoreService *&GeriYukle);
