@@ -73,6 +73,12 @@ void appendSpool(const QString &file, const QString &text)
         spool.write(text.toUtf8());
 }
 
+// Every creation's commands and outcome accumulate here.
+QString spoolFile(const NkCreationSettings &settings)
+{
+    return QDir(settings.iniDizini).filePath(u"MetaCreateResult.Ini"_s);
+}
+
 QString creationFailed(const QString &detail)
 {
     return nkTranslate(u"Veritabanı oluşturma sırasında hata meydana geldi."_s) + crlf + detail;
@@ -170,13 +176,17 @@ void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &a
         throw NkError(creationFailed(u"Veritabanı dosyası zaten var: %1"_s.arg(dosyaAdi)));
     const QString part = m_settings.archivePart(u"mtsFB.azt"_s, arsivParca).join(crlf);
     const QString script = nkFirebirdCreationScript(part, dosyaAdi, karakterSeti, collation, serverPrefix());
+    const QString spool = spoolFile(m_settings);
+    appendSpool(spool, script + crlf);
     try {
         runIsql(script, dosyaAdi);
         verifyFirebird(dosyaAdi);
     } catch (...) {
         QFile::remove(dosyaAdi);
+        appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturulamadı : "_s) + dosyaAdi + crlf);
         throw;
     }
+    appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturuldu : "_s) + dosyaAdi + crlf);
 }
 
 void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi)
@@ -242,7 +252,7 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
     connection.ExecuteDirect(nkSqlServerCreateDatabaseStatement(name, dosyaAdi, collation));
     connection.Close();
 
-    const QString spool = QDir(m_settings.iniDizini).filePath(u"MetaCreateResult.Ini"_s);
+    const QString spool = spoolFile(m_settings);
     const QString script = nkSqlServerCreationScript(
         m_settings.archivePart(u"mtsMS.azt"_s, arsivParca).join(crlf), name, m_settings.unicode,
         m_settings.utilsDizini);

@@ -13,7 +13,8 @@ class NkAdConnection;
 // Creation of an empty database with its full structure from a creation
 // script (a named part of the engine's script archive). Firebird: the script
 // creates its own database and isql runs it, stopping at the first error.
-// SQL Server: CREATE DATABASE with fixed file sizes, then the script.
+// SQL Server: CREATE DATABASE with fixed file sizes, then the script. On both
+// engines the commands and the outcome are appended to "MetaCreateResult.Ini".
 
 // Held for the whole of every creation: the Firebird path writes fixed file
 // names into the program folder.

@@ -16,6 +16,10 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <array>
+#include <latch>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -219,6 +223,52 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
+    }
+
+    void concurrentCreationsRunOneAfterTheOther()
+    {
+        REQUIRE_TEST_DATABASE();
+        Folder folder;
+        struct Creation
+        {
+            QString file;
+            QString part;
+            QString failure;
+        };
+        std::array<Creation, 2> creations{{{folder.path + u"/DOSYA.FDB"_s, u"dosyadb"_s, {}},
+                                           {folder.path + u"/PELMAR.FDB"_s, u"pelmardb"_s, {}}}};
+        std::latch bothReady(qsizetype(creations.size()));
+        std::vector<std::thread> threads;
+        for (Creation &creation : creations)
+            threads.emplace_back([&folder, &creation, &bothReady] {
+                bothReady.arrive_and_wait();
+                try {
+                    NkDatabaseCreator(settings(folder))
+                        .VeritabaniOlustur(creation.file, {}, {}, creation.part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s,
+                                           {});
+                } catch (const NkError &error) {
+                    creation.failure = error.message();
+                }
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+
+        for (const Creation &creation : creations) {
+            QVERIFY2(creation.failure.isEmpty(), qPrintable(creation.failure));
+            QCOMPARE(dbScalar(*open(creation.file), u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s)
+                         .toLongLong(),
+                     0);
+        }
+        // each creation's commands are followed by its own outcome
+        static const QRegularExpression step(
+            u"CREATE DATABASE '[^']*/(\\w+)\\.FDB'|-- Veritabanı oluşturuldu : [^\\r\\n]*/(\\w+)\\.FDB"_s);
+        QStringList steps;
+        const QString spool = QString::fromUtf8(folder.program.readFile(u"MetaCreateResult.Ini"_s));
+        for (const QRegularExpressionMatch &match : step.globalMatch(spool))
+            steps << (match.captured(1).isEmpty() ? u"done "_s + match.captured(2) : u"start "_s + match.captured(1));
+        const QStringList dosyaFirst{u"start DOSYA"_s, u"done DOSYA"_s, u"start PELMAR"_s, u"done PELMAR"_s};
+        const QStringList pelmarFirst{u"start PELMAR"_s, u"done PELMAR"_s, u"start DOSYA"_s, u"done DOSYA"_s};
+        QVERIFY2(steps == dosyaFirst || steps == pelmarFirst, qPrintable(steps.join(u", "_s)));
     }
 
 private:
