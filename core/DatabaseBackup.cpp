@@ -3,14 +3,12 @@
 #include "core/DatabaseBaseObjects.h"
 #include "core/DatabaseFileSwap.h"
 #include "core/NkSqlLiterals.h"
-#include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "platform/FirebirdServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -87,12 +85,10 @@ bool firebirdRestore(const QString &database, const QString &backupFile, const N
         report(progress, database + u' ' + message);
         if (!showError)
             throw NkError(message);
-        nkDialogs().message(QCoreApplication::applicationName(),
-                            QStringList{nkTranslate(u"Dosya geri yüklenirken problem meydana geldi."_s),
-                                        nkTranslate(u"Sisteme bağlı kullanıcı olabilir. Lütfen kontrol ediniz."_s),
-                                        nkTranslate(u"Hata Açıklaması"_s), message}
-                                .join(crlf),
-                            NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+        nkMesajBilgi(QStringList{nkTranslate(u"Dosya geri yüklenirken problem meydana geldi."_s),
+                                 nkTranslate(u"Sisteme bağlı kullanıcı olabilir. Lütfen kontrol ediniz."_s),
+                                 nkTranslate(u"Hata Açıklaması"_s), message}
+                         .join(crlf));
         return false;
     }
 }

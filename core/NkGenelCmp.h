@@ -122,6 +122,10 @@ public:
     int MesajYESNO(const QString &text, int flags1, int flags2);
     // Kind 0: the delete question; kind 1: the save question; else cancel.
     int MesajGosterONAY(int kind, int flags);
+    // Close query of card forms: true when the dataset is not being edited;
+    // otherwise the save question (answer kept in Cevap): No cancels the
+    // changes, Yes posts them (a failed post raises), Cancel answers false.
+    bool FormClose_DsKontrol(NkDataSet *dataSet);
     void SetFocus(QObject *control);
 
     // ---- Translation lookup and folders
@@ -327,3 +331,8 @@ private:
 
 // The general component every unit uses (the first one created).
 TNkGenelCmp *NkGenelCmp();
+
+// Information message box of class-less routines: the general component's
+// MesajBilgi (kind 1); the same box, titled "<application> - Bilgi", when no
+// component lives.
+void nkMesajBilgi(const QString &text);

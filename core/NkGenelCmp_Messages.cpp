@@ -4,6 +4,8 @@
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkDataSet.h"
 
 #include <QCoreApplication>
 
@@ -19,6 +21,11 @@ QString applicationTitle()
     return QCoreApplication::applicationName();
 }
 
+void informationBox(const QString &bilgiWord, const QString &text)
+{
+    nkMessageBox(applicationTitle() + u" - "_s + bilgiWord, text, NkMsg::IconInformation | NkMsg::OkOnly);
+}
+
 } // namespace
 
 void TNkGenelCmp::MesajBilgi(const QString &text, quint16 kind, QObject *control)
@@ -27,7 +34,7 @@ void TNkGenelCmp::MesajBilgi(const QString &text, quint16 kind, QObject *control
         nkDialogs().balloon(control, _(u"Bilgi"_s), text, NkDialogService::Icon::Information, BalloonDurationMs);
         return;
     }
-    nkMessageBox(applicationTitle() + u" - "_s + _(u"Bilgi"_s), text, NkMsg::IconInformation | NkMsg::OkOnly);
+    informationBox(_(u"Bilgi"_s), text);
 }
 
 void TNkGenelCmp::MesajBilgiB(const QString &text, QObject *control)
@@ -74,8 +81,33 @@ int TNkGenelCmp::MesajGosterONAY(int kind, int flags)
     }
 }
 
+bool TNkGenelCmp::FormClose_DsKontrol(NkDataSet *dataSet)
+{
+    if (!dataSet || !DsKontrol(dataSet, 0))
+        return true;
+    Cevap = quint16(MesajGosterONAY(1, 0));
+    switch (Cevap) {
+    case NkMsg::IdNo:
+        dataSet->Cancel();
+        return true;
+    case NkMsg::IdYes:
+        dataSet->Post();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TNkGenelCmp::SetFocus(QObject *control)
 {
     if (control)
         nkDialogs().focusControl(control);
+}
+
+void nkMesajBilgi(const QString &text)
+{
+    if (TNkGenelCmp *genelCmp = NkGenelCmp())
+        genelCmp->MesajBilgi(text, AlwaysMessageBox);
+    else
+        informationBox(nkTranslate(u"Bilgi"_s), text);
 }

@@ -1,12 +1,10 @@
 // Pictures, stored files and machine facts of the general component.
 #include "core/MachineFacts.h"
-#include "core/NkDialogService.h"
 #include "core/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 #include "core/Pictures.h"
 #include "platform/ShellOpen.h"
 
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -72,8 +70,7 @@ bool TNkGenelCmp::ProgramOSControl(int highestCode, const QString &programName, 
     if (versionCode != 0 && versionCode <= highestCode)
         return true;
     const QString text = nkTranslate(u"%s kullandığınız işletim sistemini desteklememektedir.^MLütfen TORMELIN yetkili birimleriyle irtibata geçiniz."_s);
-    nkDialogs().message(QCoreApplication::applicationName(), QString(text).replace(u"%s"_s, programName),
-                        NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+    nkMesajBilgi(QString(text).replace(u"%s"_s, programName));
     return false;
 }
 

@@ -1,14 +1,11 @@
 // The integration library loader of the suite's general component.
 #include "core/IntegrationLibrary.h"
 #include "core/NkAppExit.h"
-#include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkPelmarGenelCmp.h"
 #include "core/NkSettings.h"
-#include "core/NkTranslation.h"
 #include "platform/ProgramFolder.h"
 
-#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -22,8 +19,7 @@ bool TNkPelmarGenelCmp::WEntDllInit()
     try {
         m_wentLibrary = std::make_shared<NkIntegrationLibrary>(platform::programFolder() + WEntDllName(UrunSurumu));
     } catch (const NkError &) {
-        nkDialogs().message(QCoreApplication::applicationName(), nkTranslate(u"pelmarent.dll dosyası yüklenemedi."_s),
-                            NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+        MesajBilgi(_(u"pelmarent.dll dosyası yüklenemedi."_s), 1);
         nkRequestExit(ExitCodeIntegrationLibraryMissing);
         return false;
     }

@@ -1,11 +1,10 @@
 #include "core/Pictures.h"
 
-#include "core/NkDialogService.h"
 #include "core/NkErrors.h"
+#include "core/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -22,8 +21,7 @@ QString lowerSuffix(const QString &fileName)
 
 void showMessage(const QString &text)
 {
-    nkDialogs().message(QCoreApplication::applicationName(), nkTranslate(text), NkDialogService::Icon::Information,
-                        NkDialogService::Ok, NkDialogService::Ok);
+    nkMesajBilgi(nkTranslate(text));
 }
 
 QImage readPicture(const QString &fileName)

@@ -1,14 +1,13 @@
 #include "core/StoredFiles.h"
 
-#include "core/NkDialogService.h"
 #include "core/NkErrors.h"
+#include "core/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 #include "core/NkZlib.h"
 #include "core/Pictures.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -59,10 +58,8 @@ bool nkStoreFile(const QString &fileName, const QString &ownerKey, int maxPictur
     const QByteArray content = readFile(storedFile);
     const QByteArray stored = compress ? nkZlibCompress(content) : content;
     if (newRecord && maxKB > 0 && stored.size() / 1024 > maxKB) {
-        nkDialogs().message(QCoreApplication::applicationName(),
-                            nkTranslate(u"Maksimum %d KB boyutunda dosya ekleyebilirsiniz."_s)
-                                .replace(u"%d"_s, QString::number(maxKB)),
-                            NkDialogService::Icon::Information, NkDialogService::Ok, NkDialogService::Ok);
+        nkMesajBilgi(nkTranslate(u"Maksimum %d KB boyutunda dosya ekleyebilirsiniz."_s)
+                         .replace(u"%d"_s, QString::number(maxKB)));
         return false;
     }
     NkDataSet &dataSet = *blobField.DataSet();

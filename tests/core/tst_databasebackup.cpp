@@ -6,6 +6,7 @@
 #include "tests/core/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -114,6 +115,7 @@ private Q_SLOTS:
         YedekleGeriYukle(YedekIslemGeriYukle, db.path(), notABackup, nullptr,
                          [&steps](const QString &text) { steps << text; }, true, true, false);
         QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().caption, QCoreApplication::applicationName() + u" - Bilgi"_s);
         QVERIFY(m_dialogs->shown().first().text.startsWith(
             u"Dosya geri yüklenirken problem meydana geldi.\r\nSisteme bağlı kullanıcı olabilir. Lütfen kontrol "
             "ediniz.\r\nHata Açıklaması\r\n"_s));

@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkGenelCmp.h"
 #include "core/NkMessageBox.h"
+#include "core/db/NkMemTable.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,19 @@ using Icon = NkDialogService::Icon;
 namespace {
 const QString AppTitle = u"TORMELIN Pelmar Zezedez Evozad"_s;
 }
+
+namespace {
+
+void openWithOneRow(TNkMemTable &table)
+{
+    table.CreateField(u"ADI"_s, NkDataType::String, 20);
+    table.Open();
+    table.Append();
+    table.FieldByName(u"ADI"_s).SetValue(u"Eski"_s);
+    table.Post();
+}
+
+} // namespace
 
 class TstMessages : public QObject
 {
@@ -194,6 +208,86 @@ private Q_SLOTS:
     {
         QCOMPARE(m_cmp->MesajGosterONAY(2, 0), NkMsg::IdCancel);
         QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void closeQueryOfAnEditedDataSet_data()
+    {
+        QTest::addColumn<bool>("inserting");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("mayClose");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<int>("rowsWhenBrowsing");
+        using D = NkDialogService;
+        const int browse = int(NkDataSetState::Browse);
+        QTest::newRow("edit, yes posts") << false << int(D::Yes) << true << browse << u"Yeni"_s << 1;
+        QTest::newRow("edit, no cancels") << false << int(D::No) << true << browse << u"Eski"_s << 1;
+        QTest::newRow("edit, cancel stays") << false << int(D::Cancel) << false << int(NkDataSetState::Edit)
+                                            << u"Yeni"_s << 0;
+        QTest::newRow("insert, yes posts") << true << int(D::Yes) << true << browse << u"Yeni"_s << 2;
+        QTest::newRow("insert, no cancels") << true << int(D::No) << true << browse << u"Eski"_s << 1;
+        QTest::newRow("insert, cancel stays") << true << int(D::Cancel) << false << int(NkDataSetState::Insert)
+                                              << u"Yeni"_s << 0;
+    }
+
+    void closeQueryOfAnEditedDataSet()
+    {
+        QFETCH(bool, inserting);
+        QFETCH(int, answer);
+        QFETCH(bool, mayClose);
+        QFETCH(int, state);
+        QFETCH(QString, current);
+        QFETCH(int, rowsWhenBrowsing);
+        TNkMemTable table;
+        openWithOneRow(table);
+        inserting ? table.Append() : table.Edit();
+        table.FieldByName(u"ADI"_s).SetValue(u"Yeni"_s);
+        m_dialogs->answer(answer);
+        QCOMPARE(m_cmp->FormClose_DsKontrol(&table), mayClose);
+        QCOMPARE(m_dialogs->texts(), QStringList{u"Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"_s});
+        QCOMPARE(int(m_cmp->Cevap), answer == NkDialogService::Yes  ? NkMsg::IdYes
+                                    : answer == NkDialogService::No ? NkMsg::IdNo
+                                                                    : NkMsg::IdCancel);
+        QCOMPARE(int(table.State()), state);
+        QCOMPARE(table.FieldByName(u"ADI"_s).AsString(), current);
+        if (table.State() == NkDataSetState::Browse)
+            QCOMPARE(table.RecordCount(), rowsWhenBrowsing);
+    }
+
+    void closeQueryOfABrowsingDataSetAsksNothing()
+    {
+        TNkMemTable table;
+        QVERIFY(m_cmp->FormClose_DsKontrol(&table));
+        openWithOneRow(table);
+        QVERIFY(m_cmp->FormClose_DsKontrol(&table));
+        QVERIFY(m_cmp->FormClose_DsKontrol(nullptr));
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void classLessMessagesAreBoxesOfTheComponent_data()
+    {
+        QTest::addColumn<bool>("withComponent");
+        QTest::newRow("through the component") << true;
+        QTest::newRow("no component") << false;
+    }
+
+    void classLessMessagesAreBoxesOfTheComponent()
+    {
+        QFETCH(bool, withComponent);
+        if (withComponent) {
+            m_cmp->BalloonHint = &m_balloonHint;
+            m_cmp->MesajTipi = 0;
+        } else {
+            m_cmp.reset();
+        }
+        nkMesajBilgi(u"Dosya bulunamadı."_s);
+        QVERIFY(m_dialogs->balloons().isEmpty());
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const auto &shown = m_dialogs->shown().first();
+        QCOMPARE(shown.caption, AppTitle + u" - Bilgi"_s);
+        QCOMPARE(shown.text, u"Dosya bulunamadı."_s);
+        QCOMPARE(shown.icon, Icon::Information);
+        QCOMPARE(shown.buttons, int(NkDialogService::Ok));
     }
 
     void windowsFlagsMapToTheService_data()
