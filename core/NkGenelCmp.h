@@ -148,7 +148,9 @@ public:
     QString KisayolDizini() const;
     QString TempDizini() const;
     QString TempFileDizini() const;
-    QString UtilsDizini() const;
+    // The suite's tools folder beside the program folder; the one place that
+    // names it.
+    static QString UtilsDizini();
 
     // ---- Line cipher and text encodings
     // One-line enciphering shared with the suite's programs (NkLineCipher.h);
@@ -307,6 +309,10 @@ public:
     static bool ShellExec(const QString &fileOrAddress, const QString &parameters);
 
     // ---- Mail, SMS and HTTP senders
+    // The mobile number as the SMS tool takes it: 90-5XX-XXXXXXX on a Turkish
+    // interface, the digits alone on another; "????????????" when missing or
+    // not valid.
+    QString CepTelKontrol(const QString &telefon) const;
     static QString CepTelHarfDuzelt(const QString &metin);
     // Posts the items ("name=value"; a name with "file_" names a file to
     // attach) as a multipart form; the reply body with "<br>" as line breaks,

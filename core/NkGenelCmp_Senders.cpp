@@ -6,6 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
+QString TNkGenelCmp::CepTelKontrol(const QString &telefon) const
+{
+    return nkCepTelKontrol(telefon, TurkceAraYuz());
+}
+
 QString TNkGenelCmp::CepTelHarfDuzelt(const QString &metin)
 {
     return nkCepTelHarfDuzelt(metin);

@@ -1,6 +1,7 @@
 // Translation lookup and folders of the general component.
 #include "core/NkGenelCmp.h"
 
+#include "core/DatabaseLayout.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/NkTranslator.h"
@@ -137,12 +138,7 @@ QString TNkGenelCmp::TempFileDizini() const
     return ensureFolder(TempDizini() + u"FileTemp/"_s);
 }
 
-QString TNkGenelCmp::UtilsDizini() const
+QString TNkGenelCmp::UtilsDizini()
 {
-    QDir parent(ProgramDizini());
-    parent.cdUp();
-    QString path = parent.absolutePath();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    return path + u"Utils/"_s;
+    return NkDatabaseLayout::SuiteDizini() + u"Utils/"_s;
 }

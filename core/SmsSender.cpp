@@ -1,6 +1,6 @@
 #include "core/SmsSender.h"
 
-#include "core/DatabaseLayout.h"
+#include "core/NkGenelCmp.h"
 #include "core/NkSettings.h"
 #include "core/NkTranslation.h"
 #include "core/SmsText.h"
@@ -23,7 +23,7 @@ const QString ErrorFile = u"smserror.txt"_s;
 QString toolPath()
 {
     const QString configured = nkSetting(NkSettingKeys::SmsTool);
-    return configured.isEmpty() ? NkDatabaseLayout::SuiteDizini() + u"Utils/textrelay.exe"_s : configured;
+    return configured.isEmpty() ? TNkGenelCmp::UtilsDizini() + u"textrelay.exe"_s : configured;
 }
 
 // The tool's texts are ANSI with CR LF line ends.
@@ -44,6 +44,13 @@ QString errorDescription(const QString &path)
         if (line.startsWith(u"DESCRIPTION="_s))
             return line.mid(12).remove(u'\r');
     return {};
+}
+
+// Without a general component the interface is the Turkish one.
+QString mobileNumber(const QString &telefon)
+{
+    const TNkGenelCmp *genelCmp = NkGenelCmp();
+    return genelCmp ? genelCmp->CepTelKontrol(telefon) : nkCepTelKontrol(telefon, true);
 }
 
 void removeResults(QDir exchange)
@@ -77,7 +84,7 @@ QString runTool(const QString &tool, const QDir &exchange, const QString &messag
 bool SmsGonder(const QString &telefon, const QString &metin, QString &hata)
 {
     hata.clear();
-    if (nkCepTelKontrol(telefon, true).contains(u'?')) {
+    if (mobileNumber(telefon).contains(u'?')) {
         hata = nkTranslate(u"Cep telefonu numarası girilmemiş veya hatalı"_s) + u" - "_s + telefon;
         return false;
     }

@@ -1,3 +1,5 @@
+#include "core/NkGenelCmp.h"
+#include "core/NkTranslator.h"
 #include "core/SmsSender.h"
 #include "core/SmsText.h"
 #include "platform/CodePage1254.h"
@@ -14,15 +16,26 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A fake SMS tool: a shell script in a temporary Utils folder, named by the
-// SMS_TOOL setting, answering through the exchange folder as the real one does.
+// A fake SMS tool: a shell script answering through the exchange folder as the
+// real one does, in a temporary folder named by the SMS_TOOL setting or in the
+// Utils folder of a temporary suite whose program folder is "Program".
 class FakeSmsTool
 {
 public:
-    explicit FakeSmsTool(const QString &answer)
-        : m_settings({{u"SMS_TOOL"_s, m_dir.filePath(u"textrelay.exe"_s)}, {u"SMS_TOOL_TIMEOUT_MS"_s, u"2000"_s}})
+    enum class Where { Setting, UtilsFolder };
+
+    explicit FakeSmsTool(const QString &answer, Where where = Where::Setting)
+        : m_toolFolder(where == Where::Setting ? m_dir.path() : m_dir.filePath(u"Utils"_s)),
+          m_settings({{u"SMS_TOOL_TIMEOUT_MS"_s, u"2000"_s}}), m_previousProgramDir(qgetenv("MERKAN_PROGRAM_DIR"))
     {
-        QFile script(m_dir.filePath(u"textrelay.exe"_s));
+        QDir().mkpath(m_toolFolder);
+        if (where == Where::Setting) {
+            m_settings.set(u"SMS_TOOL"_s, m_toolFolder + u"/textrelay.exe"_s);
+        } else {
+            QDir().mkpath(m_dir.filePath(u"Program"_s));
+            qputenv("MERKAN_PROGRAM_DIR", m_dir.filePath(u"Program"_s).toLocal8Bit());
+        }
+        QFile script(m_toolFolder + u"/textrelay.exe"_s);
         script.open(QIODevice::WriteOnly);
         script.write("#!/bin/sh\n"
                      "cd \"$(dirname \"$0\")/SMS\" || exit 9\n"
@@ -32,7 +45,8 @@ public:
         script.close();
         script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
-    QString exchange() const { return m_dir.filePath(u"SMS"_s); }
+    ~FakeSmsTool() { qputenv("MERKAN_PROGRAM_DIR", m_previousProgramDir); }
+    QString exchange() const { return m_toolFolder + u"/SMS"_s; }
     QByteArray received() const
     {
         QFile file(exchange() + u"/received.txt"_s);
@@ -43,7 +57,25 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_toolFolder;
     ScriptedSettings m_settings;
+    QByteArray m_previousProgramDir;
+};
+
+// A translator that only names its loaded language file: enough to tell the
+// interface's language.
+class NamedLanguage : public QObject, public NkTranslator
+{
+    Q_OBJECT
+    Q_INTERFACES(NkTranslator)
+public:
+    explicit NamedLanguage(QString path) : m_path(std::move(path)) {}
+    QString DegerBul(const QString &key, bool) override { return key; }
+    QString Filename() const override { return m_path; }
+    void DilDosyasiYukle(QObject *, bool) override {}
+
+private:
+    QString m_path;
 };
 
 } // namespace
@@ -54,6 +86,10 @@ class TestSmsSender : public QObject
 private Q_SLOTS:
     void mobileNumbers_data();
     void mobileNumbers();
+    void mobileNumbersFollowTheInterface_data();
+    void mobileNumbersFollowTheInterface();
+    void numberCheckFollowsTheInterface();
+    void toolIsTakenFromTheUtilsFolder();
     void smsText();
     void sentThroughTool();
     void toolReportsError();
@@ -85,6 +121,56 @@ void TestSmsSender::mobileNumbers()
     QFETCH(bool, turkish);
     QFETCH(QString, expected);
     QCOMPARE(nkCepTelKontrol(input, turkish), expected);
+}
+
+void TestSmsSender::mobileNumbersFollowTheInterface_data()
+{
+    QTest::addColumn<QString>("languageFile");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no translator") << QString() << u"0532 123 45 67"_s << u"90-532-1234567"_s;
+    QTest::newRow("Türkçe.lng") << u"/p/Language/Türkçe.lng"_s << u"+90 532 123 4567"_s << u"90-532-1234567"_s;
+    QTest::newRow("TURKCE.LNG") << u"/p/Language/TURKCE.LNG"_s << u"532-123-4567"_s << u"90-532-1234567"_s;
+    QTest::newRow("Turkish landline") << u"/p/Language/Türkçe.lng"_s << u"0212 123 45 67"_s << NkInvalidMobile;
+    QTest::newRow("English") << u"/p/Language/English.lng"_s << u"+49 (170) 1234"_s << u"491701234"_s;
+    QTest::newRow("English, Turkish mobile") << u"/p/Language/English.lng"_s << u"0532 123 45 67"_s
+                                             << u"05321234567"_s;
+    QTest::newRow("TÜRKÇE.lng is not Turkish") << u"/p/Language/TÜRKÇE.lng"_s << u"0532 123 45 67"_s
+                                               << u"05321234567"_s;
+    QTest::newRow("English, no digits") << u"/p/Language/English.lng"_s << u"yok"_s << NkInvalidMobile;
+}
+
+void TestSmsSender::mobileNumbersFollowTheInterface()
+{
+    QFETCH(QString, languageFile);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    NamedLanguage language(languageFile);
+    TNkGenelCmp cmp;
+    if (!languageFile.isEmpty())
+        cmp.FileSearch = &language;
+    QCOMPARE(cmp.CepTelKontrol(input), expected);
+}
+
+void TestSmsSender::numberCheckFollowsTheInterface()
+{
+    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s);
+    NamedLanguage english(u"/p/Language/English.lng"_s);
+    TNkGenelCmp cmp;
+    QString error;
+    QVERIFY(!SmsGonder(u"+49 170 1234"_s, u"x"_s, error));
+    QVERIFY2(error.startsWith(u"Cep telefonu numarası girilmemiş veya hatalı"_s), qPrintable(error));
+    cmp.FileSearch = &english;
+    QVERIFY2(SmsGonder(u"+49 170 1234"_s, u"x"_s, error), qPrintable(error));
+    QCOMPARE(tool.received(), QByteArray("x\r\n+49 170 1234|+49 170 1234|\r\n"));
+}
+
+void TestSmsSender::toolIsTakenFromTheUtilsFolder()
+{
+    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s, FakeSmsTool::Where::UtilsFolder);
+    QString error;
+    QVERIFY2(SmsGonder(u"05321234567"_s, u"x"_s, error), qPrintable(error));
+    QCOMPARE(tool.received(), QByteArray("x\r\n05321234567|05321234567|\r\n"));
 }
 
 void TestSmsSender::smsText()
