@@ -36,7 +36,8 @@ void IlkCalistirmaDilAyarla(TNkStorage &store, const QString &name)
 {
     const QString path = platform::resolvePathNoCase(platform::programFolder(), u"SelectedLang.Ini"_s);
     QStringList lines;
-    if (!nkReadTextLines(path, lines))
+    // The installer may write it in the ANSI code page.
+    if (!nkReadTextLinesUtf8OrAnsi(path, lines))
         return;
     store.SetValue(name, valueOf(lines, u"LANGUAGEFILE"_s));
     store.SaveValues();

@@ -1,6 +1,7 @@
 #include "core/NkTextFile.h"
 
 #include "core/NkErrors.h"
+#include "platform/CodePage1254.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -58,7 +59,10 @@ QByteArray nkEncodeUtf8(const QString &text)
     return out;
 }
 
-QString nkDecodeUtf8(const QByteArray &bytes)
+namespace {
+
+// valid turns false at the first malformed sequence.
+QString decodeUtf8(const QByteArray &bytes, bool &valid)
 {
     QString out;
     out.reserve(bytes.size());
@@ -82,6 +86,7 @@ QString nkDecodeUtf8(const QByteArray &bytes)
             extra = 3, cp = lead & 0x07, minimum = 0x10000;
         } else {
             out += QChar::ReplacementCharacter;
+            valid = false;
             ++i;
             continue;
         }
@@ -92,6 +97,7 @@ QString nkDecodeUtf8(const QByteArray &bytes)
         }
         if (taken < extra || cp < minimum || cp > 0x10FFFF) {
             out += QChar::ReplacementCharacter;
+            valid = false;
             i += 1 + taken;
             continue;
         }
@@ -99,6 +105,21 @@ QString nkDecodeUtf8(const QByteArray &bytes)
         i += 1 + extra;
     }
     return out;
+}
+
+} // namespace
+
+QString nkDecodeUtf8(const QByteArray &bytes)
+{
+    bool valid = true;
+    return decodeUtf8(bytes, valid);
+}
+
+QString nkDecodeUtf8OrAnsi(const QByteArray &bytes)
+{
+    bool valid = true;
+    const QString text = decodeUtf8(bytes, valid);
+    return valid || bytes.startsWith(Utf8Bom) ? text : platform::fromCodePage1254(bytes);
 }
 
 QStringList nkSplitLines(const QString &text)
@@ -119,7 +140,9 @@ QStringList nkSplitLines(const QString &text)
     return lines;
 }
 
-bool nkReadTextLines(const QString &path, QStringList &lines)
+namespace {
+
+bool readTextLines(const QString &path, QStringList &lines, QString (*decode)(const QByteArray &))
 {
     lines.clear();
     QFile file(path);
@@ -127,8 +150,20 @@ bool nkReadTextLines(const QString &path, QStringList &lines)
         return false;
     if (!file.open(QIODevice::ReadOnly))
         throw NkError(u"Cannot read %1: %2"_s.arg(path, file.errorString()));
-    lines = nkSplitLines(nkDecodeUtf8(file.readAll()));
+    lines = nkSplitLines(decode(file.readAll()));
     return true;
+}
+
+} // namespace
+
+bool nkReadTextLines(const QString &path, QStringList &lines)
+{
+    return readTextLines(path, lines, nkDecodeUtf8);
+}
+
+bool nkReadTextLinesUtf8OrAnsi(const QString &path, QStringList &lines)
+{
+    return readTextLines(path, lines, nkDecodeUtf8OrAnsi);
 }
 
 void nkWriteTextLines(const QString &path, const QStringList &lines)

@@ -186,14 +186,27 @@ private Q_SLOTS:
         nkInstallSettingsSource(previous);
     }
 
+    void firstStartTakesTheInstallersLanguage_data()
+    {
+        QTest::addColumn<QByteArray>("installerFile");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("plain") << QByteArray("[x]\r\nlanguagefile=English\r\n") << u"English"_s;
+        QTest::newRow("utf-8") << QByteArray("LANGUAGEFILE=T\xC3\xBCrk\xC3\xA7\x65\r\n") << u"Türkçe"_s;
+        QTest::newRow("utf-8 with mark") << Bom + "LANGUAGEFILE=T\xC3\xBCrk\xC3\xA7\x65\r\n" << u"Türkçe"_s;
+        QTest::newRow("code page 1254") << QByteArray("LANGUAGEFILE=T\xFCrk\xE7\x65\r\n") << u"Türkçe"_s;
+    }
+
     void firstStartTakesTheInstallersLanguage()
     {
-        m_folder->writeFile(u"selectedlang.ini"_s, "[x]\r\nlanguagefile=English\r\n");
+        QFETCH(QByteArray, installerFile);
+        QFETCH(QString, language);
+        m_folder->writeFile(u"selectedlang.ini"_s, installerFile);
         TNkStorage store(declared());
         store.SetFileName(iniPath());
         IlkCalistirmaDilAyarla(store, u"LANGUAGEFILE"_s);
-        QCOMPARE(store.GetValue(u"LANGUAGEFILE"_s), u"English"_s);
-        QVERIFY(onDisk().contains("LANGUAGEFILE=English\r\n"));
+        QCOMPARE(store.GetValue(u"LANGUAGEFILE"_s), language);
+        QVERIFY(onDisk().startsWith(Bom));
+        QVERIFY(onDisk().contains("LANGUAGEFILE=" + language.toUtf8() + "\r\n"));
         QVERIFY(!QFile::exists(m_folder->filePath(u"selectedlang.ini"_s)));
     }
 

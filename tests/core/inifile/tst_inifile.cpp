@@ -176,6 +176,24 @@ private Q_SLOTS:
     {
         QCOMPARE(nkDecodeUtf8(QByteArray("a\xFF" "b\xC3")), u"a\uFFFDb\uFFFD"_s);
     }
+
+    void utf8OrAnsiTellsTheEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ascii") << QByteArray("English") << u"English"_s;
+        QTest::newRow("utf-8") << QByteArray("T\xC3\xBCrk\xC3\xA7\x65") << u"Türkçe"_s;
+        QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF\xC4\xB0\xC5\x9F") << u"İş"_s;
+        QTest::newRow("mark wins over malformed bytes") << QByteArray("\xEF\xBB\xBF" "a\xFF") << u"a\uFFFD"_s;
+        QTest::newRow("code page 1254") << QByteArray("T\xFCrk\xE7\x65 \xDD\xFE\xE7i \xF0\xFD") << u"Türkçe İşçi ğı"_s;
+    }
+
+    void utf8OrAnsiTellsTheEncoding()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(nkDecodeUtf8OrAnsi(bytes), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstIniFile)
