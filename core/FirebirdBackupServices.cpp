@@ -31,6 +31,16 @@ void NkFirebirdService::SetActive(bool active)
     if (active == Active())
         return;
     if (!active) {
+        // the server goes on with a service left before its end: wait for it,
+        // then drop what it built
+        if (!m_eof) {
+            try {
+                while (m_service->nextLine(BufferSize)) {
+                }
+            } catch (const platform::FirebirdServiceError &) {
+            }
+            failed();
+        }
         m_service.reset();
         m_eof = true;
         return;

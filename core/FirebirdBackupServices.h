@@ -40,7 +40,7 @@ protected:
     virtual void start(platform::FirebirdServiceConnection &service) = 0;
     // Runs once the service ended without failure.
     virtual void completed(platform::FirebirdServiceConnection &) {}
-    // Runs when the service failed.
+    // Runs when the service failed or was left before its end.
     virtual void failed() {}
     platform::FirebirdServiceConnection &service();
 

@@ -121,6 +121,16 @@ private Q_SLOTS:
         QCOMPARE(rows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
         QVERIFY(!QFile::exists(db.path() + u".restore.tmp"_s));
 
+        // left before its end: the database stays, nothing is left beside it
+        restore->ServerName = testServer();
+        restore->DatabaseName = db.path();
+        restore->SetActive(true);
+        restore->ServiceStart();
+        QVERIFY(!restore->GetNextLine().isEmpty());
+        restore->SetActive(false);
+        QVERIFY(!QFile::exists(db.path() + u".restore.tmp"_s));
+        QCOMPARE(rows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
+
         // CreateNewDB into a file that does not exist yet
         const QString copy = track(serverFile(u".fdb"_s));
         run(*restore, copy, backupFile);
