@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkSqlTrace.h"
+#include "platform/FirebirdReadCommitted.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -198,10 +199,19 @@ void NkAdConnection::StartTransaction()
     if (m_inTransaction)
         return;
     QSqlDatabase db = Database();
+    const quint64 readCommittedStarts = platform::firebirdReadCommittedStarts();
     if (!db.transaction()) {
         const QString message = db.lastError().text();
         ReportError(message);
         throw NkDbError(message, u"START TRANSACTION"_s);
+    }
+    // Where the driver cannot see the program's isc_start_transaction it would
+    // quietly work on snapshots and never see what others commit.
+    if (qtDriverFor(m_driverName) == u"QIBASE" && platform::firebirdReadCommittedStarts() == readCommittedStarts) {
+        db.rollback();
+        throw NkError(u"Firebird transaction started without read committed isolation: the database driver does "
+                      "not reach the program's isc_start_transaction (not among the executable's exported "
+                      "symbols)"_s);
     }
     m_inTransaction = true;
 }

@@ -24,8 +24,10 @@ private:
 
 // The program's database connection: Firebird ("IB"), SQL Server ("MSSQL") or
 // SQLite ("SQLite"). It owns one default transaction, started lazily; while no
-// transaction is active every statement commits on its own. On SQL Server each
-// session reads uncommitted data. A connection belongs to the thread that made it.
+// transaction is active every statement commits on its own. Firebird
+// transactions run read committed (platform/FirebirdReadCommitted.h); on SQL
+// Server each session reads uncommitted data. A connection belongs to the
+// thread that made it.
 class NkAdConnection : public QObject
 {
     Q_OBJECT

@@ -166,9 +166,6 @@ void DataModuleFixture::exec(const QString &sql)
     auto connection = database.database().connection();
     connection->Open();
     connection->ExecuteDirect(sql);
-    // the module's connection sees the change from its next transaction on
-    if (module->Sirket_DB->Connected())
-        genel.TrsCommit(module->Sirket_DB);
 }
 
 qint64 DataModuleFixture::newCompany(const QString &code, const QHash<QString, QVariant> &values)

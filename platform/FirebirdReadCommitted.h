@@ -1,0 +1,24 @@
+#pragma once
+#include <QtGlobal>
+
+namespace platform {
+
+// Firebird transactions started without a parameter block of their own run
+// read committed (record versions, wait, read-write), as the suite's programs
+// expect: a transaction kept open across commit-retaining then sees what other
+// programs committed meanwhile. The client library would start them as
+// snapshots, and Qt's Firebird driver offers no option to pass a block.
+//
+// The program defines the client library's isc_start_transaction itself. An
+// executable exports it (it exports its symbols, and the linker exports any
+// definition a linked shared library also has), so the dynamically loaded
+// driver binds to it ahead of the client library's. It starts the transaction
+// through isc_start_multiple with the read-committed block for every database
+// the caller gave no block for; blocks a caller passes are kept. The whole
+// process is concerned: any other caller without a block gets it too.
+
+// How many parameterless starts the calling thread sent through here; compared
+// around a start, it tells whether the driver really binds to this definition.
+quint64 firebirdReadCommittedStarts();
+
+} // namespace platform
