@@ -3,7 +3,7 @@
 #include "core/NkAppExit.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
-#include "tests/support/ScriptArchiveFile.h"
+#include "tests/support/TestCreation.h"
 
 #include <QDir>
 #include <QUuid>

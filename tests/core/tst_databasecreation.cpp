@@ -3,7 +3,6 @@
 #include "core/ScriptArchive.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/core/DbTestStatements.h"
-#include "tests/support/ScriptArchiveFile.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"

@@ -1,11 +1,12 @@
 #include "core/NkErrors.h"
+#include "core/NkZlib.h"
 #include "core/ScriptArchive.h"
 #include "platform/CodePage1254.h"
-#include "tests/support/ScriptArchiveFile.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QFileInfo>
 #include <QTest>
+#include <QtEndian>
 
 using namespace Qt::StringLiterals;
 
@@ -18,6 +19,24 @@ const QString Scripts = u"-- başlık\r\n"
                         "</[TABLES]>\r\n"
                         "<[OPEN]>\r\n"
                         "SELECT 1 FROM RDB$DATABASE;\r\n"_s;
+
+// Written by hand, apart from the archive writer, so the two check each
+// other: folder and name with a length byte each (ANSI), the uncompressed and
+// compressed sizes, the content as one zlib stream.
+QByteArray scriptArchiveEntry(const QString &folder, const QString &name, const QByteArray &content)
+{
+    QByteArray entry;
+    const QByteArray folderBytes = platform::toCodePage1254(folder), nameBytes = platform::toCodePage1254(name);
+    const QByteArray stream = nkZlibCompress(content);
+    char size[4];
+    entry.append(char(folderBytes.size())).append(folderBytes);
+    entry.append(char(nameBytes.size())).append(nameBytes);
+    qToLittleEndian<quint32>(quint32(content.size()), size);
+    entry.append(size, 4);
+    qToLittleEndian<quint32>(quint32(stream.size()), size);
+    entry.append(size, 4);
+    return entry + stream;
+}
 
 QByteArray scriptArchive()
 {

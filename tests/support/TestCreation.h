@@ -6,5 +6,7 @@
 // Settings whose script and log files go to the folder; the parts come from
 // the archive beside the program (ArsivParcaOku).
 NkCreationSettings testCreationSettings(const QString &programFolder);
+// Puts the "mtsFB.azt" the build packed into a folder.
+void writeFirebirdCreationArchive(const QString &folder);
 // Lets the server create files in the folder and its parents up to `root`.
 void openFolderToServer(const QString &folder, const QString &root);
