@@ -63,6 +63,8 @@ platform::FirebirdServiceConnection &NkFirebirdService::service()
 void NkFirebirdService::ServiceStart()
 {
     platform::FirebirdServiceConnection &connection = service();
+    m_building.clear();
+    m_target.clear();
     try {
         start(connection);
     } catch (const platform::FirebirdServiceError &error) {
@@ -97,38 +99,48 @@ QString NkFirebirdService::GetNextLine()
     return {};
 }
 
+QString NkFirebirdService::buildBeside(const QString &target, const QString &suffix)
+{
+    m_building = nkBesideFile(target, suffix);
+    m_target = target;
+    nkRemoveStaleFile(m_building);
+    return m_building;
+}
+
+void NkFirebirdService::completed(platform::FirebirdServiceConnection &)
+{
+    if (m_building.isEmpty())
+        return;
+    nkReplaceFile(m_building, m_target);
+    m_building.clear();
+    m_target.clear();
+}
+
+void NkFirebirdService::failed()
+{
+    if (!m_building.isEmpty())
+        QFile::remove(m_building);
+    m_building.clear();
+    m_target.clear();
+}
+
 void NkBackupService::start(platform::FirebirdServiceConnection &service)
 {
-    service.startBackup(DatabaseName, BackupFile, Verbose);
+    service.startBackup(DatabaseName, buildBeside(BackupFile, u".tmp"_s), Verbose);
 }
 
 void NkRestoreService::start(platform::FirebirdServiceConnection &service)
 {
-    m_building.clear();
-    QString target = DatabaseName;
-    if (RestoreOptions.testFlag(Replace) && QFileInfo::exists(DatabaseName)) {
-        m_building = nkBesideFile(DatabaseName, u".restore.tmp"_s);
-        nkRemoveStaleFile(m_building);
-        target = m_building;
-    }
-    service.startRestore(BackupFile, target,
+    const bool replacing = RestoreOptions.testFlag(Replace) && QFileInfo::exists(DatabaseName);
+    service.startRestore(BackupFile, replacing ? buildBeside(DatabaseName, u".restore.tmp"_s) : DatabaseName,
                          {RestoreOptions.testFlag(Replace), RestoreOptions.testFlag(CreateNewDB)}, Verbose);
 }
 
 void NkRestoreService::completed(platform::FirebirdServiceConnection &service)
 {
-    if (m_building.isEmpty())
-        return;
-    nkRequireDetached(service, DatabaseName);
-    nkReplaceFile(m_building, DatabaseName);
-    m_building.clear();
-}
-
-void NkRestoreService::failed()
-{
-    if (!m_building.isEmpty())
-        QFile::remove(m_building);
-    m_building.clear();
+    if (!buildTarget().isEmpty())
+        nkRequireDetached(service, buildTarget());
+    NkFirebirdService::completed(service);
 }
 
 void YedekServisleriOlustur(QObject *Owner, NkBackupService *&Yedek, NkRestoreService *&GeriYukle)

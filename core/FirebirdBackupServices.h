@@ -38,17 +38,25 @@ public:
 
 protected:
     virtual void start(platform::FirebirdServiceConnection &service) = 0;
-    // Runs once the service ended without failure.
-    virtual void completed(platform::FirebirdServiceConnection &) {}
-    // Runs when the service failed or was left before its end.
-    virtual void failed() {}
+    // Runs once the service ended without failure: swaps in the file built
+    // beside its target.
+    virtual void completed(platform::FirebirdServiceConnection &service);
+    // Runs when the service failed or was left before its end: drops the
+    // file built beside its target.
+    void failed();
     platform::FirebirdServiceConnection &service();
+    // The service writes to a file beside `target`, which it replaces only
+    // when it ends well; returns the path to write to.
+    QString buildBeside(const QString &target, const QString &suffix);
+    QString buildTarget() const { return m_target; }
 
 private:
     QString param(const QString &name) const;
 
     std::unique_ptr<platform::FirebirdServiceConnection> m_service;
     bool m_eof = true;
+    QString m_building; // the file being built
+    QString m_target;   // the file it replaces
 };
 
 class NkBackupService : public NkFirebirdService
@@ -63,6 +71,7 @@ protected:
 
 // With Replace an existing database is rebuilt beside itself and swapped in
 // when the restore has ended, so a failed restore leaves it as it was.
+// (The backup, likewise, replaces an earlier backup file only when complete.)
 class NkRestoreService : public NkFirebirdService
 {
     Q_OBJECT
@@ -76,10 +85,6 @@ public:
 protected:
     void start(platform::FirebirdServiceConnection &service) override;
     void completed(platform::FirebirdServiceConnection &service) override;
-    void failed() override;
-
-private:
-    QString m_building; // the database built beside the one it replaces
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(NkRestoreService::Options)
 

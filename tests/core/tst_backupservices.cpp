@@ -106,6 +106,7 @@ private Q_SLOTS:
         const QString backupFile = track(serverFile(u".fbk"_s));
         const QStringList backupLines = run(*backup, db.path(), backupFile);
         QVERIFY(QFile::exists(backupFile));
+        QVERIFY(!QFile::exists(backupFile + u".tmp"_s));
         QVERIFY2(backupLines.size() > 5, qPrintable(backupLines.join(u'\n')));
         QVERIFY(backupLines.filter(u"KAYIT"_s).size() >= 1);
         QCOMPARE(backupLines.filter(u"\n"_s).size(), 0);
@@ -177,6 +178,44 @@ private Q_SLOTS:
         user.reset();
         QCOMPARE(rows(db).first(), u"kalır"_s);
         QCOMPARE(rows(db).size(), inUse ? 2 : 1);
+    }
+
+    // A backup of a damaged database fails and leaves the earlier backup as
+    // it was, with nothing beside it.
+    void failedBackupKeepsTheEarlierBackup()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase db;
+        fill(db, {u"önceki"_s});
+        {
+            auto connection = db.connection();
+            connection->Open();
+            dbRun(*connection, {u"CREATE TABLE DOLGU (ID INTEGER, METIN VARCHAR(1000))"_s,
+                                u"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 3000) DO BEGIN "
+                                "INSERT INTO DOLGU VALUES (:I, LPAD('', 1000, 'x')); I = I + 1; END END"_s});
+        }
+        QObject owner;
+        NkBackupService *backup = nullptr;
+        NkRestoreService *restore = nullptr;
+        YedekServisleriOlustur(&owner, backup, restore);
+        const QString backupFile = track(serverFile(u".fbk"_s));
+        run(*backup, db.path(), backupFile);
+        QFile earlier(backupFile);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        const QByteArray earlierBytes = earlier.readAll();
+        earlier.close();
+
+        QFile data(db.path());
+        QVERIFY(data.open(QIODevice::ReadWrite));
+        QVERIFY(data.seek(data.size() * 3 / 4));
+        data.write(QByteArray(data.size() / 8, '\0'));
+        data.close();
+
+        QVERIFY_THROWS_EXCEPTION(NkError, run(*backup, db.path(), backupFile));
+        QVERIFY(!backup->Active());
+        QVERIFY(!QFile::exists(backupFile + u".tmp"_s));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), earlierBytes);
     }
 
 private:
