@@ -59,6 +59,8 @@ private:
     QString m_target;   // the file it replaces
 };
 
+// The backup is written beside an earlier backup file and replaces it only
+// when complete.
 class NkBackupService : public NkFirebirdService
 {
     Q_OBJECT
@@ -71,7 +73,6 @@ protected:
 
 // With Replace an existing database is rebuilt beside itself and swapped in
 // when the restore has ended, so a failed restore leaves it as it was.
-// (The backup, likewise, replaces an earlier backup file only when complete.)
 class NkRestoreService : public NkFirebirdService
 {
     Q_OBJECT
