@@ -1,13 +1,32 @@
-# merkan_add_test(<name> SOURCES <files...> LIBS <targets...> LABELS <unit|db|gui|net...>)
-# Builds one QtTest program and registers it with ctest under its labels.
+# merkan_test_program(<program> LIBS <targets...> [SOURCES <shared files...>])
+# A program for the test classes of one folder (each ends in MERKAN_TEST_MAIN
+# or MERKAN_TEST_GUILESS_MAIN), built and linked once.
+function(merkan_test_program program)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${program} ${P_SOURCES})
+  target_link_libraries(${program} PRIVATE merkan_testmain Qt6::Test merkan_testsupport ${P_LIBS})
+  target_precompile_headers(${program} PRIVATE ${MERKAN_TEST_PCH_HEADERS})
+endfunction()
+
+# merkan_add_test(<name> [PROGRAM <program>] SOURCES <files...> LIBS <targets...> LABELS <unit|db|gui|net...>)
+# Registers the test <name> with ctest under its labels. With PROGRAM its
+# sources join that test program, which runs it as "<program> <name>";
+# without, it is a program of its own (a main of its own or its own link).
 function(merkan_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "PROGRAM" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     message(FATAL_ERROR "merkan_add_test(${name}): give at least one label")
   endif()
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Qt6::Test merkan_testsupport ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_PROGRAM)
+    target_sources(${T_PROGRAM} PRIVATE ${T_SOURCES})
+    target_link_libraries(${T_PROGRAM} PRIVATE ${T_LIBS})
+    add_test(NAME ${name} COMMAND ${T_PROGRAM} ${name})
+  else()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test merkan_testsupport ${T_LIBS})
+    target_precompile_headers(${name} PRIVATE ${MERKAN_TEST_PCH_HEADERS})
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")

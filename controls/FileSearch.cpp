@@ -1,7 +1,7 @@
 #include "controls/FileSearch.h"
 
-#include "core/NkTextFile.h"
 #include "core/NkTranslation.h"
+#include "core/text/NkTextFile.h"
 
 #include <QFileInfo>
 

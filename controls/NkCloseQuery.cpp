@@ -1,8 +1,8 @@
 #include "controls/NkCloseQuery.h"
 
 #include "core/NkExceptionGuard.h"
-#include "core/NkGenelCmp.h"
 #include "core/db/NkDataSet.h"
+#include "core/genel/NkGenelCmp.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "controls/NkStorage.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
-#include "core/NkTextFile.h"
+#include "core/text/NkTextFile.h"
 #include "platform/FileNameCase.h"
 #include "platform/ProgramFolder.h"
 

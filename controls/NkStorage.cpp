@@ -1,6 +1,6 @@
 #include "controls/NkStorage.h"
 
-#include "core/IniFile.h"
+#include "core/files/IniFile.h"
 
 using namespace Qt::StringLiterals;
 

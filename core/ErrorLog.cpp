@@ -1,6 +1,6 @@
 #include "core/ErrorLog.h"
 
-#include "core/DatabaseLayout.h"
+#include "core/ProgramFolders.h"
 #include "platform/CodePage1254.h"
 
 #include <QFile>

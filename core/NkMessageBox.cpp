@@ -1,8 +1,13 @@
 #include "core/NkMessageBox.h"
 
 #include "core/NkDialogService.h"
+#include "core/NkTranslation.h"
 
+#include <QCoreApplication>
+#include <QMutex>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -52,6 +57,9 @@ NkDialogService::Icon iconOf(int flags)
     }
 }
 
+QMutex handlerLock;
+std::function<void(const QString &)> informationHandler;
+
 } // namespace
 
 int nkMessageBox(const QString &caption, const QString &text, int flags)
@@ -67,4 +75,30 @@ int nkMessageBox(const QString &caption, const QString &text, int flags)
             return entry.answer;
     // Closing a box without pressing a button answers cancel where there is one.
     return mask & NkDialogService::Cancel ? NkMsg::IdCancel : buttons[defaultIndex].answer;
+}
+
+void nkInformationBox(const QString &bilgiWord, const QString &text)
+{
+    nkMessageBox(QCoreApplication::applicationName() + u" - "_s + bilgiWord, text,
+                 NkMsg::IconInformation | NkMsg::OkOnly);
+}
+
+void nkMesajBilgi(const QString &text)
+{
+    std::function<void(const QString &)> handler;
+    {
+        QMutexLocker lock(&handlerLock);
+        handler = informationHandler;
+    }
+    if (handler)
+        handler(text);
+    else
+        nkInformationBox(nkTranslate(u"Bilgi"_s), text);
+}
+
+std::function<void(const QString &)> nkInstallInformationHandler(std::function<void(const QString &)> handler)
+{
+    QMutexLocker lock(&handlerLock);
+    std::swap(informationHandler, handler);
+    return handler;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Message boxes described the Windows way: the box flags pick the buttons, the
 // icon and the default button, and the answer is the pressed button's code.
@@ -28,3 +29,13 @@ inline constexpr int IdNo = 7;
 } // namespace NkMsg
 
 int nkMessageBox(const QString &caption, const QString &text, int flags);
+
+// An information box titled "<application> - <bilgiWord>".
+void nkInformationBox(const QString &bilgiWord, const QString &text);
+
+// An information message of a routine outside the general component: shown by
+// the installed handler (the process-wide general component's MesajBilgi) or,
+// without one, as nkInformationBox with the translated "Bilgi".
+void nkMesajBilgi(const QString &text);
+// Installs the handler of nkMesajBilgi; returns the previous one.
+std::function<void(const QString &)> nkInstallInformationHandler(std::function<void(const QString &)> handler);

@@ -25,6 +25,12 @@ trap fb_stop EXIT
 fb_start "$MERKAN_TEST_FB_DIR"
 
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+started=$SECONDS
 cmake --build "$BUILD" -j"$(nproc)"
+echo "build time: $((SECONDS - started)) s on $(nproc) cores"
 cd "$BUILD"
-ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@"
+started=$SECONDS
+status=0
+ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@" || status=$?
+echo "test time: $((SECONDS - started)) s"
+exit $status

@@ -5,7 +5,7 @@
 // breaks), where each <part>=<file> adds the file's lines at the end of that
 // named part, so a part can be kept in several source files.
 #include "core/NkErrors.h"
-#include "core/ScriptArchive.h"
+#include "core/files/ScriptArchive.h"
 #include "platform/CodePage1254.h"
 
 #include <QCoreApplication>

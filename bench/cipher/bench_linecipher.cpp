@@ -1,8 +1,8 @@
 // Line cipher throughput: gateway-sized lines enciphered and deciphered under
 // the protocol key, against the same work with the key schedule rebuilt for
 // every line (what each call would cost without the per-thread schedule).
-#include "core/NkBlowfish.h"
-#include "core/NkLineCipher.h"
+#include "core/cipher/NkBlowfish.h"
+#include "core/cipher/NkLineCipher.h"
 #include "platform/CodePage1254.h"
 
 #include <QElapsedTimer>

@@ -36,7 +36,7 @@ template <typename Work> double seconds(Work work)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-void fillTable(NkAdConnection &connection)
+void fillTable(TNkAdConnection &connection)
 {
     connection.ExecuteDirect(u"CREATE TABLE BENCH (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(40), "
                              "TUTAR NUMERIC(15,2), TARIH TIMESTAMP, MIKTAR INTEGER)"_s);
@@ -45,7 +45,7 @@ void fillTable(NkAdConnection &connection)
                              "I = I + 1; END END"_s.arg(Rows));
 }
 
-double plainFetch(NkAdConnection &connection)
+double plainFetch(TNkAdConnection &connection)
 {
     qint64 sink = 0;
     const double time = seconds([&] {
@@ -62,7 +62,7 @@ double plainFetch(NkAdConnection &connection)
     return time;
 }
 
-double datasetFetch(NkAdConnection &connection)
+double datasetFetch(TNkAdConnection &connection)
 {
     TNkAdQuery query;
     query.SetConnection(&connection);
@@ -73,7 +73,7 @@ double datasetFetch(NkAdConnection &connection)
     return time;
 }
 
-double plainApply(NkAdConnection &connection, int round)
+double plainApply(TNkAdConnection &connection, int round)
 {
     return seconds([&] {
         connection.StartTransaction();
@@ -89,7 +89,7 @@ double plainApply(NkAdConnection &connection, int round)
     });
 }
 
-double datasetApply(NkAdConnection &connection, int round)
+double datasetApply(TNkAdConnection &connection, int round)
 {
     TNkAdQuery query;
     query.SetConnection(&connection);

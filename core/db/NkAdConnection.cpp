@@ -35,19 +35,19 @@ QString odbcValue(const QString &value)
 
 } // namespace
 
-NkAdConnection::NkAdConnection(QObject *parent)
+TNkAdConnection::TNkAdConnection(QObject *parent)
     : QObject(parent), m_connectionName(u"nkconn_%1"_s.arg(++connectionCounter))
 {
 }
 
-NkAdConnection::~NkAdConnection()
+TNkAdConnection::~TNkAdConnection()
 {
     Close();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void NkAdConnection::SetDriverName(const QString &driverName)
+void TNkAdConnection::SetDriverName(const QString &driverName)
 {
     if (driverName == m_driverName)
         return;
@@ -57,24 +57,24 @@ void NkAdConnection::SetDriverName(const QString &driverName)
     m_driverName = driverName;
 }
 
-NkDialect NkAdConnection::Dialect() const
+NkDialect TNkAdConnection::Dialect() const
 {
     return m_driverName.compare(u"MSSQL"_s, Qt::CaseInsensitive) == 0 ? NkDialect::SqlServer : NkDialect::Firebird;
 }
 
-QSqlDatabase NkAdConnection::Database() const
+QSqlDatabase TNkAdConnection::Database() const
 {
     if (QSqlDatabase::contains(m_connectionName))
         return QSqlDatabase::database(m_connectionName, false);
     return QSqlDatabase::addDatabase(qtDriverFor(m_driverName), m_connectionName);
 }
 
-bool NkAdConnection::Connected() const
+bool TNkAdConnection::Connected() const
 {
     return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
 }
 
-void NkAdConnection::SetConnected(bool connected)
+void TNkAdConnection::SetConnected(bool connected)
 {
     if (connected)
         Open();
@@ -82,7 +82,7 @@ void NkAdConnection::SetConnected(bool connected)
         Close();
 }
 
-QString NkAdConnection::OdbcConnectionString(const NkConnectionParams &params)
+QString TNkAdConnection::OdbcConnectionString(const NkConnectionParams &params)
 {
     QString driver = params.Value(u"ODBCDriver"_s);
     if (driver.isEmpty())
@@ -102,14 +102,14 @@ QString NkAdConnection::OdbcConnectionString(const NkConnectionParams &params)
     return parts.join(u';');
 }
 
-QStringList NkAdConnection::SessionSetupStatements(NkDialect dialect)
+QStringList TNkAdConnection::SessionSetupStatements(NkDialect dialect)
 {
     if (dialect == NkDialect::SqlServer)
         return {u"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"_s};
     return {};
 }
 
-void NkAdConnection::Open()
+void TNkAdConnection::Open()
 {
     if (Connected())
         return;
@@ -145,7 +145,7 @@ void NkAdConnection::Open()
         AfterConnect(*this);
 }
 
-void NkAdConnection::Close()
+void TNkAdConnection::Close()
 {
     if (BeforeDisconnect && Connected())
         BeforeDisconnect(*this);
@@ -161,7 +161,7 @@ void NkAdConnection::Close()
     m_serverVersion.clear();
 }
 
-QString NkAdConnection::GetServerVersion()
+QString TNkAdConnection::GetServerVersion()
 {
     if (!m_serverVersion.trimmed().isEmpty() || !Connected())
         return m_serverVersion;
@@ -178,7 +178,7 @@ QString NkAdConnection::GetServerVersion()
     return m_serverVersion;
 }
 
-int NkAdConnection::ServerMajorVersion()
+int TNkAdConnection::ServerMajorVersion()
 {
     const QString version = GetServerVersion().trimmed();
     qsizetype digits = 0;
@@ -187,13 +187,13 @@ int NkAdConnection::ServerMajorVersion()
     return version.left(digits).toInt();
 }
 
-void NkAdConnection::requireDatabase(const char *operation)
+void TNkAdConnection::requireDatabase(const char *operation)
 {
     if (!Connected())
         throw NkError(u"%1: the connection is not open"_s.arg(QLatin1StringView(operation)));
 }
 
-void NkAdConnection::StartTransaction()
+void TNkAdConnection::StartTransaction()
 {
     requireDatabase("StartTransaction");
     if (m_inTransaction)
@@ -216,7 +216,7 @@ void NkAdConnection::StartTransaction()
     m_inTransaction = true;
 }
 
-void NkAdConnection::Commit()
+void TNkAdConnection::Commit()
 {
     if (!m_inTransaction)
         return;
@@ -229,7 +229,7 @@ void NkAdConnection::Commit()
     m_inTransaction = false;
 }
 
-void NkAdConnection::Rollback()
+void TNkAdConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
@@ -242,7 +242,7 @@ void NkAdConnection::Rollback()
     }
 }
 
-void NkAdConnection::CommitRetaining()
+void TNkAdConnection::CommitRetaining()
 {
     if (!m_inTransaction)
         return;
@@ -250,7 +250,7 @@ void NkAdConnection::CommitRetaining()
     StartTransaction();
 }
 
-void NkAdConnection::RollbackRetaining()
+void TNkAdConnection::RollbackRetaining()
 {
     if (!m_inTransaction)
         return;
@@ -258,7 +258,7 @@ void NkAdConnection::RollbackRetaining()
     StartTransaction();
 }
 
-void NkAdConnection::ExecuteDirect(const QString &sql)
+void TNkAdConnection::ExecuteDirect(const QString &sql)
 {
     requireDatabase("ExecuteDirect");
     QSqlQuery query(Database());
@@ -269,7 +269,7 @@ void NkAdConnection::ExecuteDirect(const QString &sql)
     }
 }
 
-void NkAdConnection::ReportError(const QString &message)
+void TNkAdConnection::ReportError(const QString &message)
 {
     if (OnError)
         OnError(this, message);

@@ -28,12 +28,12 @@ private:
 // transactions run read committed (platform/FirebirdReadCommitted.h); on SQL
 // Server each session reads uncommitted data. A connection belongs to the
 // thread that made it.
-class NkAdConnection : public QObject
+class TNkAdConnection : public QObject
 {
     Q_OBJECT
 public:
-    explicit NkAdConnection(QObject *parent = nullptr);
-    ~NkAdConnection() override;
+    explicit TNkAdConnection(QObject *parent = nullptr);
+    ~TNkAdConnection() override;
 
     QString DriverName() const { return m_driverName; }
     void SetDriverName(const QString &driverName);
@@ -67,13 +67,13 @@ public:
 
     // Called with the message of every database error raised on this connection,
     // before the error is thrown (the data module decides whether it is lost).
-    std::function<void(NkAdConnection *, const QString &)> OnError;
+    std::function<void(TNkAdConnection *, const QString &)> OnError;
     void ReportError(const QString &message);
 
     // Run once the connection is open, and while it is still open just before
     // it closes (also when the connection is destroyed open).
-    std::function<void(NkAdConnection &)> AfterConnect;
-    std::function<void(NkAdConnection &)> BeforeDisconnect;
+    std::function<void(TNkAdConnection &)> AfterConnect;
+    std::function<void(TNkAdConnection &)> BeforeDisconnect;
 
     QSqlDatabase Database() const;
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <memory>
 
-class NkAdConnection;
+class TNkAdConnection;
 class QSqlRecord;
 
 // The program's query: Firebird-flavoured SQL with ":NAME" parameters,
@@ -26,8 +26,8 @@ public:
     explicit TNkAdQuery(QObject *parent = nullptr);
     ~TNkAdQuery() override;
 
-    NkAdConnection *Connection() const { return m_connection; }
-    void SetConnection(NkAdConnection *connection) { m_connection = connection; }
+    TNkAdConnection *Connection() const { return m_connection; }
+    void SetConnection(TNkAdConnection *connection) { m_connection = connection; }
 
     QString SQL() const { return m_sql; }
     // Sets the text; parameters are rebuilt from it, keeping values of names that stay.
@@ -92,7 +92,7 @@ private:
     QSqlQuery &preparedStatement(const QString &text);
     bool returnsKey() const;
 
-    QPointer<NkAdConnection> m_connection;
+    QPointer<TNkAdConnection> m_connection;
     QString m_sql;
     NkParams m_params;
     QString m_lastError;

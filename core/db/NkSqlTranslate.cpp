@@ -374,7 +374,7 @@ QString nkTranslateSql(const QString &text, const NkTranslateContext &context)
     return translated;
 }
 
-QString TranslateSQLText(NkAdConnection *connection, const QString &text)
+QString TranslateSQLText(TNkAdConnection *connection, const QString &text)
 {
     if (!TranslateEnabled)
         return text;

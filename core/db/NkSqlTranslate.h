@@ -5,7 +5,7 @@
 #include <atomic>
 #include <functional>
 
-class NkAdConnection;
+class TNkAdConnection;
 
 // Process-wide switches of the dialect translation.
 extern std::atomic<bool> TranslateEnabled;       // default true
@@ -29,7 +29,7 @@ QString nkTranslateSql(const QString &text, const NkTranslateContext &context);
 
 // The translation under the process-wide switches for the connection's engine;
 // returns the text unchanged while TranslateEnabled is false.
-QString TranslateSQLText(NkAdConnection *connection, const QString &text);
+QString TranslateSQLText(TNkAdConnection *connection, const QString &text);
 
 // Deletes every "#003", so the text between the marks stays (Firebird queries).
 QString nkKeepFirebirdOnlyText(const QString &text);

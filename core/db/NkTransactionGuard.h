@@ -6,7 +6,7 @@
 class NkTransactionGuard
 {
 public:
-    explicit NkTransactionGuard(NkAdConnection &connection) : m_connection(connection)
+    explicit NkTransactionGuard(TNkAdConnection &connection) : m_connection(connection)
     {
         if (!m_connection.Connected())
             m_connection.Open();
@@ -33,6 +33,6 @@ public:
     }
 
 private:
-    NkAdConnection &m_connection;
+    TNkAdConnection &m_connection;
     bool m_committed = false;
 };

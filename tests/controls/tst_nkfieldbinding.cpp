@@ -4,6 +4,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkMemTable.h"
+#include "tests/support/TestMain.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,5 +143,5 @@ void TestNkFieldBinding::inputRefusedWithoutAutoEdit()
     QCOMPARE(f.edit.text(), u"a"_s);
 }
 
-QTEST_MAIN(TestNkFieldBinding)
+MERKAN_TEST_MAIN(TestNkFieldBinding)
 #include "tst_nkfieldbinding.moc"

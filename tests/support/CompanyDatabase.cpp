@@ -1,7 +1,7 @@
 #include "tests/support/CompanyDatabase.h"
 
-#include "core/DatabaseBaseObjects.h"
 #include "core/NkErrors.h"
+#include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkSqlScript.h"
 
 #include <QFile>

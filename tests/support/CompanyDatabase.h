@@ -4,7 +4,7 @@
 #include <memory>
 
 // A fresh company database on the private Firebird server: the tables the
-// data module works on, from the schema script in core/schema.
+// data module works on, from the schema script in core/databases/schema.
 class CompanyDatabase
 {
 public:
@@ -15,7 +15,7 @@ public:
     void create();
 
     const TestDatabase &database() const { return m_database; }
-    void configure(NkAdConnection &connection) const { m_database.configure(connection); }
+    void configure(TNkAdConnection &connection) const { m_database.configure(connection); }
 
     // The schema script's path.
     static QString schemaPath();

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/DatabaseCreation.h"
+#include "core/databases/DatabaseCreation.h"
 
 // Database creation against the private Firebird server.
 

@@ -61,24 +61,24 @@ void TestDatabase::create()
     m_created = true;
 }
 
-std::unique_ptr<NkAdConnection> TestDatabase::connection() const
+std::unique_ptr<TNkAdConnection> TestDatabase::connection() const
 {
     return connectionTo(m_path);
 }
 
-std::unique_ptr<NkAdConnection> TestDatabase::connectionTo(const QString &file)
+std::unique_ptr<TNkAdConnection> TestDatabase::connectionTo(const QString &file)
 {
-    auto connection = std::make_unique<NkAdConnection>();
+    auto connection = std::make_unique<TNkAdConnection>();
     configure(*connection, file);
     return connection;
 }
 
-void TestDatabase::configure(NkAdConnection &connection) const
+void TestDatabase::configure(TNkAdConnection &connection) const
 {
     configure(connection, m_path);
 }
 
-void TestDatabase::configure(NkAdConnection &connection, const QString &file)
+void TestDatabase::configure(TNkAdConnection &connection, const QString &file)
 {
     connection.SetDriverName(u"IB"_s);
     connection.Params().SetValue(u"Server"_s, host());

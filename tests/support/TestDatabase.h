@@ -20,12 +20,12 @@ public:
     void create();
 
     // A new connection to the database (not yet open).
-    std::unique_ptr<NkAdConnection> connection() const;
+    std::unique_ptr<TNkAdConnection> connection() const;
     // Fills a connection's parameters for this database.
-    void configure(NkAdConnection &connection) const;
+    void configure(TNkAdConnection &connection) const;
     // The same for any database file on the server.
-    static std::unique_ptr<NkAdConnection> connectionTo(const QString &file);
-    static void configure(NkAdConnection &connection, const QString &file);
+    static std::unique_ptr<TNkAdConnection> connectionTo(const QString &file);
+    static void configure(TNkAdConnection &connection, const QString &file);
 
     QString path() const { return m_path; }
     static QString host();

@@ -1,0 +1,65 @@
+# cmake -DSOURCE_DIR=<top> -P CheckLayers.cmake
+# Fails when a file includes a header of a layer above its own. Inside core
+# the folders depend one way: kernel <- text, cipher <- db <- sql <- files
+# <- senders <- databases <- genel <- datamodule. platform uses none of them,
+# and neither core nor platform uses widgets.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_kernel     "")
+set(allowed_text       kernel)
+set(allowed_cipher     kernel)
+set(allowed_db         kernel)
+set(allowed_sql        kernel db)
+set(allowed_files      kernel text cipher db sql)
+set(allowed_senders    kernel text cipher db sql files)
+set(allowed_databases  kernel text cipher db sql files senders)
+set(allowed_genel      kernel text cipher db sql files senders databases)
+set(allowed_datamodule kernel text cipher db sql files senders databases genel)
+
+# The core layer a header path such as "core/db/NkField.h" belongs to.
+function(core_layer_of path out)
+  string(REGEX MATCH "^core/([A-Za-z]+)/" folder_match "${path}")
+  if(folder_match)
+    set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  else()
+    set(${out} kernel PARENT_SCOPE)
+  endif()
+endfunction()
+
+set(violations "")
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/core/*.h ${SOURCE_DIR}/core/*.cpp ${SOURCE_DIR}/platform/*.h ${SOURCE_DIR}/platform/*.cpp)
+foreach(source IN LISTS sources)
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include [\"<]")
+  if(source MATCHES "^platform/")
+    set(layer platform)
+  else()
+    core_layer_of(${source} layer)
+  endif()
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "^#include [\"<]([^\">]+)" _ "${line}")
+    set(header ${CMAKE_MATCH_1})
+    set(wrong "")
+    if(header MATCHES "^(QtWidgets|QWidget|QApplication|QDialog|QMessageBox)" OR header MATCHES "^(controls|grid)/")
+      set(wrong "widgets and controls stay out of core and platform")
+    elseif(header MATCHES "^core/")
+      if(layer STREQUAL platform)
+        set(wrong "platform uses no part of core")
+      else()
+        core_layer_of(${header} used)
+        if(NOT used STREQUAL layer AND NOT used IN_LIST allowed_${layer})
+          set(wrong "${layer} may not use ${used}")
+        endif()
+      endif()
+    endif()
+    if(wrong)
+      list(APPEND violations "${source}: ${header} (${wrong})")
+    endif()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Includes against the layers:\n  ${text}")
+endif()

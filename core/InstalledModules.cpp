@@ -1,7 +1,0 @@
-#include "core/InstalledModules.h"
-
-NkInstalledModules &nkInstalledModules()
-{
-    static NkInstalledModules modules;
-    return modules;
-}

@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <QList>
+#include <QStringList>
+
+class TNkAdConnection;
+
+// What every database carries besides its tables: the generator table GEN_IDT
+// with the procedure SP_GEN_ID, the structure version VERSION_ID_GEN and, on
+// Firebird, the case- and accent-insensitive collation of the installation
+// and the server functions.
+//
+// Firebird keeps native generators as the source of keys (the client library
+// and PSQL triggers draw them directly); SP_GEN_ID draws them too and mirrors
+// the value into GEN_IDT, and writing a GEN_IDT row moves the generator, so
+// "UPDATE GEN_IDT SET GEN_VALUE=..." sets a generator on both engines. A name
+// without a native generator lives in GEN_IDT alone.
+
+// The collation named by the installation ("PXW_TURK_CI_AI") and its base
+// ("PXW_TURK"): the text before "_CI_AI", empty when there is none.
+QString nkCollationBase(const QString &collation);
+
+// The statement that creates the collation from its base for the character
+// set when the database lacks it; the server checks the base against its own
+// list. Empty when the collation is not an "_CI_AI" one.
+QString nkFirebirdCollationStatement(const QString &charset, const QString &collation);
+
+// Firebird statements that install the collation, GEN_IDT, SP_GEN_ID,
+// VERSION_ID_GEN and the server functions, in steps: Firebird uses a new object
+// only after the step that made it is committed.
+QList<QStringList> nkFirebirdBaseStatements(const QString &charset, const QString &collation);
+
+// The same steps as isql input, each followed by COMMIT.
+QString nkFirebirdBaseIsqlText(const QString &charset, const QString &collation);
+
+// Installs the Firebird base objects on an existing database in one transaction.
+void nkInstallFirebirdBaseObjects(TNkAdConnection &connection, const QString &charset, const QString &collation);
+
+// SQL Server statements (batches) that create GEN_IDT, SP_GEN_ID, the
+// VERSION_ID_GEN row and the server functions.
+QStringList nkSqlServerBaseStatements();
+

@@ -1,0 +1,72 @@
+#pragma once
+#include "core/databases/SqlServerRegistry.h"
+#include "core/db/DatabaseType.h"
+#include "core/files/ScriptArchive.h"
+
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TNkAdConnection;
+
+// Creation of an empty database with its full structure from a creation
+// script (a named part of the engine's script archive). Firebird: the script
+// creates its own database and isql runs it, stopping at the first error.
+// SQL Server: CREATE DATABASE with fixed file sizes, then the script. On both
+// engines the commands and the outcome are appended to "MetaCreateResult.Ini".
+
+// Held for the whole of every creation: the Firebird path writes fixed file
+// names into the program folder.
+QMutex &nkCreationLock();
+
+struct NkCreationSettings
+{
+    TDatabaseType databaseType = dbtFirebird;
+    QString programDizini;   // where "DB.md" is written
+    QString iniDizini;       // where "MetaCreateResult.Ini" grows
+    QString utilsDizini;     // fills "[UTILSPATH]"
+    QString firebirdHost = QStringLiteral("localhost"); // "host" or "host/port"
+    QString isqlProgram = QStringLiteral("isql-fb");
+    QString password;        // SYSDBA's, for isql and the check afterwards
+    NkSqlServerLogin sqlServerLogin;
+    QString aliasAddition;   // DBALIAS_ADDITION
+    bool unicode = false;    // DB_UNICODE
+    // The named part of an archive ("mtsFB.azt", "mtsMS.azt"), as lines.
+    std::function<QStringList(const QString &archive, const QString &part)> archivePart = &ArsivParcaOku;
+};
+
+// Script texts, exposed for their tests.
+// Fills the placeholders of a Firebird part and adds the base objects after
+// its CREATE DATABASE statement. `serverPrefix` ("host:") goes before the folder.
+QString nkFirebirdCreationScript(const QString &part, const QString &dosyaAdi, const QString &karakterSeti,
+                                 const QString &collation, const QString &serverPrefix);
+// [OnEk_][DBALIAS_ADDITION_]PELMAR7[_SirketKodu][_CalismaYili]_FILENAME
+QString nkSqlServerCreationName(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
+                                const QString &aliasAddition, const QString &onEk);
+QString nkSqlServerCreateDatabaseStatement(const QString &name, const QString &dosyaAdi, const QString &collation);
+QString nkSqlServerCreationScript(const QString &part, const QString &name, bool unicode, const QString &utilsDizini);
+// The log file beside a data file: its name without extension + "_log.ldf".
+QString nkSqlServerLogFile(const QString &dataFile);
+
+class NkDatabaseCreator
+{
+public:
+    explicit NkDatabaseCreator(NkCreationSettings settings);
+
+    // Raises on any failure; a half-made database is removed again.
+    void VeritabaniOlustur(const QString &DosyaAdi, const QString &SirketKodu, const QString &CalismaYili,
+                           const QString &ArsivParca, const QString &KarakterSeti, const QString &Collation,
+                           const QString &OnEk);
+
+private:
+    void createFirebird(const QString &dosyaAdi, const QString &arsivParca, const QString &karakterSeti,
+                        const QString &collation);
+    void createSqlServer(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
+                         const QString &arsivParca, const QString &collation, const QString &onEk);
+    void runIsql(const QString &script, const QString &dosyaAdi);
+    void verifyFirebird(const QString &dosyaAdi);
+    QString serverPrefix() const;
+
+    NkCreationSettings m_settings;
+};

@@ -1,0 +1,236 @@
+// Deleting a company or a working year: the year folders are moved into the
+// backup folder's "Silinenler", the company's rows go in one transaction, and
+// a failure on either side puts everything back as it was.
+#include "core/datamodule/D_Genel.h"
+#include "core/genel/GenelRoutines.h"
+
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/genel/NkGenelCmp.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString CRLF = u"\r\n"_s;
+
+bool klasorKopyala(const QString &kaynak, const QString &hedef)
+{
+    if (!QDir().mkpath(hedef))
+        return false;
+    const QDir dir(kaynak);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString to = hedef + u'/' + entry.fileName();
+        const bool ok = entry.isDir() ? klasorKopyala(entry.filePath(), to) : QFile::copy(entry.filePath(), to);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A rename where it can; across disks a copy that is removed again when it
+// fails half-way.
+bool klasorTasi(const QString &kaynak, const QString &hedef)
+{
+    // a folder never moves into itself
+    if (QDir::cleanPath(hedef).startsWith(QDir::cleanPath(kaynak) + u'/'))
+        return false;
+    if (QDir().rename(kaynak, hedef))
+        return true;
+    if (QFileInfo::exists(hedef))
+        return false;
+    if (klasorKopyala(kaynak, hedef) && QDir(kaynak).removeRecursively())
+        return true;
+    QDir(hedef).removeRecursively();
+    return false;
+}
+
+} // namespace
+
+void TD_Genel::wireSirketSil()
+{
+    Sirket_Ds->BeforeDelete = [this](NkDataSet &) { sirketBeforeDelete(); };
+    Sirket_Ds->AfterDelete = [this](NkDataSet &) { sirketAfterDelete(); };
+    Yil_Ds->BeforeDelete = [this](NkDataSet &) { yilBeforeDelete(); };
+    Yil_Ds->AfterDelete = [this](NkDataSet &) { yilAfterDelete(); };
+}
+
+QString TD_Genel::sirketKlasoru() const
+{
+    return nkCurrentLayout().SirketDizini(NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds));
+}
+
+QString TD_Genel::yilKlasoru() const
+{
+    return sirketKlasoru() + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
+}
+
+// The backup folder must be set and writable before anything is touched.
+QString TD_Genel::silinenlerKlasoru() const
+{
+    const QString yedek = nkSetting(NkSettingKeys::YedekDizin).trimmed();
+    NkGenelCmp()->MesajBilgiExitB(
+        yedek.isEmpty() || !QDir::isAbsolutePath(yedek),
+        DilCevir(u"Yedek klasörü tanımlanmamış; silinen kayda ait klasörler taşınamaz.^MYedekleme ayarlarından "
+                 "yedek klasörünü belirtiniz."_s));
+    const QString klasor = QDir::cleanPath(yedek + u'/' + DilCevir(u"Silinenler"_s) + u'/'
+                                           + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
+    const bool yazilabilir = QDir().mkpath(klasor) && QFileInfo(klasor).isWritable();
+    NkGenelCmp()->MesajBilgiExitB(!yazilabilir, DilCevir(u"Yedek klasörüne yazılamıyor : "_s) + klasor);
+    return klasor;
+}
+
+QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calismaYili) const
+{
+    const QString taban = klasor + u'/' + calismaYili + u'_'
+        + QDateTime::currentDateTime().toString(u"yyyyMMdd_hhmm"_s);
+    QString hedef = taban;
+    for (int n = 2; QFileInfo::exists(hedef); ++n)
+        hedef = taban + u'_' + QString::number(n);
+    return hedef;
+}
+
+// Detaches the SQL Server databases under the folders (the server holds their
+// files open), then moves the folders; on any failure what was done is undone.
+bool TD_Genel::tasi(SilmeIslemi &islem)
+{
+    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
+        islem.ayrilanlar += MSSQLVeritabanlariniAyir(tasima.kaynak + u'/');
+    for (YilTasima &tasima : islem.tasimalar) {
+        tasima.tasindi = klasorTasi(tasima.kaynak, tasima.hedef);
+        if (!tasima.tasindi) {
+            geriAl(islem);
+            return false;
+        }
+    }
+    return true;
+}
+
+void TD_Genel::geriAl(SilmeIslemi &islem)
+{
+    for (YilTasima &tasima : islem.tasimalar) {
+        if (tasima.tasindi && !klasorTasi(tasima.hedef, tasima.kaynak))
+            HataLogYaz(u"Taşınan klasör geri alınamadı : "_s + tasima.hedef + u" -> "_s + tasima.kaynak);
+        tasima.tasindi = false;
+    }
+    for (const auto &[ad, dosya] : std::as_const(islem.ayrilanlar))
+        MSSQLVeritabaniBagla(ad, dosya);
+    islem.ayrilanlar.clear();
+}
+
+void TD_Genel::sirketBeforeDelete()
+{
+    if (SilmeOnayIste)
+        silmeOnayi();
+    m_silme = {};
+    QString klasor;
+    if (Yil_Ds->Active()) {
+        for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
+            const QString kaynak = yilKlasoru();
+            if (!QDir(kaynak).exists())
+                continue;
+            if (klasor.isEmpty())
+                klasor = silinenlerKlasoru();
+            m_silme.tasimalar.append(
+                {kaynak, silinenlerHedefi(klasor, Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
+        }
+    }
+    if (!tasi(m_silme)) {
+        NkGenelCmp()->MesajBilgi(
+            DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s), 1);
+        m_silme = {};
+        throw NkAbort();
+    }
+    if (Yil_Ds->Active()) {
+        while (!Yil_Ds->IsEmpty()) {
+            Yil_Ds->First();
+            SilmeOnayIste = false;
+            try {
+                Yil_Ds->Delete();
+            } catch (...) {
+                SilmeOnayIste = true;
+                throw;
+            }
+            SilmeOnayIste = true;
+        }
+    }
+    const QString blKodu = QString::number(sirketBlKodu());
+    m_silme.baglilar = {u"DELETE FROM PERSONEL_SIRKET WHERE BLSIRKETKODU = "_s + blKodu,
+                        u"DELETE FROM PERSONEL_YETKI WHERE BLSIRKETKODU = "_s + blKodu,
+                        u"DELETE FROM SUBE WHERE BLSRKODU = "_s + blKodu};
+    m_silme.sirketKlasorleri = {sirketKlasoru(),
+                                nkCurrentLayout().VeritabaniDizini()
+                                    + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString()};
+}
+
+void TD_Genel::sirketAfterDelete()
+{
+    SilmeIslemi islem = std::exchange(m_silme, {});
+    try {
+        commit({Sirket_Ds, Yil_Ds}, &islem.baglilar);
+    } catch (...) {
+        geriAl(islem);
+        Sirket_Ds->CancelUpdates();
+        Yil_Ds->CancelUpdates();
+        sirketAfterScroll();
+        throw;
+    }
+    for (const QString &klasor : std::as_const(islem.sirketKlasorleri))
+        QDir().rmdir(klasor);
+    sirketAfterScroll();
+    if (islem.tasimalar.isEmpty() || (AnaForm && AnaForm->TransferFormOpen()))
+        return;
+    QStringList hedefler;
+    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
+        hedefler << QDir::toNativeSeparators(tasima.hedef);
+    NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen şirkete ait çalışma yılları klasöre taşındı;"_s) + CRLF
+                                 + hedefler.join(CRLF),
+                             1);
+}
+
+void TD_Genel::yilBeforeDelete()
+{
+    if (!SilmeOnayIste)
+        return;
+    silmeOnayi();
+    m_silme = {};
+    const QString kaynak = yilKlasoru();
+    if (!QDir(kaynak).exists())
+        return;
+    m_silme.tasimalar.append(
+        {kaynak, silinenlerHedefi(silinenlerKlasoru(), Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
+    if (!tasi(m_silme)) {
+        m_silme = {};
+        NkGenelCmp()->MesajBilgi(
+            DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s), 1);
+        throw NkAbort();
+    }
+}
+
+void TD_Genel::yilAfterDelete()
+{
+    // inside a company deletion the company's own commit covers the years
+    if (!SilmeOnayIste)
+        return;
+    SilmeIslemi islem = std::exchange(m_silme, {});
+    try {
+        commit({Yil_Ds});
+    } catch (...) {
+        geriAl(islem);
+        Yil_Ds->CancelUpdates();
+        throw;
+    }
+    if (!islem.tasimalar.isEmpty())
+        NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen çalışma yılı klasöre taşındı;"_s) + CRLF
+                                     + QDir::toNativeSeparators(islem.tasimalar.first().hedef),
+                                 1);
+}

@@ -1,0 +1,127 @@
+// Database creation, the check of every working year's databases at login and
+// the SQL Server registry. Firebird keeps no registry: its files are all there is.
+#include "core/datamodule/D_Genel.h"
+#include "core/genel/GenelRoutines.h"
+
+#include "core/ErrorLog.h"
+#include "core/NkDialogService.h"
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/files/CommonRoutines.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/files/InstalledModules.h"
+#include "core/genel/NkGenelCmp.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+NkDatabaseCreationLink &TD_Genel::veritabaniIslemleri() const
+{
+    if (!VeritabaniIslemleri)
+        throw NkError(u"Veritabanı oluşturma ve SQL Server kayıt işlemleri bu programda yüklü değil."_s);
+    return *VeritabaniIslemleri;
+}
+
+bool TD_Genel::sqlServer() const
+{
+    return NkGenelCmp()->DatabaseType == dbtSQLServer;
+}
+
+QList<TD_Genel::YilModulu> TD_Genel::yilModulleri()
+{
+    const NkInstalledModules &moduller = nkInstalledModules();
+    const NkDatabaseNames adlar = nkCurrentLayout().DBAdlari();
+    return {
+        {moduller.OnMuhasebeYuklu, adlar.PelmarDBDosyaAdi, adlar.PelmarDBAdi, u"pelmardb"_s},
+        {moduller.GenelMuhasebeYuklu, adlar.GMuhasebeDBDosyaAdi, adlar.GMuhasebeDBAdi, u"gmuhasebedb"_s},
+        {moduller.IsletmeYuklu, adlar.IMuhasebeDBDosyaAdi, adlar.IMuhasebeDBAdi, u"imuhasebedb"_s},
+        {moduller.IKYuklu, adlar.IKaynakDBDosyaAdi, adlar.IKaynakDBAdi, u"ikaynakdb"_s},
+        {true, adlar.Dosya2DBDosyaAdi, adlar.Dosya2DBAdi, u"dosya_2db"_s},
+    };
+}
+
+void TD_Genel::VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
+                                 const QString &arsivParca, const QString &karakterSeti, const QString &collation,
+                                 const QString &onEk)
+{
+    ScriptHataMesaji.clear();
+    try {
+        veritabaniIslemleri().VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti,
+                                                collation, onEk);
+    } catch (const NkError &error) {
+        ScriptHataMesaji = error.message();
+        throw;
+    }
+}
+
+void TD_Genel::VeritabanlariniKontrolEt()
+{
+    if (OfflineMod())
+        return;
+    const bool mesgul = !(AnaForm && AnaForm->UpgradeFormOpen());
+    NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+    const NkDatabaseLayout layout = nkCurrentLayout();
+    const QList<YilModulu> moduller = yilModulleri();
+    TNkGenelCmp *genel = NkGenelCmp();
+    // the company scroll re-opens the working years of each company
+    for (Sirket_Ds->First(); !Sirket_Ds->Eof(); Sirket_Ds->Next()) {
+        if (!Yil_Ds->Active())
+            continue;
+        const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
+        for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
+            const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
+            const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+            if (yol.isEmpty()) {
+                // a code that names no folder: nothing can be created for it
+                HataLogYaz(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
+                           + kod);
+                continue;
+            }
+            const QString klasor = yol + u'/' + yil + u'/';
+            const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
+            for (const YilModulu &modul : moduller) {
+                const QString dosya = klasor + modul.dosya;
+                const bool var = QFileInfo::exists(dosya);
+                if (modul.kurulu && !var) {
+                    QDir().mkpath(klasor);
+                    VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+                } else if (var && sqlServer()) {
+                    MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);
+                }
+            }
+        }
+    }
+    Sirket_Ds->First();
+}
+
+void TD_Genel::MSSQLMasterBaglan()
+{
+    veritabaniIslemleri().MSSQLMasterBaglan();
+}
+
+bool TD_Genel::MSSQLVeritabaniVarMi(const QString &ad)
+{
+    return sqlServer() && veritabaniIslemleri().MSSQLVeritabaniVarMi(ad);
+}
+
+void TD_Genel::MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi)
+{
+    if (sqlServer())
+        veritabaniIslemleri().MSSQLVeritabaniBagla(ad, veriDosyasi);
+}
+
+bool TD_Genel::MSSQLDosyaKullaniliyorMu(const QString &klasor)
+{
+    return sqlServer() && veritabaniIslemleri().MSSQLDosyaKullaniliyorMu(klasor);
+}
+
+QList<QPair<QString, QString>> TD_Genel::MSSQLVeritabanlariniAyir(const QString &klasor)
+{
+    if (!sqlServer())
+        return {};
+    return veritabaniIslemleri().MSSQLVeritabanlariniAyir(klasor);
+}

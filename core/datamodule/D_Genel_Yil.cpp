@@ -1,0 +1,68 @@
+// Working years: their folder, keys and, for a new year, its module databases.
+#include "core/datamodule/D_Genel.h"
+#include "core/genel/GenelRoutines.h"
+
+#include "core/NkDialogService.h"
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/genel/NkGenelCmp.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+void TD_Genel::wireYil()
+{
+    Yil_Ds->OnCalcFields = [this](NkDataSet &ds) {
+        if (!Sirket_Ds->Active() || Sirket_Ds->IsEmpty())
+            return;
+        // a code that names no folder leaves the path empty; saving it is refused elsewhere
+        try {
+            QString yol = nkCurrentLayout().SirketDizini(NkCompanyYear::fromDataSets(*Sirket_Ds, ds));
+            yol.chop(1);
+            ds.FieldByName(u"YOL"_s).SetAsString(yol);
+        } catch (const NkError &) {
+        }
+    };
+    Yil_Ds->BeforePost = [this](NkDataSet &ds) {
+        anahtarVer(&ds, u"BLKODU"_s, u"SIRKET_YIL_GEN"_s);
+        if (ds.FieldByName(u"BLMASKODU"_s).IsNull())
+            ds.FieldByName(u"BLMASKODU"_s).SetAsLargeInt(sirketBlKodu());
+    };
+    Yil_Ds->AfterPost = [this](NkDataSet &) { yilAfterPost(); };
+}
+
+// The year is saved first: databases of a year that could not be saved would
+// be left behind, while a saved year whose databases are missing gets them
+// from the check at the next login.
+void TD_Genel::yilAfterPost()
+{
+    const bool yeniYil = Yil_Ds->Tag == 1;
+    Yil_Ds->Tag = 0;
+    commit({Yil_Ds});
+
+    const bool mesgul = !(AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen()));
+    NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+    const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+    if (yol.isEmpty())
+        throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
+                      + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
+    const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
+    QDir().mkpath(klasor);
+    if (yeniYil)
+        yilVeritabanlariniOlustur(klasor);
+}
+
+void TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)
+{
+    const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
+    const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
+    TNkGenelCmp *genel = NkGenelCmp();
+    for (const YilModulu &modul : yilModulleri()) {
+        if (modul.kurulu)
+            VeritabaniOlustur(klasor + modul.dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+    }
+}

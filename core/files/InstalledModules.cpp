@@ -1,0 +1,7 @@
+#include "core/files/InstalledModules.h"
+
+NkInstalledModules &nkInstalledModules()
+{
+    static NkInstalledModules modules;
+    return modules;
+}

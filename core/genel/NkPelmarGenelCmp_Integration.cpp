@@ -1,0 +1,28 @@
+// The integration library loader of the suite's general component.
+#include "core/NkAppExit.h"
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "core/senders/IntegrationLibrary.h"
+#include "platform/ProgramFolder.h"
+
+
+using namespace Qt::StringLiterals;
+
+QString TNkPelmarGenelCmp::WEntDllName(quint8 urunSurumu)
+{
+    return urunSurumu == 1 ? u"pelmar8ent.so"_s : u"pelmar7ent.so"_s;
+}
+
+bool TNkPelmarGenelCmp::WEntDllInit()
+{
+    try {
+        m_wentLibrary = std::make_shared<NkIntegrationLibrary>(platform::programFolder() + WEntDllName(UrunSurumu));
+    } catch (const NkError &) {
+        MesajBilgi(_(u"pelmarent.dll dosyası yüklenemedi."_s), 1);
+        nkRequestExit(ExitCodeIntegrationLibraryMissing);
+        return false;
+    }
+    m_wentRegistered = m_wentLibrary->Register(nkSetting(NkSettingKeys::DevCode), DevPass());
+    return true;
+}

@@ -1,1 +1,0 @@
-merkan_add_test(tst_closequery SOURCES closequery/tst_closequery.cpp LIBS merkan_controls LABELS gui)

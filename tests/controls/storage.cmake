@@ -1,1 +1,0 @@
-merkan_add_test(tst_nkstorage SOURCES storage/tst_nkstorage.cpp LIBS merkan_controls LABELS unit)

@@ -1,0 +1,173 @@
+#include "core/NkErrors.h"
+#include "core/databases/DatabaseBackup.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/GenelRoutines.h"
+#include "core/genel/NkGenelCmp.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString serverFile(const QString &suffix)
+{
+    return TestDatabase::folder() + u"/b_"_s + QUuid::createUuid().toString(QUuid::Id128) + suffix;
+}
+
+} // namespace
+
+class TestDatabaseBackup : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        m_component = std::make_unique<TNkGenelCmp>();
+        m_component->DBPassword = TestDatabase::password();
+        m_dialogs = ScriptedDialogs::install();
+    }
+    void cleanup()
+    {
+        for (const QString &file : std::as_const(m_files))
+            QFile::remove(file);
+        m_files.clear();
+        m_dialogs.reset();
+        m_component.reset();
+    }
+
+    void roundTripKeepsTheData()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase db;
+        db.create();
+        const QString backup = track(serverFile(u".fbk"_s));
+        {
+            auto connection = db.connection();
+            connection->Open();
+            dbCreateNames(*connection, {u"Şirket"_s, u"Yıl"_s});
+        }
+        QStringList steps;
+        YedekleGeriYukle(YedekIslemYedekle, db.path(), backup, nullptr,
+                         [&steps](const QString &text) { steps << text; }, false, false, false);
+        QVERIFY(QFile::exists(backup));
+        QVERIFY(!QFile::exists(backup + u".tmp"_s));
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(steps.first().endsWith(u"Yedekleme işlemi devam ediyor..."_s));
+
+        {
+            auto connection = db.connection();
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO KAYIT VALUES (3, 'sonradan')"_s});
+        }
+        // over the existing database, which gets the backup's rows back
+        YedekleGeriYukle(YedekIslemGeriYukle, db.path(), backup, nullptr, {}, true, false, false);
+        auto connection = db.connection();
+        connection->Open();
+        QCOMPARE(dbNames(*connection), (QStringList{u"Şirket"_s, u"Yıl"_s}));
+        QVERIFY2(!QFile::exists(backup), "DosyaSil removes the backup file after the restore");
+    }
+
+    void failedBackupRaisesAndKeepsThePreviousOne()
+    {
+        REQUIRE_TEST_DATABASE();
+        const QString backup = track(serverFile(u".fbk"_s));
+        {
+            QFile previous(backup);
+            QVERIFY(previous.open(QIODevice::WriteOnly));
+            previous.write("previous backup");
+        }
+        YedekHataMesajiAyarla({});
+        const QString missing = serverFile(u".fdb"_s);
+        QVERIFY_THROWS_EXCEPTION(NkError, YedekleGeriYukle(YedekIslemYedekle, missing, backup, nullptr, {}, true,
+                                                           false, false));
+        QFile previous(backup);
+        QVERIFY(previous.open(QIODevice::ReadOnly));
+        QCOMPARE(previous.readAll(), QByteArray("previous backup"));
+        QVERIFY(YedekHataMesaji().startsWith(u"Veritabanı Yolu : "_s + missing + u"\r\nHata Mesajı : "_s));
+    }
+
+    void failedRestoreLeavesTheDatabase()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase db;
+        db.create();
+        {
+            auto connection = db.connection();
+            connection->Open();
+            dbCreateNames(*connection, {u"kalır"_s});
+        }
+        const QString notABackup = track(serverFile(u".fbk"_s));
+        {
+            QFile file(notABackup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a backup");
+        }
+        QStringList steps;
+        YedekleGeriYukle(YedekIslemGeriYukle, db.path(), notABackup, nullptr,
+                         [&steps](const QString &text) { steps << text; }, true, true, false);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().caption, QCoreApplication::applicationName() + u" - Bilgi"_s);
+        QVERIFY(m_dialogs->shown().first().text.startsWith(
+            u"Dosya geri yüklenirken problem meydana geldi.\r\nSisteme bağlı kullanıcı olabilir. Lütfen kontrol "
+            "ediniz.\r\nHata Açıklaması\r\n"_s));
+        QVERIFY(steps.last().startsWith(db.path() + u' '));
+        QVERIFY2(QFile::exists(notABackup), "a failed restore keeps its backup file");
+
+        QVERIFY_THROWS_EXCEPTION(NkError, YedekleGeriYukle(YedekIslemGeriYukle, db.path(), notABackup, nullptr, {},
+                                                           false, false, false));
+        auto connection = db.connection();
+        connection->Open();
+        QCOMPARE(dbNames(*connection), QStringList{u"kalır"_s});
+    }
+
+    void sqlServerStatements_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("backup") << nkSqlServerBackupStatement(u"PELMAR7_ABC_2024_PELMAR"_s, u"D:\\Yedek\\a.bak"_s)
+                                << u"BACKUP DATABASE [PELMAR7_ABC_2024_PELMAR] TO DISK=N'D:\\Yedek\\a.bak'"_s;
+        QTest::newRow("backup escapes") << nkSqlServerBackupStatement(u"X]Y"_s, u"C:\\O'Brien.bak"_s)
+                                        << u"BACKUP DATABASE [X]]Y] TO DISK=N'C:\\O''Brien.bak'"_s;
+        QTest::newRow("restore over")
+            << nkSqlServerRestoreStatement(u"C:\\Data\\ABC\\2024\\X.MDF"_s, u"F"_s, true)
+            << u"RESTORE DATABASE \"X\" FROM DISK=N'F' WITH REPLACE, NOUNLOAD,  STATS = 10"_s;
+        QTest::newRow("restore moving the files")
+            << nkSqlServerRestoreStatement(u"C:\\Data\\X.MDF"_s, u"F"_s, false)
+            << u"RESTORE DATABASE \"X\" FROM DISK=N'F' WITH MOVE N'd' TO N'C:\\Data\\X.mdf', MOVE N'd_log' TO "
+               "N'C:\\Data\\X.ldf', NOUNLOAD,  STATS = 10"_s;
+        QTest::newRow("restore by bare name") << nkSqlServerRestoreStatement(u"X"_s, u"F"_s, false)
+                                              << u"RESTORE DATABASE \"X\" FROM DISK=N'F' WITH MOVE N'd' TO N'X.mdf', "
+                                                 "MOVE N'd_log' TO N'X.ldf', NOUNLOAD,  STATS = 10"_s;
+    }
+    void sqlServerStatements()
+    {
+        QFETCH(QString, statement);
+        QFETCH(QString, expected);
+        QCOMPARE(statement, expected);
+    }
+
+private:
+    QString track(const QString &file)
+    {
+        m_files << file << file + u".tmp"_s;
+        return file;
+    }
+
+    std::unique_ptr<TNkGenelCmp> m_component;
+    std::shared_ptr<ScriptedDialogs> m_dialogs;
+    QStringList m_files;
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestDatabaseBackup)
+#include "tst_databasebackup.moc"

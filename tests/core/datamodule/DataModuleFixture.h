@@ -1,0 +1,168 @@
+#pragma once
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempProgramFolder.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+// Settings read from a table the test fills.
+class TableSettings : public NkSettingsSource
+{
+public:
+    QHash<QString, QString> values;
+    QString read(const QString &name) const override { return values.value(name); }
+};
+
+// A control that a handler may focus: a named object.
+QObject *fakeControl(QObject *owner, const char *name);
+// Name of the control focused last; empty when none was.
+QString lastFocused(const ScriptedDialogs &dialogs);
+
+struct FakeMainForm : NkMainFormLink
+{
+    QStringList calls;
+    bool login = false, upgrade = false, transfer = false;
+    void TimerMAILAyarla() override { calls << QStringLiteral("TimerMAILAyarla"); }
+    bool LoginFormOpen() const override { return login; }
+    bool UpgradeFormOpen() const override { return upgrade; }
+    bool TransferFormOpen() const override { return transfer; }
+};
+
+struct FakeCompanyForm : QObject, NkCompanyFormLink
+{
+    FakeCompanyForm();
+    QStringList calls;
+    bool kodEnabled = false, eDefterEnabled = false;
+    QString ayMetni = QStringLiteral("Ocak");
+    QObject *DBEdit14() const override { return child("DBEdit14"); }
+    QObject *DBEdit1() const override { return child("DBEdit1"); }
+    QObject *DBEdit4() const override { return child("DBEdit4"); }
+    QObject *DBEdit3() const override { return child("DBEdit3"); }
+    QObject *DBEdit31() const override { return child("DBEdit31"); }
+    QObject *DBEdit32() const override { return child("DBEdit32"); }
+    QObject *NkDBBtnEdit1() const override { return child("NkDBBtnEdit1"); }
+    QObject *Image1() const override { return child("Image1"); }
+    QObject *DBGridYIL() const override { return child("DBGridYIL"); }
+    QObject *DBEditEDEF_SUBEADI() const override { return child("DBEditEDEF_SUBEADI"); }
+    QString EDefterAyMetni() const override { return ayMetni; }
+    void SetSirketKoduEnabled(bool enabled) override { kodEnabled = enabled; }
+    void SetEDefterEnabled(bool enabled) override { eDefterEnabled = enabled; }
+    void SetActionsBusy(bool busy) override { calls << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); }
+    void DBCheckEFATClick() override { calls << QStringLiteral("DBCheckEFATClick"); }
+    void DBCheckOFFLINEClick() override { calls << QStringLiteral("DBCheckOFFLINEClick"); }
+    void IQGrap1Click() override { calls << QStringLiteral("IQGrap1Click"); }
+    QObject *child(const char *name) const;
+};
+
+struct FakeBranchForm : QObject, NkBranchFormLink
+{
+    FakeBranchForm();
+    QStringList calls;
+    bool kodEnabled = false;
+    QObject *EditSUBEKODU() const override { return findChild<QObject *>(QStringLiteral("EditSUBEKODU")); }
+    QObject *DBEdit1() const override { return findChild<QObject *>(QStringLiteral("DBEdit1")); }
+    void SetSubeKoduEnabled(bool enabled) override { kodEnabled = enabled; }
+    bool SubeKoduDegistir(const QString &eskiKod, const QString &yeniKod, bool yilSor) override;
+};
+
+struct FakeUserForm : QObject, NkUserFormLink
+{
+    FakeUserForm();
+    QStringList calls;
+    QObject *EditAdi() const override { return findChild<QObject *>(QStringLiteral("EditAdi")); }
+    QObject *EditSoyadi() const override { return findChild<QObject *>(QStringLiteral("EditSoyadi")); }
+    QObject *EditUserName() const override { return findChild<QObject *>(QStringLiteral("EditUserName")); }
+    QObject *EditPassword() const override { return findChild<QObject *>(QStringLiteral("EditPassword")); }
+    QObject *Image(Picture picture) const override;
+    void ResimKaldir(bool sor, Picture picture) override;
+};
+
+struct FakeRightsForm : NkRightsFormLink
+{
+    QStringList calls;
+    bool saveVisible = false;
+    QStringList terminals;
+    QString marked;
+    bool SaveButtonVisible() const override { return saveVisible; }
+    void HideSaveButton() override { saveVisible = false; calls << QStringLiteral("HideSaveButton"); }
+    void ButtonYetkiKaydetClick() override { saveVisible = false; calls << QStringLiteral("ButtonYetkiKaydetClick"); }
+    QStringList SelectedTerminals() const override { return terminals; }
+    void SetSelectedTerminals(const QStringList &list) override { terminals = list; }
+    void SetSubUserButtons(bool add, bool del) override;
+    void SetCrmButtons(bool add, bool del) override;
+    void SetRightsTreeTag(int tag) override { calls << QStringLiteral("Tag%1").arg(tag); }
+    void YetkileriIsaretle(const QString &yetkiler) override;
+    void CalismaYillariAc() override { calls << QStringLiteral("CalismaYillariAc"); }
+    void EkYetkileriYukle() override { calls << QStringLiteral("EkYetkileriYukle"); }
+    void CalismaYiliListesiYukle() override { calls << QStringLiteral("CalismaYiliListesiYukle"); }
+};
+
+struct FakePictureStore : NkPictureStoreLink
+{
+    QStringList calls;
+    bool ResimOku(const QString &key, QObject *image) override;
+    void ReOpen() override { calls << QStringLiteral("ReOpen"); }
+};
+
+// The module with database creation and the SQL Server registry recorded;
+// with `createForReal` the databases are also created.
+class RecordingDataModule : public TD_Genel
+{
+public:
+    bool createForReal = false;
+    QStringList created; // "file|company|year|part"
+    QStringList detached;
+    QStringList attached; // "name|data file"
+    void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
+                           const QString &arsivParca, const QString &karakterSeti, const QString &collation,
+                           const QString &onEk) override;
+    QList<QPair<QString, QString>> MSSQLVeritabanlariniAyir(const QString &klasor) override;
+    void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) override;
+};
+
+// A company database with its tables, a temporary program folder whose data
+// and backup folders are private to the test, scripted dialogs, the general
+// component and the data module connected to the database.
+class DataModuleFixture
+{
+public:
+    DataModuleFixture();
+    ~DataModuleFixture();
+
+    CompanyDatabase database;
+    TempProgramFolder programFolder;
+    std::shared_ptr<TableSettings> settings = std::make_shared<TableSettings>();
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    TNkPelmarGenelCmp genel;
+    std::unique_ptr<RecordingDataModule> module;
+    QList<int> exitCodes;
+
+    // Creates the database and connects the module.
+    void start();
+
+    QString dataFolder() const;   // with "/"
+    QString backupFolder() const; // YEDEKDIZIN
+    // First column of the first row of a statement on a connection of its own.
+    QVariant scalar(const QString &sql) const;
+    void exec(const QString &sql);
+
+    // Inserts a company through the module's dataset (posting it); answers
+    // nothing. Returns its BLKODU.
+    qint64 newCompany(const QString &code, const QHash<QString, QVariant> &values = {});
+    // Appends a working year to the current company as the year form does.
+    void newYear(int year);
+    // The module creates databases for real, on the test server, from the
+    // packed creation scripts.
+    void createDatabasesForReal();
+
+private:
+    QString m_token;
+};

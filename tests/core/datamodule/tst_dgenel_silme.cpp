@@ -1,0 +1,259 @@
+// Deleting companies and working years: the year folders move into the backup
+// folder's "Silinenler", dependent rows go in the same transaction, and any
+// failure leaves folders and rows as they were.
+#include "core/db/NkAdQuery.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString SilinemediSirket =
+    u"Şirket kaydı silinemedi.\r\nDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s;
+const QString SilOnayi = u"Bu kaydı silmek istediğinizden emin misiniz?"_s;
+
+QStringList subfolders(const QString &path)
+{
+    return QDir(path).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A company ABC with years 2022-2024, a company AB beside it, and dependent
+// rows of both.
+void companiesWithYears(DataModuleFixture &f)
+{
+    f.newCompany(u"AB"_s);
+    f.newYear(2024);
+    f.newCompany(u"ABC"_s);
+    for (int year : {2022, 2023, 2024})
+        f.newYear(year);
+    for (int company : {1, 2}) {
+        f.exec(u"INSERT INTO PERSONEL_SIRKET (BLKODU, BLPERSONELKODU, BLSIRKETKODU) VALUES (%1, 1, %1)"_s.arg(company));
+        f.exec(u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU) VALUES (%1, 1, %1)"_s.arg(company));
+        f.exec(u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (%1, %1, 'M')"_s.arg(company));
+    }
+    f.dialogs->clear();
+}
+
+int rowsOf(DataModuleFixture &f, qint64 company)
+{
+    return f.scalar(u"SELECT (SELECT COUNT(*) FROM SIRKET WHERE BLKODU=%1) + (SELECT COUNT(*) FROM SIRKET_YIL "
+                    "WHERE BLMASKODU=%1) + (SELECT COUNT(*) FROM PERSONEL_SIRKET WHERE BLSIRKETKODU=%1) + (SELECT "
+                    "COUNT(*) FROM PERSONEL_YETKI WHERE BLSIRKETKODU=%1) + (SELECT COUNT(*) FROM SUBE WHERE "
+                    "BLSRKODU=%1) FROM RDB$DATABASE"_s.arg(company))
+        .toInt();
+}
+
+} // namespace
+
+class TestDGenelSilme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void companyDeletionMovesYearsAndDeletesRows();
+    void answerNoKeepsEverything();
+    void failedMoveUndoesTheMovedFolders();
+    void failedCommitPutsFoldersBack();
+    void unusableBackupFolderRefuses_data();
+    void unusableBackupFolderRefuses();
+    void companyOwnFolderIsHonoured();
+    void companyWithoutYearsNeedsNoBackupFolder();
+    void yearDeletionMovesItsFolder();
+    void failedYearMoveKeepsTheYear();
+};
+
+void TestDGenelSilme::companyDeletionMovesYearsAndDeletesRows()
+{
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    QCOMPARE(rowsOf(f, 2), 7);
+    f.dialogs->answer(NkDialogService::Yes);
+    f.module->Sirket_Ds->Delete();
+
+    const QString deleted = f.backupFolder() + u"/Silinenler/ABC"_s;
+    const QStringList moved = subfolders(deleted);
+    QCOMPARE(moved.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(moved[i].startsWith(QString::number(2022 + i) + u'_'), qPrintable(moved[i]));
+        QCOMPARE(moved[i].size(), QStringLiteral("2022_yyyymmdd_hhmm").size());
+    }
+    QVERIFY(!QDir(f.dataFolder() + u"ABC"_s).exists());
+    QVERIFY(QDir(f.dataFolder() + u"AB/2024"_s).exists());
+    QCOMPARE(rowsOf(f, 2), 0);
+    QCOMPARE(rowsOf(f, 1), 5);
+
+    QStringList paths;
+    for (const QString &name : moved)
+        paths << QDir::toNativeSeparators(deleted + u'/' + name);
+    QCOMPARE(f.dialogs->texts(),
+             (QStringList{SilOnayi, u"Silinen şirkete ait çalışma yılları klasöre taşındı;\r\n"_s + paths.join(u"\r\n")}));
+    // the databases under exactly the moved year folders are detached, never a neighbour's
+    QCOMPARE(f.module->detached, (QStringList{f.dataFolder() + u"ABC/2022/"_s, f.dataFolder() + u"ABC/2023/"_s,
+                                              f.dataFolder() + u"ABC/2024/"_s}));
+}
+
+void TestDGenelSilme::answerNoKeepsEverything()
+{
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    f.dialogs->answer(NkDialogService::No);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Sirket_Ds->Delete());
+    QCOMPARE(f.dialogs->texts(), QStringList{SilOnayi});
+    QCOMPARE(rowsOf(f, 2), 7);
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QVERIFY(!QDir(f.backupFolder()).exists());
+    QVERIFY(f.module->detached.isEmpty());
+}
+
+void TestDGenelSilme::failedMoveUndoesTheMovedFolders()
+{
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    // a backup folder inside the last year's folder: that year cannot move into itself
+    f.settings->values.insert(u"YEDEKDIZIN"_s, f.dataFolder() + u"ABC/2024/yedek"_s);
+    f.dialogs->answer(NkDialogService::Yes);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Sirket_Ds->Delete());
+    QCOMPARE(f.dialogs->texts(), (QStringList{SilOnayi, SilinemediSirket}));
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QVERIFY(subfolders(f.dataFolder() + u"ABC/2024/yedek/Silinenler/ABC"_s).isEmpty());
+    QCOMPARE(rowsOf(f, 2), 7);
+    QCOMPARE(f.module->Yil_Ds->RecordCount(), 3);
+    QCOMPARE(f.module->Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString(), u"ABC"_s);
+}
+
+void TestDGenelSilme::failedCommitPutsFoldersBack()
+{
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    f.exec(u"CREATE EXCEPTION SUBE_KILITLI 'branch locked'"_s);
+    f.exec(u"CREATE TRIGGER SUBE_SILINMEZ FOR SUBE BEFORE DELETE AS BEGIN EXCEPTION SUBE_KILITLI; END"_s);
+    f.dialogs->answer(NkDialogService::Yes);
+    try {
+        f.module->Sirket_Ds->Delete();
+        QFAIL("the deletion went through");
+    } catch (const NkError &error) {
+        QVERIFY2(error.message().contains(u"branch locked"_s), qPrintable(error.message()));
+    }
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QVERIFY(subfolders(f.backupFolder() + u"/Silinenler/ABC"_s).isEmpty());
+    QCOMPARE(rowsOf(f, 2), 7);
+    QVERIFY(f.module->Sirket_Ds->Locate(u"SIRKETKODU"_s, u"ABC"_s));
+}
+
+void TestDGenelSilme::unusableBackupFolderRefuses_data()
+{
+    QTest::addColumn<QString>("backup");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << QString() << u"Yedek klasörü tanımlanmamış"_s;
+    QTest::newRow("not a folder of this system") << u"C:\\NK_YEDEK\\PELMAR7"_s << u"Yedek klasörü tanımlanmamış"_s;
+    QTest::newRow("a file in the way") << u"<file>"_s << u"Yedek klasörüne yazılamıyor : "_s;
+}
+
+void TestDGenelSilme::unusableBackupFolderRefuses()
+{
+    QFETCH(QString, backup);
+    QFETCH(QString, message);
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    if (backup == u"<file>") {
+        backup = f.programFolder.path() + u"dosya"_s;
+        f.programFolder.writeFile(u"dosya"_s, "x");
+    }
+    f.settings->values.insert(u"YEDEKDIZIN"_s, backup.isNull() ? u""_s : backup);
+    f.dialogs->answer(NkDialogService::Yes);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Sirket_Ds->Delete());
+    QCOMPARE(f.dialogs->texts().size(), 2);
+    QVERIFY2(f.dialogs->texts().last().startsWith(message), qPrintable(f.dialogs->texts().last()));
+    QCOMPARE(rowsOf(f, 2), 7);
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QVERIFY(f.module->detached.isEmpty());
+}
+
+void TestDGenelSilme::companyOwnFolderIsHonoured()
+{
+    DataModuleFixture f;
+    f.start();
+    const QString own = f.programFolder.path() + u"Kendi"_s;
+    f.newCompany(u"ABC"_s, {{u"VERIYOLU_KUL"_s, 1}, {u"VERIYOLU"_s, own}});
+    f.newYear(2024);
+    QVERIFY(QDir(own + u"/ABC/2024"_s).exists());
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    f.module->Sirket_Ds->Delete();
+    QVERIFY(!QDir(own + u"/ABC"_s).exists());
+    QCOMPARE(subfolders(f.backupFolder() + u"/Silinenler/ABC"_s).size(), 1);
+    QCOMPARE(f.module->detached, QStringList{own + u"/ABC/2024/"_s});
+    QCOMPARE(rowsOf(f, 1), 0);
+}
+
+void TestDGenelSilme::companyWithoutYearsNeedsNoBackupFolder()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.settings->values.insert(u"YEDEKDIZIN"_s, u""_s);
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    f.module->Sirket_Ds->Delete();
+    QCOMPARE(f.dialogs->texts(), QStringList{SilOnayi});
+    QCOMPARE(rowsOf(f, 1), 0);
+    QVERIFY(!QDir(f.dataFolder() + u"ABC"_s).exists());
+}
+
+void TestDGenelSilme::yearDeletionMovesItsFolder()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2023);
+    f.newYear(2024);
+    f.dialogs->clear();
+    QVERIFY(f.module->Yil_Ds->Locate(u"CALISMA_YILI"_s, 2024));
+
+    f.dialogs->answer(NkDialogService::No);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
+    QVERIFY(QDir(f.dataFolder() + u"ABC/2024"_s).exists());
+
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    f.module->Yil_Ds->Delete();
+    const QStringList moved = subfolders(f.backupFolder() + u"/Silinenler/ABC"_s);
+    QCOMPARE(moved.size(), 1);
+    QVERIFY(moved[0].startsWith(u"2024_"_s));
+    QCOMPARE(f.dialogs->texts(),
+             (QStringList{SilOnayi, u"Silinen çalışma yılı klasöre taşındı;\r\n"_s
+                                        + QDir::toNativeSeparators(f.backupFolder() + u"/Silinenler/ABC/"_s + moved[0])}));
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), QStringList{u"2023"_s});
+    QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+void TestDGenelSilme::failedYearMoveKeepsTheYear()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    f.settings->values.insert(u"YEDEKDIZIN"_s, f.dataFolder() + u"ABC/2024/yedek"_s);
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
+    QCOMPARE(f.dialogs->texts(),
+             (QStringList{SilOnayi, u"Çalışma yılı silinemedi.\r\nDiğer kullanıcıların bağlı olmadıklarından emin "
+                                    "olunuz."_s}));
+    QVERIFY(QDir(f.dataFolder() + u"ABC/2024"_s).exists());
+    QCOMPARE(f.module->Yil_Ds->RecordCount(), 1);
+    QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+MERKAN_TEST_GUILESS_MAIN(TestDGenelSilme)
+#include "tst_dgenel_silme.moc"

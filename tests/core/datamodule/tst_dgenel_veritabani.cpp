@@ -1,0 +1,203 @@
+// Databases of the working years: created for a new year, re-created or
+// attached by the check at login, and the creation service the module uses.
+#include "core/datamodule/DatabaseCreationService.h"
+#include "core/db/NkAdQuery.h"
+#include "core/files/InstalledModules.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QVariant scalarOf(const QString &file, const QString &sql)
+{
+    auto connection = TestDatabase::connectionTo(file);
+    connection->Open();
+    return dbScalar(*connection, sql);
+}
+
+} // namespace
+
+class TestDGenelVeritabani : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { nkInstalledModules() = {}; }
+    void serviceIsInstalledByDefault();
+    void serviceTakesTheGeneralComponentsSettings();
+    void registryDoesNothingUnderFirebird();
+    void newYearCreatesItsDatabases();
+    void checkRecreatesMissingDatabasesOnly();
+    void checkDoesNothingOffline();
+    void checkAttachesPresentFilesUnderSqlServer();
+};
+
+void TestDGenelVeritabani::serviceIsInstalledByDefault()
+{
+    TD_Genel module;
+    QVERIFY(dynamic_cast<NkDatabaseCreationService *>(module.VeritabaniIslemleri));
+}
+
+void TestDGenelVeritabani::serviceTakesTheGeneralComponentsSettings()
+{
+    TempProgramFolder folder;
+    auto settings = std::make_shared<TableSettings>();
+    settings->values.insert(u"DBALIAS_ADDITION"_s, u"X"_s);
+    nkInstallSettingsSource(settings);
+    TNkPelmarGenelCmp genel;
+    genel.DatabaseType = dbtSQLServer;
+    genel.DBServer = u"ignored"_s;
+    genel.SqlServerInstance = u"SRV\\SQLEXPRESS"_s;
+    genel.SqlServerOSAuthent = true;
+    genel.DBUserName = u"sa"_s;
+    genel.DBPassword = u"gizli"_s;
+    genel.SetDBIsUnicode(true);
+    TNkAdConnection company, master;
+    company.Params().SetValue(u"Server"_s, u"10.0.0.5"_s);
+    company.Params().SetValue(u"Port"_s, u"3051"_s);
+    NkDatabaseCreationService service(company, master);
+
+    const NkCreationSettings created = service.creationSettings();
+    QCOMPARE(created.databaseType, dbtSQLServer);
+    QCOMPARE(created.sqlServerLogin.server, u"SRV\\SQLEXPRESS"_s);
+    QVERIFY(created.sqlServerLogin.osAuthent);
+    QCOMPARE(created.sqlServerLogin.user, u"sa"_s);
+    QCOMPARE(created.sqlServerLogin.password, u"gizli"_s);
+    QCOMPARE(created.password, u"gizli"_s);
+    QCOMPARE(created.aliasAddition, u"X"_s);
+    QVERIFY(created.unicode);
+    QCOMPARE(created.firebirdHost, u"10.0.0.5/3051"_s);
+    QCOMPARE(created.programDizini, folder.path());
+    QCOMPARE(created.iniDizini, genel.IniDizini());
+    QCOMPARE(nkSqlServerCreationName(u"C:\\D\\ABC\\2024\\PELMAR.MDF"_s, u"ABC"_s, u"2024"_s, created.aliasAddition,
+                                     {}),
+             u"X_PELMAR7_ABC_2024_PELMAR"_s);
+
+    company.Params().SetValue(u"Server"_s, QString());
+    QCOMPARE(service.creationSettings().firebirdHost, u"localhost"_s);
+    nkInstallSettingsSource({});
+}
+
+void TestDGenelVeritabani::registryDoesNothingUnderFirebird()
+{
+    TNkPelmarGenelCmp genel;
+    TD_Genel module;
+    module.MSSQLMasterBaglan();
+    QVERIFY(!module.MSSQL_MAS->Connected());
+    QVERIFY(!module.MSSQLVeritabaniVarMi(u"PELMAR7_SIRKET"_s));
+    QVERIFY(!module.MSSQLDosyaKullaniliyorMu(u"/data/"_s));
+    QVERIFY(module.MSSQLVeritabanlariniAyir(u"/data/"_s).isEmpty());
+    module.MSSQLVeritabaniBagla(u"PELMAR7_SIRKET"_s, u"/data/SIRKET.MDF"_s);
+    QVERIFY(!module.MSSQL_MAS->Connected());
+}
+
+void TestDGenelVeritabani::newYearCreatesItsDatabases()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    nkInstalledModules() = {true, true, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    for (const QString &file : {u"PELMAR.FDB"_s, u"GMUHASEBE.FDB"_s, u"DOSYA_2.FDB"_s}) {
+        QVERIFY2(QFile::exists(folder + file), qPrintable(file));
+        // the base structure every database carries
+        QCOMPARE(scalarOf(folder + file, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
+        QCOMPARE(scalarOf(folder + file, u"SELECT TRIM(RDB$CHARACTER_SET_NAME) FROM RDB$DATABASE"_s).toString(),
+                 u"WIN1254"_s);
+    }
+    QCOMPARE(scalarOf(folder + u"PELMAR.FDB"_s,
+                      u"SELECT COUNT(*) FROM RDB$FIELDS WHERE RDB$FIELD_NAME = 'NKTIMESTAMP'"_s).toInt(), 1);
+    QVERIFY(!QFile::exists(folder + u"IMUHASEBE.FDB"_s));
+    QVERIFY(!QFile::exists(f.programFolder.filePath(u"DB.md"_s)));
+}
+
+void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2023);
+    f.newYear(2024);
+    const QString kept = f.dataFolder() + u"ABC/2024/PELMAR.FDB"_s;
+    {
+        auto connection = TestDatabase::connectionTo(kept);
+        connection->Open();
+        dbRun(*connection, {u"CREATE TABLE DENEME (AD VARCHAR(20))"_s, u"INSERT INTO DENEME VALUES ('korunur')"_s});
+    }
+    const QString missing = f.dataFolder() + u"ABC/2023/PELMAR.FDB"_s;
+    QVERIFY(QFile::remove(missing));
+    f.module->created.clear();
+
+    f.module->VeritabanlariniKontrolEt();
+
+    QCOMPARE(f.module->created, QStringList{missing + u"|ABC|2023|pelmardb"_s});
+    QVERIFY(QFile::exists(missing));
+    QCOMPARE(scalarOf(missing, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
+    QCOMPARE(scalarOf(kept, u"SELECT AD FROM DENEME"_s).toString(), u"korunur"_s);
+    QCOMPARE(f.module->Sirket_Ds->RecNo(), 1);
+    QVERIFY(f.module->ScriptHataMesaji.isEmpty());
+}
+
+void TestDGenelVeritabani::checkDoesNothingOffline()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    f.module->created.clear();
+    f.settings->values.insert(u"OL_MODE"_s, u"1"_s);
+    const int busy = f.dialogs->busyCount();
+    f.module->VeritabanlariniKontrolEt();
+    QVERIFY(f.module->created.isEmpty());
+    QCOMPARE(f.dialogs->busyCount(), busy);
+}
+
+void TestDGenelVeritabani::checkAttachesPresentFilesUnderSqlServer()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    nkInstalledModules() = {true, true, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    f.module->created.clear();
+    f.settings->values.insert(u"DBALIAS_ADDITION"_s, u"X"_s);
+    f.genel.DatabaseType = dbtSQLServer;
+    QDir suite(f.programFolder.path());
+    suite.cdUp();
+    const QString dataFolder = suite.absolutePath() + u"/Database_MSSQL"_s
+        + f.settings->values.value(u"DBPATH_ADDITION"_s) + u'/';
+    const QString folder = dataFolder + u"ABC/2024/"_s;
+    QVERIFY(QDir().mkpath(folder));
+    QFile(folder + u"PELMAR.MDF"_s).open(QIODevice::WriteOnly);
+    QFile(folder + u"IMUHASEBE.MDF"_s).open(QIODevice::WriteOnly);
+
+    f.module->VeritabanlariniKontrolEt();
+    f.genel.DatabaseType = dbtFirebird;
+    QDir(dataFolder).removeRecursively();
+
+    // present files are attached under their names, even of a module no
+    // longer installed; missing ones of installed modules are created
+    QCOMPARE(f.module->attached, (QStringList{u"X_PELMAR7_ABC_2024_PELMAR|"_s + folder + u"PELMAR.MDF"_s,
+                                              u"X_PELMAR7_ABC_2024_IMUHASEBE|"_s + folder + u"IMUHASEBE.MDF"_s}));
+    QCOMPARE(f.module->created, (QStringList{folder + u"GMUHASEBE.MDF|ABC|2024|gmuhasebedb"_s,
+                                             folder + u"DOSYA_2.MDF|ABC|2024|dosya_2db"_s}));
+}
+
+MERKAN_TEST_GUILESS_MAIN(TestDGenelVeritabani)
+#include "tst_dgenel_veritabani.moc"

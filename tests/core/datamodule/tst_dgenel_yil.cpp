@@ -1,0 +1,120 @@
+// Working years: the folder they use, keys, and the module databases of a new year.
+#include "core/db/NkAdQuery.h"
+#include "core/files/InstalledModules.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(NkInstalledModules)
+
+class TestDGenelYil : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { nkInstalledModules() = {}; }
+    void newYearCreatesDatabasesOfInstalledModules_data();
+    void newYearCreatesDatabasesOfInstalledModules();
+    void savedYearWithoutTagCreatesOnlyItsFolder();
+    void companyOwnFolderIsTheYearsPath();
+    void busyTextUnlessUpgradeOrTransferIsOpen();
+    void newCompanyLeavesYearsClosed();
+};
+
+void TestDGenelYil::newYearCreatesDatabasesOfInstalledModules_data()
+{
+    QTest::addColumn<NkInstalledModules>("modules");
+    QTest::addColumn<QStringList>("parts");
+    QTest::newRow("none installed") << NkInstalledModules{} << QStringList{u"DOSYA_2.FDB|dosya_2db"_s};
+    QTest::newRow("ERP only") << NkInstalledModules{true, false, false, false}
+                              << QStringList{u"PELMAR.FDB|pelmardb"_s, u"DOSYA_2.FDB|dosya_2db"_s};
+    QTest::newRow("all") << NkInstalledModules{true, true, true, true}
+                         << QStringList{u"PELMAR.FDB|pelmardb"_s, u"GMUHASEBE.FDB|gmuhasebedb"_s,
+                                        u"IMUHASEBE.FDB|imuhasebedb"_s, u"IKAYNAK.FDB|ikaynakdb"_s,
+                                        u"DOSYA_2.FDB|dosya_2db"_s};
+}
+
+void TestDGenelYil::newYearCreatesDatabasesOfInstalledModules()
+{
+    QFETCH(NkInstalledModules, modules);
+    QFETCH(QStringList, parts);
+    DataModuleFixture f;
+    f.start();
+    nkInstalledModules() = modules;
+    const qint64 company = f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    QVERIFY(QDir(folder).exists());
+    QStringList expected;
+    for (const QString &part : parts) {
+        const QStringList fileAndPart = part.split(u'|');
+        expected << QStringList{folder + fileAndPart[0], u"ABC"_s, u"2024"_s, fileAndPart[1]}.join(u'|');
+    }
+    QCOMPARE(f.module->created, expected);
+    QCOMPARE(f.module->Yil_Ds->Tag, 0);
+    QCOMPARE(f.scalar(u"SELECT BLMASKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), company);
+    QCOMPARE(f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), 1);
+    QCOMPARE(f.module->Yil_Ds->FieldByName(u"YOL"_s).AsString(), f.dataFolder() + u"ABC"_s);
+}
+
+void TestDGenelYil::savedYearWithoutTagCreatesOnlyItsFolder()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    TNkAdQuery *years = f.module->Yil_Ds;
+    years->Append();
+    years->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(2025);
+    years->Post();
+    QVERIFY(QDir(f.dataFolder() + u"ABC/2025"_s).exists());
+    QVERIFY(f.module->created.isEmpty());
+    QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+void TestDGenelYil::companyOwnFolderIsTheYearsPath()
+{
+    DataModuleFixture f;
+    f.start();
+    const QString own = f.programFolder.path() + u"Veri"_s;
+    f.newCompany(u"ABC"_s, {{u"VERIYOLU_KUL"_s, 1}, {u"VERIYOLU"_s, own}});
+    f.newYear(2024);
+    QCOMPARE(f.module->Yil_Ds->FieldByName(u"YOL"_s).AsString(), own + u"/ABC"_s);
+    QVERIFY(QDir(own + u"/ABC/2024"_s).exists());
+    QCOMPARE(f.module->created, QStringList{own + u"/ABC/2024/DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
+}
+
+void TestDGenelYil::busyTextUnlessUpgradeOrTransferIsOpen()
+{
+    DataModuleFixture f;
+    f.start();
+    FakeMainForm main;
+    f.module->AnaForm = &main;
+    f.newCompany(u"ABC"_s);
+    const int before = f.dialogs->busyCount();
+    f.newYear(2024);
+    QCOMPARE(f.dialogs->busyCount(), before + 1);
+    main.transfer = true;
+    f.newYear(2025);
+    QCOMPARE(f.dialogs->busyCount(), before + 1);
+    QCOMPARE(f.module->created.size(), 2);
+}
+
+void TestDGenelYil::newCompanyLeavesYearsClosed()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    QVERIFY(f.module->Yil_Ds->Active());
+    f.module->Sirket_Ds->Append();
+    QVERIFY(!f.module->Yil_Ds->Active());
+    f.module->Sirket_Ds->Cancel();
+}
+
+MERKAN_TEST_GUILESS_MAIN(TestDGenelYil)
+#include "tst_dgenel_yil.moc"

@@ -1,0 +1,270 @@
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTranslate.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+NkTranslateContext sqlServerContext(bool unicode = false, bool sequences = false, int major = 10)
+{
+    NkTranslateContext context;
+    context.dialect = NkDialect::SqlServer;
+    context.unicode = unicode;
+    context.useSequences = sequences;
+    context.serverMajorVersion = [major] { return major; };
+    return context;
+}
+
+NkTranslateContext firebirdContext()
+{
+    return NkTranslateContext{};
+}
+
+const QString Declare = u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"_s;
+
+} // namespace
+
+class TestSqlTranslate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void sqlServer_data();
+    void sqlServer();
+    void firebird_data();
+    void firebird();
+    void translatedTextIsStable_data();
+    void translatedTextIsStable();
+    void firebirdOnlyTextInQueriesAndScripts();
+    void hashWithoutDigitBeforeGeneratorIsAnError();
+    void versionAskedOnlyWhenSequencesMatter();
+    void switchedOffTranslationLeavesTextAlone();
+    void keywordRulesReachIntoQuotedText();
+};
+
+void TestSqlTranslate::sqlServer_data()
+{
+    QTest::addColumn<bool>("unicode");
+    QTest::addColumn<bool>("sequences");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("example with markers") << true << false << 10
+        << u"SELECT FIRST 1 * FROM PTMP_STOK WHERE #001TARIHI#001>=:T AND KOD STARTING WITH 'CH#004 #004'"_s
+        << u"SELECT TOP 1 * FROM ##STOK WHERE DATEADD(DAY,DATEDIFF(DAY,0,TARIHI),0)>=:T AND KOD LIKE N'CH%'"_s;
+    QTest::newRow("substring") << false << false << 10 << u"SUBSTRING(X FROM 2 FOR 3)"_s << u"SUBSTRING(X ,2 ,3)"_s;
+    QTest::newRow("substring nested") << false << false << 10
+        << u"SUBSTRING(CAST(A AS VARCHAR(9)) FROM 2)"_s << u"SUBSTRING(CAST(A AS VARCHAR(9)) ,2)"_s;
+    QTest::newRow("substring with commas untouched") << false << false << 10 << u"SUBSTRING(X, 1, 2)"_s
+                                                     << u"SUBSTRING(X, 1, 2)"_s;
+    QTest::newRow("outer apply drops firebird-only text") << false << false << 10
+        << u"LEFT JOIN1 F(S.ID) SF #003ON (1=1)#003"_s << u"OUTER APPLY F(S.ID) SF "_s;
+    QTest::newRow("dual table") << false << false << 10 << u"SELECT SAYIYUVARLA(X,2,0) FROM RDB$DATABASE"_s
+                                << u"SELECT dbo.SAYIYUVARLA1(X,2,0)"_s;
+    QTest::newRow("functions") << false << false << 10
+        << u"TELEFONDUZENLE(A) ANALIZGUNBUL(B) ANALIZGUNBULSIRA(C) MAXMINVAL(D) ENDECRYPT(E) NUMARAURET(F)"_s
+        << u"dbo.TELEFONDUZENLE1(A) dbo.ANALIZGUNBUL1(B) dbo.ANALIZGUNBULSIRA1(C) dbo.MAXMINVAL1(D) "
+           "dbo.ENDECRYPT1(E) dbo.NUMARAURET1(F)"_s;
+    QTest::newRow("concatenation") << false << false << 10 << u"SELECT A||' '||B FROM T"_s
+                                   << u"SELECT A+' '+B FROM T"_s;
+    QTest::newRow("first recursive only") << false << false << 10
+        << u"WITH RECURSIVE A AS (SELECT 1 X) SELECT 'WITH RECURSIVE ' FROM A"_s
+        << u"WITH A AS (SELECT 1 X) SELECT 'WITH RECURSIVE ' FROM A"_s;
+    QTest::newRow("position") << false << false << 10 << u"POSITION('a', X)"_s << u"CHARINDEX('a', X)"_s;
+    QTest::newRow("procedures and lengths") << false << false << 10
+        << u"EXECUTE PROCEDURE P(STRLEN(X), CHAR_LENGTH(Y))"_s << u"EXEC P(LEN(X), LEN(Y))"_s;
+    QTest::newRow("timestamp cast") << false << false << 10 << u"CAST(X AS TIMESTAMP)"_s << u"CAST(X AS DATETIME)"_s;
+    QTest::newRow("first inside a name") << false << false << 10 << u"SELECT A, FIRSTNAME FROM T"_s
+                                         << u"SELECT A, TOPNAME FROM T"_s;
+    QTest::newRow("extract") << false << false << 10
+        << u"SELECT EXTRACT(YEAR FROM TARIHI), EXTRACT(month FROM T2), EXTRACT(DAY FROM T3), "
+           "EXTRACT(HOUR FROM T4), EXTRACT(WEEKDAY FROM T5), EXTRACT(MINUTE FROM T6) FROM X"_s
+        << u"SELECT YEAR(TARIHI), MONTH(T2), DAY(T3), DATEPART(HOUR, T4), DATEPART(WEEKDAY, T5), "
+           "DATEPART(MINUTE, T6) FROM X"_s;
+    QTest::newRow("unicode literals") << true << false << 10 << u"WHERE A='x' AND B=N'y' AND C='it''s'"_s
+                                      << u"WHERE A=N'x' AND B=N'y' AND C=N'it''s'"_s;
+    QTest::newRow("literal at the start") << true << false << 10 << u"'a''b' + X"_s << u"N'a''b' + X"_s;
+    QTest::newRow("quote-only literal") << true << false << 10 << u"A='''' OR B='z'"_s << u"A=N'''' OR B=N'z'"_s;
+    QTest::newRow("empty literal") << true << false << 10 << u"A='' OR B='z'"_s << u"A=N'' OR B=N'z'"_s;
+    QTest::newRow("nvarchar") << true << false << 10 << u"CAST(X AS VARCHAR(10))"_s << u"CAST(X AS NVARCHAR(10))"_s;
+    QTest::newRow("no unicode, no prefix") << false << false << 10 << u"CAST('x' AS VARCHAR(10))"_s
+                                           << u"CAST('x' AS VARCHAR(10))"_s;
+    QTest::newRow("insert key on 2008") << false << true << 10
+        << u"INSERT INTO T (A, B) VALUES (GEN_ID(T_GEN, 1), 2)"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) VALUES (@GEN_VALUE2, 2)"_s;
+    QTest::newRow("insert key on 2012 with sequences") << false << true << 11
+        << u"INSERT INTO T (A, B) VALUES (GEN_ID(T_GEN, 1), 2)"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN, @INCREMENT=0, @GEN_VALUE = @GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) VALUES (NEXT VALUE FOR T_GEN, 2)"_s;
+    QTest::newRow("insert key on 2012 without sequences") << false << false << 12
+        << u"INSERT INTO T (A) VALUES (GEN_ID(T_GEN,1))"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN,@INCREMENT=1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A) VALUES (@GEN_VALUE2)"_s;
+    QTest::newRow("insert of many rows") << false << false << 10
+        << u"INSERT INTO T (A, B) SELECT !GEN_ID(T_GEN, 1), X FROM S"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) SELECT ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM "
+                     "SYS.DATABASES)) + @GEN_VALUE2, X FROM S"_s;
+    QTest::newRow("insert of many rows with sequences") << false << true << 11
+        << u"INSERT INTO T (A, B) SELECT !GEN_ID(T_GEN, 1), X FROM S"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN, @INCREMENT=0, @GEN_VALUE = @GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) SELECT  NEXT VALUE FOR T_GEN, X FROM S"_s;
+    QTest::newRow("two generators") << false << false << 10
+        << u"INSERT INTO T (A, B) VALUES (GEN_ID(A_GEN, 1), #3GEN_ID(B_GEN,1))"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=B_GEN,@INCREMENT=1,@GEN_VALUE=@GEN_VALUE3 OUTPUT\n"
+                     "EXECUTE SP_GEN_ID @GEN_NAME=A_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) VALUES (@GEN_VALUE2, @GEN_VALUE3)"_s;
+    QTest::newRow("insert lines of a batch") << false << false << 10
+        << u"INSERT INTO A (K) VALUES (GEN_ID(A_GEN, 1))\nUPDATE B SET X=1\nINSERT INTO C (K) VALUES (GEN_ID(C_GEN, 1))"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=A_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO A (K) VALUES (@GEN_VALUE2)\nUPDATE B SET X=1\n"
+                     "EXECUTE SP_GEN_ID @GEN_NAME=C_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO C (K) VALUES (@GEN_VALUE2)"_s;
+    QTest::newRow("plain insert is declared too") << false << false << 10 << u"INSERT INTO T (A) VALUES (1)"_s
+                                                  << Declare + u"INSERT INTO T (A) VALUES (1)"_s;
+    QTest::newRow("voucher number") << false << false << 10 << u"UPDATE F SET FIS_NO=GM_FISNOURET(1)) WHERE ID=5"_s
+        << u"DECLARE @GM_FISNO BIGINT;\nEXECUTE FISNO_URET @FISTIPI=1,@FIS_NO=@GM_FISNO OUTPUT\n"
+           "UPDATE F SET FIS_NO=@GM_FISNO WHERE ID=5"_s;
+    QTest::newRow("time part") << false << false << 10 << u"WHERE #005TARIH#005 > '10:00'"_s
+                               << u"WHERE CAST(TARIH AS TIME) > '10:00'"_s;
+    QTest::newRow("reference form") << false << false << 10
+        << u"SELECT !002!01ANALIZGUNBUL(3,VADESI)!002 ANALIZ, SUM(X) FROM T GROUP BY #002#01#002"_s
+        << u"SELECT dbo.ANALIZGUNBUL1(3,VADESI) ANALIZ, SUM(X) FROM T GROUP BY dbo.ANALIZGUNBUL1(3,VADESI)"_s;
+    QTest::newRow("reference used twice") << false << false << 10
+        << u"SELECT !002!01A+B!002 S FROM T GROUP BY #002#01#002 ORDER BY #002#01#002"_s
+        << u"SELECT A+B S FROM T GROUP BY A+B ORDER BY A+B"_s;
+    QTest::newRow("reference without definition") << false << false << 10 << u"GROUP BY #002#07#002"_s
+                                                  << u"GROUP BY 07"_s;
+}
+
+void TestSqlTranslate::sqlServer()
+{
+    QFETCH(bool, unicode);
+    QFETCH(bool, sequences);
+    QFETCH(int, major);
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(nkTranslateSql(written, sqlServerContext(unicode, sequences, major)), expected);
+}
+
+void TestSqlTranslate::firebird_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("example with markers")
+        << u"SELECT FIRST 1 * FROM PTMP_STOK WHERE #001TARIHI#001>=:T AND KOD STARTING WITH 'CH#004 #004'"_s
+        << u"SELECT FIRST 1 * FROM PTMP_STOK WHERE CAST(CAST(TARIHI AS DATE) AS TIMESTAMP)>=:T AND KOD STARTING "
+           "WITH 'CH'"_s;
+    QTest::newRow("substring unchanged") << u"SUBSTRING(X FROM 2 FOR 3)"_s << u"SUBSTRING(X FROM 2 FOR 3)"_s;
+    QTest::newRow("generator") << u"SELECT GEN_ID(CARI_GEN, 1) FROM RDB$DATABASE"_s
+                               << u"SELECT (SELECT GEN_VALUE FROM SP_GEN_ID('CARI_GEN', 1)) FROM RDB$DATABASE"_s;
+    QTest::newRow("marked generators") << u"INSERT INTO T (A, B) VALUES (GEN_ID(A_GEN, 1), #3GEN_ID(B_GEN,1))"_s
+        << u"INSERT INTO T (A, B) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('A_GEN', 1)), (SELECT GEN_VALUE FROM "
+           "SP_GEN_ID('B_GEN',1)))"_s;
+    QTest::newRow("many rows") << u"INSERT INTO T (A) SELECT !GEN_ID(T_GEN, 1) FROM S"_s
+                               << u"INSERT INTO T (A) SELECT (SELECT GEN_VALUE FROM SP_GEN_ID('T_GEN', 1)) FROM S"_s;
+    QTest::newRow("procedure call first stops the rule")
+        << u"SELECT GEN_VALUE FROM SP_GEN_ID('X', 1) UNION SELECT GEN_ID(Y, 1) FROM RDB$DATABASE"_s
+        << u"SELECT GEN_VALUE FROM SP_GEN_ID('X', 1) UNION SELECT GEN_ID(Y, 1) FROM RDB$DATABASE"_s;
+    QTest::newRow("voucher number") << u"UPDATE F SET FIS_NO=GM_FISNOURET(1)) WHERE ID=5"_s
+                                    << u"UPDATE F SET FIS_NO=(SELECT FIS_NO FROM FISNO_URET(1)) WHERE ID=5"_s;
+    QTest::newRow("left join") << u"LEFT JOIN1 F(S.ID) SF ON 1=1"_s << u"LEFT JOIN F(S.ID) SF ON 1=1"_s;
+    QTest::newRow("reference form")
+        << u"SELECT !002!01ANALIZGUNBUL(3,VADESI)!002 ANALIZ FROM T GROUP BY #002#01#002"_s
+        << u"SELECT ANALIZGUNBUL(3,VADESI) ANALIZ FROM T GROUP BY ANALIZGUNBUL(3,VADESI)"_s;
+    QTest::newRow("sql server rules stay off") << u"SELECT A||B, STRLEN(C) FROM PTMP_X"_s
+                                               << u"SELECT A||B, STRLEN(C) FROM PTMP_X"_s;
+    QTest::newRow("unpaired marker left alone") << u"WHERE #001X > 1"_s << u"WHERE #001X > 1"_s;
+}
+
+void TestSqlTranslate::firebird()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(nkTranslateSql(written, firebirdContext()), expected);
+}
+
+void TestSqlTranslate::translatedTextIsStable_data()
+{
+    QTest::addColumn<bool>("onSqlServer");
+    QTest::addColumn<QString>("written");
+    const QStringList texts{
+        u"SELECT FIRST 1 * FROM PTMP_STOK WHERE #001TARIHI#001>=:T AND KOD STARTING WITH 'CH#004 #004'"_s,
+        u"INSERT INTO T (A, B) VALUES (GEN_ID(A_GEN, 1), #3GEN_ID(B_GEN,1))"_s,
+        u"UPDATE F SET FIS_NO=GM_FISNOURET(1)), AD='x' WHERE ID=5"_s,
+        u"SELECT CAST(X AS VARCHAR(5)) FROM RDB$DATABASE"_s,
+    };
+    for (const QString &text : texts) {
+        QTest::newRow(qPrintable(u"sql server: "_s + text.left(30))) << true << text;
+        QTest::newRow(qPrintable(u"firebird: "_s + text.left(30))) << false << text;
+    }
+}
+
+void TestSqlTranslate::translatedTextIsStable()
+{
+    QFETCH(bool, onSqlServer);
+    QFETCH(QString, written);
+    const NkTranslateContext context = onSqlServer ? sqlServerContext(true, true, 12) : firebirdContext();
+    const QString once = nkTranslateSql(written, context);
+    QCOMPARE(nkTranslateSql(once, context), once);
+}
+
+void TestSqlTranslate::firebirdOnlyTextInQueriesAndScripts()
+{
+    const QString written = u"LEFT JOIN1 F(S.ID) SF #003ON (1=1)#003"_s;
+    // a query deletes the marks first on Firebird, so the text stays
+    QCOMPARE(nkTranslateSql(nkKeepFirebirdOnlyText(written), firebirdContext()), u"LEFT JOIN F(S.ID) SF ON (1=1)"_s);
+    // a script does not, so the text goes on both engines
+    QCOMPARE(nkTranslateSql(written, firebirdContext()), u"LEFT JOIN F(S.ID) SF "_s);
+    QCOMPARE(nkTranslateSql(written, sqlServerContext()), u"OUTER APPLY F(S.ID) SF "_s);
+}
+
+void TestSqlTranslate::hashWithoutDigitBeforeGeneratorIsAnError()
+{
+    QVERIFY_THROWS_EXCEPTION(NkError, nkTranslateSql(u"INSERT INTO T (A) VALUES (#xGEN_ID(G, 1))"_s, sqlServerContext()));
+}
+
+void TestSqlTranslate::versionAskedOnlyWhenSequencesMatter()
+{
+    int asked = 0;
+    NkTranslateContext context = sqlServerContext(false, false);
+    context.serverMajorVersion = [&asked] { ++asked; return 12; };
+    nkTranslateSql(u"INSERT INTO T (A) VALUES (GEN_ID(G, 1))"_s, context);
+    QCOMPARE(asked, 0);
+    context.useSequences = true;
+    nkTranslateSql(u"INSERT INTO T (A, B) VALUES (GEN_ID(G, 1), #3GEN_ID(H, 1))"_s, context);
+    QCOMPARE(asked, 1);
+}
+
+void TestSqlTranslate::switchedOffTranslationLeavesTextAlone()
+{
+    TNkAdConnection connection;
+    connection.SetDriverName(u"MSSQL"_s);
+    const QString written = u"SELECT FIRST 1 A||B FROM PTMP_X WHERE #001T#001 > 0"_s;
+    TranslateEnabled = false;
+    const QString untouched = TranslateSQLText(&connection, written);
+    TranslateEnabled = true;
+    QCOMPARE(untouched, written);
+    QCOMPARE(TranslateSQLText(&connection, written),
+             u"SELECT TOP 1 A+B FROM ##X WHERE DATEADD(DAY,DATEDIFF(DAY,0,T),0) > 0"_s);
+    QCOMPARE(TranslateSQLText(nullptr, written), u"SELECT FIRST 1 A||B FROM PTMP_X WHERE "
+                                                 "CAST(CAST(T AS DATE) AS TIMESTAMP) > 0"_s);
+}
+
+void TestSqlTranslate::keywordRulesReachIntoQuotedText()
+{
+    // The rules are plain text replacement: ordinary words inside literals are
+    // rewritten too. Values typed by users travel as parameters, never here.
+    QCOMPARE(nkTranslateSql(u"SELECT 'A||B STARTING WITH' FROM RDB$DATABASE"_s, sqlServerContext()),
+             u"SELECT 'A+B LIKE'"_s);
+}
+
+MERKAN_TEST_GUILESS_MAIN(TestSqlTranslate)
+#include "tst_sqltranslate.moc"

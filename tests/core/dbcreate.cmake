@@ -1,7 +1,0 @@
-merkan_add_test(tst_serverfunctions SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_serverfunctions.cpp LIBS merkan_core LABELS db)
-merkan_add_test(tst_databasebackup SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_databasebackup.cpp LIBS merkan_core LABELS db)
-merkan_add_test(tst_offlinetriggers SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_offlinetriggers.cpp LIBS merkan_core LABELS db)
-merkan_add_test(tst_databasecreation SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_databasecreation.cpp LIBS merkan_core LABELS db)
-target_compile_definitions(tst_databasecreation PRIVATE MERKAN_SCHEMA_DIR="${CMAKE_SOURCE_DIR}/core/schema")
-merkan_add_test(tst_sqlserverregistry SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqlserverregistry.cpp LIBS merkan_core LABELS unit)
-merkan_add_test(tst_backupservices SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_backupservices.cpp LIBS merkan_core LABELS db)

@@ -1,7 +1,0 @@
-merkan_add_test(tst_sqltranslate SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqltranslate.cpp LIBS merkan_core LABELS unit)
-merkan_add_test(tst_sqlscript SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqlscript.cpp LIBS merkan_core LABELS unit)
-merkan_add_test(tst_sqltrace SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sqltrace.cpp LIBS merkan_core LABELS unit)
-merkan_add_test(tst_genelcmp SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_genelcmp.cpp LIBS merkan_core Qt6::Widgets LABELS unit)
-merkan_add_test(tst_statements SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_statements.cpp LIBS merkan_core LABELS db)
-merkan_add_test(tst_adquery SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_adquery.cpp LIBS merkan_core LABELS unit)
-merkan_add_test(tst_exceptionguard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_exceptionguard.cpp LIBS merkan_core LABELS unit)

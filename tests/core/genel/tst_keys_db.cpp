@@ -1,0 +1,235 @@
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkScalarQuery.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList rows{
+    u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (1, 1, 'A')"_s,
+    u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (2, 1, 'B')"_s,
+    u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (3, 2, 'C')"_s,
+    u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (4, 2, 'D')"_s,
+    u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (5, 3, 'E')"_s,
+};
+
+const QString pendingRow = u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU) VALUES (100, 9, 'PENDING')"_s;
+
+qint64 rowsOf(TNkAdConnection &connection, const QString &condition)
+{
+    return nkReadScalar(&connection, u"SELECT COUNT(*) FROM SUBE WHERE "_s + condition).toLongLong();
+}
+
+} // namespace
+
+class TestKeysDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CompanyDatabase> m_database;
+    std::unique_ptr<TNkAdConnection> m_connection;
+    TNkGenelCmp m_genel;
+
+private Q_SLOTS:
+    // One database for the whole run; each test starts from the same rows and
+    // a generator at zero.
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        m_database = std::make_unique<CompanyDatabase>();
+        m_database->create();
+    }
+
+    void init()
+    {
+        m_connection = m_database->database().connection();
+        m_connection->Open();
+        m_connection->ExecuteDirect(u"DELETE FROM SUBE"_s);
+        m_connection->ExecuteDirect(u"ALTER SEQUENCE SUBE_GEN RESTART WITH 0"_s);
+        for (const QString &statement : rows)
+            m_connection->ExecuteDirect(statement);
+    }
+
+    void cleanup() { m_connection.reset(); }
+
+    void cleanupTestCase() { m_database.reset(); }
+
+    void keysComeInOrder()
+    {
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), 1);
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), 2);
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 5), 7);
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 0), 7);
+        QCOMPARE(m_genel.NewKoduFB(m_connection.get(), 1, u"SUBE_GEN"_s), 8);
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"SUBE_GEN"_s, 1), 9);
+        QCOMPARE(m_genel.DrawKey(m_connection.get(), u"SUBE_GEN"_s, 1), 10);
+    }
+
+    void keysAboveThirtyTwoBitsDoNotWrap()
+    {
+        m_connection->ExecuteDirect(u"ALTER SEQUENCE SUBE_GEN RESTART WITH 3000000000"_s);
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), Q_INT64_C(3000000001));
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"SUBE_GEN"_s, 1), Q_INT64_C(3000000002));
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, Q_INT64_C(5000000000)), Q_INT64_C(8000000002));
+    }
+
+    void failedDraws()
+    {
+        const QString notAName = u"SUBE_GEN, 1) FROM RDB$DATABASE; --"_s;
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), notAName, 1), -1);
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), notAName, 1), -1);
+        QVERIFY_THROWS_EXCEPTION(NkError, m_genel.DrawKey(m_connection.get(), notAName, 1));
+        QCOMPARE(m_genel.NewKodu(nullptr, u"SUBE_GEN"_s, 1), -1);
+        // the native generator must exist; SP_GEN_ID keeps others in GEN_IDT
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"YOK_GEN"_s, 1), -1);
+    }
+
+    void drawingAKeyCommitsNothingPending()
+    {
+        m_connection->StartTransaction();
+        m_connection->ExecuteDirect(pendingRow);
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), 1);
+        QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"SUBE_GEN"_s, 1), 2);
+        m_connection->Rollback();
+        QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
+        // the generator moved on all the same
+        QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), 3);
+    }
+
+    void ownTransactionLeavesPendingWorkAlone()
+    {
+        m_connection->StartTransaction();
+        m_connection->ExecuteDirect(pendingRow);
+        // a second session does not see the pending row, and commits only its own work
+        QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT COUNT(*) FROM SUBE"_s).toInt(), 5);
+        QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT GEN_ID(SUBE_GEN, 1) FROM RDB$DATABASE"_s)
+                     .toLongLong(),
+                 1);
+        QVERIFY(m_connection->InTransaction());
+        QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 1);
+        m_connection->Rollback();
+        QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
+        // without pending work the statement runs on the connection itself
+        QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT COUNT(*) FROM SUBE"_s).toInt(), 5);
+    }
+
+    void keyFieldsFilledOnlyWhenEmpty()
+    {
+        m_connection->ExecuteDirect(u"ALTER SEQUENCE SUBE_GEN RESTART WITH 2147483647"_s);
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT * FROM SUBE WHERE BLKODU=1"_s);
+        query.Open();
+        m_genel.NewKoduField(m_connection.get(), &query.FieldByName(u"BLKODU"_s), u"SUBE_GEN"_s);
+        QCOMPARE(query.FieldByName(u"BLKODU"_s).AsLargeInt(), 1);
+
+        query.Append();
+        NkField &key = query.FieldByName(u"BLKODU"_s);
+        m_genel.NewKoduField(m_connection.get(), &key, u"SUBE_GEN"_s);
+        QCOMPARE(key.AsLargeInt(), Q_INT64_C(2147483648));
+        key.Clear();
+        m_genel.NewKoduFieldIB(m_connection.get(), &key, u"SUBE_GEN"_s);
+        QCOMPARE(key.AsLargeInt(), Q_INT64_C(2147483649));
+    }
+
+    void failedKeyDrawLeavesTheFieldEmpty_data()
+    {
+        QTest::addColumn<bool>("native");
+        QTest::addColumn<QString>("generator");
+        QTest::newRow("not a name") << false << u"SUBE_GEN; --"_s;
+        QTest::newRow("native, no such generator") << true << u"YOK_GEN"_s;
+    }
+
+    void failedKeyDrawLeavesTheFieldEmpty()
+    {
+        QFETCH(bool, native);
+        QFETCH(QString, generator);
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT * FROM SUBE"_s);
+        query.Open();
+        query.Append();
+        NkField &key = query.FieldByName(u"BLKODU"_s);
+        if (native)
+            QVERIFY_THROWS_EXCEPTION(NkError, m_genel.NewKoduFieldIB(m_connection.get(), &key, generator));
+        else
+            QVERIFY_THROWS_EXCEPTION(NkError, m_genel.NewKoduField(m_connection.get(), &key, generator));
+        QVERIFY(key.IsNull());
+    }
+
+    void recordCountsOfQueries_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("fromText");
+        QTest::addColumn<QString>("countExpression");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("list with condition and order")
+            << u"SELECT C.* FROM SUBE C\nWHERE C.BLSRKODU < :BLSRKODU\nORDER BY C.SUBE_KODU DESC"_s << u"SUBE C"_s << u"C.BLKODU"_s
+            << qint64(4);
+        QTest::newRow("grouped list counts the rows under its groups")
+            << u"SELECT BLSRKODU, COUNT(*) FROM SUBE\nWHERE BLSRKODU < :BLSRKODU\nGROUP BY BLSRKODU"_s << u"SUBE"_s << u"*"_s
+            << qint64(4);
+        QTest::newRow("limited list counts the limit")
+            << u"SELECT FIRST 2 * FROM SUBE\nWHERE BLSRKODU < :BLSRKODU\nORDER BY SUBE_KODU"_s << u"SUBE"_s << u"BLKODU"_s
+            << qint64(2);
+        QTest::newRow("limit above the rows") << u"SELECT FIRST 50 * FROM SUBE\nWHERE BLSRKODU < :BLSRKODU"_s << u"SUBE"_s
+                                              << u"BLKODU"_s << qint64(4);
+        QTest::newRow("broken statement") << u"SELECT * FROM YOK\nWHERE BLSRKODU < :BLSRKODU"_s << u"YOK"_s << u"*"_s
+                                          << qint64(-1);
+    }
+
+    void recordCountsOfQueries()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, fromText);
+        QFETCH(QString, countExpression);
+        QFETCH(qint64, expected);
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(sql);
+        query.ParamByName(u"BLSRKODU"_s).SetAsInteger(3);
+        QCOMPARE(m_genel.KayitSayisiAl1(&query, fromText, countExpression), expected);
+        QCOMPARE(query.SQL(), sql);
+    }
+
+    void recordCountsOfTables_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("condition");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("whole table") << u"SUBE"_s << QString() << qint64(5);
+        QTest::newRow("condition") << u"SUBE"_s << u"BLSRKODU=2"_s << qint64(2);
+        QTest::newRow("condition with its where") << u"SUBE"_s << u"where BLSRKODU=1"_s << qint64(2);
+        QTest::newRow("failure gives the default") << u"YOK"_s << QString() << qint64(-7);
+    }
+
+    void recordCountsOfTables()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, condition);
+        QFETCH(qint64, expected);
+        QCOMPARE(m_genel.KayitSayisiAl2(m_connection.get(), table, -7, condition, u"*"_s), expected);
+    }
+
+    void aggregatePreparationRuns()
+    {
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT SUM(BLSRKODU) FROM SUBE\nWHERE BLSRKODU > 1\nORDER BY 1"_s);
+        m_genel.QueryMathAyarla(&query);
+        QCOMPARE(query.SQL(), u"SELECT SUM(BLSRKODU) FROM SUBE\nWHERE BLSRKODU > 1"_s);
+        query.Open();
+        QCOMPARE(query.Fields(0)->AsLargeInt(), 7);
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestKeysDb)
+#include "tst_keys_db.moc"
