@@ -3,7 +3,6 @@
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
 #include "core/NkTranslation.h"
-#include "core/databases/DatabaseBaseObjects.h"
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/db/NkAdConnection.h"
 #include "core/sql/NkSqlIdentifiers.h"

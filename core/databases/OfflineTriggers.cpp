@@ -2,7 +2,6 @@
 
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
-#include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/sql/NkSqlIdentifiers.h"

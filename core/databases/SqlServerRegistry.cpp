@@ -1,7 +1,6 @@
 #include "core/databases/SqlServerRegistry.h"
 
 #include "core/NkErrors.h"
-#include "core/databases/DatabaseBaseObjects.h"
 #include "core/databases/DatabaseCreation.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkSqlLiterals.h"

@@ -3,7 +3,6 @@
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
-#include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
