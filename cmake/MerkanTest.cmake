@@ -1,11 +1,33 @@
-# merkan_test_program(<program> LIBS <targets...> [SOURCES <shared files...>])
+# merkan_test_pch(<target> [OWN])
+# Test targets share the test support's precompiled header; OWN builds one of
+# the target's own (targets on Qt Widgets, since Qt's test headers read the
+# widgets switch). Qt's test library defines each target's build and source
+# folder for QFINDTESTDATA, which no test uses; undefined, they leave one
+# header valid for every test target.
+function(merkan_test_pch target)
+  cmake_parse_arguments(H "OWN" "" "" ${ARGN})
+  target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  if(H_OWN OR target STREQUAL merkan_testsupport)
+    target_precompile_headers(${target} PRIVATE ${MERKAN_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${target} REUSE_FROM merkan_testsupport)
+  endif()
+endfunction()
+
+# merkan_test_program(<program> [WIDGETS] LIBS <targets...> [SOURCES <shared files...>])
 # A program for the test classes of one folder (each ends in MERKAN_TEST_MAIN
-# or MERKAN_TEST_GUILESS_MAIN), built and linked once.
+# or MERKAN_TEST_GUILESS_MAIN), built and linked once. WIDGETS: its tests
+# use Qt Widgets.
 function(merkan_test_program program)
-  cmake_parse_arguments(P "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "WIDGETS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${program} ${P_SOURCES})
   target_link_libraries(${program} PRIVATE merkan_testmain Qt6::Test merkan_testsupport ${P_LIBS})
-  target_precompile_headers(${program} PRIVATE ${MERKAN_TEST_PCH_HEADERS})
+  if(P_WIDGETS)
+    target_link_libraries(${program} PRIVATE Qt6::Widgets)
+    merkan_test_pch(${program} OWN)
+  else()
+    merkan_test_pch(${program})
+  endif()
 endfunction()
 
 # merkan_add_test(<name> [PROGRAM <program>] SOURCES <files...> LIBS <targets...> LABELS <unit|db|gui|net...>)
@@ -24,7 +46,7 @@ function(merkan_add_test name)
   else()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test merkan_testsupport ${T_LIBS})
-    target_precompile_headers(${name} PRIVATE ${MERKAN_TEST_PCH_HEADERS})
+    merkan_test_pch(${name})
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES

@@ -8,7 +8,7 @@
 
 #include <QFile>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -13,7 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

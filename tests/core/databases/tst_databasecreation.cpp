@@ -14,7 +14,7 @@
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QUuid>
-#include <QtTest>
+#include <QTest>
 
 #include <array>
 #include <latch>

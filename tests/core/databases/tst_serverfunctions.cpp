@@ -7,7 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlError>
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "core/databases/SqlServerRegistry.h"
 #include "tests/support/TestMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

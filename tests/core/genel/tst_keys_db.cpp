@@ -7,7 +7,7 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

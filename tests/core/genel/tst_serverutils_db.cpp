@@ -5,7 +5,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,7 @@
 #include <QHostAddress>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
-#include <QtTest>
+#include <QTest>
 #include <future>
 #include <thread>
 

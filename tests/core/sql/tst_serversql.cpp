@@ -2,7 +2,7 @@
 #include "core/sql/NkServerSql.h"
 #include "tests/support/TestMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "core/sql/TSQLHelper.h"
 #include "tests/support/TestMain.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 using namespace Qt::StringLiterals;

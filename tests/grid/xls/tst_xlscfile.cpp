@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // The compound-file container, read back by an independent reader.
 class TstXlsCFile : public QObject

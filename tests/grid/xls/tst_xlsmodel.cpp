@@ -6,7 +6,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 #include <cmath>
 
 // The workbook model: sheets, cells joining their sheet, copy-on-write

@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 // Workbooks as the program exports them, opened by readers that share no code
 // with the writer: xlrd for values and formats, LibreOffice for conversion.

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 #include <csignal>
 #include <thread>
 #include <sys/resource.h>
