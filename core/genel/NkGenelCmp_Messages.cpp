@@ -4,7 +4,6 @@
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
-#include "core/NkTranslation.h"
 #include "core/db/NkDataSet.h"
 
 #include <QCoreApplication>
