@@ -58,14 +58,20 @@ void TNkAdQuery::SetSQL(const QString &sql)
         m_params.Rebuild(nkParamNames(sql));
 }
 
+QString TNkAdQuery::TranslateText(TNkAdConnection *connection, const QString &sql)
+{
+    if (!connection)
+        return sql;
+    const QString text = connection->Dialect() == NkDialect::Firebird ? nkKeepFirebirdOnlyText(sql) : sql;
+    return TranslateSQLText(connection, text);
+}
+
 void TNkAdQuery::prepareStatement()
 {
     if (!m_connection)
         return;
-    QString text = m_sql;
-    if (m_connection->Dialect() == NkDialect::Firebird)
-        text = nkKeepFirebirdOnlyText(text);
-    m_sql = TranslateSQLText(m_connection, text);
+    if (Translated)
+        m_sql = TranslateText(m_connection, m_sql);
     nkTraceStatement(m_sql, m_params);
 }
 

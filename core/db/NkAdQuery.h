@@ -32,12 +32,18 @@ public:
     QString SQL() const { return m_sql; }
     // Sets the text; parameters are rebuilt from it, keeping values of names that stay.
     void SetSQL(const QString &sql);
+    // SQL as this query sends it over the connection: Firebird-only parts kept
+    // or dropped by engine, then the dialect translation. Also for SQL texts
+    // that travel as parameter values.
+    static QString TranslateText(TNkAdConnection *connection, const QString &sql);
 
     NkParams &Params() { return m_params; }
     NkParam &ParamByName(const QString &name) { return m_params.ParamByName(name); }
 
     // Rows are only ever read forwards; the dataset still holds all of them.
     bool Unidirectional = false;
+    // False for direct client statements: the text reaches the server as written.
+    bool Translated = true;
 
     void ExecSQL();
     qint64 RowsAffected() const { return m_rowsAffected; }

@@ -11,6 +11,9 @@
 #include "core/db/NkAdQuery.h"
 #include "platform/FirebirdServices.h"
 
+#include <QScopeGuard>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -61,6 +64,9 @@ QVariant TNkGenelCmp::SQLCalistirIB1(TNkAdQuery *statement, const QString &sql, 
             connection->StartTransaction();
         statement->Close();
         statement->SetSQL(sql);
+        // a direct client statement: the text goes to Firebird as written
+        const bool translated = std::exchange(statement->Translated, false);
+        const auto restore = qScopeGuard([&] { statement->Translated = translated; });
         if (sql.toLower().contains(u"select"_s))
             statement->Open();
         else

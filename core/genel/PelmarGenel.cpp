@@ -21,9 +21,11 @@ QString dovizEsittir(const QString &dovizKodu)
     return u"="_s + nkSqlQuoted(dovizKodu);
 }
 
-QString blankBefore(const QString &text)
+// Condition texts are SQL by design: they reach the procedure in the
+// connection's dialect, unlike user values, which are never translated.
+void setCondition(TNkAdQuery &query, const QString &name, const QString &condition)
 {
-    return u' ' + text;
+    query.ParamByName(name).SetAsString(TNkAdQuery::TranslateText(query.Connection(), u' ' + condition));
 }
 
 void setSmallInt(NkParam &param, int value)
@@ -134,9 +136,9 @@ void TStokGenel::StokEnvanteriAc(TNkGenelCmp &genel, TNkAdQuery &query, bool ac,
                  u":P15;"_s);
     query.ParamByName(u"P0"_s).SetAsInteger(args.kullaniciNo);
     setSmallInt(query.ParamByName(u"P1"_s), args.p1MaliyetYontemi);
-    query.ParamByName(u"P2"_s).SetAsString(blankBefore(args.p2StokSart));
-    query.ParamByName(u"P3"_s).SetAsString(blankBefore(args.p3Tarih1));
-    query.ParamByName(u"P4"_s).SetAsString(blankBefore(args.p4Tarih2));
+    setCondition(query, u"P2"_s, args.p2StokSart);
+    setCondition(query, u"P3"_s, args.p3Tarih1);
+    setCondition(query, u"P4"_s, args.p4Tarih2);
     query.ParamByName(u"P5"_s).SetAsString(args.p5ParaBirimi);
     setInteger(query.ParamByName(u"P6"_s), args.p6);
     setInteger(query.ParamByName(u"P7"_s), args.p7);
@@ -144,7 +146,7 @@ void TStokGenel::StokEnvanteriAc(TNkGenelCmp &genel, TNkAdQuery &query, bool ac,
     setInteger(query.ParamByName(u"P9"_s), args.p9);
     query.ParamByName(u"P10"_s).SetAsString(u" "_s);
     setInteger(query.ParamByName(u"P11"_s), args.p11);
-    query.ParamByName(u"P12"_s).SetAsString(blankBefore(args.p12SubeSart));
+    setCondition(query, u"P12"_s, args.p12SubeSart);
     setInteger(query.ParamByName(u"P13"_s), args.p13);
     setInteger(query.ParamByName(u"P14"_s), args.p14);
     setSmallInt(query.ParamByName(u"P15"_s), args.p15);
@@ -159,17 +161,17 @@ void TDepoGenel::DepoEnvanteriAc(TNkGenelCmp &genel, TNkAdQuery &query, bool ac,
     query.SetSQL(u"EXECUTE PROCEDURE DEPO_ENVANTERI :P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,:P13,:P14;"_s);
     query.ParamByName(u"P1"_s).SetAsInteger(args.kullaniciNo);
     setSmallInt(query.ParamByName(u"P2"_s), args.p2MaliyetYontemi);
-    query.ParamByName(u"P3"_s).SetAsString(blankBefore(args.p3StokSart));
+    setCondition(query, u"P3"_s, args.p3StokSart);
     query.ParamByName(u"P4"_s).SetDataType(NkDataType::DateTime);
     query.ParamByName(u"P4"_s).SetValue(args.p4Tarih);
     query.ParamByName(u"P5"_s).SetAsString(args.p5);
     setInteger(query.ParamByName(u"P6"_s), args.p6);
     setInteger(query.ParamByName(u"P7"_s), args.p7);
     setInteger(query.ParamByName(u"P8"_s), args.p8);
-    query.ParamByName(u"P9"_s).SetAsString(blankBefore(args.p9Sart));
-    query.ParamByName(u"P10"_s).SetAsString(blankBefore(args.p10Sart));
+    setCondition(query, u"P9"_s, args.p9Sart);
+    setCondition(query, u"P10"_s, args.p10Sart);
     setInteger(query.ParamByName(u"P11"_s), args.p11);
-    query.ParamByName(u"P12"_s).SetAsString(blankBefore(args.p12Sart));
+    setCondition(query, u"P12"_s, args.p12Sart);
     setInteger(query.ParamByName(u"P13"_s), args.p13);
     setInteger(query.ParamByName(u"P14"_s), 1);
     genel.ExecProc(&query);
@@ -183,8 +185,8 @@ void TCariGenel::CariBakiyeHesapla(TNkGenelCmp &genel, TNkAdQuery &query, qint64
     query.Close();
     query.SetSQL(u"EXECUTE PROCEDURE CARI_BAKIYE :P1,:P2,:P3,:P4,:P5"_s);
     query.ParamByName(u"P1"_s).SetAsInteger(kullaniciNo);
-    query.ParamByName(u"P2"_s).SetAsString(blankBefore(tarihSart));
-    query.ParamByName(u"P3"_s).SetAsString(blankBefore(ekSart));
+    setCondition(query, u"P2"_s, tarihSart);
+    setCondition(query, u"P3"_s, ekSart);
     setInteger(query.ParamByName(u"P4"_s), p4);
     setInteger(query.ParamByName(u"P5"_s), dovizli);
     genel.ExecProc(&query);

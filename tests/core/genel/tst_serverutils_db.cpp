@@ -1,5 +1,6 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkScalarQuery.h"
 #include "tests/support/TestDatabase.h"
@@ -123,6 +124,19 @@ private Q_SLOTS:
         QVERIFY(m_genel.FirebirdSurumKontrol());
         const QString folder = m_genel.GetFirebirdPath(TestDatabase::password());
         QVERIFY2(folder.startsWith(u'/') && folder.endsWith(u'/'), qPrintable(folder));
+    }
+
+    // Direct client statements reach Firebird as written: the markers the
+    // translation would resolve stay in the text, and the query keeps translating afterwards.
+    void directStatementsAreNotTranslated()
+    {
+        const QString marked = u"SELECT CAST('a#004 #004' AS VARCHAR(20)) FROM RDB$DATABASE"_s;
+        QCOMPARE(m_genel.SQLCalistirIB3(m_connection.get(), marked, {}, true).toString(), u"a#004 #004"_s);
+        TNkAdQuery statement;
+        statement.SetConnection(m_connection.get());
+        QCOMPARE(m_genel.SQLCalistirIB1(&statement, marked, {}, true, false).toString(), u"a#004 #004"_s);
+        QVERIFY(statement.Translated);
+        QCOMPARE(nkReadScalar(m_connection.get(), marked).toString(), u"a"_s);
     }
 
     void serverDateOfABrokenConnection()

@@ -1,0 +1,183 @@
+#include "tests/support/RecordingSqlServer.h"
+
+#include "core/db/NkAdConnection.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Rule
+{
+    QString part;
+    QList<QVariantList> rows;
+    std::optional<QSqlError> error;
+};
+
+struct Script
+{
+    QMutex mutex;
+    QList<Rule> rules;
+    QStringList statements;
+    QList<QVariantList> values;
+};
+
+Script &script()
+{
+    static Script instance;
+    return instance;
+}
+
+bool isSessionNoise(const QString &sql)
+{
+    return TNkAdConnection::SessionSetupStatements(NkDialect::SqlServer).contains(sql)
+           || sql.contains(u"SERVERPROPERTY('PRODUCTVERSION')"_s);
+}
+
+// Records the statement and returns the rule that answers it (a default success otherwise).
+Rule recordStatement(const QString &sql, const QVariantList &values)
+{
+    Script &s = script();
+    QMutexLocker lock(&s.mutex);
+    if (!isSessionNoise(sql)) {
+        s.statements << sql;
+        s.values << values;
+    }
+    for (const Rule &rule : s.rules)
+        if (sql.contains(rule.part))
+            return rule;
+    if (sql.contains(u"SERVERPROPERTY('PRODUCTVERSION')"_s))
+        return Rule{{}, {{u"16.0.1000.6"_s}}, {}};
+    return {};
+}
+
+class RecordingResult : public QSqlResult
+{
+public:
+    explicit RecordingResult(const QSqlDriver *driver) : QSqlResult(driver) {}
+
+protected:
+    QVariant data(int column) override { return m_rows.value(at()).value(column); }
+    bool isNull(int column) override { return data(column).isNull(); }
+    bool reset(const QString &sql) override { return run(sql, {}); }
+    bool exec() override { return run(lastQuery(), boundValues()); }
+    bool fetch(int row) override
+    {
+        if (row < 0 || row >= m_rows.size())
+            return false;
+        setAt(row);
+        return true;
+    }
+    bool fetchFirst() override { return fetch(0); }
+    bool fetchLast() override { return fetch(int(m_rows.size()) - 1); }
+    int size() override { return int(m_rows.size()); }
+    int numRowsAffected() override { return m_rows.isEmpty() ? 0 : int(m_rows.size()); }
+    QSqlRecord record() const override
+    {
+        QSqlRecord columns;
+        if (!m_rows.isEmpty())
+            for (qsizetype i = 0; i < m_rows.first().size(); ++i)
+                columns.append(QSqlField(u"COLUMN%1"_s.arg(i + 1), m_rows.first().at(i).metaType()));
+        return columns;
+    }
+
+private:
+    bool run(const QString &sql, const QVariantList &values)
+    {
+        const Rule rule = recordStatement(sql, values);
+        m_rows = rule.rows;
+        setAt(QSql::BeforeFirstRow);
+        if (rule.error) {
+            setLastError(*rule.error);
+            setActive(false);
+            return false;
+        }
+        setSelect(!m_rows.isEmpty());
+        setActive(true);
+        return true;
+    }
+
+    QList<QVariantList> m_rows;
+};
+
+class RecordingDriver : public QSqlDriver
+{
+public:
+    bool hasFeature(DriverFeature feature) const override
+    {
+        return feature == Transactions || feature == PreparedQueries || feature == PositionalPlaceholders
+               || feature == QuerySize;
+    }
+    bool open(const QString &, const QString &, const QString &, const QString &, int, const QString &) override
+    {
+        setOpen(true);
+        setOpenError(false);
+        return true;
+    }
+    void close() override { setOpen(false); }
+    QSqlResult *createResult() const override { return new RecordingResult(this); }
+    bool beginTransaction() override { return marker(u"BEGIN TRANSACTION"_s); }
+    bool commitTransaction() override { return marker(u"COMMIT"_s); }
+    bool rollbackTransaction() override { return marker(u"ROLLBACK"_s); }
+
+private:
+    static bool marker(const QString &text)
+    {
+        return !recordStatement(text, {}).error.has_value();
+    }
+};
+
+} // namespace
+
+RecordingSqlServer::RecordingSqlServer()
+{
+    QSqlDatabase::registerSqlDriver(u"QODBC"_s, new QSqlDriverCreator<RecordingDriver>);
+    clear();
+}
+
+RecordingSqlServer::~RecordingSqlServer()
+{
+    QSqlDatabase::registerSqlDriver(u"QODBC"_s, nullptr);
+    clear();
+    QMutexLocker lock(&script().mutex);
+    script().rules.clear();
+}
+
+void RecordingSqlServer::answer(const QString &part, const QList<QVariantList> &rows)
+{
+    QMutexLocker lock(&script().mutex);
+    script().rules << Rule{part, rows, {}};
+}
+
+void RecordingSqlServer::fail(const QString &part, const QString &message, const QString &nativeCode)
+{
+    QMutexLocker lock(&script().mutex);
+    script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode)};
+}
+
+QStringList RecordingSqlServer::statements() const
+{
+    QMutexLocker lock(&script().mutex);
+    return script().statements;
+}
+
+QList<QVariantList> RecordingSqlServer::boundValues() const
+{
+    QMutexLocker lock(&script().mutex);
+    return script().values;
+}
+
+void RecordingSqlServer::clear()
+{
+    QMutexLocker lock(&script().mutex);
+    script().statements.clear();
+    script().values.clear();
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// Stands in for the SQL Server driver ("QODBC") of this process while it
+// lives: every MSSQL connection opens without a server, each statement it runs
+// is recorded (with its bound values written in) and answered from a script,
+// so the statement sequence of SQL Server paths can be checked exactly.
+// Transactions are recorded as "BEGIN TRANSACTION", "COMMIT" and "ROLLBACK".
+class RecordingSqlServer
+{
+public:
+    RecordingSqlServer();
+    ~RecordingSqlServer();
+    RecordingSqlServer(const RecordingSqlServer &) = delete;
+    RecordingSqlServer &operator=(const RecordingSqlServer &) = delete;
+
+    // Statements whose text contains `part` answer with these rows (first rule
+    // that matches wins; statements no rule matches succeed without rows).
+    void answer(const QString &part, const QList<QVariantList> &rows);
+    // Statements whose text contains `part` fail with this message and native code.
+    void fail(const QString &part, const QString &message, const QString &nativeCode = {});
+    // Statements of the session setup and the version query are left out of statements().
+    QStringList statements() const;
+    // The bound values of each recorded statement, in order.
+    QList<QVariantList> boundValues() const;
+    void clear();
+};
