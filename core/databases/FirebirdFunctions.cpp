@@ -6,8 +6,10 @@ using namespace Qt::StringLiterals;
 QList<NkServerFunction> nkFirebirdFunctions()
 {
     return {
-        // Amount rounding; mode 0 half up with a tolerance just below the half
-        // (float error), 1 truncate, 2 ceiling, anything else 0.
+        // Amount rounding, answering as the program's SayiYuvarla: mode 0 half
+        // up (away from zero) with a tolerance just below the half, 1 truncate,
+        // 2 ceiling, both of a product snapped to a whole number within float
+        // error; anything else 0.
         {u"SAYIYUVARLA"_s, uR"(CREATE OR ALTER FUNCTION SAYIYUVARLA(GELSAYI DOUBLE PRECISION, HASSASIYET INTEGER, YUVTURU INTEGER)
 RETURNS DOUBLE PRECISION
 AS
@@ -23,19 +25,23 @@ BEGIN
     RETURN 0;
   F = POWER(10, HASSASIYET);
   V = GELSAYI * F;
-  W = TRUNC(V);
-  R = V - W;
-  IF (YUVTURU = 1) THEN
-    RETURN W / F;
-  IF (YUVTURU = 2) THEN
-    RETURN (W + IIF(R > 0, 1, 0)) / F;
   IF (YUVTURU = 0) THEN
   BEGIN
+    W = TRUNC(V);
+    R = V - W;
     T = 0.5 - POWER(10, -(MAXVALUE(HASSASIYET, 1) + 1));
-    IF (R > T AND R < 0.5000000001) THEN
-      R = 0.5;
+    IF (ABS(R) > T AND ABS(R) < 0.5000000001) THEN
+      R = SIGN(R) * 0.5;
     RETURN (W + TRUNC(2 * R)) / F;
   END
+  /* a product within float error of a whole number is that number */
+  W = ROUND(V);
+  IF (ABS(V - W) <= MAXVALUE(1e-10, ABS(V) * 1e-15)) THEN
+    V = W;
+  IF (YUVTURU = 1) THEN
+    RETURN TRUNC(V) / F;
+  IF (YUVTURU = 2) THEN
+    RETURN CEILING(V) / F;
   RETURN 0;
 END)"_s},
         // The greater (TIP 0) or the smaller (TIP 1) of two values; a null

@@ -1,10 +1,13 @@
 #include "core/databases/DatabaseBaseObjects.h"
+#include "core/databases/DatabaseCreation.h"
 #include "core/databases/SqlServerFunctions.h"
 #include "core/db/NkAdConnection.h"
+#include "core/text/NkNumbers.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlError>
 #include <QTest>
@@ -53,6 +56,12 @@ private Q_SLOTS:
         QTest::newRow("one decimal, inside the wide tolerance") << 0.1495 << 1 << 0 << 0.2;
         QTest::newRow("exact value kept") << 12.5 << 1 << 0 << 12.5;
         QTest::newRow("negative truncate") << -1.999 << 2 << 1 << -1.99;
+        // products a hair off a whole number (1.15 * 100 = 114.99999999999999)
+        QTest::newRow("truncate below float error") << 1.15 << 2 << 1 << 1.15;
+        QTest::newRow("negative truncate below float error") << -1.15 << 2 << 1 << -1.15;
+        QTest::newRow("ceiling above float error") << 0.07 << 2 << 2 << 0.07;
+        QTest::newRow("negative inside the tolerance") << -2.3449999999 << 2 << 0 << -2.35;
+        QTest::newRow("large amount truncated") << 123456789.13 << 2 << 1 << 123456789.13;
     }
     void roundsLikeTheProgram()
     {
@@ -60,6 +69,7 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(int, mode);
         QFETCH(double, expected);
+        QCOMPARE(NkNumbers::SayiYuvarla(mode, decimals, value), expected);
         const double result = dbScalar(*m_connection, u"SELECT SAYIYUVARLA(CAST(%1 AS DOUBLE PRECISION), %2, %3) "
                                                      "FROM RDB$DATABASE"_s
                                                          .arg(QString::number(value, 'g', 17))
@@ -152,6 +162,16 @@ private Q_SLOTS:
                                      u"TELEFONDUZENLE1"_s}));
         QVERIFY(nkSqlServerFunctions().first().sql.startsWith(
             u"CREATE FUNCTION dbo.SAYIYUVARLA1(@GELSAYI FLOAT, @HASSASIYET INT, @YUVTURU INT)"_s));
+    }
+
+    // With DB_UNICODE the creation script's VARCHARs become NVARCHARs, which hold at most 4,000.
+    void unicodeCreationScriptKeepsValidLengths()
+    {
+        static const QRegularExpression nType(u"\\bN(?:VAR)?CHAR\\((\\d+)\\)"_s);
+        const QString script = nkSqlServerCreationScript(QString(), u"X"_s, true, u"/utils/"_s);
+        QVERIFY(script.contains(u"NVARCHAR(MAX)"_s));
+        for (const QRegularExpressionMatch &match : nType.globalMatch(script))
+            QVERIFY2(match.captured(1).toInt() <= 4000, qPrintable(match.captured()));
     }
 
 private:
