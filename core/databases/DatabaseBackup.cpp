@@ -6,6 +6,7 @@
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/db/NkAdConnection.h"
 #include "core/sql/NkSqlIdentifiers.h"
+#include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "platform/FirebirdServices.h"
 
@@ -85,12 +86,33 @@ bool firebirdRestore(const QString &password, const QString &database, const QSt
     }
 }
 
+// Whether the server runs on this machine, so that the backup file is ours to rename.
+bool sqlServerIsLocal(TNkAdConnection &connection)
+{
+    try {
+        return nkReadScalarDirect(&connection, nkSqlServerIsLocalStatement()).toInt() == 1;
+    } catch (const NkError &) {
+        return false; // the server-side sequence is right in either case
+    }
+}
+
+// The new backup is written beside the earlier one. On this machine it is then
+// renamed over it; on another machine only the server reaches the files, so
+// the earlier backup is overwritten only once the copy beside it has been
+// verified, and that copy stays should the final write fail.
 void sqlServerBackup(TNkAdConnection &connection, const QString &database, const QString &backupFile)
 {
     const QString partial = nkBesideFile(backupFile, u".tmp"_s);
-    nkRemoveStaleFile(partial);
-    connection.ExecuteDirect(nkSqlServerBackupStatement(database, partial));
-    nkReplaceFile(partial, backupFile);
+    if (sqlServerIsLocal(connection)) {
+        nkRemoveStaleFile(partial);
+        connection.ExecuteDirect(nkSqlServerBackupStatement(database, partial));
+        nkReplaceFile(partial, backupFile);
+        return;
+    }
+    for (const QString &file : {partial, backupFile}) {
+        connection.ExecuteDirect(nkSqlServerBackupStatement(database, file) + u" WITH INIT, FORMAT, CHECKSUM"_s);
+        connection.ExecuteDirect(nkSqlServerVerifyStatement(file));
+    }
 }
 
 void sqlServerRestore(TNkAdConnection &connection, const QString &database, const QString &backupFile,
@@ -144,6 +166,17 @@ void nkYedekleGeriYukle(const NkBackupLogin &login, int Islem, const QString &Ve
 QString nkSqlServerBackupStatement(const QString &database, const QString &file)
 {
     return u"BACKUP DATABASE %1 TO DISK=N%2"_s.arg(nkQuoteSqlServerName(database), nkSqlQuoted(file));
+}
+
+QString nkSqlServerIsLocalStatement()
+{
+    return u"SELECT CASE WHEN UPPER(HOST_NAME()) = UPPER(CAST(SERVERPROPERTY('MachineName') AS NVARCHAR(128))) "
+           "THEN 1 ELSE 0 END"_s;
+}
+
+QString nkSqlServerVerifyStatement(const QString &file)
+{
+    return u"RESTORE VERIFYONLY FROM DISK=N%1 WITH CHECKSUM"_s.arg(nkSqlQuoted(file));
 }
 
 QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &file, bool Degistir)

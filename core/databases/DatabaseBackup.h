@@ -36,6 +36,9 @@ void nkYedekleGeriYukle(const NkBackupLogin &login, int Islem, const QString &Ve
 
 // SQL Server statement texts.
 QString nkSqlServerBackupStatement(const QString &database, const QString &file);
+// One row, 1 when the server runs on the client's machine.
+QString nkSqlServerIsLocalStatement();
+QString nkSqlServerVerifyStatement(const QString &file);
 // The database name is the last part of Veritabani without its extension.
 // Without Degistir the logical files d and d_log move beside Veritabani.
 QString nkSqlServerRestoreStatement(const QString &Veritabani, const QString &file, bool Degistir);

@@ -22,10 +22,17 @@ struct Rule
     std::optional<QSqlError> error;
 };
 
+struct Action
+{
+    QString part;
+    std::function<void(const QString &)> run;
+};
+
 struct Script
 {
     QMutex mutex;
     QList<Rule> rules;
+    QList<Action> actions;
     QStringList statements;
     QList<QVariantList> values;
 };
@@ -46,11 +53,19 @@ bool isSessionNoise(const QString &sql)
 Rule recordStatement(const QString &sql, const QVariantList &values)
 {
     Script &s = script();
-    QMutexLocker lock(&s.mutex);
-    if (!isSessionNoise(sql)) {
-        s.statements << sql;
-        s.values << values;
+    QList<Action> actions;
+    {
+        QMutexLocker lock(&s.mutex);
+        if (!isSessionNoise(sql)) {
+            s.statements << sql;
+            s.values << values;
+        }
+        actions = s.actions;
     }
+    for (const Action &action : actions)
+        if (sql.contains(action.part))
+            action.run(sql);
+    QMutexLocker lock(&s.mutex);
     for (const Rule &rule : s.rules)
         if (sql.contains(rule.part))
             return rule;
@@ -149,6 +164,7 @@ RecordingSqlServer::~RecordingSqlServer()
     clear();
     QMutexLocker lock(&script().mutex);
     script().rules.clear();
+    script().actions.clear();
 }
 
 void RecordingSqlServer::answer(const QString &part, const QList<QVariantList> &rows)
@@ -161,6 +177,12 @@ void RecordingSqlServer::fail(const QString &part, const QString &message, const
 {
     QMutexLocker lock(&script().mutex);
     script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode)};
+}
+
+void RecordingSqlServer::onStatement(const QString &part, std::function<void(const QString &)> action)
+{
+    QMutexLocker lock(&script().mutex);
+    script().actions << Action{part, std::move(action)};
 }
 
 QStringList RecordingSqlServer::statements() const

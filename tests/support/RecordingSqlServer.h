@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 // Stands in for the SQL Server driver ("QODBC") of this process while it
 // lives: every MSSQL connection opens without a server, each statement it runs
@@ -22,6 +23,9 @@ public:
     void answer(const QString &part, const QList<QVariantList> &rows);
     // Statements whose text contains `part` fail with this message and native code.
     void fail(const QString &part, const QString &message, const QString &nativeCode = {});
+    // Runs `action` when a statement containing `part` is recorded (a server
+    // writing a file, say); the statement then answers as the other rules say.
+    void onStatement(const QString &part, std::function<void(const QString &)> action);
     // Statements of the session setup and the version query are left out of statements().
     QStringList statements() const;
     // The bound values of each recorded statement, in order.

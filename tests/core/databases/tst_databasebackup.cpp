@@ -4,11 +4,13 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/RecordingSqlServer.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -157,7 +159,73 @@ private Q_SLOTS:
         QCOMPARE(statement, expected);
     }
 
+    // On the client's machine the backup is renamed over the earlier one; on
+    // another machine the earlier one is overwritten only after a verified copy
+    // stands beside it.
+    void sqlServerBackupSequence_data()
+    {
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<QStringList>("expected");
+        const QString file = QDir::tempPath() + u"/merkan_mssql_backup.bak"_s;
+        const QString backup = u"BACKUP DATABASE [X] TO DISK=N'%1'"_s;
+        const QString verify = u"RESTORE VERIFYONLY FROM DISK=N'%1' WITH CHECKSUM"_s;
+        const QString with = u" WITH INIT, FORMAT, CHECKSUM"_s;
+        QTest::newRow("local") << true
+                               << QStringList{nkSqlServerIsLocalStatement(), backup.arg(file + u".tmp"_s)};
+        QTest::newRow("remote") << false
+                                << QStringList{nkSqlServerIsLocalStatement(), backup.arg(file + u".tmp"_s) + with,
+                                               verify.arg(file + u".tmp"_s), backup.arg(file) + with,
+                                               verify.arg(file)};
+    }
+    void sqlServerBackupSequence()
+    {
+        QFETCH(bool, local);
+        QFETCH(QStringList, expected);
+        const QString file = track(QDir::tempPath() + u"/merkan_mssql_backup.bak"_s);
+        writeFile(file, "earlier");
+        RecordingSqlServer server;
+        server.answer(u"HOST_NAME()"_s, {{local ? 1 : 0}});
+        // the local server writes where the client sees it
+        server.onStatement(u"BACKUP DATABASE"_s, [&](const QString &) { writeFile(file + u".tmp"_s, "new"); });
+        TNkAdConnection master;
+        master.SetDriverName(u"MSSQL"_s);
+        master.Open();
+        nkYedekleGeriYukle({dbtSQLServer, {}}, YedekIslemYedekle, u"X"_s, file, &master, {}, false, false, false);
+        QCOMPARE(server.statements(), expected);
+        if (local) {
+            QCOMPARE(readFile(file), "new");
+            QVERIFY(!QFile::exists(file + u".tmp"_s));
+        }
+    }
+
+    // A remote server that fails the final write leaves the verified copy beside it.
+    void sqlServerRemoteFailureKeepsTheVerifiedCopy()
+    {
+        RecordingSqlServer server;
+        server.answer(u"HOST_NAME()"_s, {{0}});
+        server.fail(u"TO DISK=N'F.bak' WITH"_s, u"disk full"_s);
+        TNkAdConnection master;
+        master.SetDriverName(u"MSSQL"_s);
+        master.Open();
+        QVERIFY_THROWS_EXCEPTION(NkError, nkYedekleGeriYukle({dbtSQLServer, {}}, YedekIslemYedekle, u"X"_s,
+                                                             u"F.bak"_s, &master, {}, false, false, false));
+        QCOMPARE(server.statements().size(), 4);
+        QCOMPARE(server.statements().at(2), nkSqlServerVerifyStatement(u"F.bak.tmp"_s));
+    }
+
 private:
+    static void writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile in(path);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
     QString track(const QString &file)
     {
         m_files << file << file + u".tmp"_s;
