@@ -22,6 +22,9 @@ inline constexpr NkSettingKey DevPassV8{"DEVPASS_V8", "C07A2"};
 // Data folder and database names of the installation.
 inline constexpr NkSettingKey DbPathAddition{"DBPATH_ADDITION", ""};
 inline constexpr NkSettingKey DbAliasAddition{"DBALIAS_ADDITION", ""};
+// Seconds one database creation may take; then it is stopped and the
+// half-made database removed.
+inline constexpr NkSettingKey CreationTimeout{"DB_CREATE_TIMEOUT", "600"};
 // 1 on a branch installation.
 inline constexpr NkSettingKey OfflineMode{"OL_MODE", "0"};
 // Certificate authorities that mail servers' certificates are checked against

@@ -1,6 +1,7 @@
 #include "core/databases/DatabaseCreation.h"
 
 #include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -83,6 +85,21 @@ QString spoolFile(const NkCreationSettings &settings)
 QString creationFailed(const QString &detail)
 {
     return nkTranslate(u"Veritabanı oluşturma sırasında hata meydana geldi."_s) + crlf + detail;
+}
+
+// Drops a database whose creation failed, with any session still on it;
+// returns what kept it from going (empty when it is gone), for the message.
+QString dropHalfMade(NkSqlServerSession &session, const QString &name)
+{
+    try {
+        session.open(u"master"_s);
+        session.execute(u"ALTER DATABASE %1 SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s.arg(nkQuoteSqlServerName(name)));
+        session.execute(u"DROP DATABASE "_s + nkQuoteSqlServerName(name));
+        session.close();
+        return {};
+    } catch (...) {
+        return crlf + nkDescribe(std::current_exception()).message;
+    }
 }
 
 } // namespace
@@ -159,10 +176,11 @@ void NkDatabaseCreator::VeritabaniOlustur(const QString &DosyaAdi, const QString
                                           const QString &KarakterSeti, const QString &Collation, const QString &OnEk)
 {
     QMutexLocker locker(&nkCreationLock());
+    const QDeadlineTimer deadline(std::chrono::seconds(m_settings.timeoutSeconds));
     if (m_settings.databaseType == dbtSQLServer)
-        createSqlServer(DosyaAdi, SirketKodu, CalismaYili, ArsivParca, Collation, OnEk);
+        createSqlServer(DosyaAdi, SirketKodu, CalismaYili, ArsivParca, Collation, OnEk, deadline);
     else
-        createFirebird(DosyaAdi, ArsivParca, KarakterSeti, Collation);
+        createFirebird(DosyaAdi, ArsivParca, KarakterSeti, Collation, deadline);
 }
 
 QString NkDatabaseCreator::serverPrefix() const
@@ -170,8 +188,15 @@ QString NkDatabaseCreator::serverPrefix() const
     return m_settings.firebirdHost.isEmpty() ? QString() : m_settings.firebirdHost + u':';
 }
 
+QString NkDatabaseCreator::timedOut() const
+{
+    return nkTranslate(u"Veritabanı %1 saniye içinde oluşturulamadı; işlem durduruldu."_s)
+        .arg(m_settings.timeoutSeconds);
+}
+
 void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &arsivParca,
-                                       const QString &karakterSeti, const QString &collation)
+                                       const QString &karakterSeti, const QString &collation,
+                                       const QDeadlineTimer &deadline)
 {
     if (QFileInfo::exists(dosyaAdi))
         throw NkError(creationFailed(u"Veritabanı dosyası zaten var: %1"_s.arg(dosyaAdi)));
@@ -180,7 +205,7 @@ void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &a
     const QString spool = spoolFile(m_settings);
     appendSpool(spool, script + crlf);
     try {
-        runIsql(script, dosyaAdi);
+        runIsql(script, dosyaAdi, deadline);
         verifyFirebird(dosyaAdi);
     } catch (...) {
         QFile::remove(dosyaAdi);
@@ -190,7 +215,7 @@ void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &a
     appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturuldu : "_s) + dosyaAdi + crlf);
 }
 
-void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi)
+void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi, const QDeadlineTimer &deadline)
 {
     const QString scriptFile = QDir(m_settings.programDizini).filePath(u"DB.md"_s);
     {
@@ -199,6 +224,7 @@ void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi)
             throw NkError(creationFailed(u"\"%1\" yazılamadı."_s.arg(scriptFile)));
         file.write(script.toUtf8());
     }
+    const auto removeScript = qScopeGuard([&scriptFile] { QFile::remove(scriptFile); });
     QProcess isql;
     // the password travels in the environment, never on the command line
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -206,15 +232,19 @@ void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi)
     environment.insert(u"ISC_PASSWORD"_s, m_settings.password);
     isql.setProcessEnvironment(environment);
     isql.setProcessChannelMode(QProcess::MergedChannels);
+    // nothing may wait for an answer typed in
+    isql.setStandardInputFile(QProcess::nullDevice());
     isql.start(m_settings.isqlProgram, {u"-q"_s, u"-b"_s, u"-ch"_s, u"UTF8"_s, u"-i"_s, scriptFile});
-    const bool started = isql.waitForStarted();
-    const bool finished = started && isql.waitForFinished(-1);
-    const QString output = QString::fromUtf8(isql.readAll());
-    QFile::remove(scriptFile);
-    if (!started)
+    if (!isql.waitForStarted())
         throw NkError(creationFailed(u"%1 çalıştırılamadı."_s.arg(m_settings.isqlProgram)));
-    if (!finished || isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0
-        || !isqlFailure(output).isEmpty())
+    const int remaining = int(std::max<qint64>(deadline.remainingTime(), 0));
+    if (!isql.waitForFinished(remaining) && isql.state() != QProcess::NotRunning) {
+        isql.kill();
+        isql.waitForFinished();
+        throw NkError(creationFailed(dosyaAdi + crlf + timedOut()));
+    }
+    const QString output = QString::fromUtf8(isql.readAll());
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !isqlFailure(output).isEmpty())
         throw NkError(creationFailed(dosyaAdi + crlf + output.trimmed()));
 }
 
@@ -239,44 +269,44 @@ void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
 
 void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &sirketKodu,
                                         const QString &calismaYili, const QString &arsivParca,
-                                        const QString &collation, const QString &onEk)
+                                        const QString &collation, const QString &onEk,
+                                        const QDeadlineTimer &deadline)
 {
     const QString name = nkSqlServerCreationName(dosyaAdi, sirketKodu, calismaYili, m_settings.aliasAddition, onEk);
-    TNkAdConnection connection;
-    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, u"master"_s);
-    connection.Open();
-    QSqlQuery known(connection.Database());
-    known.prepare(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s);
-    known.addBindValue(collation);
-    if (!known.exec() || !known.next() || known.value(0).toInt() == 0)
-        throw NkError(creationFailed(u"Sunucuda böyle bir collation yok: %1"_s.arg(collation)));
-    connection.ExecuteDirect(nkSqlServerCreateDatabaseStatement(name, dosyaAdi, collation));
-    connection.Close();
+    // a missing part stops the creation before anything exists on the server
+    const QStringList part = m_settings.archivePart(u"mtsMS.azt"_s, arsivParca);
+    if (part.isEmpty())
+        throw NkError(creationFailed(u"Oluşturma betiğinde \"%1\" bölümü bulunamadı."_s.arg(arsivParca)));
+    const QString script =
+        nkSqlServerCreationScript(part.join(crlf), name, m_settings.unicode, m_settings.utilsDizini);
 
-    const QString spool = spoolFile(m_settings);
-    const QString script = nkSqlServerCreationScript(
-        m_settings.archivePart(u"mtsMS.azt"_s, arsivParca).join(crlf), name, m_settings.unicode,
-        m_settings.utilsDizini);
-    QString failure;
-    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, name);
+    const std::unique_ptr<NkSqlServerSession> session = m_settings.sqlServerSession(m_settings.sqlServerLogin);
+    session->open(u"master"_s);
+    if (session->scalar(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s, {collation}).toInt() == 0)
+        throw NkError(creationFailed(u"Sunucuda böyle bir collation yok: %1"_s.arg(collation)));
+    session->execute(nkSqlServerCreateDatabaseStatement(name, dosyaAdi, collation));
     try {
-        connection.Open();
-        for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::SqlServer)) {
-            if (command.kind != NkScriptCommand::Kind::Statement)
-                continue;
-            appendSpool(spool, command.text + crlf);
-            connection.ExecuteDirect(command.text);
-        }
-    } catch (const NkError &error) {
-        failure = error.message();
-        appendSpool(spool, failure + crlf);
+        runSqlServerScript(*session, name, script, deadline);
+    } catch (...) {
+        const QString failure = nkDescribe(std::current_exception()).message;
+        appendSpool(spoolFile(m_settings), failure + crlf);
+        throw NkError(creationFailed(failure + dropHalfMade(*session, name)));
     }
-    connection.Close();
-    if (failure.trimmed().isEmpty())
-        return;
-    // a half-made database does not stay registered
-    nkConfigureSqlServerConnection(connection, m_settings.sqlServerLogin, u"master"_s);
-    connection.Open();
-    connection.ExecuteDirect(u"DROP DATABASE "_s + nkQuoteSqlServerName(name));
-    throw NkError(creationFailed(failure));
+}
+
+void NkDatabaseCreator::runSqlServerScript(NkSqlServerSession &session, const QString &name,
+                                           const QString &script, const QDeadlineTimer &deadline)
+{
+    const QString spool = spoolFile(m_settings);
+    session.open(name);
+    for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::SqlServer)) {
+        if (command.kind != NkScriptCommand::Kind::Statement)
+            continue;
+        // a statement under way cannot be stopped; the next one is not begun
+        if (deadline.hasExpired())
+            throw NkError(timedOut());
+        appendSpool(spool, command.text + crlf);
+        session.execute(command.text);
+    }
+    session.close();
 }

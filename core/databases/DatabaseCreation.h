@@ -1,20 +1,24 @@
 #pragma once
+#include "core/NkSettings.h"
 #include "core/databases/SqlServerRegistry.h"
+#include "core/databases/SqlServerSession.h"
 #include "core/db/DatabaseType.h"
 #include "core/files/ScriptArchive.h"
 
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
+#include <cstdlib>
 #include <functional>
-
-class TNkAdConnection;
+#include <memory>
 
 // Creation of an empty database with its full structure from a creation
 // script (a named part of the engine's script archive). Firebird: the script
 // creates its own database and isql runs it, stopping at the first error.
 // SQL Server: CREATE DATABASE with fixed file sizes, then the script. On both
 // engines the commands and the outcome are appended to "MetaCreateResult.Ini".
+// A creation that fails or outlives its time-out removes what it had made.
 
 // Held for the whole of every creation: the Firebird path writes fixed file
 // names into the program folder.
@@ -32,8 +36,11 @@ struct NkCreationSettings
     NkSqlServerLogin sqlServerLogin;
     QString aliasAddition;   // DBALIAS_ADDITION
     bool unicode = false;    // DB_UNICODE
+    int timeoutSeconds = std::atoi(NkSettingKeys::CreationTimeout.defaultValue);
     // The named part of an archive ("mtsFB.azt", "mtsMS.azt"), as lines.
     std::function<QStringList(const QString &archive, const QString &part)> archivePart = &ArsivParcaOku;
+    std::function<std::unique_ptr<NkSqlServerSession>(const NkSqlServerLogin &)> sqlServerSession =
+        &nkSqlServerSession;
 };
 
 // Script texts, exposed for their tests.
@@ -61,10 +68,15 @@ public:
 
 private:
     void createFirebird(const QString &dosyaAdi, const QString &arsivParca, const QString &karakterSeti,
-                        const QString &collation);
+                        const QString &collation, const QDeadlineTimer &deadline);
     void createSqlServer(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
-                         const QString &arsivParca, const QString &collation, const QString &onEk);
-    void runIsql(const QString &script, const QString &dosyaAdi);
+                         const QString &arsivParca, const QString &collation, const QString &onEk,
+                         const QDeadlineTimer &deadline);
+    void runIsql(const QString &script, const QString &dosyaAdi, const QDeadlineTimer &deadline);
+    // Fills the new database from the script; raises when a statement fails.
+    void runSqlServerScript(NkSqlServerSession &session, const QString &name, const QString &script,
+                            const QDeadlineTimer &deadline);
+    QString timedOut() const;
     void verifyFirebird(const QString &dosyaAdi);
     QString serverPrefix() const;
 

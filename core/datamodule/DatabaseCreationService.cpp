@@ -1,5 +1,6 @@
 #include "core/datamodule/DatabaseCreationService.h"
 
+#include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
 #include "core/db/NkAdConnection.h"
@@ -59,6 +60,7 @@ NkCreationSettings NkDatabaseCreationService::creationSettings() const
     settings.sqlServerLogin = sqlServerLogin();
     settings.aliasAddition = nkSetting(NkSettingKeys::DbAliasAddition);
     settings.unicode = genel.DBIsUnicode();
+    settings.timeoutSeconds = std::max(1, nkSetting(NkSettingKeys::CreationTimeout).toInt());
     return settings;
 }
 
@@ -72,8 +74,13 @@ void NkDatabaseCreationService::VeritabaniOlustur(const QString &dosyaAdi, const
                                                   const QString &karakterSeti, const QString &collation,
                                                   const QString &onEk)
 {
-    NkDatabaseCreator(creationSettings())
-        .VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation, onEk);
+    // off this thread: a new working year makes up to five databases, and the
+    // interface and the sockets are served meanwhile
+    const NkCreationSettings settings = creationSettings();
+    nkRunInBackground([&] {
+        NkDatabaseCreator(settings).VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti,
+                                                      collation, onEk);
+    });
 }
 
 void NkDatabaseCreationService::MSSQLMasterBaglan() { registry().MSSQLMasterBaglan(); }

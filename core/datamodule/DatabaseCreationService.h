@@ -9,7 +9,8 @@ class TNkAdConnection;
 // the registry set up at each call from the general component (engine,
 // credentials, folders, character set) and the settings store, since the login
 // fills those in after the module exists. Firebird databases are created on
-// the server the company connection uses.
+// the server the company connection uses. A creation runs on a thread of its
+// own while the calling thread keeps serving its events.
 class NkDatabaseCreationService : public NkDatabaseCreationLink
 {
 public:

@@ -39,6 +39,7 @@ public:
     const QList<QObject *> &focused() const { return m_focused; }
     QStringList texts() const;
     int busyCount() const { return m_busyCount; }
+    int busyDepth() const { return m_busyDepth; }
     int maxBusyDepth() const { return m_maxBusyDepth; }
     void clear()
     {
