@@ -1,5 +1,6 @@
 #include "grid/xls/XLSWorkbook.h"
 #include "grid/xls/XLSError.h"
+#include <algorithm>
 
 TSheet::TSheet(QString name, TXLSFormatTables &tables)
     : m_name(std::move(name)), m_cells(*this, tables), m_columns(*this, tables)
@@ -26,12 +27,22 @@ TSheet *TSheets::Find(const QString &name) const
     return nullptr;
 }
 
+// Readers repair, or refuse, a workbook whose sheet names they cannot use in
+// references: too long, with a reference's punctuation, quoted, or equal to
+// another name but for letter case.
 uint8_t TSheets::CheckName(const QString &name) const
 {
     if (name.isEmpty() || name.size() > kMaxNameLength)
         return XLSErrorCode::SheetNameLength;
     const bool blank = std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c <= u' '; });
-    if (blank || Find(name))
+    const bool forbidden = std::any_of(name.cbegin(), name.cend(), [](QChar c) {
+        return QStringView(u":\\/?*[]").contains(c);
+    });
+    const bool quoted = name.startsWith(u'\'') || name.endsWith(u'\'');
+    const bool taken = std::any_of(m_sheets.cbegin(), m_sheets.cend(), [&name](const auto &sheet) {
+        return sheet->Name().compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (blank || name.size() > kMaxUsableNameLength || forbidden || quoted || taken)
         return XLSErrorCode::InvalidSheetName;
     return 0;
 }

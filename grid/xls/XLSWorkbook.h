@@ -31,6 +31,8 @@ class TSheets
 {
 public:
     static constexpr qsizetype kMaxNameLength = 255;
+    // Longest name readers accept.
+    static constexpr qsizetype kMaxUsableNameLength = 31;
 
     explicit TSheets(TXLSFormatTables &tables);
 

@@ -273,11 +273,18 @@ void TstXlsModel::sheetNamesAreChecked_data()
     QTest::addColumn<int>("code");
     QTest::newRow("empty") << QString() << 7;
     QTest::newRow("256 units") << QString(256, u'x') << 7;
-    QTest::newRow("255 units") << QString(255, u'x') << 0;
+    QTest::newRow("255 units") << QString(255, u'x') << 6;
+    QTest::newRow("32 units") << QString(32, u'x') << 6;
+    QTest::newRow("31 units") << QString(31, u'x') << 0;
     QTest::newRow("spaces only") << QStringLiteral("   ") << 6;
     QTest::newRow("control characters only") << QStringLiteral("\t\r\n") << 6;
     QTest::newRow("existing") << QStringLiteral("Sheet1") << 6;
-    QTest::newRow("other letter case") << QStringLiteral("sheet1") << 0;
+    QTest::newRow("existing in other letter case") << QStringLiteral("sHEET1") << 6;
+    for (const char *forbidden : {":", "\\", "/", "?", "*", "[", "]"})
+        QTest::addRow("with %s", forbidden) << QStringLiteral("Ay %1 Yıl").arg(QLatin1StringView(forbidden)) << 6;
+    QTest::newRow("leading apostrophe") << QStringLiteral("'Özet") << 6;
+    QTest::newRow("trailing apostrophe") << QStringLiteral("Özet'") << 6;
+    QTest::newRow("apostrophe inside") << QStringLiteral("Ali'nin") << 0;
     QTest::newRow("Turkish") << QStringLiteral("Yetkiler İş") << 0;
 }
 
