@@ -7,7 +7,9 @@
 #include "grid/xls/XLSWorkbook.h"
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,6 +31,9 @@ constexpr uint16_t kBuiltInXFCount = 21;
 constexpr uint32_t kSstBuckets = 4095;
 constexpr qint64 kStreamAlignment = 512;
 constexpr uint8_t kUtf16Option = 0x01;
+// Character count and option byte ahead of a string's characters.
+constexpr qsizetype kSstEntryHeaderSize = 3;
+constexpr uint8_t kNumError = 0x24; // #NUM!
 // Day serial of 1900-03-01; the file's calendar counts a 29 February 1900
 // before it.
 constexpr double kFirstSerialAfterLeapBug = 61;
@@ -37,7 +42,7 @@ enum class SubstreamKind : uint16_t { Globals = 0x0005, Worksheet = 0x0010 };
 
 qsizetype sstEntrySize(const QString &text)
 {
-    return 3 + text.size() * 2;
+    return kSstEntryHeaderSize + text.size() * 2;
 }
 
 // Writes a string entry at `entry`: character count, option byte, UTF-16LE characters.
@@ -59,6 +64,31 @@ double fileSerial(double serial)
     if (serial >= 0 && serial < 1)
         return serial;
     return serial < kFirstSerialAfterLeapBug ? serial - 1 : serial;
+}
+
+// Bytes of the entry, from `written` on, that go into a record with `room`
+// bytes left. Characters start at odd offsets of the entry and a piece never
+// splits one, nor ends between the halves of a surrogate pair: readers decode
+// each piece on its own.
+qsizetype pieceLength(QByteArrayView entry, qsizetype written, qsizetype room)
+{
+    qsizetype end = std::min(written + room, entry.size());
+    if (end == entry.size())
+        return end - written;
+    if (end % 2 == 0)
+        --end;
+    if (end - 2 >= kSstEntryHeaderSize && QChar::isHighSurrogate(qFromLittleEndian<uint16_t>(entry.data() + end - 2)))
+        end -= 2;
+    return end - written;
+}
+
+// The format has no NaN, infinities, denormals or negative zero: the first
+// two are shown as the error #NUM!, the others as 0.
+std::optional<double> storableNumber(double value)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    return std::isnormal(value) ? value : 0.0;
 }
 
 TBiffRecord bofRecord(SubstreamKind kind)
@@ -373,11 +403,7 @@ void TXLSWriter::WriteSST()
                     used = 1;
                 }
             }
-            qsizetype piece = std::min(kLimit - used, entry.size() - written);
-            const qsizetype pieceEnd = written + piece;
-            // Characters start at odd offsets of the entry; never split one.
-            if (pieceEnd < entry.size() && pieceEnd % 2 == 0)
-                --piece;
+            const qsizetype piece = pieceLength(entry, written, kLimit - used);
             m_stream->Write(entry.data() + written, piece);
             written += piece;
             used += piece;
@@ -488,12 +514,19 @@ void TXLSWriter::WriteCells(qsizetype sheetIndex)
         case TCellValue::Kind::Integer:
         case TCellValue::Kind::Float:
         case TCellValue::Kind::DateTime: {
+            const std::optional<double> number = storableNumber(
+                value.kind() == TCellValue::Kind::DateTime ? fileSerial(value.number()) : value.number());
+            if (!number) {
+                type = Rec::BOOLERR;
+                size = 8;
+                record[10] = char(kNumError);
+                record[11] = 1;
+                break;
+            }
             type = Rec::NUMBER;
             size = 14;
-            const double number = value.kind() == TCellValue::Kind::DateTime ? fileSerial(value.number())
-                                                                              : value.number();
             uint64_t bits;
-            std::memcpy(&bits, &number, sizeof bits);
+            std::memcpy(&bits, &*number, sizeof bits);
             qToLittleEndian(bits, record + 10);
             break;
         }

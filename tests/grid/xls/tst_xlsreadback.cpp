@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
+#include <limits>
 
 // Workbooks as the program exports them, opened by readers that share no code
 // with the writer: xlrd for values and formats, LibreOffice for conversion.
@@ -18,6 +20,9 @@ private Q_SLOTS:
     void exportReadByXlrd();
     void manySheetsAndLongTexts();
     void largestRowCount();
+    void textsBeyondTheBasicPlaneAcrossRecords_data();
+    void textsBeyondTheBasicPlaneAcrossRecords();
+    void numbersTheFormatLacks();
     void libreOfficeConvertsToCsvAndPdf();
 
 private:
@@ -220,6 +225,63 @@ void TstXlsReadBack::largestRowCount()
     QCOMPARE(sheet.value(QStringLiteral("numbers")).toInt(), 65536);
     QCOMPARE(sheet.value(QStringLiteral("texts")).toInt(), 65536);
     QCOMPARE(sheet.value(QStringLiteral("sum")).toDouble(), sum);
+}
+
+void TstXlsReadBack::textsBeyondTheBasicPlaneAcrossRecords_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    // The first entry's characters start 11 bytes into the string table's
+    // record, so its unit 4105 is the last that fits there.
+    QTest::newRow("pair across the table's record end")
+        << QStringList{QString(4105, u'a') + pair + QStringLiteral(" son")};
+    QTest::newRow("pairs only, across a continued record's end") << QStringList{pair.repeated(9000)};
+    QTest::newRow("pair across the end after a shorter entry")
+        << QStringList{QStringLiteral("x"), QString(4103, u'ş') + pair + QString(5000, u'ğ')};
+}
+
+// Readers decode each piece of a continued text on its own: a piece ending
+// between the halves of a pair makes them reject the file.
+void TstXlsReadBack::textsBeyondTheBasicPlaneAcrossRecords()
+{
+    QFETCH(QStringList, texts);
+    TXLSFile file;
+    TCells &cells = file.Workbook().Sheets().GetItem(0)->Cells();
+    for (int row = 0; row < texts.size(); ++row)
+        cells.GetCell(row, 0)->SetValue(texts[row]);
+    const QString path = m_dir.filePath(QStringLiteral("pairs.xls"));
+    file.SaveAs(path);
+    const QJsonObject sheet = cellsOf(path).value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    QCOMPARE(sheet.value(QStringLiteral("texts")).toInt(), texts.size());
+    for (int row = 0; row < texts.size(); ++row)
+        QCOMPARE(cellAt(sheet, row, 0).value(QStringLiteral("value")).toString(), texts[row]);
+}
+
+// What the format has no number for shows as the error #NUM! or as 0.
+void TstXlsReadBack::numbersTheFormatLacks()
+{
+    const QList<double> values = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(), -0.0,
+                                  std::numeric_limits<double>::denorm_min()};
+    TXLSFile file;
+    TCells &cells = file.Workbook().Sheets().GetItem(0)->Cells();
+    for (int row = 0; row < values.size(); ++row)
+        cells.GetCell(row, 0)->SetValue(values[row]);
+    const QString path = m_dir.filePath(QStringLiteral("numbers.xls"));
+    file.SaveAs(path);
+    const QJsonObject sheet = cellsOf(path).value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    constexpr int kErrorType = 5, kNumberType = 2, kNumError = 0x24;
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(cellAt(sheet, row, 0).value(QStringLiteral("type")).toInt(), kErrorType);
+        QCOMPARE(cellAt(sheet, row, 0).value(QStringLiteral("value")).toInt(), kNumError);
+    }
+    for (int row = 3; row < values.size(); ++row) {
+        const QJsonObject zero = cellAt(sheet, row, 0);
+        QCOMPARE(zero.value(QStringLiteral("type")).toInt(), kNumberType);
+        const double read = zero.value(QStringLiteral("value")).toDouble(-1);
+        QCOMPARE(read, 0.0);
+        QVERIFY(!std::signbit(read));
+    }
 }
 
 void TstXlsReadBack::libreOfficeConvertsToCsvAndPdf()

@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <thread>
 #include <sys/resource.h>
 
@@ -254,6 +256,20 @@ void TstXlsWriter::cellRecordsByValueKind_data()
     QTest::newRow("integer") << QVariant(-7) << int(kNUMBER) << number(-7);
     QTest::newRow("large integer") << QVariant(qint64(1) << 50) << int(kNUMBER) << number(double(qint64(1) << 50));
     QTest::newRow("double") << QVariant(3.25) << int(kNUMBER) << number(3.25);
+    // Values the format has no number for: the error #NUM!, or 0.
+    const QByteArray numError = QByteArray::fromHex("2401");
+    QTest::newRow("NaN is #NUM!") << QVariant(std::numeric_limits<double>::quiet_NaN()) << int(kBOOLERR) << numError;
+    QTest::newRow("infinity is #NUM!") << QVariant(std::numeric_limits<double>::infinity()) << int(kBOOLERR)
+                                       << numError;
+    QTest::newRow("minus infinity is #NUM!") << QVariant(-std::numeric_limits<double>::infinity()) << int(kBOOLERR)
+                                             << numError;
+    QTest::newRow("negative zero is 0") << QVariant(-0.0) << int(kNUMBER) << number(0);
+    QTest::newRow("smallest denormal is 0") << QVariant(std::numeric_limits<double>::denorm_min()) << int(kNUMBER)
+                                            << number(0);
+    QTest::newRow("largest negative denormal is 0")
+        << QVariant(-std::nextafter(std::numeric_limits<double>::min(), 0.0)) << int(kNUMBER) << number(0);
+    QTest::newRow("smallest normal stays") << QVariant(std::numeric_limits<double>::min()) << int(kNUMBER)
+                                           << number(std::numeric_limits<double>::min());
     QTest::newRow("true") << QVariant(true) << int(kBOOLERR) << QByteArray::fromHex("0100");
     QTest::newRow("false") << QVariant(false) << int(kBOOLERR) << QByteArray::fromHex("0000");
     QTest::newRow("empty") << QVariant() << int(kBLANK) << QByteArray();
