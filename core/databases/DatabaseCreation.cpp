@@ -87,15 +87,31 @@ QString creationFailed(const QString &detail)
     return nkTranslate(u"Veritabanı oluşturma sırasında hata meydana geldi."_s) + crlf + detail;
 }
 
+void reconnect(TNkAdConnection &connection, const NkSqlServerLogin &login, const QString &database)
+{
+    connection.Close();
+    nkConfigureSqlServerConnection(connection, login, database);
+    connection.Open();
+}
+
+bool collationKnown(TNkAdConnection &connection, const QString &collation)
+{
+    QSqlQuery known(connection.Database());
+    known.prepare(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s);
+    known.addBindValue(collation);
+    return known.exec() && known.next() && known.value(0).toInt() > 0;
+}
+
 // Drops a database whose creation failed, with any session still on it;
 // returns what kept it from going (empty when it is gone), for the message.
-QString dropHalfMade(NkSqlServerSession &session, const QString &name)
+QString dropHalfMade(TNkAdConnection &connection, const NkSqlServerLogin &login, const QString &name)
 {
     try {
-        session.open(u"master"_s);
-        session.execute(u"ALTER DATABASE %1 SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s.arg(nkQuoteSqlServerName(name)));
-        session.execute(u"DROP DATABASE "_s + nkQuoteSqlServerName(name));
-        session.close();
+        reconnect(connection, login, u"master"_s);
+        connection.ExecuteDirect(u"ALTER DATABASE %1 SET SINGLE_USER WITH ROLLBACK IMMEDIATE"_s.arg(
+            nkQuoteSqlServerName(name)));
+        connection.ExecuteDirect(u"DROP DATABASE "_s + nkQuoteSqlServerName(name));
+        connection.Close();
         return {};
     } catch (...) {
         return crlf + nkDescribe(std::current_exception()).message;
@@ -280,25 +296,25 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
     const QString script =
         nkSqlServerCreationScript(part.join(crlf), name, m_settings.unicode, m_settings.utilsDizini);
 
-    const std::unique_ptr<NkSqlServerSession> session = m_settings.sqlServerSession(m_settings.sqlServerLogin);
-    session->open(u"master"_s);
-    if (session->scalar(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s, {collation}).toInt() == 0)
+    TNkAdConnection connection;
+    reconnect(connection, m_settings.sqlServerLogin, u"master"_s);
+    if (!collationKnown(connection, collation))
         throw NkError(creationFailed(u"Sunucuda böyle bir collation yok: %1"_s.arg(collation)));
-    session->execute(nkSqlServerCreateDatabaseStatement(name, dosyaAdi, collation));
+    connection.ExecuteDirect(nkSqlServerCreateDatabaseStatement(name, dosyaAdi, collation));
     try {
-        runSqlServerScript(*session, name, script, deadline);
+        runSqlServerScript(connection, name, script, deadline);
     } catch (...) {
         const QString failure = nkDescribe(std::current_exception()).message;
         appendSpool(spoolFile(m_settings), failure + crlf);
-        throw NkError(creationFailed(failure + dropHalfMade(*session, name)));
+        throw NkError(creationFailed(failure + dropHalfMade(connection, m_settings.sqlServerLogin, name)));
     }
 }
 
-void NkDatabaseCreator::runSqlServerScript(NkSqlServerSession &session, const QString &name,
+void NkDatabaseCreator::runSqlServerScript(TNkAdConnection &connection, const QString &name,
                                            const QString &script, const QDeadlineTimer &deadline)
 {
     const QString spool = spoolFile(m_settings);
-    session.open(name);
+    reconnect(connection, m_settings.sqlServerLogin, name);
     for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::SqlServer)) {
         if (command.kind != NkScriptCommand::Kind::Statement)
             continue;
@@ -306,7 +322,7 @@ void NkDatabaseCreator::runSqlServerScript(NkSqlServerSession &session, const QS
         if (deadline.hasExpired())
             throw NkError(timedOut());
         appendSpool(spool, command.text + crlf);
-        session.execute(command.text);
+        connection.ExecuteDirect(command.text);
     }
-    session.close();
+    connection.Close();
 }

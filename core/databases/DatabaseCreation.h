@@ -1,7 +1,6 @@
 #pragma once
 #include "core/NkSettings.h"
 #include "core/databases/SqlServerRegistry.h"
-#include "core/databases/SqlServerSession.h"
 #include "core/db/DatabaseType.h"
 #include "core/files/ScriptArchive.h"
 
@@ -11,7 +10,8 @@
 #include <QStringList>
 #include <cstdlib>
 #include <functional>
-#include <memory>
+
+class TNkAdConnection;
 
 // Creation of an empty database with its full structure from a creation
 // script (a named part of the engine's script archive). Firebird: the script
@@ -39,8 +39,6 @@ struct NkCreationSettings
     int timeoutSeconds = std::atoi(NkSettingKeys::CreationTimeout.defaultValue);
     // The named part of an archive ("mtsFB.azt", "mtsMS.azt"), as lines.
     std::function<QStringList(const QString &archive, const QString &part)> archivePart = &ArsivParcaOku;
-    std::function<std::unique_ptr<NkSqlServerSession>(const NkSqlServerLogin &)> sqlServerSession =
-        &nkSqlServerSession;
 };
 
 // Script texts, exposed for their tests.
@@ -74,7 +72,7 @@ private:
                          const QDeadlineTimer &deadline);
     void runIsql(const QString &script, const QString &dosyaAdi, const QDeadlineTimer &deadline);
     // Fills the new database from the script; raises when a statement fails.
-    void runSqlServerScript(NkSqlServerSession &session, const QString &name, const QString &script,
+    void runSqlServerScript(TNkAdConnection &connection, const QString &name, const QString &script,
                             const QDeadlineTimer &deadline);
     QString timedOut() const;
     void verifyFirebird(const QString &dosyaAdi);
