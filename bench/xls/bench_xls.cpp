@@ -63,7 +63,15 @@ Cells makeCells(int rows, int cols)
     return cells;
 }
 
-double ours(const Cells &cells, int rows, const QString &path, double *autoFitMs)
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The peak is taken before the automatic widths, whose fonts are not the model's.
+double ours(const Cells &cells, int rows, const QString &path, long *peakKb, double *autoFitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -79,6 +87,7 @@ double ours(const Cells &cells, int rows, const QString &path, double *autoFitMs
     }
     file.SaveAs(path);
     const double elapsed = double(timer.nsecsElapsed()) / 1e6;
+    *peakKb = peakKilobytes();
     timer.restart();
     file.Workbook().Sheets().GetItem(0)->Columns().AutoFit();
     *autoFitMs = double(timer.nsecsElapsed()) / 1e6;
@@ -109,13 +118,6 @@ double reference(const Cells &cells, int rows, const QString &path)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 // One run in this process; prints "ms peak_kb autofit_ms".
 int runSide(int argc, char **argv)
 {
@@ -127,11 +129,14 @@ int runSide(int argc, char **argv)
     const Cells cells = makeCells(rows, cols);
     double ms = 0;
     double autoFitMs = 0;
+    long peakKb = 0;
     if (side == Side::Ours)
-        ms = ours(cells, rows, dir.filePath(QStringLiteral("bench.xls")), &autoFitMs);
+        ms = ours(cells, rows, dir.filePath(QStringLiteral("bench.xls")), &peakKb, &autoFitMs);
     else if (side == Side::Reference)
         ms = reference(cells, rows, dir.filePath(QStringLiteral("bench.xlsx")));
-    std::printf("%.1f %ld %.1f\n", ms, peakKilobytes(), autoFitMs);
+    if (side != Side::Ours)
+        peakKb = peakKilobytes();
+    std::printf("%.1f %ld %.1f\n", ms, peakKb, autoFitMs);
     return 0;
 }
 

@@ -8,7 +8,7 @@
 namespace {
 
 // Bytes gathered before they go to the file in one write.
-constexpr qsizetype kFlushSize = 1 << 20;
+constexpr qsizetype kFlushSize = 256 * 1024;
 constexpr qsizetype kMaxStreamNameLength = 31;
 
 bool isValidStreamName(const QString &name)

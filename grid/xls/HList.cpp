@@ -17,6 +17,7 @@ constexpr std::array<uint32_t, 256> makeCrcTable()
 }
 
 constexpr std::array<uint32_t, 256> crcTable = makeCrcTable();
+constexpr uint64_t kEntriesPerBucket = 2;
 
 } // namespace
 
@@ -37,8 +38,10 @@ uint32_t THashedList::hashOf(QByteArrayView key)
 void THashedList::rehash(uint32_t bucketCount)
 {
     m_bucketCount = bucketCount;
+    // The old chains are rebuilt from the nodes: freed before the new ones are made.
+    std::vector<int32_t>().swap(m_heads);
     m_heads.assign(bucketCount, -1);
-    for (size_t pos = 0; pos < m_nodes.size(); ++pos) {
+    for (qsizetype pos = 0; pos < m_nodes.size(); ++pos) {
         Node &node = m_nodes[pos];
         const uint32_t bucket = node.hash % m_bucketCount;
         node.next = m_heads[bucket];
@@ -50,10 +53,10 @@ void THashedList::add(uint32_t hash)
 {
     if (m_heads.empty())
         m_heads.assign(m_bucketCount, -1);
-    else if (m_nodes.size() >= m_bucketCount && m_bucketCount < (1u << 30))
+    else if (uint64_t(m_nodes.size()) >= uint64_t(m_bucketCount) * kEntriesPerBucket && m_bucketCount < (1u << 30))
         rehash(m_bucketCount * 2 + 1);
     const auto pos = int32_t(m_nodes.size());
     const uint32_t bucket = hash % m_bucketCount;
-    m_nodes.push_back({hash, m_heads[bucket]});
+    m_nodes.append({hash, m_heads[bucket]});
     m_heads[bucket] = pos;
 }

@@ -46,13 +46,13 @@ TCellValue TCellValue::dateTimeCell(const DateOrTime &value)
         return cell;
     }
     cell.m_kind = Kind::DateTime;
-    cell.m_float = serialOf(value);
+    cell.m_payload.real = serialOf(value);
     return cell;
 }
 
-double TCellValue::number() const
+TCellValue::TCellValue(Kind kind, TCellPayload payload, QString string)
+    : m_kind(kind), m_payload(payload), m_string(std::move(string))
 {
-    return m_kind == Kind::Integer || m_kind == Kind::Boolean ? double(m_integer) : m_float;
 }
 
 TCellValue TCellValue::fromVariant(const QVariant &value)
@@ -77,23 +77,23 @@ TCellValue TCellValue::fromVariant(const QVariant &value)
     case QMetaType::Long:
     case QMetaType::LongLong:
         cell.m_kind = Kind::Integer;
-        cell.m_integer = value.toLongLong();
+        cell.m_payload.integer = value.toLongLong();
         return cell;
     case QMetaType::ULong:
         if (sizeof(unsigned long) < sizeof(uint64_t)) {
             cell.m_kind = Kind::Integer;
-            cell.m_integer = value.toLongLong();
+            cell.m_payload.integer = value.toLongLong();
             return cell;
         }
         break;
     case QMetaType::Float:
     case QMetaType::Double:
         cell.m_kind = Kind::Float;
-        cell.m_float = value.toDouble();
+        cell.m_payload.real = value.toDouble();
         return cell;
     case QMetaType::Bool:
         cell.m_kind = Kind::Boolean;
-        cell.m_integer = value.toBool() ? 1 : 0;
+        cell.m_payload.integer = value.toBool() ? 1 : 0;
         return cell;
     case QMetaType::QDate:
         return dateTimeCell(value.toDate());

@@ -3,57 +3,76 @@
 #include "grid/xls/XLSDisplayText.h"
 #include "grid/xls/XLSError.h"
 #include "grid/xls/XLSWorkbook.h"
-#include <QtEndian>
 
-namespace {
+static_assert(sizeof(TCell) == 16);
 
-QByteArrayView cellKey(uint16_t row, uint16_t col, std::array<char, 4> &buffer)
+TCells &TCell::owner() const
 {
-    qToLittleEndian<uint16_t>(row, buffer.data());
-    qToLittleEndian<uint16_t>(col, buffer.data() + 2);
-    return QByteArrayView(buffer.data(), 4);
+    return TAlignedChunks<TCell, TCells>::ownerOf(this);
 }
 
-} // namespace
-
-TCell::TCell(TCustomXLSItems &owner, uint16_t row, uint16_t col, uint32_t formatIndex)
-    : TCustomXLSItem(owner, formatIndex), m_row(row), m_col(col)
+TXLSSharedTables &TCell::tables() const
 {
+    return owner().Tables();
+}
+
+bool TCell::Joined() const
+{
+    return owner().m_pending != this;
+}
+
+void TCell::join()
+{
+    TCells &cells = owner();
+    if (cells.m_pending == this)
+        cells.ItemChanged(*this);
+}
+
+TCellValue TCell::Value() const
+{
+    if (m_kind == TCellValue::Kind::String)
+        return TCellValue(m_kind, m_payload, tables().Strings.text(m_payload.string));
+    return TCellValue(m_kind, m_payload);
 }
 
 void TCell::SetValue(const QVariant &value)
 {
-    TCellValue parsed = TCellValue::fromVariant(value);
-    if (parsed.kind() == TCellValue::Kind::DateTime && m_value.kind() != TCellValue::Kind::DateTime
+    const TCellValue parsed = TCellValue::fromVariant(value);
+    if (parsed.kind() == TCellValue::Kind::DateTime && m_kind != TCellValue::Kind::DateTime
         && Format().numberFormat == 0)
         SetNumberFormat(TFormatStrings::kShortDateIndex);
-    m_value = std::move(parsed);
-    if (!m_value.isNull())
+    TCellPayload payload = parsed.payload();
+    if (parsed.isString())
+        payload.string = tables().Strings.intern(parsed.string());
+    m_payload = payload;
+    m_kind = parsed.kind();
+    if (!parsed.isNull())
         join();
 }
 
 QString TCell::GetDisplayText() const
 {
-    return xlsDisplayText(m_value, tables().FormatStrings, Format().numberFormat);
+    return xlsDisplayText(Value(), tables().FormatStrings, Format().numberFormat);
 }
 
-TCells::TCells(TSheet &sheet, TXLSFormatTables &tables) : TCustomXLSItems(sheet, tables)
+TCells::TCells(TSheet &sheet, TXLSSharedTables &tables) : TCustomXLSItems(sheet, tables), m_store(*this)
 {
 }
 
-QByteArrayView TCells::ItemKey(const TCustomXLSItem &item, KeyBuffer &buffer) const
+void TCells::ItemChanged(TCell &cell)
 {
-    const auto &cell = static_cast<const TCell &>(item);
-    return cellKey(cell.Row(), cell.Col(), buffer);
+    Q_ASSERT(m_pending == &cell);
+    m_positions.add(cell.m_row, cell.m_col, uint32_t(m_count));
+    ++m_count;
+    m_pending = nullptr;
 }
 
 TCell *TCells::Find(int row, int col) const
 {
     if (row < 0 || row > kMaxRow || col < 0 || col > kMaxCol)
         return nullptr;
-    KeyBuffer buffer;
-    const qsizetype index = IndexOf(cellKey(uint16_t(row), uint16_t(col), buffer));
-    return index < 0 ? nullptr : Item(index);
+    const uint32_t index = m_positions.find(uint16_t(row), uint8_t(col));
+    return index == TCellPositions::kNone ? nullptr : Item(index);
 }
 
 TCell *TCells::GetCell(int row, int col)
@@ -64,5 +83,6 @@ TCell *TCells::GetCell(int row, int col)
         return existing;
     const TColumn *column = Sheet().Columns().Find(col);
     const uint32_t format = column ? column->FormatIndex() : 0;
-    return makePending(m_store, uint16_t(row), uint16_t(col), format);
+    m_pending = new (m_store.room(size_t(m_count))) TCell(uint16_t(row), uint8_t(col), format);
+    return m_pending;
 }

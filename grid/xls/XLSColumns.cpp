@@ -3,23 +3,23 @@
 #include "grid/xls/XLSError.h"
 #include "grid/xls/XLSTextMeasure.h"
 #include "grid/xls/XLSWorkbook.h"
-#include <QtEndian>
 #include <algorithm>
 
-namespace {
-
-QByteArrayView columnKey(uint16_t col, std::array<char, 4> &buffer)
-{
-    qToLittleEndian<uint16_t>(col, buffer.data());
-    return QByteArrayView(buffer.data(), 2);
-}
-
-} // namespace
-
-TColumn::TColumn(TCustomXLSItems &owner, uint16_t col, uint32_t formatIndex)
-    : TCustomXLSItem(owner, formatIndex), m_col(col), m_width(TXLSUnits::screen().defaultColumnWidth),
+TColumn::TColumn(TColumns &owner, uint16_t col, uint32_t formatIndex)
+    : m_owner(owner), m_format(formatIndex), m_col(col), m_width(TXLSUnits::screen().defaultColumnWidth),
       m_widthChars(TXLSUnits::screen().charsFromPixels(m_width))
 {
+}
+
+TXLSSharedTables &TColumn::tables() const
+{
+    return m_owner.Tables();
+}
+
+void TColumn::join()
+{
+    if (!m_joined)
+        m_owner.ItemChanged(*this);
 }
 
 void TColumn::SetWidth(int pixels)
@@ -33,9 +33,9 @@ void TColumn::SetWidth(int pixels)
 }
 
 template <class Value>
-void TColumn::applyToCells(void (TCustomXLSItem::*setter)(Value), Value value)
+void TColumn::applyToCells(void (TCustomXLSItem<TCell>::*setter)(Value), Value value)
 {
-    const TCells &cells = static_cast<const TColumns &>(owner()).Sheet().Cells();
+    const TCells &cells = m_owner.Sheet().Cells();
     for (qsizetype i = 0; i < cells.Count(); ++i) {
         TCell *cell = cells.Item(i);
         if (cell->Col() == m_col)
@@ -46,31 +46,33 @@ void TColumn::applyToCells(void (TCustomXLSItem::*setter)(Value), Value value)
 void TColumn::SetHAlign(uint8_t alignment)
 {
     TCustomXLSItem::SetHAlign(alignment);
-    applyToCells<uint8_t>(&TCustomXLSItem::SetHAlign, alignment);
+    applyToCells<uint8_t>(&TCustomXLSItem<TCell>::SetHAlign, alignment);
 }
 
 void TColumn::SetFontBold(bool bold)
 {
     TCustomXLSItem::SetFontBold(bold);
-    applyToCells<bool>(&TCustomXLSItem::SetFontBold, bold);
+    applyToCells<bool>(&TCustomXLSItem<TCell>::SetFontBold, bold);
 }
 
-TColumns::TColumns(TSheet &sheet, TXLSFormatTables &tables) : TCustomXLSItems(sheet, tables)
+TColumns::TColumns(TSheet &sheet, TXLSSharedTables &tables) : TCustomXLSItems(sheet, tables)
 {
+    m_positions.fill(-1);
 }
 
-QByteArrayView TColumns::ItemKey(const TCustomXLSItem &item, KeyBuffer &buffer) const
+void TColumns::ItemChanged(TColumn &column)
 {
-    return columnKey(static_cast<const TColumn &>(item).Col(), buffer);
+    Q_ASSERT(&column == &m_store.back());
+    m_positions[column.Col()] = int16_t(m_items.size());
+    m_items.push_back(&column);
+    column.m_joined = 1;
 }
 
 TColumn *TColumns::Find(int col) const
 {
-    if (col < 0 || col > TCells::kMaxCol)
+    if (col < 0 || col > TCells::kMaxCol || m_positions[size_t(col)] < 0)
         return nullptr;
-    KeyBuffer buffer;
-    const qsizetype index = IndexOf(columnKey(uint16_t(col), buffer));
-    return index < 0 ? nullptr : static_cast<TColumn *>(itemAt(index));
+    return m_items[size_t(m_positions[size_t(col)])];
 }
 
 TColumn *TColumns::GetColumn(int col)
@@ -79,14 +81,16 @@ TColumn *TColumns::GetColumn(int col)
         throw EXLSError(XLSErrorCode::InvalidRowOrColumn);
     if (TColumn *existing = Find(col))
         return existing;
-    return makePending(m_store, uint16_t(col), uint32_t(0));
+    if (!m_store.empty() && !m_store.back().Joined())
+        m_store.pop_back();
+    return &m_store.emplace_back(*this, uint16_t(col), uint32_t(0));
 }
 
 TColumn *TColumns::GetItem(qsizetype index) const
 {
     if (index < 0 || index >= Count())
         throw EXLSListError::forIndex(index);
-    return static_cast<TColumn *>(itemAt(index));
+    return m_items[size_t(index)];
 }
 
 void TColumns::AutoFit()

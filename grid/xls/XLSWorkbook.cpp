@@ -2,12 +2,12 @@
 #include "grid/xls/XLSError.h"
 #include <algorithm>
 
-TSheet::TSheet(QString name, TXLSFormatTables &tables)
+TSheet::TSheet(QString name, TXLSSharedTables &tables)
     : m_name(std::move(name)), m_cells(*this, tables), m_columns(*this, tables)
 {
 }
 
-TSheets::TSheets(TXLSFormatTables &tables) : m_tables(tables)
+TSheets::TSheets(TXLSSharedTables &tables) : m_tables(tables)
 {
 }
 

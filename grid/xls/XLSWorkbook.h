@@ -8,7 +8,7 @@
 class TSheet
 {
 public:
-    TSheet(QString name, TXLSFormatTables &tables);
+    TSheet(QString name, TXLSSharedTables &tables);
     TSheet(const TSheet &) = delete;
     TSheet &operator=(const TSheet &) = delete;
 
@@ -34,7 +34,7 @@ public:
     // Longest name readers accept.
     static constexpr qsizetype kMaxUsableNameLength = 31;
 
-    explicit TSheets(TXLSFormatTables &tables);
+    explicit TSheets(TXLSSharedTables &tables);
 
     qsizetype Count() const { return qsizetype(m_sheets.size()); }
     TSheet *GetItem(qsizetype index) const;
@@ -44,7 +44,7 @@ public:
     qsizetype Add(const QString &name);
 
 private:
-    TXLSFormatTables &m_tables;
+    TXLSSharedTables &m_tables;
     std::vector<std::unique_ptr<TSheet>> m_sheets;
 };
 
@@ -63,8 +63,9 @@ public:
     const TVirtualFontTable &FontTable() const { return m_tables.FontTable; }
     TVirtualXFTable &XFTable() { return m_tables.XFTable; }
     const TVirtualXFTable &XFTable() const { return m_tables.XFTable; }
+    const TSharedStrings &Strings() const { return m_tables.Strings; }
 
 private:
-    TXLSFormatTables m_tables;
+    TXLSSharedTables m_tables;
     TSheets m_sheets;
 };

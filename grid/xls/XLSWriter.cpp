@@ -1,9 +1,9 @@
 #include "grid/xls/XLSWriter.h"
 #include "grid/xls/BiffRecord.h"
 #include "grid/xls/CFile.h"
-#include "grid/xls/HList.h"
 #include "grid/xls/XLSError.h"
 #include "grid/xls/XLSLinkTable.h"
+#include "grid/xls/XLSSstOrder.h"
 #include "grid/xls/XLSWorkbook.h"
 #include <QtEndian>
 #include <algorithm>
@@ -28,30 +28,14 @@ constexpr uint16_t BOF = 0x0809, INTERFACEHDR = 0x00E1, MMS = 0x00C1, INTERFACEE
 }
 
 constexpr uint16_t kBuiltInXFCount = 21;
-constexpr uint32_t kSstBuckets = 4095;
 constexpr qint64 kStreamAlignment = 512;
-constexpr uint8_t kUtf16Option = 0x01;
-// Character count and option byte ahead of a string's characters.
-constexpr qsizetype kSstEntryHeaderSize = 3;
+constexpr uint8_t kUtf16Option = TSharedStrings::kUtf16Option;
 constexpr uint8_t kNumError = 0x24; // #NUM!
 // Day serial of 1900-03-01; the file's calendar counts a 29 February 1900
 // before it.
 constexpr double kFirstSerialAfterLeapBug = 61;
 
 enum class SubstreamKind : uint16_t { Globals = 0x0005, Worksheet = 0x0010 };
-
-qsizetype sstEntrySize(const QString &text)
-{
-    return kSstEntryHeaderSize + text.size() * 2;
-}
-
-// Writes a string entry at `entry`: character count, option byte, UTF-16LE characters.
-void encodeSstEntry(char *entry, const QString &text)
-{
-    qToLittleEndian<uint16_t>(uint16_t(text.size()), entry);
-    entry[2] = char(kUtf16Option);
-    qToLittleEndian<uint16_t>(text.utf16(), text.size(), entry + 3);
-}
 
 uint8_t fileColor(uint8_t modelIndex)
 {
@@ -77,7 +61,9 @@ qsizetype pieceLength(QByteArrayView entry, qsizetype written, qsizetype room)
         return end - written;
     if (end % 2 == 0)
         --end;
-    if (end - 2 >= kSstEntryHeaderSize && QChar::isHighSurrogate(qFromLittleEndian<uint16_t>(entry.data() + end - 2)))
+    const qsizetype lastUnit = end - 2;
+    if (lastUnit >= TSharedStrings::kEntryHeaderSize
+        && QChar::isHighSurrogate(qFromLittleEndian<uint16_t>(entry.data() + lastUnit)))
         end -= 2;
     return end - written;
 }
@@ -165,56 +151,9 @@ void TXLSWriter::SaveWorkbook(const QString &fileName)
     m_stream = nullptr;
 }
 
-QByteArrayView TXLSWriter::sstEntry(qsizetype index) const
-{
-    const qsizetype start = m_sstOffsets[size_t(index)];
-    return QByteArrayView(m_sstData).sliced(start, m_sstOffsets[size_t(index) + 1] - start);
-}
-
 void TXLSWriter::BuildSST()
 {
-    const TSheets &sheets = m_workbook.Sheets();
-    qsizetype textBytes = 0;
-    qsizetype textCount = 0;
-    for (qsizetype s = 0; s < sheets.Count(); ++s) {
-        const TCells &cells = sheets.GetItem(s)->Cells();
-        for (qsizetype c = 0; c < cells.Count(); ++c) {
-            const TCellValue &value = cells.Item(c)->Value();
-            if (value.isString()) {
-                textBytes += sstEntrySize(value.string());
-                ++textCount;
-            }
-        }
-    }
-    // Room for every entry at once; repeated texts give theirs back.
-    m_sstData.resize(textBytes);
-    m_sstOffsets.reserve(size_t(textCount) + 1);
-    THashedList index(kSstBuckets);
-    qsizetype used = 0;
-    m_cellSst.resize(size_t(sheets.Count()));
-    for (qsizetype s = 0; s < sheets.Count(); ++s) {
-        const TCells &cells = sheets.GetItem(s)->Cells();
-        std::vector<uint32_t> &indexes = m_cellSst[size_t(s)];
-        indexes.assign(size_t(cells.Count()), 0);
-        for (qsizetype c = 0; c < cells.Count(); ++c) {
-            const TCellValue &value = cells.Item(c)->Value();
-            if (!value.isString())
-                continue;
-            const qsizetype size = sstEntrySize(value.string());
-            encodeSstEntry(m_sstData.data() + used, value.string());
-            const QByteArrayView entry = QByteArrayView(m_sstData).sliced(used, size);
-            const uint32_t hash = THashedList::hashOf(entry);
-            qsizetype found = index.find(hash, entry, [this](qsizetype pos) { return sstEntry(pos); });
-            if (found < 0) {
-                found = qsizetype(m_sstOffsets.size()) - 1;
-                used += size;
-                m_sstOffsets.push_back(used);
-                index.add(hash);
-            }
-            indexes[size_t(c)] = uint32_t(found);
-        }
-    }
-    m_sstData.truncate(used);
+    m_sst = std::make_unique<TSstOrder>(m_workbook);
 }
 
 void TXLSWriter::WriteGlobals()
@@ -382,14 +321,14 @@ void TXLSWriter::WriteSST()
     constexpr qsizetype kLimit = TBiffRecord::kMaxDataSize;
     qint64 recordStart = m_stream->Position();
     TBiffRecord sst(Rec::SST, 8);
-    const auto unique = uint32_t(m_sstOffsets.size() - 1);
-    sst.u32(unique).u32(unique);
+    sst.u32(m_sst->Count()).u32(m_sst->Count());
     m_stream->Write(sst.finish());
     qsizetype used = 8;
 
     auto closeRecord = [&]() { patchWord(recordStart + 2, uint16_t(used)); };
-    for (qsizetype i = 0; i + 1 < qsizetype(m_sstOffsets.size()); ++i) {
-        const QByteArrayView entry = sstEntry(i);
+    const TSharedStrings &strings = m_workbook.Strings();
+    for (uint32_t i = 0; i < m_sst->Count(); ++i) {
+        const QByteArrayView entry = strings.entry(m_sst->stringAt(i));
         qsizetype written = 0;
         do {
             if (kLimit - used < 4) {
@@ -499,15 +438,13 @@ void TXLSWriter::WriteDimensions(const TSheet &sheet)
 void TXLSWriter::WriteCells(qsizetype sheetIndex)
 {
     const TCells &cells = m_workbook.Sheets().GetItem(sheetIndex)->Cells();
-    const std::vector<uint32_t> &sstIndexes = m_cellSst[size_t(sheetIndex)];
     // Cell records are short and many: built in place rather than through TBiffRecord.
     char record[18];
     for (qsizetype i = 0; i < cells.Count(); ++i) {
         const TCell *cell = cells.Item(i);
-        const TCellValue &value = cell->Value();
         uint16_t type = Rec::BLANK;
         uint16_t size = 6;
-        switch (value.kind()) {
+        switch (cell->kind()) {
         case TCellValue::Kind::Empty:
         case TCellValue::Kind::Null:
             break;
@@ -515,7 +452,7 @@ void TXLSWriter::WriteCells(qsizetype sheetIndex)
         case TCellValue::Kind::Float:
         case TCellValue::Kind::DateTime: {
             const std::optional<double> number = storableNumber(
-                value.kind() == TCellValue::Kind::DateTime ? fileSerial(value.number()) : value.number());
+                cell->kind() == TCellValue::Kind::DateTime ? fileSerial(cell->number()) : cell->number());
             if (!number) {
                 type = Rec::BOOLERR;
                 size = 8;
@@ -533,12 +470,12 @@ void TXLSWriter::WriteCells(qsizetype sheetIndex)
         case TCellValue::Kind::String:
             type = Rec::LABELSST;
             size = 10;
-            qToLittleEndian<uint32_t>(sstIndexes[size_t(i)], record + 10);
+            qToLittleEndian<uint32_t>(m_sst->indexOf(cell->stringId()), record + 10);
             break;
         case TCellValue::Kind::Boolean:
             type = Rec::BOOLERR;
             size = 8;
-            record[10] = value.boolean() ? 1 : 0;
+            record[10] = cell->boolean() ? 1 : 0;
             record[11] = 0;
             break;
         }

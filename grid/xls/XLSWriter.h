@@ -8,6 +8,7 @@ class TSheet;
 class TCFile;
 class TCFileStream;
 class TBiffRecord;
+class TSstOrder;
 struct TXLSXFEntry;
 
 // Writes a workbook as an Excel 97-2003 file: one "Workbook" stream of BIFF8
@@ -41,11 +42,5 @@ private:
     std::unique_ptr<TCFile> m_file;
     TCFileStream *m_stream = nullptr;
     std::vector<qint64> m_boundSheetPositions;
-    QByteArrayView sstEntry(qsizetype index) const;
-
-    // Encoded string entries back to back; entry i spans m_sstOffsets[i] to m_sstOffsets[i + 1].
-    QByteArray m_sstData;
-    std::vector<qsizetype> m_sstOffsets{0};
-    // Per sheet, the SST index of each cell in collection order (strings only).
-    std::vector<std::vector<uint32_t>> m_cellSst;
+    std::unique_ptr<TSstOrder> m_sst;
 };

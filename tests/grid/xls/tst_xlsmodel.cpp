@@ -21,6 +21,7 @@ private Q_SLOTS:
     void cellPositionsOutsideTheFormatAreRefused();
     void lastValidPosition();
     void untouchedCellsStayOutOfTheSheet();
+    void cellsAreFoundAcrossAFullSheet();
     void valuesDecideMembership_data();
     void valuesDecideMembership();
     void valuesACellCannotHoldAreRefused_data();
@@ -136,6 +137,37 @@ void TstXlsModel::untouchedCellsStayOutOfTheSheet()
     QCOMPARE(cells.Item(0)->Row(), uint16_t(1));
     QCOMPARE(cells.Item(1)->Row(), uint16_t(2));
     QCOMPARE(cells.GetCell(1, 1), cells.Item(0));
+}
+
+// More cells than one block of storage holds, filled column by column from
+// the right: each is found at its place, in join order, and a cell taken
+// first is still the same cell.
+void TstXlsModel::cellsAreFoundAcrossAFullSheet()
+{
+    constexpr int kRows = 300;
+    TXLSFile file;
+    TCells &cells = cellsOf(file);
+    TCell *corner = cells.GetCell(TCells::kMaxRow, TCells::kMaxCol);
+    corner->SetValue(QStringLiteral("köşe"));
+    for (int col = TCells::kMaxCol; col >= 0; --col) {
+        for (int row = 0; row < kRows; ++row)
+            cells.GetCell(row, col)->SetValue(row * 1000 + col);
+    }
+    QCOMPARE(cells.Count(), qsizetype(kRows) * (TCells::kMaxCol + 1) + 1);
+    QCOMPARE(cells.Find(TCells::kMaxRow, TCells::kMaxCol), corner);
+    QCOMPARE(corner->Value().string(), QStringLiteral("köşe"));
+    for (int col = 0; col <= TCells::kMaxCol; ++col) {
+        for (int row = 0; row < kRows; ++row) {
+            const TCell *cell = cells.Find(row, col);
+            QVERIFY(cell);
+            QCOMPARE(cell->Value().number(), double(row * 1000 + col));
+            QCOMPARE(cells.Item(1 + qsizetype(TCells::kMaxCol - col) * kRows + row), cell);
+        }
+    }
+    TCell *pending = cells.GetCell(kRows, 7);
+    QVERIFY(!pending->Joined());
+    QVERIFY(!cells.Find(kRows, 7));
+    QVERIFY(cells.Item(0)->Joined());
 }
 
 void TstXlsModel::valuesDecideMembership_data()

@@ -28,6 +28,7 @@ private Q_SLOTS:
 private:
     QString writeExport(const QString &name);
     QJsonObject cellsOf(const QString &path, int limit = 1000);
+    QJsonObject firstColumnReadBack(const QVariantList &values, const QString &name);
     QTemporaryDir m_dir;
 };
 
@@ -114,6 +115,18 @@ QJsonObject TstXlsReadBack::cellsOf(const QString &path, int limit)
     if (!result.ok)
         qWarning("xlrd failed: %s", qPrintable(result.error));
     return result.json;
+}
+
+// The values down column 0 of a new workbook, then its first sheet as xlrd reads it.
+QJsonObject TstXlsReadBack::firstColumnReadBack(const QVariantList &values, const QString &name)
+{
+    TXLSFile file;
+    TCells &cells = file.Workbook().Sheets().GetItem(0)->Cells();
+    for (int row = 0; row < values.size(); ++row)
+        cells.GetCell(row, 0)->SetValue(values[row]);
+    const QString path = m_dir.filePath(name);
+    file.SaveAs(path);
+    return cellsOf(path).value(QStringLiteral("sheets")).toArray().at(0).toObject();
 }
 
 void TstXlsReadBack::exportReadByXlrd()
@@ -245,13 +258,7 @@ void TstXlsReadBack::textsBeyondTheBasicPlaneAcrossRecords_data()
 void TstXlsReadBack::textsBeyondTheBasicPlaneAcrossRecords()
 {
     QFETCH(QStringList, texts);
-    TXLSFile file;
-    TCells &cells = file.Workbook().Sheets().GetItem(0)->Cells();
-    for (int row = 0; row < texts.size(); ++row)
-        cells.GetCell(row, 0)->SetValue(texts[row]);
-    const QString path = m_dir.filePath(QStringLiteral("pairs.xls"));
-    file.SaveAs(path);
-    const QJsonObject sheet = cellsOf(path).value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    const QJsonObject sheet = firstColumnReadBack(QVariant(texts).toList(), QStringLiteral("pairs.xls"));
     QCOMPARE(sheet.value(QStringLiteral("texts")).toInt(), texts.size());
     for (int row = 0; row < texts.size(); ++row)
         QCOMPARE(cellAt(sheet, row, 0).value(QStringLiteral("value")).toString(), texts[row]);
@@ -260,16 +267,10 @@ void TstXlsReadBack::textsBeyondTheBasicPlaneAcrossRecords()
 // What the format has no number for shows as the error #NUM! or as 0.
 void TstXlsReadBack::numbersTheFormatLacks()
 {
-    const QList<double> values = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                  -std::numeric_limits<double>::infinity(), -0.0,
-                                  std::numeric_limits<double>::denorm_min()};
-    TXLSFile file;
-    TCells &cells = file.Workbook().Sheets().GetItem(0)->Cells();
-    for (int row = 0; row < values.size(); ++row)
-        cells.GetCell(row, 0)->SetValue(values[row]);
-    const QString path = m_dir.filePath(QStringLiteral("numbers.xls"));
-    file.SaveAs(path);
-    const QJsonObject sheet = cellsOf(path).value(QStringLiteral("sheets")).toArray().at(0).toObject();
+    const QVariantList values = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), -0.0,
+                                 std::numeric_limits<double>::denorm_min()};
+    const QJsonObject sheet = firstColumnReadBack(values, QStringLiteral("numbers.xls"));
     constexpr int kErrorType = 5, kNumberType = 2, kNumError = 0x24;
     for (int row = 0; row < 3; ++row) {
         QCOMPARE(cellAt(sheet, row, 0).value(QStringLiteral("type")).toInt(), kErrorType);

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void oneTextCellWorkbook();
     void emptySheetHasNoDimensionsAndNoCells();
     void equalTextsShareOneEntry();
+    void stringTableListsWhatTheCellsShow();
     void longTextsContinueWithoutSplittingCharacters();
     void cellRecordsByValueKind_data();
     void cellRecordsByValueKind();
@@ -204,6 +205,35 @@ void TstXlsWriter::equalTextsShareOneEntry()
     QCOMPARE(dword(labels[0].body, 6), 0u);
     QCOMPARE(dword(labels[1].body, 6), 0u);
     QCOMPARE(dword(labels[2].body, 6), 1u);
+}
+
+// Texts are listed by first use, sheet by sheet and cell by cell, however
+// they arrived; a text no cell shows any more is left out.
+void TstXlsWriter::stringTableListsWhatTheCellsShow()
+{
+    TXLSFile file;
+    file.Workbook().Sheets().Add(QStringLiteral("İkinci"));
+    cellsOf(file, 1).GetCell(0, 0)->SetValue(QStringLiteral("ikinci sayfa"));
+    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("silinen"));
+    cellsOf(file).GetCell(1, 0)->SetValue(QStringLiteral("bir"));
+    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("iki"));
+    cellsOf(file).GetCell(2, 0)->SetValue(QStringLiteral("bir"));
+    cellsOf(file).GetCell(3, 0)->SetValue(QStringLiteral("sayıya döndü"));
+    cellsOf(file).GetCell(3, 0)->SetValue(5);
+    const Saved saved = save(file);
+    auto entry = [](const QString &text) {
+        QByteArray bytes(3, '\0');
+        qToLittleEndian<uint16_t>(uint16_t(text.size()), bytes.data());
+        bytes[2] = 1;
+        return bytes + utf16(text);
+    };
+    QCOMPARE(ofType(saved.records, kSST).value(0).body,
+             QByteArray::fromHex("0300000003000000") + entry(QStringLiteral("iki")) + entry(QStringLiteral("bir"))
+                 + entry(QStringLiteral("ikinci sayfa")));
+    QList<uint32_t> indexes;
+    for (const auto &label : ofType(saved.records, kLABELSST))
+        indexes.append(dword(label.body, 6));
+    QCOMPARE(indexes, (QList<uint32_t>{0, 1, 1, 2}));
 }
 
 void TstXlsWriter::longTextsContinueWithoutSplittingCharacters()
