@@ -254,11 +254,23 @@ void TNkAdQuery::SetMasterSource(NkDataSource *master)
 {
     if (master == m_master)
         return;
-    disconnect(m_masterLink);
+    for (const auto &link : std::as_const(m_masterLinks))
+        disconnect(link);
+    m_masterLinks.clear();
     m_master = master;
     m_masterValues.clear();
-    if (master)
-        m_masterLink = connect(master, &NkDataSource::dataChanged, this, &TNkAdQuery::masterChanged);
+    if (!master)
+        return;
+    m_masterLinks << connect(master, &NkDataSource::dataChanged, this, &TNkAdQuery::masterChanged)
+                  << connect(master, &NkDataSource::checkBrowseMode, this, [this] {
+                         if (Active())
+                             CheckBrowseMode();
+                     })
+                  << connect(master, &NkDataSource::aboutToScroll, this, [this] {
+                         if (Active() && UpdatesPending())
+                             throw NkError(u"%1: Cannot move the master while this detail has pending changes; "
+                                           "save or cancel them first"_s.arg(objectName()));
+                     });
 }
 
 void TNkAdQuery::takeMasterValues()
@@ -290,6 +302,9 @@ void TNkAdQuery::masterChanged()
             values << field->Value();
     if (values.size() == m_masterValues.size()
         && std::equal(values.begin(), values.end(), m_masterValues.begin(), nkSameValue))
+        return;
+    // unsaved work of the detail is never dropped: it stays with the rows it belongs to
+    if (UpdatesPending() || State() == NkDataSetState::Edit || State() == NkDataSetState::Insert)
         return;
     DisableControls();
     const auto enable = qScopeGuard([&] { EnableControls(); });

@@ -63,6 +63,9 @@ public:
 
     // Master/detail: parameters named like fields of the master's dataset take
     // their values from its current row, and the query re-opens when they change.
+    // The master's browse-mode check posts the detail's edit first; while the
+    // detail holds unsaved changes it is not re-opened and the master's scroll
+    // is refused.
     NkDataSource *MasterSource() const { return m_master; }
     void SetMasterSource(NkDataSource *master);
 
@@ -106,7 +109,7 @@ private:
     qint64 m_rowsAffected = -1;
     QString m_updateTable;
     QPointer<NkDataSource> m_master;
-    QMetaObject::Connection m_masterLink;
+    QList<QMetaObject::Connection> m_masterLinks;
     QVariantList m_masterValues;
     bool m_applying = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;

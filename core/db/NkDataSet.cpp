@@ -59,6 +59,14 @@ void NkDataSet::emitScrolled()
         m_changedWhileDisabled = true;
 }
 
+// Details hear of the move first and may refuse it; then the BeforeScroll event.
+void NkDataSet::beforeScroll()
+{
+    if (controlsEnabled())
+        Q_EMIT aboutToScroll();
+    fire(BeforeScroll);
+}
+
 void NkDataSet::emitRecordChanged(NkField *field)
 {
     if (!controlsEnabled()) {
@@ -338,7 +346,7 @@ void NkDataSet::setCursor(int position)
 
 void NkDataSet::scrollTo(int position)
 {
-    fire(BeforeScroll);
+    beforeScroll();
     m_bof = m_eof = false;
     setCursor(position);
     fire(AfterScroll);
@@ -348,7 +356,7 @@ void NkDataSet::First()
 {
     checkActive();
     CheckBrowseMode();
-    fire(BeforeScroll);
+    beforeScroll();
     m_bof = true;
     m_eof = IsEmpty();
     setCursor(IsEmpty() ? -1 : 0);
@@ -359,7 +367,7 @@ void NkDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
-    fire(BeforeScroll);
+    beforeScroll();
     m_eof = true;
     m_bof = IsEmpty();
     setCursor(RecordCount() - 1);
@@ -370,7 +378,7 @@ int NkDataSet::MoveBy(int distance)
 {
     checkActive();
     CheckBrowseMode();
-    fire(BeforeScroll);
+    beforeScroll();
     if (!((distance > 0 && !m_eof) || (distance < 0 && !m_bof)))
         return 0;
     m_bof = m_eof = false;
@@ -413,6 +421,8 @@ bool NkDataSet::PositionOnRecord(int record)
 void NkDataSet::CheckBrowseMode()
 {
     checkActive();
+    if (controlsEnabled())
+        Q_EMIT checkBrowseModeRequested();
     if (m_state != NkDataSetState::Edit && m_state != NkDataSetState::Insert)
         return;
     UpdateRecord();
@@ -436,7 +446,7 @@ void NkDataSet::beginInsertAppend(bool append)
     checkActive();
     CheckBrowseMode();
     fire(BeforeInsert);
-    fire(BeforeScroll);
+    beforeScroll();
 
     const int position = append || m_cursor < 0 ? RecordCount() : m_cursor;
     const int record = int(m_records.size());
@@ -633,8 +643,10 @@ void NkDataSet::Delete()
     }
     if (IsEmpty())
         throw NkError(errorText(u"Cannot perform this operation on an empty dataset"_s));
+    if (controlsEnabled())
+        Q_EMIT checkBrowseModeRequested();
     fire(BeforeDelete);
-    fire(BeforeScroll);
+    beforeScroll();
     const int record = m_view[size_t(m_cursor)];
     runOperation([&] { deleteRecord(record); }, OnDeleteError);
     m_buffer.clear();

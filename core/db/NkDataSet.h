@@ -107,7 +107,7 @@ public:
     bool Modified() const { return m_modified; }
     // Asks bound controls to write pending input into the fields.
     void UpdateRecord();
-    // Posts or cancels a pending edit, as scrolling does.
+    // Posts or cancels a pending edit, as scrolling does; details do the same first.
     void CheckBrowseMode();
 
     // ---- Filters and indexes
@@ -169,6 +169,10 @@ Q_SIGNALS:
     void dataSetChanged();
     // The cursor moved to another row.
     void scrolled();
+    // The cursor is about to leave its row; a detail that cannot follow raises.
+    void aboutToScroll();
+    // A pending edit is about to be posted or cancelled; details settle theirs first.
+    void checkBrowseModeRequested();
     // A field of the current record changed (field is null when the whole record did).
     void recordChanged(NkField *field);
     void rowChanged(int row);
@@ -235,6 +239,7 @@ private:
     template <typename F> void withTempValues(const std::vector<QVariant> *values, NkDataSetState state, F &&body);
     QString errorText(const QString &message) const;
     void emitScrolled();
+    void beforeScroll();
     void emitRecordChanged(NkField *field);
     void discardInsert();
     void writeBuffer();

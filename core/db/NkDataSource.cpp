@@ -24,6 +24,9 @@ void NkDataSource::SetDataSet(NkDataSet *dataSet)
                 << connect(dataSet, &NkDataSet::stateChanged, this, whenEnabled(&NkDataSource::stateChanged))
                 << connect(dataSet, &NkDataSet::recordChanged, this, whenEnabled(&NkDataSource::fieldChanged))
                 << connect(dataSet, &NkDataSet::updateRecordRequested, this, whenEnabled(&NkDataSource::updateData))
+                << connect(dataSet, &NkDataSet::aboutToScroll, this, whenEnabled(&NkDataSource::aboutToScroll))
+                << connect(dataSet, &NkDataSet::checkBrowseModeRequested, this,
+                           whenEnabled(&NkDataSource::checkBrowseMode))
                 << connect(dataSet, &QObject::destroyed, this, [this] { SetDataSet(nullptr); });
     }
     Q_EMIT dataSetReplaced();

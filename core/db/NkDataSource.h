@@ -34,6 +34,10 @@ Q_SIGNALS:
     void fieldChanged(NkField *field);
     // Controls write their pending input into the fields now.
     void updateData();
+    // The dataset is about to leave its row: a detail that cannot follow raises.
+    void aboutToScroll();
+    // The dataset settles its pending edit: details settle theirs first.
+    void checkBrowseMode();
 
 private:
     QPointer<NkDataSet> m_dataSet;

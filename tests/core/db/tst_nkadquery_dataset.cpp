@@ -8,6 +8,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,8 @@ private Q_SLOTS:
     void refreshKeepsTheCurrentRecord();
     void singleRecordRefreshFollowsTheKey();
     void masterDetail();
+    void masterScrollPostsTheDetailEdit();
+    void masterScrollKeepsPendingDetailChanges();
 };
 
 void TestNkAdQueryDataSet::fetchesRowsAndFields()
@@ -291,6 +294,99 @@ void TestNkAdQueryDataSet::masterDetail()
     QCOMPARE(reopened, 2);
     master->Close();
     QVERIFY(!detail->Active());
+}
+
+namespace {
+
+// CARI as master, its HAREKET rows as detail.
+struct MasterDetail
+{
+    Fixture &f;
+    std::unique_ptr<TNkAdQuery> master = f.query(u"SELECT * FROM CARI ORDER BY BLKODU"_s);
+    std::unique_ptr<TNkAdQuery> detail = f.query(u"SELECT * FROM HAREKET WHERE BLCARIKODU=:BLKODU ORDER BY BLKODU"_s);
+    NkDataSource source;
+
+    explicit MasterDetail(Fixture &fixture) : f(fixture)
+    {
+        source.SetDataSet(master.get());
+        detail->SetMasterSource(&source);
+    }
+
+    void open()
+    {
+        master->Open();
+        detail->Open();
+    }
+
+    QString text(qint64 key)
+    {
+        auto q = f.query(u"SELECT ACIKLAMA FROM HAREKET WHERE BLKODU = %1"_s.arg(key));
+        q->Open();
+        return q->IsEmpty() ? u"<none>"_s : q->Fields(0)->AsString();
+    }
+};
+
+} // namespace
+
+void TestNkAdQueryDataSet::masterScrollPostsTheDetailEdit()
+{
+    Fixture f;
+    MasterDetail md(f);
+    md.open();
+    md.detail->Edit();
+    md.detail->FieldByName(u"ACIKLAMA"_s).SetAsString(u"typed"_s);
+    md.master->Next();
+    QCOMPARE(md.text(10), u"typed"_s);
+    QCOMPARE(md.detail->State(), NkDataSetState::Browse);
+    QCOMPARE(md.detail->FieldByName(u"ACIKLAMA"_s).AsString(), u"h3"_s);
+}
+
+void TestNkAdQueryDataSet::masterScrollKeepsPendingDetailChanges()
+{
+    Fixture f;
+    MasterDetail md(f);
+    md.detail->SetCachedUpdates(true);
+    md.open();
+    md.detail->Edit(); // an unposted edit of a cached detail goes into its cache
+    md.detail->FieldByName(u"ACIKLAMA"_s).SetAsString(u"cached"_s);
+    md.detail->Append();
+    md.detail->FieldByName(u"BLKODU"_s).SetAsLargeInt(12);
+    md.detail->FieldByName(u"BLCARIKODU"_s).SetAsLargeInt(1);
+    md.detail->FieldByName(u"ACIKLAMA"_s).SetAsString(u"new"_s);
+    for (const auto &scroll : std::initializer_list<std::function<void()>>{
+             [&] { md.master->Next(); }, [&] { md.master->Last(); }, [&] { md.master->Locate(u"BLKODU"_s, 2); },
+             [&] { md.master->Append(); }, [&] { md.master->Delete(); }}) {
+        try {
+            scroll();
+            QFAIL("the master moved away from a detail with pending changes");
+        } catch (const NkError &error) {
+            QVERIFY2(error.message().contains(u"pending changes"_s), qPrintable(error.message()));
+        }
+        QCOMPARE(md.master->RecNo(), 1);
+        QCOMPARE(md.master->State(), NkDataSetState::Browse);
+        QCOMPARE(md.detail->RecordCount(), 3);
+        QVERIFY(md.detail->UpdatesPending());
+    }
+    QCOMPARE(md.detail->State(), NkDataSetState::Browse);
+
+    // moved while the controls were off, the master comes back to a detail still holding them
+    md.master->DisableControls();
+    md.master->Next();
+    md.master->EnableControls();
+    QVERIFY(md.detail->UpdatesPending());
+    QCOMPARE(md.detail->RecordCount(), 3);
+
+    f.connection->StartTransaction();
+    QCOMPARE(md.detail->ApplyUpdates(), 0);
+    f.connection->Commit();
+    md.detail->CommitUpdates();
+    QCOMPARE(md.text(10), u"cached"_s);
+    QCOMPARE(md.text(12), u"new"_s);
+    md.master->First(); // saved: the master moves, and the detail follows again
+    QCOMPARE(md.detail->RecordCount(), 3);
+    md.master->Next();
+    QCOMPARE(md.detail->RecordCount(), 1);
+    QCOMPARE(md.detail->FieldByName(u"ACIKLAMA"_s).AsString(), u"h3"_s);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkAdQueryDataSet)
