@@ -19,6 +19,7 @@ struct TransactionDatabase
 };
 
 thread_local quint64 readCommittedStarts = 0;
+thread_local isc_tr_handle lastStartedTransaction = 0;
 
 } // namespace
 
@@ -27,6 +28,11 @@ namespace platform {
 quint64 firebirdReadCommittedStarts()
 {
     return readCommittedStarts;
+}
+
+unsigned int firebirdLastStartedTransaction()
+{
+    return lastStartedTransaction;
 }
 
 } // namespace platform
@@ -50,5 +56,8 @@ extern "C" ISC_STATUS isc_start_transaction(ISC_STATUS *status, isc_tr_handle *t
     va_end(arguments);
     if (defaulted)
         ++readCommittedStarts;
-    return isc_start_multiple(status, transaction, count, databases.data());
+    const ISC_STATUS result = isc_start_multiple(status, transaction, count, databases.data());
+    if (!result)
+        lastStartedTransaction = *transaction;
+    return result;
 }

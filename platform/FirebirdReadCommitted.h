@@ -21,4 +21,9 @@ namespace platform {
 // around a start, it tells whether the driver really binds to this definition.
 quint64 firebirdReadCommittedStarts();
 
+// Handle of the last transaction the calling thread started through here (0
+// before the first): read right after a start, it names the transaction the
+// driver holds, so the program can still end it where the driver loses it.
+unsigned int firebirdLastStartedTransaction();
+
 } // namespace platform

@@ -1,11 +1,15 @@
 #include "core/db/NkAdConnection.h"
 
+#include "core/ErrorLog.h"
 #include "core/NkErrors.h"
 #include "core/db/NkSqlTrace.h"
+#include "platform/FirebirdHandles.h"
 #include "platform/FirebirdReadCommitted.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -33,6 +37,11 @@ QString odbcValue(const QString &value)
     return u'{' + escaped + u'}';
 }
 
+QString rollbackFailureLine(const QString &failure)
+{
+    return u"The transaction could not be rolled back: "_s + failure;
+}
+
 } // namespace
 
 TNkAdConnection::TNkAdConnection(QObject *parent)
@@ -42,9 +51,13 @@ TNkAdConnection::TNkAdConnection(QObject *parent)
 
 TNkAdConnection::~TNkAdConnection()
 {
-    Close();
-    if (QSqlDatabase::contains(m_connectionName))
-        QSqlDatabase::removeDatabase(m_connectionName);
+    try {
+        Close();
+    } catch (const std::exception &error) {
+        // nobody is left to raise it to
+        HataLogYaz(QString::fromUtf8(error.what()));
+    }
+    removeDatabase();
 }
 
 void TNkAdConnection::SetDriverName(const QString &driverName)
@@ -52,9 +65,15 @@ void TNkAdConnection::SetDriverName(const QString &driverName)
     if (driverName == m_driverName)
         return;
     Close();
+    removeDatabase();
+    m_driverName = driverName;
+}
+
+void TNkAdConnection::removeDatabase()
+{
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
-    m_driverName = driverName;
+    m_ownerThread = nullptr;
 }
 
 NkDialect TNkAdConnection::Dialect() const
@@ -64,14 +83,33 @@ NkDialect TNkAdConnection::Dialect() const
 
 QSqlDatabase TNkAdConnection::Database() const
 {
-    if (QSqlDatabase::contains(m_connectionName))
+    if (QSqlDatabase::contains(m_connectionName)) {
+        requireOwnThread();
         return QSqlDatabase::database(m_connectionName, false);
+    }
+    m_ownerThread = QThread::currentThread();
     return QSqlDatabase::addDatabase(qtDriverFor(m_driverName), m_connectionName);
 }
 
 bool TNkAdConnection::Connected() const
 {
-    return QSqlDatabase::contains(m_connectionName) && QSqlDatabase::database(m_connectionName, false).isOpen();
+    if (!QSqlDatabase::contains(m_connectionName))
+        return false;
+    requireOwnThread();
+    return QSqlDatabase::database(m_connectionName, false).isOpen();
+}
+
+void TNkAdConnection::requireOwnThread() const
+{
+    // Qt would hand out an empty database and report only "Driver not loaded"
+    if (m_ownerThread != QThread::currentThread())
+        throw NkError(u"connection %1 belongs to another thread; each thread opens a connection of its own"_s.arg(
+            objectName().isEmpty() ? m_connectionName : objectName()));
+}
+
+bool TNkAdConnection::usesFirebirdClient() const
+{
+    return qtDriverFor(m_driverName) == u"QIBASE";
 }
 
 void TNkAdConnection::SetConnected(bool connected)
@@ -125,7 +163,7 @@ void TNkAdConnection::Open()
             db.setPort(m_params.Value(u"Port"_s).toInt());
         db.setUserName(m_params.Value(u"User_Name"_s));
         db.setPassword(password);
-        if (qtDriverFor(m_driverName) == u"QIBASE") {
+        if (usesFirebirdClient()) {
             QString charset = m_params.Value(u"CharacterSet"_s);
             if (charset.isEmpty())
                 charset = u"UTF8"_s;
@@ -147,18 +185,33 @@ void TNkAdConnection::Open()
 
 void TNkAdConnection::Close()
 {
-    if (BeforeDisconnect && Connected())
-        BeforeDisconnect(*this);
-    if (QSqlDatabase::contains(m_connectionName)) {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        if (db.isOpen()) {
-            if (m_inTransaction)
-                db.rollback();
-            db.close();
+    QStringList failures;
+    if (Connected()) {
+        if (BeforeDisconnect)
+            BeforeDisconnect(*this);
+        QSqlDatabase db = Database();
+        if (const QString rollbackFailure = RollbackAfterFailure(); !rollbackFailure.isEmpty())
+            failures << rollbackFailure;
+        if (const QString refusal = detach(db); !refusal.isEmpty()) {
+            failures << u"The connection could not be closed: "_s + refusal;
+            ReportError(failures.last());
         }
+        db.close();
     }
     m_inTransaction = false;
     m_serverVersion.clear();
+    if (!failures.isEmpty())
+        throw NkDbError(failures.join(u'\n'), u"DETACH"_s);
+}
+
+QString TNkAdConnection::detach(QSqlDatabase &db)
+{
+    // Qt's driver would detach as well, but leave the attachment to the server
+    // when refused and say nothing; its own detach of the handle ended here
+    // then does nothing
+    if (!usesFirebirdClient())
+        return {};
+    return platform::firebirdDetach(db.driver()->handle().value<unsigned int>());
 }
 
 QString TNkAdConnection::GetServerVersion()
@@ -166,7 +219,7 @@ QString TNkAdConnection::GetServerVersion()
     if (!m_serverVersion.trimmed().isEmpty() || !Connected())
         return m_serverVersion;
     QString sql;
-    if (qtDriverFor(m_driverName) == u"QIBASE")
+    if (usesFirebirdClient())
         sql = u"SELECT RDB$GET_CONTEXT('SYSTEM', 'ENGINE_VERSION') FROM RDB$DATABASE;"_s;
     else if (Dialect() == NkDialect::SqlServer)
         sql = u"SELECT CAST(SERVERPROPERTY('PRODUCTVERSION') AS VARCHAR(100))"_s;
@@ -207,11 +260,14 @@ void TNkAdConnection::StartTransaction()
     }
     // Where the driver cannot see the program's isc_start_transaction it would
     // quietly work on snapshots and never see what others commit.
-    if (qtDriverFor(m_driverName) == u"QIBASE" && platform::firebirdReadCommittedStarts() == readCommittedStarts) {
-        db.rollback();
-        throw NkError(u"Firebird transaction started without read committed isolation: the database driver does "
-                      "not reach the program's isc_start_transaction (not among the executable's exported "
-                      "symbols)"_s);
+    if (usesFirebirdClient()) {
+        if (platform::firebirdReadCommittedStarts() == readCommittedStarts) {
+            db.rollback();
+            throw NkError(u"Firebird transaction started without read committed isolation: the database driver "
+                          "does not reach the program's isc_start_transaction (not among the executable's "
+                          "exported symbols)"_s);
+        }
+        m_firebirdTransaction = platform::firebirdLastStartedTransaction();
     }
     m_inTransaction = true;
 }
@@ -221,24 +277,48 @@ void TNkAdConnection::Commit()
     if (!m_inTransaction)
         return;
     QSqlDatabase db = Database();
-    if (!db.commit()) {
-        const QString message = db.lastError().text();
-        ReportError(message);
-        throw NkDbError(message, u"COMMIT"_s);
+    if (db.commit()) {
+        m_inTransaction = false;
+        return;
     }
+    const QSqlError error = db.lastError();
     m_inTransaction = false;
+    QString message = error.text();
+    if (const QString failure = rollbackRefusedCommit(db); !failure.isEmpty())
+        message += u'\n' + rollbackFailureLine(failure);
+    ReportError(message);
+    throw NkDbError(message, u"COMMIT"_s, error.nativeErrorCode());
+}
+
+QString TNkAdConnection::rollbackRefusedCommit(QSqlDatabase &db)
+{
+    // the transaction outlives a refused commit and keeps its locks; Qt's
+    // Firebird driver has already forgotten it, the client library has not
+    if (usesFirebirdClient())
+        return platform::firebirdRollback(m_firebirdTransaction);
+    return db.rollback() ? QString() : db.lastError().text();
 }
 
 void TNkAdConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
-    m_inTransaction = false;
     QSqlDatabase db = Database();
+    m_inTransaction = false;
     if (!db.rollback()) {
         const QString message = db.lastError().text();
         ReportError(message);
         throw NkDbError(message, u"ROLLBACK"_s);
+    }
+}
+
+QString TNkAdConnection::RollbackAfterFailure()
+{
+    try {
+        Rollback();
+        return {};
+    } catch (const NkError &error) {
+        return rollbackFailureLine(error.message());
     }
 }
 

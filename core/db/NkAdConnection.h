@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+class QThread;
+
 // Connection parameters by name, matched without regard to case
 // ("Database", "Server", "Port", "User_Name", "Password", "CharacterSet", "OSAuthent").
 class NkConnectionParams
@@ -27,7 +29,7 @@ private:
 // transaction is active every statement commits on its own. Firebird
 // transactions run read committed (platform/FirebirdReadCommitted.h); on SQL
 // Server each session reads uncommitted data. A connection belongs to the
-// thread that made it.
+// thread that first reached its database; any other thread is refused.
 class TNkAdConnection : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,9 @@ public:
     bool Connected() const;
     void SetConnected(bool connected);
     void Open();
+    // Rolls back the default transaction and detaches, ending with the
+    // attachment what the driver's statements still hold open. The connection
+    // is closed afterwards in any case; a failed rollback or detach is raised.
     void Close();
 
     // Engine version text, read once after connecting; emptied on disconnect.
@@ -56,8 +61,13 @@ public:
     // The default transaction.
     bool InTransaction() const { return m_inTransaction; }
     void StartTransaction();
+    // A commit the server refuses leaves the transaction rolled back.
     void Commit();
     void Rollback();
+    // Rolls back after another failure, which stays the one to raise: returns
+    // the rollback's own failure as a line to add to that failure's message,
+    // or an empty text when the rollback succeeded.
+    QString RollbackAfterFailure();
     // Firebird keeps its transaction across a commit; emulated as commit + start.
     void CommitRetaining();
     void RollbackRetaining();
@@ -84,10 +94,20 @@ public:
 
 private:
     void requireDatabase(const char *operation);
+    void requireOwnThread() const;
+    bool usesFirebirdClient() const;
+    void removeDatabase();
+    // Ends the transaction whose commit failed; the rollback's failure, if any.
+    QString rollbackRefusedCommit(QSqlDatabase &db);
+    // Detaches from the server; the failure, if any.
+    QString detach(QSqlDatabase &db);
 
     QString m_driverName = QStringLiteral("IB");
     NkConnectionParams m_params;
     QString m_connectionName;
     QString m_serverVersion;
     bool m_inTransaction = false;
+    unsigned int m_firebirdTransaction = 0;
+    // Qt hands a connection's database only to the thread that added it.
+    mutable QThread *m_ownerThread = nullptr;
 };

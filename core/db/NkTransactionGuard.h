@@ -1,4 +1,5 @@
 #pragma once
+#include "core/ErrorLog.h"
 #include "core/db/NkAdConnection.h"
 
 // Holds the connection's default transaction for one piece of work: commit is
@@ -17,11 +18,9 @@ public:
     {
         if (m_committed)
             return;
-        try {
-            m_connection.Rollback();
-        } catch (...) {
-            // the failure that brought us here is the one worth reporting
-        }
+        // the failure that brought us here is the one raised; the log keeps the rollback's
+        if (const QString rollbackFailure = m_connection.RollbackAfterFailure(); !rollbackFailure.isEmpty())
+            HataLogYaz(rollbackFailure);
     }
     NkTransactionGuard(const NkTransactionGuard &) = delete;
     NkTransactionGuard &operator=(const NkTransactionGuard &) = delete;

@@ -57,15 +57,10 @@ void TNkGenelCmp::TrsCommitA(TNkAdConnection *connection, const std::vector<NkDa
             if (dataSet && dataSet->Active())
                 dataSet->CommitUpdates();
     } catch (const std::exception &error) {
-        const QString message = messageOf(error);
+        QString message = messageOf(error);
         busy.reset();
-        if (connection->InTransaction()) {
-            try {
-                connection->Rollback();
-            } catch (const NkError &) {
-                // the first error is the one to report
-            }
-        }
+        if (const QString rollbackFailure = connection->RollbackAfterFailure(); !rollbackFailure.isEmpty())
+            message += u'\n' + rollbackFailure;
         NkDataSet *first = dataSets.empty() ? nullptr : dataSets.front();
         if (first && first->Active() && first->UpdatesPending() && !first->IsEmpty() && !editing(first))
             first->Edit();

@@ -71,12 +71,11 @@ QVariant nkReadScalarInOwnTransaction(TNkAdConnection *connection, const QString
         const QVariant value = nkReadScalar(session, sql);
         session->Commit();
         return value;
-    } catch (...) {
-        // the statement's own error is the one worth reporting
-        try {
-            session->Rollback();
-        } catch (const NkError &) {
-        }
-        throw;
+    } catch (const std::exception &error) {
+        // the statement's own error is the one worth reporting, with a failed rollback beside it
+        const QString rollbackFailure = session->RollbackAfterFailure();
+        if (rollbackFailure.isEmpty())
+            throw;
+        throw NkError(QString::fromUtf8(error.what()) + u'\n' + rollbackFailure);
     }
 }

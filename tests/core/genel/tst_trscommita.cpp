@@ -4,9 +4,16 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
+#include "platform/FirebirdHandles.h"
+#include "platform/FirebirdReadCommitted.h"
+#include "platform/FirebirdServices.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <ibase.h>
+
+#include <QSqlDriver>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +58,26 @@ struct Fixture
     }
 };
 
+// Runs a statement in a transaction of its own that does not wait for locks:
+// the server's message when a lock stands in the way, otherwise nothing.
+QString runWithoutWaiting(TNkAdConnection &connection, const QString &sql)
+{
+    const char block[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                          isc_tpb_nowait};
+    isc_db_handle database = connection.Database().driver()->handle().value<isc_db_handle>();
+    ISC_STATUS_ARRAY status = {};
+    isc_tr_handle transaction = 0;
+    if (isc_start_transaction(status, &transaction, 1, &database, int(sizeof block), block))
+        return platform::firebirdStatusText(status);
+    if (isc_dsql_execute_immediate(status, &database, &transaction, 0, sql.toUtf8().constData(), SQL_DIALECT_V6,
+                                   nullptr)) {
+        const QString failure = platform::firebirdStatusText(status);
+        isc_rollback_transaction(status, &transaction);
+        return failure;
+    }
+    return isc_commit_transaction(status, &transaction) ? platform::firebirdStatusText(status) : QString();
+}
+
 } // namespace
 
 class TestTrsCommitA : public QObject
@@ -61,6 +88,8 @@ private Q_SLOTS:
     void savesDatasetsAndStatementsTogether();
     void failingPartRollsEverythingBack_data();
     void failingPartRollsEverythingBack();
+    void refusedCommitLeavesNoTransaction();
+    void failedRollbackIsReported();
     void dataSetAcIntBindsByPosition();
     void dataSetYenileReturnsToTheRecord();
 };
@@ -152,6 +181,64 @@ void TestTrsCommitA::failingPartRollsEverythingBack()
     f.cmp.TrsCommitA(f.connection.get(), {companies.get(), years.get()}, {&none}, false, true);
     QCOMPARE(f.scalar(u"SELECT SIRKETKODU FROM SIRKET WHERE BLKODU = 1"_s).toString(), u"CHANGED"_s);
     QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 2);
+}
+
+void TestTrsCommitA::refusedCommitLeavesNoTransaction()
+{
+    Fixture f;
+    for (const QString &sql : {
+             u"CREATE EXCEPTION COMMIT_REFUSED 'commit refused'"_s,
+             u"CREATE TRIGGER REFUSE_MARKED ACTIVE ON TRANSACTION COMMIT AS BEGIN "
+             "IF (EXISTS (SELECT 1 FROM SIRKET WHERE SIRKETKODU = 'REFUSE')) THEN EXCEPTION COMMIT_REFUSED; END"_s,
+         })
+        f.connection->ExecuteDirect(sql);
+    const QString ours = dbScalar(*f.connection, u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toString();
+    auto companies = f.cached(u"SELECT * FROM SIRKET ORDER BY BLKODU"_s);
+    companies->Edit();
+    companies->FieldByName(u"SIRKETKODU"_s).SetAsString(u"REFUSE"_s);
+    companies->Post();
+
+    try {
+        f.cmp.TrsCommitA(f.connection.get(), {companies.get()}, {}, false, true);
+        QFAIL("TrsCommitA reported success");
+    } catch (const NkError &error) {
+        QVERIFY2(error.message().contains(u"commit refused"_s), qPrintable(error.message()));
+    }
+    QVERIFY(!f.connection->InTransaction());
+
+    auto other = f.database.connection();
+    other->Open();
+    QCOMPARE(dbScalar(*other, u"SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = "_s + ours).toInt(), 0);
+    QCOMPARE(runWithoutWaiting(*other, u"UPDATE SIRKET SET SIRKETKODU = 'OTHER' WHERE BLKODU = 1"_s), QString());
+
+    // corrected, the same change saves
+    QCOMPARE(companies->State(), NkDataSetState::Edit);
+    companies->FieldByName(u"SIRKETKODU"_s).SetAsString(u"FIXED"_s);
+    companies->Post();
+    f.cmp.TrsCommitA(f.connection.get(), {companies.get()}, {}, false, true);
+    QVERIFY(!companies->UpdatesPending());
+    QCOMPARE(dbScalar(*other, u"SELECT SIRKETKODU FROM SIRKET WHERE BLKODU = 1"_s).toString(), u"FIXED"_s);
+}
+
+void TestTrsCommitA::failedRollbackIsReported()
+{
+    Fixture f;
+    auto companies = f.cached(u"SELECT * FROM SIRKET ORDER BY BLKODU"_s);
+    companies->Edit();
+    companies->FieldByName(u"SIRKETKODU"_s).SetAsString(u"CHANGED"_s);
+    companies->Post();
+    f.connection->StartTransaction();
+    // ended behind the connection's back, the transaction can be neither used nor rolled back
+    QCOMPARE(platform::firebirdRollback(platform::firebirdLastStartedTransaction()), QString());
+
+    try {
+        f.cmp.TrsCommitA(f.connection.get(), {companies.get()}, {}, false, true);
+        QFAIL("TrsCommitA reported success");
+    } catch (const NkError &error) {
+        QVERIFY2(error.message().contains(u"The transaction could not be rolled back: "_s), qPrintable(error.message()));
+    }
+    QVERIFY(!f.connection->InTransaction());
+    QVERIFY(companies->UpdatesPending());
 }
 
 void TestTrsCommitA::dataSetAcIntBindsByPosition()
