@@ -15,59 +15,79 @@ namespace {
 
 const QString ciAi = u"_CI_AI"_s;
 
-const QString firebirdGenIdt = u"CREATE TABLE GEN_IDT (GEN_NAME VARCHAR(64) NOT NULL PRIMARY KEY, GEN_VALUE BIGINT)"_s;
-
-// A row written by anyone but SP_GEN_ID moves the native generator of that name.
-const QString firebirdGenIdtTrigger = uR"(CREATE OR ALTER TRIGGER GEN_IDT_GENERATOR FOR GEN_IDT
-ACTIVE AFTER INSERT OR UPDATE
-AS
-DECLARE VARIABLE SIMDIKI BIGINT;
-DECLARE VARIABLE ADI VARCHAR(70);
-BEGIN
-  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'SP_GEN_ID') IS NOT NULL OR NEW.GEN_VALUE IS NULL) THEN
-    EXIT;
-  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = NEW.GEN_NAME)) THEN
-    EXIT;
-  ADI = '"' || REPLACE(NEW.GEN_NAME, '"', '""') || '"';
-  EXECUTE STATEMENT 'SELECT GEN_ID(' || ADI || ', 0) FROM RDB$DATABASE' INTO :SIMDIKI;
-  IF (SIMDIKI <> NEW.GEN_VALUE) THEN
-    EXECUTE STATEMENT 'SELECT GEN_ID(' || ADI || ', ' || (NEW.GEN_VALUE - SIMDIKI) || ') FROM RDB$DATABASE' INTO :SIMDIKI;
-END)"_s;
-
-// Draws outside the caller's transaction, as a generator does.
+// Draws write nothing: the generator answers, so sessions drawing at once never
+// meet on a row. A name without a generator gets one on its first draw; the
+// creation and that draw run in transactions of their own, so a snapshot caller
+// sees the new generator and a rollback keeps it, as any generator value.
 const QString firebirdSpGenId = uR"(CREATE OR ALTER PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT)
 RETURNS (GEN_VALUE BIGINT)
 AS
+DECLARE VARIABLE ADI VARCHAR(140);
+DECLARE VARIABLE CEKIS VARCHAR(200);
 BEGIN
-  IF (INCREMENT IS NULL) THEN
-    INCREMENT = 0;
+  ADI = '"' || REPLACE(GEN_NAME, '"', '""') || '"';
+  CEKIS = 'SELECT GEN_ID(' || ADI || ', ' || COALESCE(INCREMENT, 0) || ') FROM RDB$DATABASE';
   IF (EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GEN_NAME)) THEN
-  BEGIN
-    EXECUTE STATEMENT 'SELECT GEN_ID("' || REPLACE(GEN_NAME, '"', '""') || '", ' || INCREMENT || ') FROM RDB$DATABASE'
-      INTO :GEN_VALUE;
-    IN AUTONOMOUS TRANSACTION DO
-    BEGIN
-      RDB$SET_CONTEXT('USER_TRANSACTION', 'SP_GEN_ID', '1');
-      UPDATE GEN_IDT SET GEN_VALUE = :GEN_VALUE
-        WHERE GEN_NAME = :GEN_NAME AND (GEN_VALUE IS NULL OR GEN_VALUE < :GEN_VALUE OR :INCREMENT = 0);
-      IF (ROW_COUNT = 0 AND NOT EXISTS(SELECT 1 FROM GEN_IDT WHERE GEN_NAME = :GEN_NAME)) THEN
-        INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (:GEN_NAME, :GEN_VALUE);
-    END
-  END
+    EXECUTE STATEMENT CEKIS INTO :GEN_VALUE;
   ELSE
   BEGIN
-    IN AUTONOMOUS TRANSACTION DO
     BEGIN
-      UPDATE GEN_IDT SET GEN_VALUE = COALESCE(GEN_VALUE, 0) + :INCREMENT WHERE GEN_NAME = :GEN_NAME
-        RETURNING GEN_VALUE INTO :GEN_VALUE;
-      IF (ROW_COUNT = 0) THEN
+      EXECUTE STATEMENT 'CREATE SEQUENCE ' || ADI WITH AUTONOMOUS TRANSACTION;
+      -- another session made it first; a name the server refuses fails the draw below
+      WHEN ANY DO
       BEGIN
-        GEN_VALUE = INCREMENT;
-        INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (:GEN_NAME, :GEN_VALUE);
       END
     END
+    EXECUTE STATEMENT CEKIS WITH AUTONOMOUS TRANSACTION INTO :GEN_VALUE;
   END
   SUSPEND;
+END)"_s;
+
+// The structure version's generator, and on a database made before GEN_IDT was a
+// view its table's values handed to the generators (never moving one back; a name
+// the table alone held gets a generator); the table then makes way for the view.
+const QString firebirdGeneratorsFromTable = uR"(EXECUTE BLOCK AS
+DECLARE VARIABLE ADI VARCHAR(64);
+DECLARE VARIABLE DEGER BIGINT;
+DECLARE VARIABLE SIMDIKI BIGINT;
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'GEN_IDT' AND RDB$VIEW_BLR IS NULL)) THEN
+    FOR EXECUTE STATEMENT 'SELECT GEN_NAME, GEN_VALUE FROM GEN_IDT WHERE GEN_VALUE IS NOT NULL' INTO :ADI, :DEGER DO
+    BEGIN
+      SIMDIKI = (SELECT GEN_VALUE FROM SP_GEN_ID(:ADI, 0));
+      IF (SIMDIKI < DEGER) THEN
+        SIMDIKI = (SELECT GEN_VALUE FROM SP_GEN_ID(:ADI, :DEGER - :SIMDIKI));
+    END
+  SIMDIKI = (SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0));
+END)"_s;
+
+const QString firebirdGenIdtTableDrop = uR"(EXECUTE BLOCK AS
+BEGIN
+  IF (EXISTS(SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'GEN_IDT' AND RDB$VIEW_BLR IS NULL)) THEN
+    EXECUTE STATEMENT 'DROP TABLE GEN_IDT';
+END)"_s;
+
+// GEN_IDT lists the generators with their values; a condition on the name is
+// applied before any value is read.
+const QString firebirdGenIdt = uR"(CREATE OR ALTER VIEW GEN_IDT (GEN_NAME, GEN_VALUE) AS
+SELECT CAST(TRIM(G.RDB$GENERATOR_NAME) AS VARCHAR(64)), D.GEN_VALUE
+FROM RDB$GENERATORS G
+LEFT JOIN SP_GEN_ID(TRIM(G.RDB$GENERATOR_NAME), 0) D ON 1 = 1
+WHERE G.RDB$SYSTEM_FLAG = 0)"_s;
+
+// Writing a row moves the generator of that name, made when missing, so
+// "UPDATE GEN_IDT SET GEN_VALUE=..." sets a generator on both engines. Deleting
+// a row leaves the generator: callers empty GEN_IDT only to write it anew.
+const QString firebirdGenIdtTrigger = uR"(CREATE OR ALTER TRIGGER GEN_IDT_GENERATOR FOR GEN_IDT
+ACTIVE BEFORE INSERT OR UPDATE OR DELETE
+AS
+DECLARE VARIABLE SIMDIKI BIGINT;
+BEGIN
+  IF (DELETING OR NEW.GEN_VALUE IS NULL) THEN
+    EXIT;
+  SIMDIKI = (SELECT GEN_VALUE FROM SP_GEN_ID(NEW.GEN_NAME, 0));
+  IF (SIMDIKI <> NEW.GEN_VALUE) THEN
+    SIMDIKI = (SELECT GEN_VALUE FROM SP_GEN_ID(NEW.GEN_NAME, NEW.GEN_VALUE - :SIMDIKI));
 END)"_s;
 
 const QString sqlServerGenIdt = u"CREATE TABLE GEN_IDT (GEN_NAME VARCHAR(64) NOT NULL PRIMARY KEY, GEN_VALUE BIGINT)"_s;
@@ -114,11 +134,11 @@ QList<QStringList> nkFirebirdBaseStatements(const QString &charset, const QStrin
     const QString collationStatement = nkFirebirdCollationStatement(charset, collation);
     if (!collationStatement.isEmpty())
         steps << QStringList{collationStatement};
-    steps << QStringList{firebirdGenIdt, u"CREATE GENERATOR VERSION_ID_GEN"_s};
-    QStringList routines{firebirdGenIdtTrigger, firebirdSpGenId};
+    QStringList routines{firebirdSpGenId};
     for (const NkServerFunction &function : nkFirebirdFunctions())
         routines << function.sql;
-    steps << routines << QStringList{u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES ('VERSION_ID_GEN', 0)"_s};
+    steps << routines << QStringList{firebirdGeneratorsFromTable} << QStringList{firebirdGenIdtTableDrop}
+          << QStringList{firebirdGenIdt} << QStringList{firebirdGenIdtTrigger};
     return steps;
 }
 

@@ -112,33 +112,6 @@ private Q_SLOTS:
         QCOMPARE(dbScalar(*m_connection, u"SELECT "_s + expression + u" FROM RDB$DATABASE"_s).toString(), expected);
     }
 
-    void keysComeFromSpGenId()
-    {
-        m_connection->ExecuteDirect(u"CREATE GENERATOR CARI_GEN"_s);
-        const auto draw = [this](const QString &name, int step) {
-            return dbScalar(*m_connection,
-                          u"SELECT GEN_VALUE FROM SP_GEN_ID('%1', %2)"_s.arg(name).arg(step)).toLongLong();
-        };
-        QCOMPARE(draw(u"CARI_GEN"_s, 1), 1);
-        QCOMPARE(draw(u"CARI_GEN"_s, 5), 6);
-        // the native generator and the table stay one
-        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_ID(CARI_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 6);
-        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='CARI_GEN'"_s).toLongLong(), 6);
-        // a name with no generator lives in GEN_IDT
-        QCOMPARE(draw(u"SAYAC_1_GEN"_s, 1), 1);
-        QCOMPARE(draw(u"SAYAC_1_GEN"_s, 1), 2);
-        QCOMPARE(draw(u"SAYAC_1_GEN"_s, 0), 2);
-    }
-
-    void versionWrittenThroughGenIdt()
-    {
-        m_connection->StartTransaction();
-        m_connection->ExecuteDirect(u"UPDATE GEN_IDT SET GEN_VALUE=36 WHERE GEN_NAME='VERSION_ID_GEN'"_s);
-        m_connection->Commit();
-        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 36);
-        QCOMPARE(dbScalar(*m_connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toLongLong(), 36);
-    }
-
     void collationIsCreatedFromTheServersList()
     {
         // a UTF8 database has UNICODE_CI_AI built in: nothing to create, no error

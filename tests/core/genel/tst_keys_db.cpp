@@ -8,6 +8,11 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <QMutex>
+#include <QThread>
+#include <algorithm>
+#include <latch>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -88,7 +93,7 @@ private Q_SLOTS:
         QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), notAName, 1), -1);
         QVERIFY_THROWS_EXCEPTION(NkError, m_genel.DrawKey(m_connection.get(), notAName, 1));
         QCOMPARE(m_genel.NewKodu(nullptr, u"SUBE_GEN"_s, 1), -1);
-        // the native generator must exist; SP_GEN_ID keeps others in GEN_IDT
+        // the client library draws only a generator that exists; SP_GEN_ID would make it
         QCOMPARE(m_genel.NewKoduFBIB(m_connection.get(), u"YOK_GEN"_s, 1), -1);
     }
 
@@ -102,6 +107,67 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
         // the generator moved on all the same
         QCOMPARE(m_genel.NewKodu(m_connection.get(), u"SUBE_GEN"_s, 1), 3);
+    }
+
+    void concurrentDrawsNeverFail_data()
+    {
+        QTest::addColumn<QString>("generator");
+        QTest::newRow("existing generator") << u"SUBE_GEN"_s;
+        QTest::newRow("generator made by the first draw") << u"ESZAMANLI_GEN"_s;
+    }
+
+    // Sessions drawing the same generator at once, each on its own connection
+    // and thread with its transaction open, as the program's workers do.
+    void concurrentDrawsNeverFail()
+    {
+        QFETCH(QString, generator);
+        constexpr int sessions = 8;
+        constexpr int draws = 5000;
+        std::vector<std::vector<qint64>> keys(sessions);
+        QStringList failures;
+        QMutex failuresLock;
+        const auto guarded = [&](const auto &work) {
+            try {
+                work();
+                return true;
+            } catch (const NkError &error) {
+                QMutexLocker lock(&failuresLock);
+                failures << error.message();
+                return false;
+            }
+        };
+        std::latch ready(sessions);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int session = 0; session < sessions; ++session) {
+            threads.emplace_back(QThread::create([&, session] {
+                auto connection = m_database->database().connection();
+                const bool open = guarded([&] {
+                    connection->Open();
+                    connection->StartTransaction();
+                });
+                ready.arrive_and_wait();
+                if (open)
+                    guarded([&] {
+                        for (int draw = 0; draw < draws; ++draw)
+                            keys[session].push_back(m_genel.NewKodu(connection.get(), generator, 1));
+                        connection->Commit();
+                    });
+            }));
+            threads.back()->start();
+        }
+        for (const auto &thread : threads)
+            thread->wait();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+
+        std::set<qint64> distinct;
+        for (const std::vector<qint64> &drawn : keys) {
+            QCOMPARE(qsizetype(drawn.size()), qsizetype(draws));
+            QCOMPARE(std::ranges::count(drawn, -1), 0);
+            QVERIFY(std::ranges::adjacent_find(drawn, std::greater_equal<>()) == drawn.end());
+            distinct.insert(drawn.begin(), drawn.end());
+        }
+        QCOMPARE(qsizetype(distinct.size()), qsizetype(sessions * draws));
+        QCOMPARE(*distinct.rbegin(), qint64(sessions * draws));
     }
 
     void ownTransactionLeavesPendingWorkAlone()

@@ -1,0 +1,108 @@
+// Key draws as the program makes them (NewKodu of the general component, through
+// SP_GEN_ID on Firebird) against a bare prepared "SELECT GEN_ID(G, 1) FROM
+// RDB$DATABASE" looped on a direct connection to the same database. Both sides
+// draw inside an open transaction, as the program's Firebird connections keep
+// theirs (without one every draw commits on its own).
+// Ratio: our draws per second divided by the bare loop's (higher is better).
+// Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
+// MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
+#include "core/databases/DatabaseBaseObjects.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Draws = 5000;
+constexpr int Rounds = 5;
+const QString Generator = u"BENCH_GEN"_s;
+
+QTextStream out(stdout);
+
+template <typename Work> double drawsPerSecond(TNkAdConnection &connection, Work work)
+{
+    connection.StartTransaction();
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    connection.Commit();
+    return Draws / seconds;
+}
+
+double bareDraws(TNkAdConnection &connection)
+{
+    QSqlQuery query(connection.Database());
+    if (!query.prepare(u"SELECT GEN_ID(%1, 1) FROM RDB$DATABASE"_s.arg(Generator)))
+        qFatal("bare draw: %s", qPrintable(query.lastError().text()));
+    return drawsPerSecond(connection, [&] {
+        for (int draw = 0; draw < Draws; ++draw)
+            if (!query.exec() || !query.next())
+                qFatal("bare draw: %s", qPrintable(query.lastError().text()));
+    });
+}
+
+double ourDraws(TNkGenelCmp &genel, TNkAdConnection &connection)
+{
+    return drawsPerSecond(connection, [&] {
+        for (int draw = 0; draw < Draws; ++draw)
+            if (genel.NewKodu(&connection, Generator, 1) < 0)
+                qFatal("NewKodu failed");
+    });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption host(u"host"_s, u"Firebird server address."_s, u"address"_s);
+    const QCommandLineOption port(u"port"_s, u"Firebird server port."_s, u"port"_s);
+    const QCommandLineOption dir(u"dir"_s, u"Folder for the database file on the server."_s, u"folder"_s);
+    parser.addOptions({host, port, dir});
+    parser.process(app);
+    if (parser.isSet(host))
+        qputenv("MERKAN_TEST_FB_HOST", parser.value(host).toUtf8());
+    if (parser.isSet(port))
+        qputenv("MERKAN_TEST_FB_PORT", parser.value(port).toUtf8());
+    if (parser.isSet(dir))
+        qputenv("MERKAN_TEST_FB_DIR", parser.value(dir).toUtf8());
+    QString reason;
+    if (!TestDatabase::available(&reason)) {
+        out << "bench_keys skipped: " << reason << Qt::endl;
+        return 2;
+    }
+
+    TestDatabase database;
+    database.create();
+    auto ours = database.connection();
+    ours->Open();
+    nkInstallFirebirdBaseObjects(*ours, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+    ours->ExecuteDirect(u"CREATE SEQUENCE "_s + Generator);
+    auto bare = database.connection();
+    bare->Open();
+    TNkGenelCmp genel;
+
+    // best of a few rounds, the two sides taking turns
+    double bareRate = 0, ourRate = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        bareRate = std::max(bareRate, bareDraws(*bare));
+        ourRate = std::max(ourRate, ourDraws(genel, *ours));
+    }
+    out << "draws=" << Draws << " rounds=" << Rounds << '\n';
+    out << "bare_draws_per_s=" << qRound(bareRate) << " newkodu_draws_per_s=" << qRound(ourRate) << '\n';
+    out << "keys_ratio=" << ourRate / bareRate << Qt::endl;
+    return 0;
+}
