@@ -2,58 +2,26 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTranslate_DateMarkers.h"
+#include "core/db/NkSqlTranslate_Rewrite.h"
 
-#include <QHash>
 #include <QStringList>
-#include <array>
 
 std::atomic<bool> TranslateEnabled{true};
 std::atomic<bool> TranslateUnicode{false};
 std::atomic<bool> TranslateUseSequences{false};
 
+// Every rule builds its result in one pass over the text, so the cost of a
+// translation follows the length of the text, however many constructs it holds.
+
 namespace {
 
 using namespace Qt::StringLiterals;
 
-struct DateMarker
-{
-    QLatin1StringView marker;
-    QLatin1StringView firebird;
-    QLatin1StringView sqlServer;
-};
-
-constexpr std::array<DateMarker, 5> DateMarkers{{
-    {"#001"_L1, "CAST(CAST(%s AS DATE) AS TIMESTAMP)"_L1, "DATEADD(DAY,DATEDIFF(DAY,0,%s),0)"_L1},
-    {"#002"_L1, "%s"_L1, "%s"_L1},
-    {"#003"_L1, ""_L1, ""_L1},
-    {"#004"_L1, ""_L1, "%%"_L1},
-    {"#005"_L1, "CAST(%s AS TIME)"_L1, "CAST(%s AS TIME)"_L1},
-}};
-
-// Fills a one-argument format: "%s" takes the argument, "%%" is a percent sign.
-QString applyFormat(QLatin1StringView format, const QString &argument)
-{
-    QString result;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] == u'%' && i + 1 < format.size()) {
-            if (format[i + 1] == u's') {
-                result += argument;
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == u'%') {
-                result += u'%';
-                ++i;
-                continue;
-            }
-        }
-        result += format[i];
-    }
-    return result;
-}
+constexpr QStringView GeneratorCall = u"GEN_ID(";
 
 // Position where the parenthesis open before `from` closes, or -1.
-qsizetype closingParenthesis(const QString &text, qsizetype from)
+qsizetype closingParenthesis(QStringView text, qsizetype from)
 {
     int depth = 1;
     for (qsizetype i = from; i < text.size(); ++i) {
@@ -65,95 +33,109 @@ qsizetype closingParenthesis(const QString &text, qsizetype from)
     return -1;
 }
 
-// "!ddd!label" ... "!ddd": drops the delimiters, returns the expression.
-QString takeReferenceDefinition(QString &text, const QString &digits, const QString &label, qsizetype before)
+// Calls visit(start, end) for each line of the text, its break left out; the
+// breaks ("\r\n", "\r" or "\n") stay as they are in the text.
+template <typename Visit> void forEachLine(QStringView text, Visit visit)
 {
-    const QString head = u'!' + digits + u'!' + label;
-    const qsizetype start = text.lastIndexOf(head, before);
-    if (start < 0)
-        return label;
-    const qsizetype exprStart = start + head.size();
-    const QString tail = u'!' + digits;
-    const qsizetype end = text.indexOf(tail, exprStart);
-    if (end < 0)
-        return label;
-    const QString expression = text.mid(exprStart, end - exprStart);
-    text.remove(end, tail.size());
-    text.remove(start, head.size());
-    return expression;
-}
-
-void replaceDateMarkers(QString &text, NkDialect dialect)
-{
-    QHash<QString, QString> definitions; // a label may be referenced more than once
-    for (const DateMarker &entry : DateMarkers) {
-        const QString marker = entry.marker;
-        const QLatin1StringView format = dialect == NkDialect::SqlServer ? entry.sqlServer : entry.firebird;
-        for (qsizetype open = text.indexOf(marker); open >= 0; open = text.indexOf(marker)) {
-            const qsizetype close = text.indexOf(marker, open + marker.size());
-            if (close < 0)
-                break; // unpaired: left for the server to report
-            QString expression = text.mid(open + marker.size(), close - open - marker.size());
-            text.remove(open, close + marker.size() - open);
-            if (expression.startsWith(u'#')) {
-                const QString label = expression.mid(1);
-                const QString key = marker + label;
-                if (!definitions.contains(key)) {
-                    const qsizetype before = text.size();
-                    definitions.insert(key, takeReferenceDefinition(text, marker.mid(1), label, open));
-                    // the definition stands earlier, so removing its delimiters moved the reference
-                    open -= before - text.size();
-                }
-                text.insert(open, definitions.value(key));
-            } else {
-                text.insert(open, applyFormat(format, expression));
-            }
-        }
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        visit(start, end);
+        start = end + (text.mid(end, 2) == u"\r\n" ? 2 : 1);
     }
 }
 
 // Firebird: GEN_ID(G, n) becomes (SELECT GEN_VALUE FROM SP_GEN_ID('G', n)).
 void generatorsThroughProcedure(QString &text)
 {
-    const QString call = u"GEN_ID("_s;
-    qsizetype pos = text.indexOf(call);
-    while (pos >= 0) {
+    NkTextRewrite rewrite(text);
+    // The name's closing quote goes before the first comma behind the call's
+    // opening parenthesis, even one beyond its closing parenthesis.
+    qsizetype owedQuoteAt = -1;
+    int owedQuotes = 0;
+    const auto copyTo = [&](qsizetype end) {
+        if (owedQuoteAt >= 0 && owedQuoteAt < end) {
+            rewrite.copyTo(owedQuoteAt);
+            rewrite += QString(owedQuotes, u'\'');
+            owedQuoteAt = -1;
+        }
+        rewrite.copyTo(end);
+    };
+    for (qsizetype pos = text.indexOf(GeneratorCall); pos >= 0;
+         pos = text.indexOf(GeneratorCall, rewrite.position())) {
         if (pos >= 3 && QStringView(text).mid(pos - 3, 3) == u"SP_")
-            return;
-        const QString prefix = u"(SELECT GEN_VALUE FROM SP_"_s;
-        text.insert(pos, prefix);
-        const qsizetype open = pos + prefix.size() + call.size(); // just past "GEN_ID("
-        text.insert(open, u'\'');
-        const qsizetype comma = text.indexOf(u',', open + 1);
-        if (comma >= 0)
-            text.insert(comma, u'\'');
+            break;
+        copyTo(pos);
+        rewrite += u"(SELECT GEN_VALUE FROM SP_GEN_ID('"_s;
+        const qsizetype open = pos + GeneratorCall.size();
+        rewrite.skipTo(open);
+        if (const qsizetype comma = text.indexOf(u',', open); comma >= 0) {
+            owedQuotes = comma == owedQuoteAt ? owedQuotes + 1 : 1;
+            owedQuoteAt = comma;
+        }
         const qsizetype close = closingParenthesis(text, open);
         if (close < 0)
-            return;
-        text.insert(close, u')');
-        pos = text.indexOf(call, close + 1);
+            break;
+        copyTo(close);
+        rewrite += u')';
     }
+    copyTo(text.size());
+    text = rewrite.finish();
 }
 
-QStringList splitLines(const QString &text)
+// The keys of one INSERT line drawn through SP_GEN_ID or sequences; the
+// statements that draw them are put in `drawing`, in the order they run.
+QString keysOfInsertLine(QStringView line, const std::function<bool()> &sequencesUsable, QStringList &drawing)
 {
-    QString normalised = text;
-    normalised.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    QStringList lines = normalised.split(u'\n');
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    NkTextRewrite rewrite(line);
+    QString &written = rewrite.written();
+    for (qsizetype pos = line.indexOf(GeneratorCall); pos >= 0;
+         pos = line.indexOf(GeneratorCall, rewrite.position())) {
+        const qsizetype close = line.indexOf(u')', pos);
+        const qsizetype comma = line.indexOf(u',', pos);
+        if (close < 0 || comma < 0)
+            break;
+        const QString name = line.mid(pos + GeneratorCall.size(), comma - pos - GeneratorCall.size()).toString();
+        const QString step = line.mid(comma + 1, close - comma - 1).toString();
+        rewrite.copyTo(pos);
+        rewrite.skipTo(close + 1);
+
+        if (sequencesUsable()) {
+            if (written.endsWith(u'!'))
+                written.back() = u' ';
+            else if (written.endsWith(u"#3"_s))
+                written.replace(written.size() - 2, 2, u"  "_s);
+            written += u"NEXT VALUE FOR "_s + name;
+            drawing.prepend(u"EXECUTE SP_GEN_ID @GEN_NAME=%1, @INCREMENT=0, @GEN_VALUE = @GEN_VALUE2 OUTPUT"_s.arg(name));
+            continue;
+        }
+
+        int variable = 2;
+        if (written.size() >= 2 && written.at(written.size() - 2) == u'#') {
+            const QChar digit = written.back();
+            if (!digit.isDigit())
+                throw NkError(u"'%1' is not a valid integer value"_s.arg(digit));
+            variable = digit.digitValue();
+            if (variable > 2)
+                written.chop(2);
+        } else if (written.endsWith(u'!')) {
+            // an INSERT ... SELECT of many rows: each row its own key
+            written.chop(1);
+            written += u"ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM SYS.DATABASES)) + "_s;
+        }
+        written += u"@GEN_VALUE"_s + QString::number(variable);
+        drawing.prepend(u"EXECUTE SP_GEN_ID @GEN_NAME=%1,@INCREMENT=%2,@GEN_VALUE=@GEN_VALUE%3 OUTPUT"_s
+                            .arg(name, step, QString::number(variable)));
+    }
+    return rewrite.finish();
 }
 
 // SQL Server: keys of INSERT statements drawn through SP_GEN_ID or sequences.
 void generatorsInInserts(QString &text, const NkTranslateContext &context)
 {
-    QStringList lines = splitLines(text);
-    if (!text.startsWith(u"DECLARE"_s))
-        lines.prepend(u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT"_s);
-
     int majorVersion = -1;
-    auto sequencesUsable = [&] {
+    const std::function<bool()> sequencesUsable = [&] {
         if (!context.useSequences)
             return false;
         if (majorVersion < 0)
@@ -161,91 +143,86 @@ void generatorsInInserts(QString &text, const NkTranslateContext &context)
         return majorVersion >= 11;
     };
 
-    const QString call = u"GEN_ID("_s;
-    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-        if (!lines[index].trimmed().startsWith(u"INSERT INTO"_s))
-            continue;
-        QString line = lines[index];
-        QStringList before;
-        for (qsizetype pos = line.indexOf(call); pos >= 0; pos = line.indexOf(call, pos)) {
-            const qsizetype close = line.indexOf(u')', pos);
-            const qsizetype comma = line.indexOf(u',', pos);
-            if (close < 0 || comma < 0)
-                break;
-            const QString name = line.mid(pos + call.size(), comma - pos - call.size());
-            const QString step = line.mid(comma + 1, close - comma - 1);
-            const qsizetype callLength = close + 1 - pos;
-
-            if (sequencesUsable()) {
-                line.remove(pos, callLength);
-                if (pos >= 1 && line[pos - 1] == u'!')
-                    line[pos - 1] = u' ';
-                else if (pos >= 2 && QStringView(line).mid(pos - 2, 2) == u"#3")
-                    line.replace(pos - 2, 2, u"  "_s);
-                const QString replacement = u"NEXT VALUE FOR "_s + name;
-                line.insert(pos, replacement);
-                pos += replacement.size();
-                before.prepend(u"EXECUTE SP_GEN_ID @GEN_NAME=%1, @INCREMENT=0, @GEN_VALUE = @GEN_VALUE2 OUTPUT"_s.arg(name));
-                continue;
-            }
-
-            int variable = 2;
-            qsizetype start = pos;
-            bool manyRows = false;
-            if (pos >= 2 && line[pos - 2] == u'#') {
-                if (!line[pos - 1].isDigit())
-                    throw NkError(u"'%1' is not a valid integer value"_s.arg(line.mid(pos - 1, 1)));
-                variable = line[pos - 1].digitValue();
-                if (variable > 2)
-                    start = pos - 2;
-            } else if (pos >= 1 && line[pos - 1] == u'!') {
-                manyRows = true;
-                start = pos - 1;
-            }
-            QString replacement = u"@GEN_VALUE"_s + QString::number(variable);
-            if (manyRows)
-                replacement.prepend(u"ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM SYS.DATABASES)) + "_s);
-            line.replace(start, close + 1 - start, replacement);
-            pos = start + replacement.size();
-            before.prepend(u"EXECUTE SP_GEN_ID @GEN_NAME=%1,@INCREMENT=%2,@GEN_VALUE=@GEN_VALUE%3 OUTPUT"_s
-                               .arg(name, step, QString::number(variable)));
+    NkTextRewrite rewrite(text);
+    if (!text.startsWith(u"DECLARE"_s))
+        rewrite += u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"_s;
+    forEachLine(text, [&](qsizetype start, qsizetype end) {
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (!line.trimmed().startsWith(u"INSERT INTO"_s))
+            return;
+        QStringList drawing;
+        const QString keyed = keysOfInsertLine(line, sequencesUsable, drawing);
+        rewrite.copyTo(start);
+        for (const QString &statement : std::as_const(drawing)) {
+            rewrite += statement;
+            rewrite += u'\n';
         }
-        lines[index] = line;
-        for (qsizetype k = before.size() - 1; k >= 0; --k)
-            lines.insert(index, before[k]);
-    }
-    text = lines.join(u'\n');
+        rewrite += keyed;
+        rewrite.skipTo(end);
+    });
+    text = rewrite.finish();
 }
 
-// SQL Server: EXTRACT(part FROM x) becomes DAY(x), DATEPART(HOUR, x) ...
+enum class ExtractSearch { NoCall, Malformed, Found };
+
+struct ExtractCall
+{
+    ExtractSearch result = ExtractSearch::NoCall;
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString replacement;
+};
+
+// The first EXTRACT(part FROM x) at or after `from`, as DAY(x), DATEPART(HOUR, x) ...
+ExtractCall nextExtractCall(QStringView text, qsizetype from)
+{
+    constexpr QStringView call = u"EXTRACT(";
+    const qsizetype pos = text.indexOf(call, from);
+    if (pos < 0)
+        return {};
+    const qsizetype partStart = pos + call.size();
+    const qsizetype fromWord = text.indexOf(u"FROM"_s, partStart);
+    const qsizetype close = text.indexOf(u')', partStart);
+    if (fromWord < 0 || close < 0 || close < fromWord)
+        return {ExtractSearch::Malformed, 0, 0, {}};
+    const QString part = text.mid(partStart, fromWord - partStart).trimmed().toString().toUpper();
+    const QString argument = text.mid(fromWord + 4, close - fromWord - 4).trimmed().toString();
+    const bool ownFunction = part == u"DAY" || part == u"MONTH" || part == u"YEAR";
+    return {ExtractSearch::Found, pos, close + 1,
+            ownFunction ? part + u'(' + argument + u')' : u"DATEPART(%1, %2)"_s.arg(part, argument)};
+}
+
+// SQL Server: EXTRACT calls, until one without FROM or closing parenthesis.
 void extractCalls(QString &text)
 {
-    const QString call = u"EXTRACT("_s;
-    for (qsizetype pos = text.indexOf(call); pos >= 0; pos = text.indexOf(call, pos)) {
-        const qsizetype from = text.indexOf(u"FROM"_s, pos + call.size());
-        const qsizetype close = text.indexOf(u')', pos + call.size());
-        if (from < 0 || close < 0 || close < from)
-            return; // malformed: the server reports it
-        const QString part = text.mid(pos + call.size(), from - pos - call.size()).trimmed().toUpper();
-        const QString argument = text.mid(from + 4, close - from - 4).trimmed();
-        QString replacement;
-        if (part == u"DAY" || part == u"MONTH" || part == u"YEAR")
-            replacement = part + u'(' + argument + u')';
-        else
-            replacement = u"DATEPART(%1, %2)"_s.arg(part, argument);
-        text.replace(pos, close + 1 - pos, replacement);
+    NkTextRewrite rewrite(text);
+    ExtractCall call = nextExtractCall(text, 0);
+    while (call.result == ExtractSearch::Found) {
+        rewrite.copyTo(call.start);
+        rewrite.skipTo(call.end);
+        // a replacement is searched again before the text behind it: its argument may hold a call
+        QString pending = call.replacement;
+        while ((call = nextExtractCall(pending, 0)).result == ExtractSearch::Found) {
+            rewrite += QStringView(pending).first(call.start);
+            pending.replace(0, call.end, call.replacement);
+        }
+        rewrite += pending;
+        if (call.result == ExtractSearch::NoCall)
+            call = nextExtractCall(text, rewrite.position());
     }
+    text = rewrite.finish();
 }
 
 // SQL Server: SUBSTRING(x FROM a FOR b) becomes SUBSTRING(x ,a ,b).
 void substringCalls(QString &text)
 {
-    const QString call = u"SUBSTRING("_s;
+    constexpr QStringView call = u"SUBSTRING(";
+    NkTextRewrite rewrite(text);
     for (qsizetype pos = text.indexOf(call); pos >= 0;) {
         const qsizetype open = pos + call.size();
         const qsizetype close = closingParenthesis(text, open);
         if (close < 0)
-            return;
+            break;
         qsizetype from = -1;
         for (qsizetype i = close - 1; i >= open; --i) {
             if (text[i] == u'(' || text[i] == u')')
@@ -255,20 +232,19 @@ void substringCalls(QString &text)
                 break;
             }
         }
-        qsizetype end = close;
         if (from >= 0) {
             QString segment = text.mid(from, close - from);
-            const qsizetype fromWord = segment.indexOf(u"FROM "_s);
-            if (fromWord >= 0)
+            if (const qsizetype fromWord = segment.indexOf(u"FROM "_s); fromWord >= 0)
                 segment.replace(fromWord, 5, u","_s);
-            const qsizetype forWord = segment.indexOf(u"FOR "_s);
-            if (forWord >= 0)
+            if (const qsizetype forWord = segment.indexOf(u"FOR "_s); forWord >= 0)
                 segment.replace(forWord, 4, u","_s);
-            text.replace(from, close - from, segment);
-            end = from + segment.size();
+            rewrite.copyTo(from);
+            rewrite += segment;
+            rewrite.skipTo(close);
         }
-        pos = text.indexOf(call, end + 1);
+        pos = text.indexOf(call, close + 1);
     }
+    text = rewrite.finish();
 }
 
 // SQL Server: string literals become N'...'.
@@ -300,66 +276,94 @@ void prefixUnicodeLiterals(QString &text)
 // SQL Server: voucher numbers drawn through the FISNO_URET procedure.
 void voucherNumbers(QString &text)
 {
-    const QString call = u"GM_FISNOURET("_s;
+    constexpr QStringView call = u"GM_FISNOURET(";
     if (!text.contains(u"GM_FISNOURET"_s))
         return;
+    NkTextRewrite rewrite(text);
     if (!text.contains(u"DECLARE @GM_FISNO"_s))
-        text.prepend(u"DECLARE @GM_FISNO BIGINT;\n"_s);
-    QStringList lines = splitLines(text);
-    for (qsizetype index = lines.size() - 1; index >= 0; --index) {
-        const qsizetype pos = lines[index].indexOf(call);
+        rewrite += u"DECLARE @GM_FISNO BIGINT;\n"_s;
+    forEachLine(text, [&](qsizetype start, qsizetype end) {
+        const QStringView line = QStringView(text).mid(start, end - start);
+        const qsizetype pos = line.indexOf(call);
         if (pos < 0)
-            continue;
-        const QString type = lines[index].mid(pos + call.size(), 1);
-        lines[index].replace(pos, call.size() + 3, u"@GM_FISNO"_s);
-        lines.insert(index, u"EXECUTE FISNO_URET @FISTIPI=%1,@FIS_NO=@GM_FISNO OUTPUT"_s.arg(type));
-    }
-    text = lines.join(u'\n');
+            return;
+        const QStringView type = line.mid(pos + call.size(), 1);
+        rewrite.copyTo(start);
+        rewrite += u"EXECUTE FISNO_URET @FISTIPI=%1,@FIS_NO=@GM_FISNO OUTPUT\n"_s.arg(type);
+        rewrite.copyTo(start + pos);
+        rewrite += u"@GM_FISNO"_s;
+        rewrite.skipTo(qMin(start + pos + call.size() + 3, end)); // the type and both parentheses
+    });
+    text = rewrite.finish();
+}
+
+struct Replacement
+{
+    QStringView before;
+    QStringView after;
+};
+
+constexpr Replacement SqlServerNames[] = {
+    {u" FROM RDB$DATABASE", u""},
+    {u"SAYIYUVARLA(", u"dbo.SAYIYUVARLA1("},
+    {u"TELEFONDUZENLE(", u"dbo.TELEFONDUZENLE1("},
+    {u" FIRST", u" TOP"},
+    {u"LEFT JOIN1", u"OUTER APPLY"},
+    {u"||", u"+"},
+    {u"STARTING WITH", u"LIKE"},
+    {u"ANALIZGUNBUL(", u"dbo.ANALIZGUNBUL1("},
+    {u"ANALIZGUNBULSIRA(", u"dbo.ANALIZGUNBULSIRA1("},
+    {u"MAXMINVAL(", u"dbo.MAXMINVAL1("},
+    {u"ENDECRYPT(", u"dbo.ENDECRYPT1("},
+    {u"NUMARAURET(", u"dbo.NUMARAURET1("},
+};
+
+constexpr Replacement SqlServerLaterNames[] = {
+    {u"PTMP_", u"##"}, // per-user temporary tables become global ones
+    {u"EXECUTE PROCEDURE", u"EXEC"},
+    {u"STRLEN(", u"LEN("},
+    {u"CHAR_LENGTH(", u"LEN("},
+    {u"AS TIMESTAMP)", u"AS DATETIME)"},
+};
+
+constexpr Replacement FirebirdNames[] = {
+    {u"LEFT JOIN1", u"LEFT JOIN"},
+    {u"!GEN_ID(", u"GEN_ID("},
+    {u"#3GEN_ID(", u"GEN_ID("},
+    {u"GM_FISNOURET(", u"(SELECT FIS_NO FROM FISNO_URET("},
+};
+
+template <std::size_t Count> void replaceAll(QString &text, const Replacement (&replacements)[Count])
+{
+    for (const Replacement &replacement : replacements)
+        nkReplaceAll(text, replacement.before, replacement.after);
 }
 
 void translateForSqlServer(QString &t, const NkTranslateContext &context)
 {
-    t.remove(u" FROM RDB$DATABASE"_s);
-    t.replace(u"SAYIYUVARLA("_s, u"dbo.SAYIYUVARLA1("_s);
-    t.replace(u"TELEFONDUZENLE("_s, u"dbo.TELEFONDUZENLE1("_s);
-    t.replace(u" FIRST"_s, u" TOP"_s);
-    t.replace(u"LEFT JOIN1"_s, u"OUTER APPLY"_s);
-    t.replace(u"||"_s, u"+"_s);
-    t.replace(u"STARTING WITH"_s, u"LIKE"_s);
-    t.replace(u"ANALIZGUNBUL("_s, u"dbo.ANALIZGUNBUL1("_s);
-    t.replace(u"ANALIZGUNBULSIRA("_s, u"dbo.ANALIZGUNBULSIRA1("_s);
-    t.replace(u"MAXMINVAL("_s, u"dbo.MAXMINVAL1("_s);
-    t.replace(u"ENDECRYPT("_s, u"dbo.ENDECRYPT1("_s);
-    t.replace(u"NUMARAURET("_s, u"dbo.NUMARAURET1("_s);
+    replaceAll(t, SqlServerNames);
     if (const qsizetype pos = t.indexOf(u"WITH RECURSIVE "_s); pos >= 0)
         t.replace(pos, 15, u"WITH "_s);
-    t.replace(u"POSITION("_s, u"CHARINDEX("_s);
+    nkReplaceAll(t, u"POSITION(", u"CHARINDEX(");
     if (t.contains(u"INSERT INTO"_s))
         generatorsInInserts(t, context);
     if (t.contains(u"EXTRACT("_s))
         extractCalls(t);
     substringCalls(t);
-    t.replace(u"PTMP_"_s, u"##"_s);
-    t.replace(u"EXECUTE PROCEDURE"_s, u"EXEC"_s);
-    t.replace(u"STRLEN("_s, u"LEN("_s);
-    t.replace(u"CHAR_LENGTH("_s, u"LEN("_s);
-    t.replace(u"AS TIMESTAMP)"_s, u"AS DATETIME)"_s);
+    replaceAll(t, SqlServerLaterNames);
     if (context.unicode) {
         prefixUnicodeLiterals(t);
-        t.replace(u" VARCHAR("_s, u" NVARCHAR("_s);
+        nkReplaceAll(t, u" VARCHAR(", u" NVARCHAR(");
     }
     voucherNumbers(t);
-    replaceDateMarkers(t, NkDialect::SqlServer);
+    t = nkReplaceDateMarkers(t, NkDialect::SqlServer);
 }
 
 void translateForFirebird(QString &t)
 {
-    t.replace(u"LEFT JOIN1"_s, u"LEFT JOIN"_s);
-    t.replace(u"!GEN_ID("_s, u"GEN_ID("_s);
-    t.replace(u"#3GEN_ID("_s, u"GEN_ID("_s);
-    t.replace(u"GM_FISNOURET("_s, u"(SELECT FIS_NO FROM FISNO_URET("_s);
+    replaceAll(t, FirebirdNames);
     generatorsThroughProcedure(t);
-    replaceDateMarkers(t, NkDialect::Firebird);
+    t = nkReplaceDateMarkers(t, NkDialect::Firebird);
 }
 
 } // namespace
@@ -395,6 +399,6 @@ QString TranslateSQLText(TNkAdConnection *connection, const QString &text)
 QString nkKeepFirebirdOnlyText(const QString &text)
 {
     QString result = text;
-    result.remove(u"#003"_s);
+    nkReplaceAll(result, u"#003", {});
     return result;
 }

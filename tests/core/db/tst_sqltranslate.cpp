@@ -39,6 +39,10 @@ private Q_SLOTS:
     void firebird();
     void translatedTextIsStable_data();
     void translatedTextIsStable();
+    void referenceTakesOnlyDefinitionsWhollyBeforeIt_data();
+    void referenceTakesOnlyDefinitionsWhollyBeforeIt();
+    void manyStatementsTranslateAsEachAlone_data();
+    void manyStatementsTranslateAsEachAlone();
     void firebirdOnlyTextInQueriesAndScripts();
     void hashWithoutDigitBeforeGeneratorIsAnError();
     void versionAskedOnlyWhenSequencesMatter();
@@ -131,6 +135,16 @@ void TestSqlTranslate::sqlServer_data()
     QTest::newRow("voucher number") << false << false << 10 << u"UPDATE F SET FIS_NO=GM_FISNOURET(1)) WHERE ID=5"_s
         << u"DECLARE @GM_FISNO BIGINT;\nEXECUTE FISNO_URET @FISTIPI=1,@FIS_NO=@GM_FISNO OUTPUT\n"
            "UPDATE F SET FIS_NO=@GM_FISNO WHERE ID=5"_s;
+    QTest::newRow("insert lines keep their breaks") << false << false << 10
+        << u"INSERT INTO T (A, B) VALUES (GEN_ID(T_GEN, 1), 'a\r\nb')\r\nUPDATE B SET X=1\r\n"_s
+        << Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=T_GEN,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                     "INSERT INTO T (A, B) VALUES (@GEN_VALUE2, 'a\r\nb')\r\nUPDATE B SET X=1\r\n"_s;
+    QTest::newRow("carriage return in an insert") << false << false << 10 << u"INSERT INTO T (A) VALUES ('a\rb')"_s
+                                                  << Declare + u"INSERT INTO T (A) VALUES ('a\rb')"_s;
+    QTest::newRow("voucher lines keep their breaks") << false << false << 10
+        << u"UPDATE F SET FIS_NO=GM_FISNOURET(1)), AD='a\r\nb' WHERE ID=5\r\n"_s
+        << u"DECLARE @GM_FISNO BIGINT;\nEXECUTE FISNO_URET @FISTIPI=1,@FIS_NO=@GM_FISNO OUTPUT\n"
+           "UPDATE F SET FIS_NO=@GM_FISNO, AD='a\r\nb' WHERE ID=5\r\n"_s;
     QTest::newRow("time part") << false << false << 10 << u"WHERE #005TARIH#005 > '10:00'"_s
                                << u"WHERE CAST(TARIH AS TIME) > '10:00'"_s;
     QTest::newRow("reference form") << false << false << 10
@@ -179,6 +193,9 @@ void TestSqlTranslate::firebird_data()
     QTest::newRow("reference form")
         << u"SELECT !002!01ANALIZGUNBUL(3,VADESI)!002 ANALIZ FROM T GROUP BY #002#01#002"_s
         << u"SELECT ANALIZGUNBUL(3,VADESI) ANALIZ FROM T GROUP BY ANALIZGUNBUL(3,VADESI)"_s;
+    QTest::newRow("labels sharing a beginning")
+        << u"SELECT !002!1A!002, !002!10B!002 FROM T GROUP BY #002#10#002, #002#1#002"_s
+        << u"SELECT A, B FROM T GROUP BY B, A"_s;
     QTest::newRow("sql server rules stay off") << u"SELECT A||B, STRLEN(C) FROM PTMP_X"_s
                                                << u"SELECT A||B, STRLEN(C) FROM PTMP_X"_s;
     QTest::newRow("unpaired marker left alone") << u"WHERE #001X > 1"_s << u"WHERE #001X > 1"_s;
@@ -214,6 +231,59 @@ void TestSqlTranslate::translatedTextIsStable()
     const NkTranslateContext context = onSqlServer ? sqlServerContext(true, true, 12) : firebirdContext();
     const QString once = nkTranslateSql(written, context);
     QCOMPARE(nkTranslateSql(once, context), once);
+}
+
+void TestSqlTranslate::referenceTakesOnlyDefinitionsWhollyBeforeIt_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("definition without its closing marker")
+        << u"SELECT !002!01A+B #002#01#002 FROM T GROUP BY #002#01#002 !002!02C!002"_s
+        << u"SELECT !002!01A+B 01 FROM T GROUP BY 01 !002!02C!002"_s;
+    QTest::newRow("definition closed behind its own references")
+        << u"SELECT !002!01A+B #002#01#002, #002#01#002 !002 FROM T"_s
+        << u"SELECT !002!01A+B 01, 01 !002 FROM T"_s;
+    QTest::newRow("definition closed behind the reference") << u"SELECT !002!01A+B #002#01#002 !002 FROM T"_s
+                                                            << u"SELECT !002!01A+B 01 !002 FROM T"_s;
+    QTest::newRow("definition right behind the reference") << u"GROUP BY #002#01#002!002!01A+B!002"_s
+                                                           << u"GROUP BY 01!002!01A+B!002"_s;
+    QTest::newRow("later reference behind the closing marker")
+        << u"SELECT !002!01A+B #002#01#002 !002 S FROM T GROUP BY #002#01#002"_s
+        << u"SELECT A+B 01  S FROM T GROUP BY A+B 01 "_s;
+}
+
+void TestSqlTranslate::referenceTakesOnlyDefinitionsWhollyBeforeIt()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, expected);
+    QCOMPARE(nkTranslateSql(written, firebirdContext()), expected);
+    QCOMPARE(nkTranslateSql(written, sqlServerContext()), expected);
+}
+
+void TestSqlTranslate::manyStatementsTranslateAsEachAlone_data()
+{
+    QTest::addColumn<bool>("onSqlServer");
+    QTest::addColumn<QString>("statement");
+    const QString query = u"SELECT FIRST 1 #001T#001, #005T#005, GEN_ID(G, 1), EXTRACT(YEAR FROM T), "
+                          "SUBSTRING(K FROM 1 FOR 2) FROM PTMP_X WHERE K STARTING WITH 'A#004 #004' #003AND 1=1#003\n"_s;
+    QTest::newRow("query on sql server") << true << query;
+    QTest::newRow("query on firebird") << false << query;
+    QTest::newRow("keys and vouchers on sql server")
+        << true << u"INSERT INTO T (A, B) VALUES (GEN_ID(A_GEN, 1), #3GEN_ID(B_GEN, 1))\r\n"
+                   "UPDATE F SET FIS_NO=GM_FISNOURET(1)) WHERE ID=5\n"_s;
+}
+
+void TestSqlTranslate::manyStatementsTranslateAsEachAlone()
+{
+    QFETCH(bool, onSqlServer);
+    QFETCH(QString, statement);
+    const NkTranslateContext context = onSqlServer ? sqlServerContext(true) : firebirdContext();
+    // declared already, so that no statement adds a declaration of its own
+    const QString script = u"DECLARE @GM_FISNO BIGINT;\n"_s;
+    const QString alone = nkTranslateSql(script + statement, context).mid(script.size());
+    const int count = 1000;
+    QCOMPARE(nkTranslateSql(script + statement.repeated(count), context), script + alone.repeated(count));
 }
 
 void TestSqlTranslate::firebirdOnlyTextInQueriesAndScripts()
