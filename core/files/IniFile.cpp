@@ -84,6 +84,16 @@ bool NkIniFile::valueExists(const QString &section, const QString &key) const
     return found && findEntry(*found, key);
 }
 
+bool NkIniFile::sectionExists(const QString &section) const
+{
+    return findSection(section) != nullptr;
+}
+
+void NkIniFile::eraseSection(const QString &section)
+{
+    std::erase_if(m_sections, [&](const Section &s) { return sameName(s.name, section); });
+}
+
 void NkIniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     if (hasLineBreak(section) || section.contains(u']') || trimBlanks(section) != section || section.isEmpty())

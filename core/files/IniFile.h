@@ -19,6 +19,9 @@ public:
 
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     bool valueExists(const QString &section, const QString &key) const;
+    bool sectionExists(const QString &section) const;
+    // In memory only until updateFile().
+    void eraseSection(const QString &section);
     // In memory only until updateFile(). Raises NkError for a name or value the
     // format cannot hold (line breaks; "=" or "]" in names).
     void writeString(const QString &section, const QString &key, const QString &value);

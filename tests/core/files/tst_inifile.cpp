@@ -66,6 +66,17 @@ private Q_SLOTS:
                                     "; note\r\nY=added\r\n\r\n[Last]\r\nZ=9\r\n[Extra]\r\nK=v\r\n\r\n"));
     }
 
+    void erasedSectionLeavesTheOthers()
+    {
+        write("[First]\r\nA=1\r\n\r\n[Style_Edit1]\r\nCOLOR=255\r\n\r\n[Last]\r\nZ=9\r\n");
+        NkIniFile ini(path());
+        QVERIFY(ini.sectionExists(u"style_edit1"_s));
+        ini.eraseSection(u"STYLE_EDIT1"_s);
+        QVERIFY(!ini.sectionExists(u"Style_Edit1"_s));
+        ini.updateFile();
+        QCOMPARE(read(), QByteArray("\xEF\xBB\xBF[First]\r\nA=1\r\n\r\n[Last]\r\nZ=9\r\n"));
+    }
+
     void valuesAreTakenAsWritten_data()
     {
         QTest::addColumn<QByteArray>("line");
