@@ -2,6 +2,7 @@
 
 #include "controls/NkColor.h"
 #include "controls/NkImageList.h"
+#include "controls/sSkinManagerNK.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -113,20 +114,29 @@ void TNKFormHeader::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    // Moved in by one pixel at the left and top, widened by two at the right
-    // and shortened by two at the bottom, as the band has always been drawn.
-    const QRect band = rect().adjusted(1, 1, 2, -2);
-    QLinearGradient gradient(band.topLeft(), band.topRight());
-    gradient.setColorAt(0, nkColorFromValue(m_startColor));
-    gradient.setColorAt(1, nkColorFromValue(m_endColor));
-    painter.fillRect(band, gradient);
+    QColor titleColour = m_titleColor;
+    if (const TsSkinManagerNK *skin = TsSkinManagerNK::ActiveManager()) {
+        // the skin's toolbar look: its button colours
+        const QPalette palette = skin->SkinPalette();
+        painter.fillRect(rect().adjusted(1, 1, -1, -1), palette.color(QPalette::Button));
+        if (palette.color(QPalette::ButtonText) != QColor(Qt::magenta))
+            titleColour = palette.color(QPalette::ButtonText);
+    } else {
+        // Moved in by one pixel at the left and top, widened by two at the
+        // right and shortened by two at the bottom, as it has always been drawn.
+        const QRect band = rect().adjusted(1, 1, 2, -2);
+        QLinearGradient gradient(band.topLeft(), band.topRight());
+        gradient.setColorAt(0, nkColorFromValue(m_startColor));
+        gradient.setColorAt(1, nkColorFromValue(m_endColor));
+        painter.fillRect(band, gradient);
+    }
 
     if (drawsIcon()) {
         const QPixmap icon = m_imageList->Image(iconIndex());
         painter.drawPixmap(5, height() / 2 - m_imageList->Height() / 2, icon);
     }
     painter.setFont(m_titleFont);
-    painter.setPen(m_titleColor);
+    painter.setPen(titleColour);
     const QPoint at = TitlePosition();
     painter.drawText(QRect(at.x(), at.y(), width() - at.x(), QFontMetrics(m_titleFont).height()),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_title);

@@ -56,9 +56,22 @@ QColor shifted(const QColor &colour, int hue, int saturation)
     return QColor::fromHsv(h < 0 ? 0 : h, s, v, a);
 }
 
+TsSkinManagerNK *activeManager = nullptr;
+
 } // namespace
 
 TsSkinManagerNK::TsSkinManagerNK(QObject *parent) : QObject(parent) {}
+
+TsSkinManagerNK::~TsSkinManagerNK()
+{
+    if (activeManager == this)
+        activeManager = nullptr;
+}
+
+TsSkinManagerNK *TsSkinManagerNK::ActiveManager()
+{
+    return activeManager;
+}
 
 QString TsSkinManagerNK::DefaultSkinDirectory()
 {
@@ -199,6 +212,10 @@ void TsSkinManagerNK::apply()
         if (skin.open(QIODevice::ReadOnly))
             styleSheet = QString::fromUtf8(skin.readAll());
     }
+    if (m_active)
+        activeManager = this;
+    else if (activeManager == this)
+        activeManager = nullptr;
     QApplication::setPalette(SkinPalette());
     application->setStyleSheet(styleSheet);
 }

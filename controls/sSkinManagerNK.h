@@ -12,6 +12,7 @@ class TsSkinManagerNK : public QObject
     Q_OBJECT
 public:
     explicit TsSkinManagerNK(QObject *parent = nullptr);
+    ~TsSkinManagerNK() override;
 
     static QString InternalSkin() { return QStringLiteral("Topaz (internal)"); }
     // Where skins are looked for when the settings name no folder.
@@ -51,6 +52,8 @@ public:
 
     // The palette the current settings give (the application's own when off).
     QPalette SkinPalette() const;
+    // The manager whose skin is on, none when skinning is off.
+    static TsSkinManagerNK *ActiveManager();
 
 private:
     void apply();

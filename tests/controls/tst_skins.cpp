@@ -1,3 +1,4 @@
+#include "controls/NKFormHeader.h"
 #include "controls/NkSkinSetting.h"
 #include "controls/sSkinManagerNK.h"
 #include "core/genel/NkGenelCmp.h"
@@ -66,6 +67,21 @@ private Q_SLOTS:
         const QColor after = QApplication::palette().color(QPalette::Highlight);
         QCOMPARE((before.hue() + 180) % 360, after.hue());
         manager.SetActive(false);
+    }
+
+    // With a skin on, the header takes the skin's toolbar look instead of its gradient.
+    void headerFollowsTheSkin()
+    {
+        TempProgramFolder folder;
+        TsSkinManagerNK manager;
+        manager.SetIniDizini(folder.path());
+        TNKFormHeader header;
+        header.resize(300, 30);
+        manager.SetActive(true);
+        QCOMPARE(header.grab().toImage().pixelColor(150, 15).rgb(), manager.SkinPalette().color(QPalette::Button).rgb());
+        manager.SetActive(false);
+        QCOMPARE(TsSkinManagerNK::ActiveManager(), nullptr);
+        QVERIFY(header.grab().toImage().pixelColor(150, 15).rgb() != manager.SkinPalette().color(QPalette::Button).rgb());
     }
 
     void skinsOfTheFolderAreListed()
