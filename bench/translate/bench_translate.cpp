@@ -79,6 +79,7 @@ int main()
         << "translation for Firebird: " << onFirebird << " ms\n"
         << "a quarter of the script for SQL Server: " << quarterOnSqlServer << " ms (full script "
         << onSqlServer / quarterOnSqlServer << " times as long)\n"
+        << "translate_ratio is the plain copy's time divided by the SQL Server translation's time\n"
         << "translate_ratio=" << copy / onSqlServer << Qt::endl;
     return 0;
 }
