@@ -34,6 +34,24 @@ NkDataType dataTypeOf(const QSqlField &field)
     }
 }
 
+// The record with column and table names as the server holds them: Qt's
+// Firebird driver reads the names, UTF-8 on the program's connections, as Latin-1.
+QSqlRecord withServerNames(const QSqlRecord &record, const TNkAdConnection *connection)
+{
+    const QString charset = connection ? connection->Params().Value(u"CharacterSet"_s) : QString();
+    if (!connection || connection->DriverName().compare(u"IB"_s, Qt::CaseInsensitive) != 0
+        || !(charset.isEmpty() || charset.compare(u"UTF8"_s, Qt::CaseInsensitive) == 0))
+        return record;
+    QSqlRecord named;
+    for (int i = 0; i < record.count(); ++i) {
+        QSqlField column = record.field(i);
+        column.setName(QString::fromUtf8(column.name().toLatin1()));
+        column.setTableName(QString::fromUtf8(column.tableName().toLatin1()));
+        named.append(column);
+    }
+    return named;
+}
+
 // Only data-changing statements report affected rows (DDL makes drivers warn).
 bool changesRows(const QString &sql)
 {
@@ -112,8 +130,9 @@ QSqlQuery TNkAdQuery::execute()
     return query;
 }
 
-std::vector<int> TNkAdQuery::bindFields(const QSqlRecord &record)
+std::vector<int> TNkAdQuery::bindFields(const QSqlRecord &driverRecord)
 {
+    const QSqlRecord record = withServerNames(driverRecord, m_connection);
     const int columns = record.count();
     std::vector<int> slots(size_t(columns), -1);
     if (HasPersistentFields() || FieldCount() > 0) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/DatabaseType.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkParams.h"
@@ -57,7 +58,8 @@ public:
     // Name of the first key field, or empty.
     QString GetPrimaryKey() const;
 
-    // Table that generated statements write; by default the first table after FROM.
+    // Table that generated statements write, by its stored name; by default
+    // the table of the statement's main FROM.
     QString UpdateTableName() const;
     void SetUpdateTableName(const QString &table) { m_updateTable = table; }
 
@@ -100,6 +102,7 @@ private:
     void masterChanged();
     QSqlQuery &preparedStatement(const QString &text);
     bool returnsKey() const;
+    NkDialect dialect() const;
 
     QPointer<TNkAdConnection> m_connection;
     QString m_sql;

@@ -1,26 +1,31 @@
 // Writing a query's changes to its updating table: INSERT, UPDATE and DELETE
-// generated from the fields, with every value bound. During one apply each
-// distinct statement is prepared once and reused.
+// generated from the fields, with every value bound and every name written as
+// the engine needs it. During one apply each distinct statement is prepared
+// once and reused.
 #include "core/db/NkAdQuery.h"
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlNames.h"
+#include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTranslate.h"
 
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlError>
 
 using namespace Qt::StringLiterals;
 
+NkDialect TNkAdQuery::dialect() const
+{
+    return m_connection ? m_connection->Dialect() : NkDialect::Firebird;
+}
+
 QString TNkAdQuery::UpdateTableName() const
 {
     if (!m_updateTable.isEmpty())
         return m_updateTable;
-    static const QRegularExpression fromTable(u"\\bFROM\\s+([A-Za-z_$][A-Za-z0-9_$]*|\"[^\"]+\")"_s,
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = fromTable.match(m_sql);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const QString written = nkMainFromTable(m_sql);
+    return written.isEmpty() ? QString() : nkNameAsStored(written, dialect());
 }
 
 namespace {
@@ -48,30 +53,39 @@ TNkAdQuery::UpdateStatement TNkAdQuery::BuildUpdateStatement(NkUpdateKind kind, 
     const QString table = UpdateTableName();
     if (table.isEmpty())
         throw NkError(u"%1: no table to write changes to"_s.arg(objectName()));
+    const NkDialect engine = dialect();
+    const QString tableName = nkSqlName(table, engine);
     UpdateStatement statement;
     QStringList columns;
+    QStringList unwritten; // fields with a value for another table
     for (int i = 0; i < FieldCount(); ++i) {
         const NkField &field = *Fields(i);
-        const QString column = columnOf(field, table);
-        if (column.isEmpty() || !(field.ProviderFlags & pfInUpdate))
-            continue;
         const QVariant &value = values[size_t(i)];
         const bool wanted = kind == NkUpdateKind::Insert ? !value.isNull()
             : kind == NkUpdateKind::Modify               ? !nkSameValue(value, original[size_t(i)])
                                                          : false;
-        if (!wanted)
+        if (!wanted || field.Calculated())
             continue;
-        columns << column;
+        const QString column = columnOf(field, table);
+        if (column.isEmpty() || !(field.ProviderFlags & pfInUpdate)) {
+            unwritten << field.FieldName();
+            continue;
+        }
+        columns << nkSqlName(column, engine);
         statement.values << value;
     }
+    if (kind != NkUpdateKind::Delete && columns.isEmpty()) {
+        if (kind == NkUpdateKind::Modify && unwritten.isEmpty())
+            return {}; // the record holds what it held
+        throw NkError(u"%1: nothing would be saved, no value for a column of %2%3"_s.arg(objectName(), table,
+            unwritten.isEmpty() ? QString() : u" (fields outside it: %1)"_s.arg(unwritten.join(u", "_s))));
+    }
     if (kind == NkUpdateKind::Insert) {
-        statement.text = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, columns.join(u", "_s),
+        statement.text = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tableName, columns.join(u", "_s),
                                                                  QStringList(columns.size(), u"?"_s).join(u", "_s));
         return statement;
     }
-    if (kind == NkUpdateKind::Modify && columns.isEmpty())
-        return {};
-    QStringList where;
+    QStringList keys;
     for (int i = 0; i < FieldCount(); ++i) {
         const NkField &field = *Fields(i);
         const QString column = columnOf(field, table);
@@ -79,19 +93,20 @@ TNkAdQuery::UpdateStatement TNkAdQuery::BuildUpdateStatement(NkUpdateKind kind, 
             continue;
         if (original[size_t(i)].isNull())
             throw NkError(u"%1: key field '%2' has no value"_s.arg(objectName(), field.FieldName()));
-        where << column + u" = ?"_s;
+        keys << nkSqlName(column, engine);
         statement.values << original[size_t(i)];
     }
-    if (where.isEmpty())
+    if (keys.isEmpty())
         throw NkError(u"%1: no key fields to find the row of %2"_s.arg(objectName(), table));
+    const QString where = keys.join(u" = ? AND "_s) + u" = ?"_s;
     if (kind == NkUpdateKind::Delete)
-        statement.text = u"DELETE FROM %1 WHERE %2"_s.arg(table, where.join(u" AND "_s));
+        statement.text = u"DELETE FROM %1 WHERE %2"_s.arg(tableName, where);
     else
-        statement.text = u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(table, columns.join(u" = ?, "_s), where.join(u" AND "_s));
+        statement.text = u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(tableName, columns.join(u" = ?, "_s), where);
     // Firebird reports affected rows only through an extra round trip; a
     // returned key tells the same within the statement's own reply.
     if (returnsKey())
-        statement.text += u" RETURNING "_s + where.first().chopped(4);
+        statement.text += u" RETURNING "_s + keys.first();
     return statement;
 }
 
@@ -120,7 +135,7 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
         throw NkError(u"%1: no connection"_s.arg(objectName()));
     const UpdateStatement statement = BuildUpdateStatement(kind, values, original);
     if (statement.text.isEmpty())
-        return; // an edit that changed nothing this table holds
+        return; // an edit that changed nothing
     if (!m_connection->Connected())
         m_connection->Open();
     const auto forget = qScopeGuard([&] {

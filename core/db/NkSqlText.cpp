@@ -1,10 +1,40 @@
 #include "core/db/NkSqlText.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNameChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
+}
+
+qsizetype skipBlanksAndComments(const QString &sql, qsizetype pos)
+{
+    while (pos < sql.size()) {
+        if (sql[pos].isSpace()) {
+            ++pos;
+            continue;
+        }
+        const bool quoted = sql[pos] == u'\'' || sql[pos] == u'"';
+        const qsizetype skipped = quoted ? pos : nkSkipQuotedOrComment(sql, pos);
+        if (skipped == pos)
+            break;
+        pos = skipped;
+    }
+    return pos;
+}
+
+// The table name starting at `pos`: a quoted name, or a plain one ("#" for
+// SQL Server's temporary tables).
+QString tableNameAt(const QString &sql, qsizetype pos)
+{
+    if (pos < sql.size() && sql[pos] == u'"')
+        return sql.mid(pos, nkSkipQuotedOrComment(sql, pos) - pos);
+    qsizetype end = pos;
+    while (end < sql.size() && (isNameChar(sql[end]) || sql[end] == u'#'))
+        ++end;
+    return sql.mid(pos, end - pos);
 }
 
 } // namespace
@@ -90,6 +120,37 @@ QStringList nkParamNames(const QString &sql)
         if (!names.contains(name, Qt::CaseInsensitive))
             names << name;
     return names;
+}
+
+QString nkMainFromTable(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    int depth = 0;
+    QStringView previousWord;
+    qsizetype i = skipBlanksAndComments(sql, 0);
+    while (i < n) {
+        const QChar c = sql[i];
+        qsizetype end = c == u':' ? i + 1 : i; // a parameter's name is no word
+        while (end < n && isNameChar(sql[end]))
+            ++end;
+        if (c == u':' || end == i) {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                --depth;
+            const qsizetype skipped = nkSkipQuotedOrComment(sql, i);
+            i = skipBlanksAndComments(sql, skipped != i ? skipped : std::max(end, i + 1));
+            previousWord = {};
+            continue;
+        }
+        const QStringView word = QStringView(sql).mid(i, end - i);
+        if (depth == 0 && word.compare(u"FROM", Qt::CaseInsensitive) == 0
+            && previousWord.compare(u"DISTINCT", Qt::CaseInsensitive) != 0)
+            return tableNameAt(sql, skipBlanksAndComments(sql, end));
+        previousWord = word;
+        i = skipBlanksAndComments(sql, end);
+    }
+    return {};
 }
 
 bool nkHasOwnVariables(const QString &sql)

@@ -25,6 +25,12 @@ QString nkMapParamReferences(const QString &sql, const std::function<QString(con
 // Parameter names in order of first appearance.
 QStringList nkParamNames(const QString &sql);
 
+// The table named after the statement's main FROM, as written (a quoted name
+// keeps its quotes), or empty when none is named there. A FROM inside
+// parentheses (EXTRACT(YEAR FROM T), sub-selects) or in IS [NOT] DISTINCT FROM
+// is not the main one.
+QString nkMainFromTable(const QString &sql);
+
 // True for statements whose bodies hold ":VAR" references of their own (DDL and
 // EXECUTE BLOCK), which must reach the server untouched.
 bool nkHasOwnVariables(const QString &sql);

@@ -12,13 +12,3 @@ void nkRequirePlainIdentifier(const QString &name, const QString &what)
     if (!plain.match(name).hasMatch())
         throw NkError(u"Geçersiz %1: \"%2\""_s.arg(what, name));
 }
-
-QString nkQuoteFirebirdIdentifier(const QString &name)
-{
-    return u'"' + QString(name).replace(u'"', u"\"\""_s) + u'"';
-}
-
-QString nkQuoteSqlServerName(const QString &name)
-{
-    return u'[' + QString(name).replace(u']', u"]]"_s) + u']';
-}

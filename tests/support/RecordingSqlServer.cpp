@@ -20,6 +20,7 @@ struct Rule
     QString part;
     QList<QVariantList> rows;
     std::optional<QSqlError> error;
+    QStringList columns;
 };
 
 struct Action
@@ -70,7 +71,7 @@ Rule recordStatement(const QString &sql, const QVariantList &values)
         if (sql.contains(rule.part))
             return rule;
     if (sql.contains(u"SERVERPROPERTY('PRODUCTVERSION')"_s))
-        return Rule{{}, {{u"16.0.1000.6"_s}}, {}};
+        return Rule{{}, {{u"16.0.1000.6"_s}}, {}, {}};
     return {};
 }
 
@@ -99,8 +100,10 @@ protected:
     {
         QSqlRecord columns;
         if (!m_rows.isEmpty())
-            for (qsizetype i = 0; i < m_rows.first().size(); ++i)
-                columns.append(QSqlField(u"COLUMN%1"_s.arg(i + 1), m_rows.first().at(i).metaType()));
+            for (qsizetype i = 0; i < m_rows.first().size(); ++i) {
+                const QString name = m_columns.value(i, u"COLUMN%1"_s.arg(i + 1));
+                columns.append(QSqlField(name, m_rows.first().at(i).metaType()));
+            }
         return columns;
     }
 
@@ -109,6 +112,7 @@ private:
     {
         const Rule rule = recordStatement(sql, values);
         m_rows = rule.rows;
+        m_columns = rule.columns;
         setAt(QSql::BeforeFirstRow);
         if (rule.error) {
             setLastError(*rule.error);
@@ -121,6 +125,7 @@ private:
     }
 
     QList<QVariantList> m_rows;
+    QStringList m_columns;
 };
 
 class RecordingDriver : public QSqlDriver
@@ -167,16 +172,16 @@ RecordingSqlServer::~RecordingSqlServer()
     script().actions.clear();
 }
 
-void RecordingSqlServer::answer(const QString &part, const QList<QVariantList> &rows)
+void RecordingSqlServer::answer(const QString &part, const QList<QVariantList> &rows, const QStringList &columns)
 {
     QMutexLocker lock(&script().mutex);
-    script().rules << Rule{part, rows, {}};
+    script().rules << Rule{part, rows, {}, columns};
 }
 
 void RecordingSqlServer::fail(const QString &part, const QString &message, const QString &nativeCode)
 {
     QMutexLocker lock(&script().mutex);
-    script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode)};
+    script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode), {}};
 }
 
 void RecordingSqlServer::onStatement(const QString &part, std::function<void(const QString &)> action)
