@@ -25,6 +25,9 @@ inline constexpr NkSettingKey DbAliasAddition{"DBALIAS_ADDITION", ""};
 // Seconds one database creation may take; then it is stopped and the
 // half-made database removed.
 inline constexpr NkSettingKey CreationTimeout{"DB_CREATE_TIMEOUT", "600"};
+// Milliseconds a SQL Server key draw on its own session waits for a generator row
+// locked elsewhere before it draws in the caller's transaction instead.
+inline constexpr NkSettingKey KeyLockTimeout{"KEY_LOCK_TIMEOUT_MS", "10000"};
 // 1 on a branch installation.
 inline constexpr NkSettingKey OfflineMode{"OL_MODE", "0"};
 // Certificate authorities that mail servers' certificates are checked against

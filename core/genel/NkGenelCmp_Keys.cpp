@@ -3,12 +3,15 @@
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
+#include "core/NkSettings.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/sql/NkKeySql.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlIdentifiers.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -49,15 +52,34 @@ qint64 drawFromGenerator(TNkAdConnection *connection, qint64 step, const QString
     return keyValue(nkReadScalar(connection, nkGeneratorSql(generatorName, step)), generatorName);
 }
 
-// The draw updates GEN_IDT: it commits in a transaction of its own, never with
-// the caller's pending work.
+// SQL Server's answer when a lock time-out expires.
+bool isLockTimeout(const NkDbError &error)
+{
+    return error.nativeCode().split(u';').contains(u"1222"_s);
+}
+
+// The draw updates GEN_IDT: while the caller's transaction is open it runs on a
+// second session and commits at once, never with the caller's pending work. That
+// session waits only so long for the generator's row: the caller's own
+// transaction may hold it (the same generator drawn earlier in it), and then the
+// draw joins that transaction instead of waiting for it.
 qint64 drawFromGenIdt(TNkGenelCmp &genel, TNkAdConnection *connection, qint64 step, const QString &generatorName)
 {
     checkDraw(connection, generatorName);
     if (!connection->Connected())
         connection->Open();
-    return keyValue(nkReadScalarInOwnTransaction(connection, genel.NewKoduMSSQLText(connection, step, generatorName)),
-                    generatorName);
+    const QString sql = genel.NewKoduMSSQLText(connection, step, generatorName);
+    // the time-out belongs to the second session, never to the caller's
+    if (!connection->InTransaction())
+        return keyValue(nkReadScalar(connection, sql), generatorName);
+    const int lockTimeout = std::max(0, nkSetting(NkSettingKeys::KeyLockTimeout).toInt());
+    try {
+        return keyValue(nkReadScalarInOwnTransaction(connection, nkLockTimeoutSql(lockTimeout) + sql), generatorName);
+    } catch (const NkDbError &error) {
+        if (!isLockTimeout(error))
+            throw;
+    }
+    return keyValue(nkReadScalar(connection, sql), generatorName);
 }
 
 // Sent untranslated, so the native generator answers.

@@ -46,6 +46,11 @@ QString nkGenIdtSql(const QString &name, qint64 step)
         .arg(step);
 }
 
+QString nkLockTimeoutSql(int milliseconds)
+{
+    return u"SET LOCK_TIMEOUT %1; "_s.arg(milliseconds);
+}
+
 QString nkSequenceSql(const QString &name, qint64 step)
 {
     return u"DECLARE @GEN_VALUE2 BIGINT EXECUTE SP_GEN_ID @GEN_NAME=%1, @INCREMENT=0, @GEN_VALUE=@GEN_VALUE2 OUTPUT; "

@@ -11,6 +11,9 @@
 QString nkGeneratorSql(const QString &name, qint64 step);
 // SQL Server: the step through SP_GEN_ID over GEN_IDT.
 QString nkGenIdtSql(const QString &name, qint64 step);
+// SQL Server: the lock time-out of the session for the statement it is put
+// before ("SET LOCK_TIMEOUT <ms>; ").
+QString nkLockTimeoutSql(int milliseconds);
 // SQL Server 2012 or later: `step` values drawn from the generator's sequence,
 // the last one returned.
 QString nkSequenceSql(const QString &name, qint64 step);

@@ -102,28 +102,30 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("statements");
         QTest::addColumn<QString>("name");
         QTest::addColumn<qint64>("expected");
+        const QString version15 = u"UPDATE GEN_IDT SET GEN_VALUE=15 WHERE GEN_NAME='VERSION_ID_GEN'"_s;
         QTest::newRow("structure version")
             << QStringList{u"UPDATE GEN_IDT SET GEN_VALUE=36 WHERE GEN_NAME='VERSION_ID_GEN'"_s}
             << u"VERSION_ID_GEN"_s << qint64(36);
-        QTest::newRow("back to zero") << QStringList{u"EXECUTE PROCEDURE SP_GEN_ID('EFATURA_FIRMA_GEN', 9)"_s,
-                                                     u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='EFATURA_FIRMA_GEN'"_s}
-                                      << u"EFATURA_FIRMA_GEN"_s << qint64(0);
+        QTest::newRow("back to zero")
+            << QStringList{u"EXECUTE PROCEDURE SP_GEN_ID('EFATURA_FIRMA_GEN', 9)"_s,
+                           u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='EFATURA_FIRMA_GEN'"_s}
+            << u"EFATURA_FIRMA_GEN"_s << qint64(0);
         QTest::newRow("from a query")
             << QStringList{u"CREATE TABLE BONUSHR (BLKODU INTEGER)"_s, u"INSERT INTO BONUSHR VALUES (12)"_s,
                            u"EXECUTE PROCEDURE SP_GEN_ID('BONUSHR_GEN', 0)"_s,
                            u"UPDATE GEN_IDT SET GEN_VALUE=COALESCE((SELECT MAX(BLKODU) FROM BONUSHR),0) "
                            "WHERE GEN_NAME='BONUSHR_GEN'"_s}
             << u"BONUSHR_GEN"_s << qint64(12);
-        QTest::newRow("a new name") << QStringList{u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES "
-                                                   "('SAYAC_FAT_7_GEN', 40)"_s}
-                                    << u"SAYAC_FAT_7_GEN"_s << qint64(40);
+        QTest::newRow("a new name")
+            << QStringList{u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES ('SAYAC_FAT_7_GEN', 40)"_s}
+            << u"SAYAC_FAT_7_GEN"_s << qint64(40);
         QTest::newRow("emptied and copied anew")
-            << QStringList{u"UPDATE GEN_IDT SET GEN_VALUE=15 WHERE GEN_NAME='VERSION_ID_GEN'"_s, u"DELETE FROM GEN_IDT"_s,
+            << QStringList{version15, u"DELETE FROM GEN_IDT"_s,
                            u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES ('VERSION_ID_GEN', 20)"_s}
             << u"VERSION_ID_GEN"_s << qint64(20);
-        QTest::newRow("emptied only") << QStringList{u"UPDATE GEN_IDT SET GEN_VALUE=15 WHERE GEN_NAME='VERSION_ID_GEN'"_s,
-                                                     u"DELETE FROM GEN_IDT WHERE GEN_NAME='VERSION_ID_GEN'"_s}
-                                      << u"VERSION_ID_GEN"_s << qint64(15);
+        QTest::newRow("emptied only")
+            << QStringList{version15, u"DELETE FROM GEN_IDT WHERE GEN_NAME='VERSION_ID_GEN'"_s}
+            << u"VERSION_ID_GEN"_s << qint64(15);
     }
 
     void writingGenIdtSetsGenerators()
@@ -145,9 +147,11 @@ private Q_SLOTS:
                               u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES ('SAYAC_IRS_8_GEN', 8)"_s,
                               u"CREATE TABLE SAYAC (BLKODU INTEGER, SAYACTIPI VARCHAR(10))"_s,
                               u"INSERT INTO SAYAC VALUES (8, 'IRS')"_s});
-        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM GEN_IDT WHERE GEN_NAME LIKE 'SAYAC_%'"_s).toInt(), 2);
-        QCOMPARE(dbScalar(*m_connection, u"SELECT G.GEN_VALUE FROM GEN_IDT G, SAYAC S WHERE G.GEN_NAME=CAST('SAYAC_' || "
-                                         "S.SAYACTIPI || '_' || CAST(S.BLKODU AS VARCHAR(30)) || '_GEN' AS VARCHAR(64))"_s)
+        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM GEN_IDT WHERE GEN_NAME LIKE 'SAYAC_%'"_s).toInt(),
+                 2);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT G.GEN_VALUE FROM GEN_IDT G, SAYAC S WHERE G.GEN_NAME = "
+                                         "CAST('SAYAC_' || S.SAYACTIPI || '_' || CAST(S.BLKODU AS VARCHAR(30)) "
+                                         "|| '_GEN' AS VARCHAR(64))"_s)
                      .toLongLong(),
                  8);
     }
