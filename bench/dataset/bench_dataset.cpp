@@ -1,13 +1,19 @@
 // Dataset layer against plain Qt SQL on the Firebird server:
 //  (a) opening a query of 100,000 rows into a TNkAdQuery against a forward-only
-//      QSqlQuery reading every value of the same rows;
+//      QSqlQuery whose rows are kept in a plain vector of value vectors;
 //  (b) 10,000 cached edits written by ApplyUpdates against one prepared UPDATE
-//      executed 10,000 times, each in one transaction.
-// Ratios are reference time divided by ours (higher is better).
+//      executed 10,000 times, each in one transaction;
+//  (c) 1,000 posts into the 100,000 fetched rows ordered by a client-side index
+//      on ADI, with a grid model attached, against the same posts (same row
+//      numbers, same values) without the index.
+// Ratios are reference time divided by ours (higher is better); the last line,
+// dataset_ratio, is the lower of fetch_ratio and apply_ratio.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkDataSetModel.h"
+#include "core/db/NkDataSource.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCommandLineParser>
@@ -17,6 +23,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +31,7 @@ namespace {
 
 constexpr int Rows = 100000;
 constexpr int Edits = 10000;
+constexpr int Posts = 1000;
 constexpr int Rounds = 3;
 
 QTextStream out(stdout);
@@ -47,18 +55,22 @@ void fillTable(TNkAdConnection &connection)
 
 double plainFetch(TNkAdConnection &connection)
 {
-    qint64 sink = 0;
+    std::vector<std::vector<QVariant>> rows;
     const double time = seconds([&] {
         QSqlQuery query(connection.Database());
         query.setForwardOnly(true);
         query.exec(u"SELECT * FROM BENCH"_s);
         const int columns = query.record().count();
-        while (query.next())
+        while (query.next()) {
+            std::vector<QVariant> row;
+            row.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)
-                sink += query.value(i).isNull() ? 0 : 1;
+                row.emplace_back(query.value(i));
+            rows.push_back(std::move(row));
+        }
     });
-    if (sink != qint64(Rows) * 5)
-        qFatal("plain fetch read %lld values", sink);
+    if (rows.size() != size_t(Rows))
+        qFatal("plain fetch kept %zu rows", rows.size());
     return time;
 }
 
@@ -114,6 +126,31 @@ double datasetApply(TNkAdConnection &connection, int round)
     return time;
 }
 
+// The rows move through the index: row r gets the name of another row's number.
+double posts(TNkAdConnection &connection, const QString &index)
+{
+    TNkAdQuery query;
+    query.SetConnection(&connection);
+    query.SetCachedUpdates(true);
+    query.SetSQL(u"SELECT * FROM BENCH"_s);
+    query.Open();
+    query.SetIndexFieldNames(index);
+    NkDataSource source;
+    source.SetDataSet(&query);
+    NkDataSetModel model;
+    model.SetDataSource(&source);
+    NkField &name = query.FieldByName(u"ADI"_s);
+    return seconds([&] {
+        for (int post = 0; post < Posts; ++post) {
+            const int row = int((qint64(post) * 7919) % Rows);
+            query.SetRecNo(row + 1);
+            query.Edit();
+            name.SetAsString(u"Kayıt %1"_s.arg((qint64(row) * 104729) % Rows));
+            query.Post();
+        }
+    });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -146,16 +183,25 @@ int main(int argc, char **argv)
 
     // best of a few rounds, the two sides taking turns
     double plainFetchTime = 1e9, dataSetFetchTime = 1e9, plainApplyTime = 1e9, dataSetApplyTime = 1e9;
+    double plainPostTime = 1e9, indexedPostTime = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         plainFetchTime = std::min(plainFetchTime, plainFetch(*connection));
         dataSetFetchTime = std::min(dataSetFetchTime, datasetFetch(*connection));
         plainApplyTime = std::min(plainApplyTime, plainApply(*connection, round));
         dataSetApplyTime = std::min(dataSetApplyTime, datasetApply(*connection, round));
+        plainPostTime = std::min(plainPostTime, posts(*connection, QString()));
+        indexedPostTime = std::min(indexedPostTime, posts(*connection, u"ADI"_s));
     }
-    out << "rows=" << Rows << " edits=" << Edits << " rounds=" << Rounds << '\n';
+    const double fetchRatio = plainFetchTime / dataSetFetchTime;
+    const double applyRatio = plainApplyTime / dataSetApplyTime;
+    out << "rows=" << Rows << " edits=" << Edits << " posts=" << Posts << " rounds=" << Rounds << '\n';
+    out << "fetch reference: QSqlQuery rows kept in std::vector<std::vector<QVariant>>\n";
     out << "fetch_plain_s=" << plainFetchTime << " fetch_dataset_s=" << dataSetFetchTime << '\n';
     out << "apply_plain_s=" << plainApplyTime << " apply_dataset_s=" << dataSetApplyTime << '\n';
-    out << "fetch_ratio=" << plainFetchTime / dataSetFetchTime << '\n';
-    out << "apply_ratio=" << plainApplyTime / dataSetApplyTime << Qt::endl;
+    out << "post_plain_s=" << plainPostTime << " post_indexed_s=" << indexedPostTime << '\n';
+    out << "fetch_ratio=" << fetchRatio << '\n';
+    out << "apply_ratio=" << applyRatio << '\n';
+    out << "index_post_ratio=" << plainPostTime / indexedPostTime << '\n';
+    out << "dataset_ratio=" << std::min(fetchRatio, applyRatio) << Qt::endl;
     return 0;
 }

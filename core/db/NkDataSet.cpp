@@ -215,6 +215,7 @@ void NkDataSet::ClearRows()
 {
     m_records.clear();
     m_order.clear();
+    m_orderByRecord = true;
     m_view.clear();
     m_log.clear();
     m_cursor = -1;
@@ -454,6 +455,7 @@ void NkDataSet::beginInsertAppend(bool append)
     auto orderAt = m_order.end();
     if (position < RecordCount())
         orderAt = std::find(m_order.begin(), m_order.end(), m_view[size_t(position)]);
+    m_orderByRecord = m_orderByRecord && orderAt == m_order.end();
     m_order.insert(orderAt, record);
     const bool notify = controlsEnabled();
     if (notify)
@@ -606,17 +608,11 @@ void NkDataSet::writeBuffer()
 
 void NkDataSet::finishPost()
 {
-    const int record = m_state == NkDataSetState::Insert ? m_insertRecord : m_view[size_t(m_cursor)];
     m_insertRecord = -1;
     m_buffer.clear();
     m_modified = false;
     setState(NkDataSetState::Browse);
-    if (m_filtered || !m_indexFields.isEmpty()) {
-        NotifyReset([&] { RebuildView(record); });
-        emitScrolled();
-    } else {
-        emitRecordChanged(nullptr);
-    }
+    placeCurrentRecord();
 }
 
 void NkDataSet::Cancel()

@@ -20,7 +20,9 @@ enum class NkDataAction { Fail, Abort, Retry };
 // What an apply error event decides: count the error and go on, skip it
 // uncounted, try again, or stop applying.
 enum class NkUpdateAction { Fail, Skip, Retry, Abort };
+// Texts without regard to case match by the Turkish case fold (I/ı, İ/i).
 enum NkLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+enum NkFilterOption { foCaseInsensitive = 0x1 };
 
 // A position a dataset can return to while it stays open.
 struct NkBookmark
@@ -114,10 +116,15 @@ public:
     QString Filter() const { return m_filterText; }
     void SetFilter(const QString &filter);
     bool Filtered() const { return m_filtered; }
+    // A filter that does not fit the fields (an unknown name, a text that is
+    // no date for a date field) raises and leaves the view as it was.
     void SetFiltered(bool filtered);
+    int FilterOptions() const { return m_filterOptions; }
+    void SetFilterOptions(int options);
     void SetOnFilterRecord(FilterEvent handler);
     // Adds a client-side index ("A;B:D", ":D" descending) and activates it;
-    // it becomes the current order when makeCurrent is true.
+    // it becomes the current order when makeCurrent is true. Texts sort in
+    // the Turkish alphabet.
     void Nk_CreateNewIndex(const QString &name, const QString &fields, bool makeCurrent);
     QString IndexName() const { return m_indexName; }
     void SetIndexName(const QString &name);
@@ -180,6 +187,9 @@ Q_SIGNALS:
     void rowInserted(int row);
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
+    // A posted row takes its place in the order; `to` is its row afterwards.
+    void aboutToMoveRow(int from, int to);
+    void rowMoved(int from, int to);
     // Bound controls write their pending input now.
     void updateRecordRequested();
 
@@ -260,10 +270,22 @@ private:
     void fire(const Event &event) { if (event) event(*this); }
 
     // Filters and indexes
+    struct RecordOrder
+    {
+        std::vector<NkField *> keys;
+        std::vector<bool> descending;
+    };
     bool passesFilter(int record);
+    void applyFilter(const QString &text, int options, bool filtered);
+    void bindFilter();
     void refilter();
     void sortView();
     void sortRecords(std::vector<int> &records, const QString &fields);
+    RecordOrder recordOrder(const QString &fields) const;
+    int compareRecords(const RecordOrder &order, int a, int b) const;
+    void placeCurrentRecord();
+    int sortedPosition(const RecordOrder &order, int from) const;
+    void moveCurrentRow(int to);
     std::vector<NkField *> parseFieldList(const QString &fields, std::vector<bool> *descending = nullptr) const;
     int findRecord(const std::vector<NkField *> &keys, const QVariantList &values, int options);
 
@@ -275,6 +297,7 @@ private:
 
     std::vector<Record> m_records;
     std::vector<int> m_order;  // natural order of live records, deleted ones included
+    bool m_orderByRecord = true; // ... which is the order they were added in
     std::vector<int> m_view;   // visible records in view order
     int m_cursor = -1;         // position in m_view
     bool m_eof = true;
@@ -294,6 +317,7 @@ private:
     QString m_filterText;
     std::unique_ptr<NkFilterExpression> m_filterExpr;
     bool m_filtered = false;
+    int m_filterOptions = 0;
     FilterEvent m_onFilterRecord;
     std::vector<std::pair<QString, QString>> m_indexes;
     QString m_indexName;

@@ -45,6 +45,9 @@ void NkDataSetModel::bind()
                                --m_rows;
                                endRemoveRows();
                            })
+                << connect(ds, &NkDataSet::aboutToMoveRow, this,
+                           [this](int from, int to) { beginMoveRows({}, from, from, {}, to > from ? to + 1 : to); })
+                << connect(ds, &NkDataSet::rowMoved, this, [this] { endMoveRows(); })
                 << connect(ds, &NkDataSet::rowChanged, this, &NkDataSetModel::emitRowChanged)
                 << connect(ds, &NkDataSet::stateChanged, this, [this] { emitRowChanged(CurrentRow()); })
                 << connect(ds, &NkDataSet::scrolled, this, &NkDataSetModel::followCursor)

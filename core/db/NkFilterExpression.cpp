@@ -1,19 +1,27 @@
 #include "core/db/NkFilterExpression.h"
 
 #include "core/NkErrors.h"
-#include "core/db/NkField.h"
+#include "core/db/NkDataSet.h"
+#include "core/db/NkTextOrder.h"
 
 #include <QRegularExpression>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 struct NkFilterExpression::Node
 {
-    enum class Kind { And, Or, Not, Compare, IsNull, Field, Literal } kind;
-    QString op;     // comparison operator
-    QString name;   // field name
-    QVariant value; // literal
+    enum class Kind { And, Or, Not, Compare, IsNull, Field, Literal };
+    explicit Node(Kind k, QVariant literal = {}) : kind(k), value(std::move(literal)) {}
+
+    Kind kind;
+    QString op;              // comparison operator
+    QString name;            // field name
+    QVariant value;          // literal as written: text, 64-bit integer or floating point
+    QVariant compared;       // the literal as comparisons read it, set by Bind
+    const NkField *field = nullptr;
+    bool partial = false;    // "=" against a text ending in "*"
+    QString prefix;          // ... what the values start with
+    QRegularExpression like; // LIKE against a literal, compiled once
     std::vector<std::unique_ptr<Node>> children;
 };
 
@@ -86,10 +94,35 @@ std::vector<Token> tokenize(const QString &text)
     return tokens;
 }
 
+QString caseFolded(const QString &text, bool caseInsensitive)
+{
+    return caseInsensitive ? nkTurkishFold(text) : text;
+}
+
+QRegularExpression likeExpression(const QString &pattern)
+{
+    QString expression;
+    for (const QChar c : pattern) {
+        if (c == u'%')
+            expression += u".*"_s;
+        else if (c == u'_')
+            expression += u'.';
+        else
+            expression += QRegularExpression::escape(QString(c));
+    }
+    QRegularExpression compiled(QRegularExpression::anchoredPattern(expression),
+                                QRegularExpression::DotMatchesEverythingOption);
+    compiled.optimize();
+    return compiled;
+}
+
 class Parser
 {
 public:
-    explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
+    Parser(std::vector<Token> tokens, bool caseInsensitive)
+        : m_tokens(std::move(tokens)), m_caseInsensitive(caseInsensitive)
+    {
+    }
 
     std::unique_ptr<Node> parse()
     {
@@ -113,7 +146,7 @@ private:
 
     std::unique_ptr<Node> binary(Node::Kind kind, std::unique_ptr<Node> left, std::unique_ptr<Node> right)
     {
-        auto node = std::make_unique<Node>(Node{kind, {}, {}, {}, {}});
+        auto node = std::make_unique<Node>(kind);
         node->children.push_back(std::move(left));
         node->children.push_back(std::move(right));
         return node;
@@ -143,7 +176,7 @@ private:
     {
         if (isWord(u"NOT")) {
             ++m_pos;
-            auto node = std::make_unique<Node>(Node{Node::Kind::Not, {}, {}, {}, {}});
+            auto node = std::make_unique<Node>(Node::Kind::Not);
             node->children.push_back(parseNot());
             return node;
         }
@@ -163,12 +196,20 @@ private:
         const Token token = peek();
         ++m_pos;
         switch (token.kind) {
-        case Token::Kind::Text: return std::make_unique<Node>(Node{Node::Kind::Literal, {}, {}, token.text, {}});
-        case Token::Kind::Number: return std::make_unique<Node>(Node{Node::Kind::Literal, {}, {}, token.text.toDouble(), {}});
-        case Token::Kind::Name:
+        case Token::Kind::Text: return std::make_unique<Node>(Node::Kind::Literal, token.text);
+        case Token::Kind::Number: {
+            // whole numbers stay exact: doubles would merge neighbours above 2^53
+            bool whole = false;
+            const qint64 integer = token.text.toLongLong(&whole);
+            return std::make_unique<Node>(Node::Kind::Literal, whole ? QVariant(integer) : QVariant(token.text.toDouble()));
+        }
+        case Token::Kind::Name: {
             if (token.text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0)
-                return std::make_unique<Node>(Node{Node::Kind::Literal, {}, {}, QVariant(), {}});
-            return std::make_unique<Node>(Node{Node::Kind::Field, {}, token.text, {}, {}});
+                return std::make_unique<Node>(Node::Kind::Literal);
+            auto node = std::make_unique<Node>(Node::Kind::Field);
+            node->name = token.text;
+            return node;
+        }
         default: --m_pos; fail();
         }
     }
@@ -186,11 +227,11 @@ private:
             if (!isWord(u"NULL"))
                 fail();
             ++m_pos;
-            auto node = std::make_unique<Node>(Node{Node::Kind::IsNull, {}, {}, {}, {}});
+            auto node = std::make_unique<Node>(Node::Kind::IsNull);
             node->children.push_back(std::move(left));
             if (!negate)
                 return node;
-            auto notNode = std::make_unique<Node>(Node{Node::Kind::Not, {}, {}, {}, {}});
+            auto notNode = std::make_unique<Node>(Node::Kind::Not);
             notNode->children.push_back(std::move(node));
             return notNode;
         }
@@ -204,46 +245,76 @@ private:
         ++m_pos;
         auto node = binary(Node::Kind::Compare, std::move(left), parseOperand());
         node->op = op;
+        const Node &right = *node->children[1];
+        if (right.kind == Node::Kind::Literal && right.value.typeId() == QMetaType::QString) {
+            const QString text = caseFolded(right.value.toString(), m_caseInsensitive);
+            if (op == u"LIKE") {
+                node->like = likeExpression(text);
+            } else if (op == u"=" && text.endsWith(u'*')) {
+                node->partial = true;
+                node->prefix = text.chopped(1);
+            }
+        }
         return node;
     }
 
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    bool m_caseInsensitive;
 };
 
-QVariant operandValue(const Node &node, const std::function<QVariant(const QString &)> &fieldValue)
+bool readsDates(NkDataType type)
 {
-    return node.kind == Node::Kind::Field ? fieldValue(node.name) : node.value;
+    return type == NkDataType::Date || type == NkDataType::Time || type == NkDataType::DateTime;
 }
 
-bool likeMatch(const QString &value, const QString &pattern)
+void bind(Node &node, const NkDataSet &dataSet)
 {
-    QString expression;
-    for (const QChar c : pattern) {
-        if (c == u'%')
-            expression += u".*"_s;
-        else if (c == u'_')
-            expression += u'.';
-        else
-            expression += QRegularExpression::escape(QString(c));
+    for (const auto &child : node.children)
+        bind(*child, dataSet);
+    if (node.kind == Node::Kind::Field)
+        node.field = &dataSet.FieldByName(node.name);
+    if (node.kind == Node::Kind::Literal)
+        node.compared = node.value;
+    if (node.kind != Node::Kind::Compare || node.op == u"LIKE" || node.partial)
+        return;
+    for (const size_t side : {0, 1}) {
+        Node &literal = *node.children[side];
+        const Node &other = *node.children[1 - side];
+        if (literal.kind == Node::Kind::Literal && literal.value.typeId() == QMetaType::QString
+            && other.kind == Node::Kind::Field && readsDates(other.field->DataType()))
+            literal.compared = other.field->Convert(literal.value);
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(expression), QRegularExpression::DotMatchesEverythingOption)
-        .match(value)
-        .hasMatch();
 }
 
-bool compare(const Node &node, const std::function<QVariant(const QString &)> &fieldValue)
+const QVariant &operandValue(const Node &node, const std::vector<QVariant> &values)
 {
-    const QVariant left = operandValue(*node.children[0], fieldValue);
-    const QVariant right = operandValue(*node.children[1], fieldValue);
-    if (node.op == u"LIKE")
-        return !left.isNull() && likeMatch(left.toString(), right.toString());
+    return node.kind == Node::Kind::Field ? values[size_t(node.field->Index())] : node.compared;
+}
+
+bool compare(const Node &node, const std::vector<QVariant> &values, bool caseInsensitive)
+{
+    const QVariant &left = operandValue(*node.children[0], values);
+    const QVariant &right = operandValue(*node.children[1], values);
+    if (node.op == u"LIKE") {
+        if (left.isNull())
+            return false;
+        const QString text = caseFolded(left.toString(), caseInsensitive);
+        if (node.children[1]->kind == Node::Kind::Literal)
+            return node.like.match(text).hasMatch();
+        return likeExpression(caseFolded(right.toString(), caseInsensitive)).match(text).hasMatch();
+    }
     if (left.isNull() || right.isNull())
         return node.op == u"=" ? left.isNull() && right.isNull() : (node.op == u"<>" && left.isNull() != right.isNull());
-    if (node.op == u"=" && node.children[1]->kind == Node::Kind::Literal && right.typeId() == QMetaType::QString
-        && right.toString().endsWith(u'*'))
-        return left.toString().startsWith(right.toString().chopped(1));
-    const int order = nkCompareValues(left, right);
+    if (node.partial)
+        return caseInsensitive ? nkFoldsTo(left.toString(), node.prefix, true) : left.toString().startsWith(node.prefix);
+    if ((node.op == u"=" || node.op == u"<>") && left.typeId() == QMetaType::QString
+        && right.typeId() == QMetaType::QString) {
+        const bool same = caseInsensitive ? nkFoldsTo(left.toString(), nkTurkishFold(right.toString()))
+                                          : left.toString() == right.toString();
+        return same == (node.op == u"=");
+    }
+    const int order = nkCollateValues(left, right, caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
     if (node.op == u"=") return order == 0;
     if (node.op == u"<>") return order != 0;
     if (node.op == u"<") return order < 0;
@@ -252,27 +323,33 @@ bool compare(const Node &node, const std::function<QVariant(const QString &)> &f
     return order >= 0;
 }
 
-bool evaluate(const Node &node, const std::function<QVariant(const QString &)> &fieldValue)
+bool evaluate(const Node &node, const std::vector<QVariant> &values, bool caseInsensitive)
 {
+    const auto child = [&](size_t i) { return evaluate(*node.children[i], values, caseInsensitive); };
     switch (node.kind) {
-    case Node::Kind::And: return evaluate(*node.children[0], fieldValue) && evaluate(*node.children[1], fieldValue);
-    case Node::Kind::Or: return evaluate(*node.children[0], fieldValue) || evaluate(*node.children[1], fieldValue);
-    case Node::Kind::Not: return !evaluate(*node.children[0], fieldValue);
-    case Node::Kind::IsNull: return operandValue(*node.children[0], fieldValue).isNull();
-    case Node::Kind::Compare: return compare(node, fieldValue);
-    case Node::Kind::Field: return operandValue(node, fieldValue).toBool();
-    case Node::Kind::Literal: return node.value.toBool();
+    case Node::Kind::And: return child(0) && child(1);
+    case Node::Kind::Or: return child(0) || child(1);
+    case Node::Kind::Not: return !child(0);
+    case Node::Kind::IsNull: return operandValue(*node.children[0], values).isNull();
+    case Node::Kind::Compare: return compare(node, values, caseInsensitive);
+    case Node::Kind::Field:
+    case Node::Kind::Literal: return operandValue(node, values).toBool();
     }
     return false;
 }
 
 } // namespace
 
-NkFilterExpression::NkFilterExpression(const QString &text) : m_root(Parser(tokenize(text)).parse()) {}
+NkFilterExpression::NkFilterExpression(const QString &text, bool caseInsensitive)
+    : m_root(Parser(tokenize(text), caseInsensitive).parse()), m_caseInsensitive(caseInsensitive)
+{
+}
 
 NkFilterExpression::~NkFilterExpression() = default;
 
-bool NkFilterExpression::Evaluate(const std::function<QVariant(const QString &)> &fieldValue) const
+void NkFilterExpression::Bind(const NkDataSet &dataSet) { bind(*m_root, dataSet); }
+
+bool NkFilterExpression::Evaluate(const std::vector<QVariant> &values) const
 {
-    return evaluate(*m_root, fieldValue);
+    return evaluate(*m_root, values, m_caseInsensitive);
 }

@@ -59,6 +59,9 @@ private Q_SLOTS:
     void editsThroughSetData();
     void currentRowBothWays();
     void refusedScrollKeepsSelection();
+    void postWithIndexMovesOnlyItsRow_data();
+    void postWithIndexMovesOnlyItsRow();
+    void postOutsideFilterRemovesOnlyItsRow();
 };
 
 void TestNkDataSetModel::showsVisibleFields()
@@ -146,6 +149,91 @@ void TestNkDataSetModel::refusedScrollKeepsSelection()
     selection.setCurrentIndex(f.model.index(2, 0), QItemSelectionModel::ClearAndSelect);
     QCOMPARE(f.table.RecNo(), 1);
     QCOMPARE(selection.currentIndex().row(), 0);
+}
+
+void TestNkDataSetModel::postWithIndexMovesOnlyItsRow_data()
+{
+    QTest::addColumn<QString>("index");
+    QTest::addColumn<QString>("how"); // edit, append or insert (before the second row)
+    QTest::addColumn<qint64>("key");
+    QTest::addColumn<QString>("name");
+    // rows before the post: (1,a) (2,b) (3,c) (4,b) (5,d)
+    QTest::newRow("down") << u"ADI"_s << u"edit"_s << qint64(1) << u"c"_s;
+    QTest::newRow("up") << u"ADI"_s << u"edit"_s << qint64(5) << u"a"_s;
+    QTest::newRow("among equals") << u"ADI"_s << u"edit"_s << qint64(3) << u"b"_s;
+    QTest::newRow("stays") << u"ADI"_s << u"edit"_s << qint64(2) << u"b"_s;
+    QTest::newRow("to the end") << u"ADI"_s << u"edit"_s << qint64(1) << u"z"_s;
+    QTest::newRow("descending") << u"ADI:D;BLKODU"_s << u"edit"_s << qint64(5) << u"b"_s;
+    QTest::newRow("appended") << u"ADI"_s << u"append"_s << qint64(6) << u"b"_s;
+    QTest::newRow("inserted among equals") << u"ADI"_s << u"insert"_s << qint64(6) << u"b"_s;
+    QTest::newRow("inserted, then edited") << u"ADI"_s << u"insert then edit"_s << qint64(4) << u"c"_s;
+}
+
+void TestNkDataSetModel::postWithIndexMovesOnlyItsRow()
+{
+    QFETCH(QString, index);
+    QFETCH(QString, how);
+    QFETCH(qint64, key);
+    QFETCH(QString, name);
+    Fixture f;
+    f.add(4, u"b"_s);
+    f.add(5, u"d"_s);
+    f.table.SetIndexFieldNames(index);
+    if (how.startsWith(u"insert"_s)) {
+        f.table.SetRecNo(2);
+        f.table.Insert();
+        f.table.FieldByName(u"BLKODU"_s).SetAsLargeInt(how == u"insert" ? key : 6);
+        f.table.FieldByName(u"ADI"_s).SetAsString(how == u"insert" ? name : u"b"_s);
+    }
+    QItemSelectionModel selection(&f.model);
+    f.model.SetSelectionModel(&selection);
+    QSignalSpy resets(&f.model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy moves(&f.model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changes(&f.model, &QAbstractItemModel::dataChanged);
+    if (how == u"append") {
+        f.add(key, name);
+    } else if (how == u"insert") {
+        f.table.Post();
+    } else {
+        QVERIFY(f.table.Locate(u"BLKODU"_s, key)); // posts a pending insert first
+        f.table.Edit();
+        f.table.FieldByName(u"ADI"_s).SetAsString(name);
+        f.table.Post();
+    }
+    QCOMPARE(resets.count(), 0);
+    QVERIFY(moves.count() <= 1);
+    QCOMPARE(changes.last().at(0).toModelIndex().row(), f.table.RecNo() - 1);
+    QCOMPARE(f.table.FieldByName(u"BLKODU"_s).AsLargeInt(), key);
+    QCOMPARE(selection.currentIndex().row(), f.table.RecNo() - 1);
+
+    // the same order a full sort gives, equal names in the order they were added
+    QStringList shown;
+    for (int row = 0; row < f.model.rowCount(); ++row)
+        shown << f.cell(row, 0) + f.cell(row, 1);
+    f.table.SetIndexFieldNames(QString());
+    f.table.SetIndexFieldNames(index);
+    QStringList sorted;
+    for (int row = 0; row < f.model.rowCount(); ++row)
+        sorted << f.cell(row, 0) + f.cell(row, 1);
+    QCOMPARE(shown, sorted);
+}
+
+void TestNkDataSetModel::postOutsideFilterRemovesOnlyItsRow()
+{
+    Fixture f;
+    f.table.SetFilter(u"ADI < 'x'"_s);
+    f.table.SetFiltered(true);
+    f.table.Locate(u"BLKODU"_s, 2);
+    QSignalSpy resets(&f.model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy removed(&f.model, &QAbstractItemModel::rowsRemoved);
+    f.table.Edit();
+    f.table.FieldByName(u"ADI"_s).SetAsString(u"y"_s);
+    f.table.Post();
+    QCOMPARE(resets.count(), 0);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(removed.first().at(1).toInt(), 1);
+    QCOMPARE(f.model.rowCount(), 2);
+    QCOMPARE(f.table.FieldByName(u"BLKODU"_s).AsLargeInt(), 3); // on the row that took its place
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkDataSetModel)
