@@ -5,13 +5,13 @@
 // theirs (without one every draw commits on its own).
 // Ratio: our draws per second divided by the bare loop's (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
-// MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
+// MERKAN_TEST_FB_DIR (scripts/test.sh sets them); without them the run is
+// skipped. The database is made and dropped here.
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -66,19 +66,6 @@ double ourDraws(TNkGenelCmp &genel, TNkAdConnection &connection)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    const QCommandLineOption host(u"host"_s, u"Firebird server address."_s, u"address"_s);
-    const QCommandLineOption port(u"port"_s, u"Firebird server port."_s, u"port"_s);
-    const QCommandLineOption dir(u"dir"_s, u"Folder for the database file on the server."_s, u"folder"_s);
-    parser.addOptions({host, port, dir});
-    parser.process(app);
-    if (parser.isSet(host))
-        qputenv("MERKAN_TEST_FB_HOST", parser.value(host).toUtf8());
-    if (parser.isSet(port))
-        qputenv("MERKAN_TEST_FB_PORT", parser.value(port).toUtf8());
-    if (parser.isSet(dir))
-        qputenv("MERKAN_TEST_FB_DIR", parser.value(dir).toUtf8());
     QString reason;
     if (!TestDatabase::available(&reason)) {
         out << "bench_keys skipped: " << reason << Qt::endl;
