@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkDataSource.h"
+#include "core/db/NkDecimal.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/db/NkSqlTranslate.h"
@@ -16,10 +17,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+NkDataType textType(qsizetype characters)
+{
+    return characters > 8000 || characters < 0 ? NkDataType::Memo : NkDataType::String;
+}
+
 NkDataType dataTypeOf(const QSqlField &field)
 {
     switch (field.metaType().id()) {
-    case QMetaType::QString: return field.length() > 8000 || field.length() < 0 ? NkDataType::Memo : NkDataType::String;
+    case QMetaType::QString: return textType(field.length());
     case QMetaType::Short: return NkDataType::SmallInt;
     case QMetaType::Int: return NkDataType::Integer;
     case QMetaType::LongLong: return NkDataType::LargeInt;
@@ -32,6 +38,54 @@ NkDataType dataTypeOf(const QSqlField &field)
     case QMetaType::QByteArray: return NkDataType::Blob;
     default: return NkDataType::Unknown;
     }
+}
+
+// A field for a column: `described` is what the Firebird server said of it,
+// or null. Drivers report NUMERIC and DECIMAL columns with their scale as the
+// precision; text sizes count characters.
+struct ColumnField
+{
+    NkDataType type;
+    int size;
+    bool fixedChar = false;
+};
+
+ColumnField fieldFor(const QSqlField &column, const platform::FirebirdColumn *described)
+{
+    if (described && described->exactDecimal)
+        return {NkDataType::BCD, described->scale};
+    if (column.metaType().id() == QMetaType::Double && column.precision() > 0)
+        return {NkDataType::BCD, int(column.precision())};
+    if (described && described->characters >= 0)
+        return {textType(described->characters), described->characters, described->fixedLength};
+    return {dataTypeOf(column), int(column.length())};
+}
+
+// A fetched value the field holds otherwise: exact decimals arrive as text
+// (or doubles), CHAR values padded to their length in bytes.
+struct FetchedColumn
+{
+    const NkField *field;
+    int fixedCharacters; // a CHAR column's declared length, or -1
+};
+
+QVariant fieldValueOf(const FetchedColumn &column, const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    const NkField &field = *column.field;
+    if (column.fixedCharacters >= 0) {
+        QString text = value.toString();
+        qsizetype end = text.size();
+        while (end > column.fixedCharacters && text[end - 1] == u' ')
+            --end;
+        text.truncate(end);
+        return field.Convert(text);
+    }
+    if (field.DataType() == NkDataType::BCD && value.typeId() == QMetaType::QString)
+        if (const std::optional<NkDecimal> number = NkDecimal::fromText(value.toString(), field.Size()))
+            return QVariant::fromValue(*number);
+    return field.Convert(value);
 }
 
 // The record with column and table names as the server holds them: Qt's
@@ -113,6 +167,7 @@ QSqlQuery TNkAdQuery::execute()
     const NkPositionalSql positional = bindParams ? nkToPositional(m_sql) : NkPositionalSql{m_sql, {}};
     QSqlQuery query(m_connection->Database());
     query.setForwardOnly(true);
+    const platform::FirebirdDescribeScope exactValues;
     if (positional.references.isEmpty()) {
         if (!query.exec(positional.text))
             fail(query, m_sql);
@@ -121,11 +176,12 @@ QSqlQuery TNkAdQuery::execute()
             fail(query, m_sql);
         for (const QString &name : positional.references) {
             const NkParam *param = m_params.FindParam(name);
-            query.addBindValue(param ? param->Value() : QVariant());
+            query.addBindValue(param ? nkBindValue(param->Value()) : QVariant());
         }
         if (!query.exec())
             fail(query, m_sql);
     }
+    m_describedColumns = exactValues.columns();
     m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
     return query;
 }
@@ -149,7 +205,10 @@ std::vector<int> TNkAdQuery::bindFields(const QSqlRecord &driverRecord)
             QString name = column.name();
             for (int n = 1; FindField(name); ++n)
                 name = column.name() + u'_' + QString::number(n);
-            NkField &field = AddField(name, dataTypeOf(column), int(column.length()));
+            const ColumnField kind =
+                fieldFor(column, size_t(i) < m_describedColumns.size() ? &m_describedColumns[size_t(i)] : nullptr);
+            NkField &field = AddField(name, kind.type, kind.size);
+            field.FixedChar = kind.fixedChar;
             if (!column.tableName().isEmpty())
                 field.Origin = column.tableName() + u'.' + column.name();
             slots[size_t(i)] = field.Index();
@@ -168,6 +227,16 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
     bool direct = int(width) == columns;
     for (int i = 0; i < columns && direct; ++i)
         direct = slots[size_t(i)] == i;
+    std::vector<FetchedColumn> converted;
+    for (int i = 0; i < columns; ++i) {
+        const int slot = slots[size_t(i)];
+        const platform::FirebirdColumn described =
+            size_t(i) < m_describedColumns.size() ? m_describedColumns[size_t(i)] : platform::FirebirdColumn();
+        if (slot < 0)
+            continue;
+        if (described.exactDecimal || described.fixedLength || Fields(slot)->DataType() == NkDataType::BCD)
+            converted.push_back({Fields(slot), described.fixedLength ? described.characters : -1});
+    }
     while (query.next()) {
         std::vector<QVariant> row;
         if (direct) { // columns in field order: no empty slots to fill first
@@ -179,6 +248,10 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
             for (int i = 0; i < columns; ++i)
                 if (const int slot = slots[size_t(i)]; slot >= 0)
                     row[size_t(slot)] = query.value(i);
+        }
+        for (const FetchedColumn &column : converted) {
+            QVariant &value = row[size_t(column.field->Index())];
+            value = fieldValueOf(column, value);
         }
         AppendRow(std::move(row));
     }

@@ -3,6 +3,7 @@
 #include "core/db/NkDataSet.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkParams.h"
+#include "platform/FirebirdDescribe.h"
 
 #include <QHash>
 #include <QMetaObject>
@@ -116,4 +117,6 @@ private:
     QVariantList m_masterValues;
     bool m_applying = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    // Result columns of the last statement run, as the Firebird server described them.
+    std::vector<platform::FirebirdColumn> m_describedColumns;
 };

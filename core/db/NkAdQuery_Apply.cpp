@@ -6,6 +6,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkDecimal.h"
 #include "core/db/NkSqlNames.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTranslate.h"
@@ -121,6 +122,7 @@ QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
     if (!slot) {
         const QString translated = TranslateSQLText(m_connection, text);
         auto query = std::make_shared<QSqlQuery>(m_connection->Database());
+        const platform::FirebirdDescribeScope exactValues;
         if (!query->prepare(translated))
             fail(*query, translated);
         slot = std::move(query);
@@ -144,7 +146,7 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
     });
     QSqlQuery &query = preparedStatement(statement.text);
     for (qsizetype i = 0; i < statement.values.size(); ++i)
-        query.bindValue(int(i), statement.values[i]);
+        query.bindValue(int(i), nkBindValue(statement.values[i]));
     if (!query.exec())
         fail(query, statement.text);
     if (kind == NkUpdateKind::Insert)

@@ -176,7 +176,8 @@ QVariant NkDataSetModel::data(const QModelIndex &index, int role) const
         case NkDataType::Integer:
         case NkDataType::LargeInt:
         case NkDataType::Float:
-        case NkDataType::Currency: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        case NkDataType::Currency:
+        case NkDataType::BCD: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
         default: return {};
         }
     default: return {};

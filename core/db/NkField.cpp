@@ -2,6 +2,8 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkDataSet.h"
+#include "core/db/NkDecimal.h"
+#include "core/db/NkFieldText.h"
 
 #include <QLocale>
 
@@ -9,8 +11,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+bool isDecimal(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<NkDecimal>();
+}
+
 bool isNumeric(const QVariant &value)
 {
+    if (isDecimal(value))
+        return true;
     switch (value.typeId()) {
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -29,30 +38,35 @@ bool isNumeric(const QVariant &value)
 
 bool isIntegral(const QVariant &value)
 {
-    return isNumeric(value) && value.typeId() != QMetaType::Float && value.typeId() != QMetaType::Double;
+    return isNumeric(value) && !isDecimal(value) && value.typeId() != QMetaType::Float
+        && value.typeId() != QMetaType::Double;
 }
 
-QDateTime toDateTime(const QVariant &value)
+// An integer counts as a decimal without digits after the point.
+NkDecimal asDecimal(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    if (value.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), value.toTime());
-    return value.toDateTime();
+    return isDecimal(value) ? value.value<NkDecimal>() : NkDecimal(value.toLongLong(), 0);
 }
 
-QDateTime parseDateTime(const QString &text)
+std::optional<NkDecimal> toDecimal(const QVariant &value, int scale)
 {
-    const QLocale locale;
-    for (const QString &format : {locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)}) {
-        const QDateTime parsed = locale.toDateTime(text, format);
-        if (parsed.isValid())
-            return parsed;
+    if (isDecimal(value))
+        return value.value<NkDecimal>().rescaled(scale);
+    if (isIntegral(value))
+        return NkDecimal::fromInteger(value.toLongLong(), scale);
+    if (isNumeric(value))
+        return NkDecimal::fromDouble(value.toDouble(), scale);
+    const std::optional<QString> text = nkNumberTextInCForm(value.toString(), QLocale());
+    return text ? NkDecimal::fromText(*text, scale) : std::nullopt;
+}
+
+QString dateTimeError(NkDataType type)
+{
+    switch (type) {
+    case NkDataType::Date: return u"'%1' is not a valid date"_s;
+    case NkDataType::Time: return u"'%1' is not a valid time"_s;
+    default: return u"'%1' is not a valid date and time"_s;
     }
-    QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!parsed.isValid())
-        parsed = QDateTime::fromString(text, Qt::ISODate);
-    return parsed;
 }
 
 } // namespace
@@ -70,15 +84,23 @@ QVariant NkField::OldValue() const { return m_dataSet->fieldOldValue(*this); }
 QString NkField::AsString() const
 {
     const QVariant value = Value();
-    switch (value.typeId()) {
-    case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
-        const QLocale locale;
-        if (dt.time() == QTime(0, 0))
-            return locale.toString(dt.date(), QLocale::ShortFormat);
-        return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), u"HH:mm:ss"_s);
+    if (value.isNull())
+        return {};
+    switch (m_type) {
+    case NkDataType::Float:
+    case NkDataType::Currency: return nkFloatText(value.toDouble(), QLocale());
+    case NkDataType::BCD: {
+        const std::optional<NkDecimal> number = toDecimal(value, m_size);
+        return number ? number->toString(QLocale()) : value.toString();
     }
-    case QMetaType::QDate: return QLocale().toString(value.toDate(), QLocale::ShortFormat);
+    case NkDataType::Date: return nkDateText(nkAsDateTime(value).date(), QLocale());
+    case NkDataType::Time: return nkTimeText(nkAsDateTime(value).time());
+    case NkDataType::DateTime: return nkDateTimeText(nkAsDateTime(value), QLocale());
+    default: break;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: return nkDateTimeText(value.toDateTime(), QLocale());
+    case QMetaType::QDate: return nkDateText(value.toDate(), QLocale());
     case QMetaType::Bool: return value.toBool() ? u"True"_s : u"False"_s;
     default: return value.toString();
     }
@@ -87,7 +109,7 @@ QString NkField::AsString() const
 int NkField::AsInteger() const { return Value().toInt(); }
 qint64 NkField::AsLargeInt() const { return Value().toLongLong(); }
 double NkField::AsFloat() const { return Value().toDouble(); }
-QDateTime NkField::AsDateTime() const { return toDateTime(Value()); }
+QDateTime NkField::AsDateTime() const { return nkAsDateTime(Value()); }
 
 bool NkField::AsBoolean() const
 {
@@ -122,7 +144,12 @@ QVariant NkField::Convert(const QVariant &value) const
     case NkDataType::String:
     case NkDataType::Memo:
     case NkDataType::WideString:
-    case NkDataType::WideMemo: return value.typeId() == QMetaType::QString ? value : QVariant(value.toString());
+    case NkDataType::WideMemo: {
+        const QString string = value.toString();
+        if (FixedChar && string.size() < m_size)
+            return string.leftJustified(m_size);
+        return fromText ? value : QVariant(string);
+    }
     case NkDataType::SmallInt:
     case NkDataType::Integer:
     case NkDataType::LargeInt: {
@@ -142,13 +169,18 @@ QVariant NkField::Convert(const QVariant &value) const
             return value.toDouble();
         if (text.isEmpty())
             return {};
-        bool ok = false;
-        double number = QLocale().toDouble(text, &ok);
-        if (!ok)
-            number = text.toDouble(&ok);
-        if (!ok)
+        const std::optional<QString> cForm = nkNumberTextInCForm(text, QLocale());
+        if (!cForm)
             throw NkError(u"'%1' is not a valid floating point value"_s.arg(text));
-        return number;
+        return QLocale::c().toDouble(*cForm);
+    }
+    case NkDataType::BCD: {
+        if (fromText && text.isEmpty())
+            return {};
+        const std::optional<NkDecimal> number = toDecimal(value, m_size);
+        if (!number)
+            throw NkError(u"'%1' is not a valid BCD value"_s.arg(value.toString()));
+        return QVariant::fromValue(*number);
     }
     case NkDataType::Boolean:
         if (!fromText)
@@ -157,13 +189,17 @@ QVariant NkField::Convert(const QVariant &value) const
     case NkDataType::Date:
     case NkDataType::Time:
     case NkDataType::DateTime: {
-        if (!fromText)
-            return toDateTime(value);
+        if (!fromText) {
+            const QDateTime dateTime = nkAsDateTime(value);
+            return m_type == NkDataType::Date ? QVariant(dateTime.date())
+                : m_type == NkDataType::Time  ? QVariant(dateTime.time())
+                                              : QVariant(dateTime);
+        }
         if (text.isEmpty())
             return {};
-        const QDateTime parsed = parseDateTime(text);
+        const QVariant parsed = nkDateTimeFromText(text, m_type, QLocale());
         if (!parsed.isValid())
-            throw NkError(u"'%1' is not a valid date and time"_s.arg(text));
+            throw NkError(dateTimeError(m_type).arg(text));
         return parsed;
     }
     case NkDataType::Blob: return value.toByteArray();
@@ -177,6 +213,8 @@ int nkCompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
     const bool aNull = a.isNull(), bNull = b.isNull();
     if (aNull || bNull)
         return int(bNull) - int(aNull);
+    if ((isDecimal(a) || isDecimal(b)) && (isDecimal(a) || isIntegral(a)) && (isDecimal(b) || isIntegral(b)))
+        return compare(asDecimal(a), asDecimal(b));
     if (isIntegral(a) && isIntegral(b)) {
         const qint64 x = a.toLongLong(), y = b.toLongLong();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -189,7 +227,7 @@ int nkCompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
         return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime;
     };
     if (dateLike(a) && dateLike(b)) {
-        const QDateTime x = toDateTime(a), y = toDateTime(b);
+        const QDateTime x = nkAsDateTime(a), y = nkAsDateTime(b);
         return x < y ? -1 : (x > y ? 1 : 0);
     }
     if (isNumeric(a) != isNumeric(b)) {

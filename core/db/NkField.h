@@ -23,8 +23,11 @@ public:
     const QString &FieldName() const { return m_name; }
     NkDataType DataType() const { return m_type; }
     void SetDataType(NkDataType type) { m_type = type; }
+    // Characters of a text field; digits after the decimal point of a BCD field.
     int Size() const { return m_size; }
     void SetSize(int size) { m_size = size; }
+    // A CHAR column: values are blank-padded to Size characters, as the server keeps them.
+    bool FixedChar = false;
     // Slot of the field in a record; also its position in Fields().
     int Index() const { return m_index; }
     NkDataSet *DataSet() const { return m_dataSet; }
@@ -52,7 +55,9 @@ public:
     // The value before the record's pending changes (null for a new record).
     QVariant OldValue() const;
 
-    // The text shown by controls: OnGetText when assigned, else AsString.
+    // The text shown by controls: OnGetText when assigned, else AsString, which
+    // writes numbers and dates in the program's locale. SetAsString reads back
+    // what AsString writes, and numbers and dates in C and ISO form too.
     QString DisplayText() const;
     // Stores text typed by a user: OnSetText when assigned, else SetAsString.
     void SetText(const QString &text);

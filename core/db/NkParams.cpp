@@ -1,6 +1,7 @@
 #include "core/db/NkParams.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkDecimal.h"
 
 #include <QDateTime>
 
@@ -12,6 +13,8 @@ bool nkIsTextType(NkDataType type)
 
 NkDataType nkDataTypeOf(const QVariant &value)
 {
+    if (value.metaType() == QMetaType::fromType<NkDecimal>())
+        return NkDataType::BCD;
     switch (value.typeId()) {
     case QMetaType::QString: return NkDataType::String;
     case QMetaType::Bool: return NkDataType::Boolean;

@@ -5,8 +5,9 @@
 #include <vector>
 
 // Data types a parameter or field can carry, as the query layer sees them.
+// BCD: an exact decimal (NUMERIC, DECIMAL) held as an NkDecimal.
 enum class NkDataType {
-    Unknown, String, Memo, WideString, WideMemo, SmallInt, Integer, LargeInt, Float, Currency, Boolean,
+    Unknown, String, Memo, WideString, WideMemo, SmallInt, Integer, LargeInt, Float, Currency, BCD, Boolean,
     Date, Time, DateTime, Blob
 };
 

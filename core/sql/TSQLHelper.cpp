@@ -22,6 +22,7 @@ QString fieldClassName(NkDataType type)
     case NkDataType::LargeInt: return u"LargeInt"_s;
     case NkDataType::Float: return u"Float"_s;
     case NkDataType::Currency: return u"Currency"_s;
+    case NkDataType::BCD: return u"BCD"_s;
     case NkDataType::Boolean: return u"Boolean"_s;
     case NkDataType::Date: return u"Date"_s;
     case NkDataType::Time: return u"Time"_s;

@@ -1,0 +1,141 @@
+#include "platform/FirebirdDescribe.h"
+
+#include <QtGlobal>
+
+#include <dlfcn.h>
+#include <ibase.h>
+
+namespace {
+
+thread_local platform::FirebirdDescribeScope *currentScope = nullptr;
+
+// Room for a 64-bit integer's 19 digits, sign and decimal point.
+constexpr short decimalTextLength = 24;
+
+// The client library's own definition of a function the program also defines.
+template <typename Function>
+Function clientFunction(Function, const char *name)
+{
+    void *address = dlsym(RTLD_NEXT, name);
+    if (!address)
+        qFatal("Firebird client library not loaded: %s not found", name);
+    return reinterpret_cast<Function>(address);
+}
+
+// The driver attaches with UTF8, so text arrives in it at up to four bytes a
+// character; NONE and OCTETS text passes untranslated, a byte a character.
+int bytesPerCharacter(short characterSet)
+{
+    switch (characterSet & 0xFF) {
+    case 3: return 3; // UNICODE_FSS
+    case 4: return 4; // UTF8
+    default: return 1;
+    }
+}
+
+bool isScaledInteger(const XSQLVAR &var)
+{
+    const int type = var.sqltype & ~1;
+    return var.sqlscale < 0 && (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64);
+}
+
+// The server converts between its scaled integers and decimal text exactly.
+// Without a scale left the driver takes the text as it is, where it would
+// turn anything scaled into a double.
+void exchangeAsText(XSQLVAR &var)
+{
+    var.sqltype = short(SQL_VARYING | (var.sqltype & 1));
+    var.sqlscale = 0;
+    var.sqllen = decimalTextLength;
+    var.sqlsubtype = 0;
+}
+
+platform::FirebirdColumn columnOf(const XSQLVAR &var)
+{
+    platform::FirebirdColumn column;
+    const int type = var.sqltype & ~1;
+    if (isScaledInteger(var)) {
+        column.exactDecimal = true;
+        column.scale = -var.sqlscale;
+    } else if (type == SQL_TEXT || type == SQL_VARYING) {
+        column.characters = var.sqllen / bytesPerCharacter(var.sqlsubtype);
+        column.fixedLength = type == SQL_TEXT;
+    }
+    return column;
+}
+
+// A description is complete when the area had room for every column; the
+// driver describes again into a larger one otherwise.
+bool complete(const XSQLDA *area)
+{
+    return area && area->sqld <= area->sqln;
+}
+
+void takeResultColumns(XSQLDA *area)
+{
+    if (!currentScope || !complete(area))
+        return;
+    std::vector<platform::FirebirdColumn> columns;
+    columns.reserve(size_t(area->sqld));
+    for (int i = 0; i < area->sqld; ++i) {
+        columns.push_back(columnOf(area->sqlvar[i]));
+        if (columns.back().exactDecimal)
+            exchangeAsText(area->sqlvar[i]);
+    }
+    currentScope->setColumns(std::move(columns));
+}
+
+void takeParameters(XSQLDA *area)
+{
+    if (!currentScope || !complete(area))
+        return;
+    for (int i = 0; i < area->sqld; ++i)
+        if (isScaledInteger(area->sqlvar[i]))
+            exchangeAsText(area->sqlvar[i]);
+}
+
+// What the client library answered, after `take` saw the area it filled.
+ISC_STATUS thenTake(void (*take)(XSQLDA *), XSQLDA *area, ISC_STATUS result)
+{
+    if (!result)
+        take(area);
+    return result;
+}
+
+} // namespace
+
+namespace platform {
+
+FirebirdDescribeScope::FirebirdDescribeScope() : m_outer(currentScope)
+{
+    currentScope = this;
+}
+
+FirebirdDescribeScope::~FirebirdDescribeScope()
+{
+    currentScope = m_outer;
+}
+
+} // namespace platform
+
+extern "C" ISC_STATUS isc_dsql_prepare(ISC_STATUS *status, isc_tr_handle *transaction, isc_stmt_handle *statement,
+                                       unsigned short length, const ISC_SCHAR *text, unsigned short dialect,
+                                       XSQLDA *results)
+{
+    static const auto prepare = clientFunction(&isc_dsql_prepare, "isc_dsql_prepare");
+    return thenTake(takeResultColumns, results, prepare(status, transaction, statement, length, text, dialect, results));
+}
+
+extern "C" ISC_STATUS isc_dsql_describe(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
+                                        XSQLDA *results)
+{
+    static const auto describe = clientFunction(&isc_dsql_describe, "isc_dsql_describe");
+    return thenTake(takeResultColumns, results, describe(status, statement, dialect, results));
+}
+
+extern "C" ISC_STATUS isc_dsql_describe_bind(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
+                                             XSQLDA *parameters)
+{
+    static const auto describe = clientFunction(&isc_dsql_describe_bind, "isc_dsql_describe_bind");
+    return thenTake(takeParameters, parameters, describe(status, statement, dialect, parameters));
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+namespace platform {
+
+// One result column of a statement, as the server described it.
+struct FirebirdColumn
+{
+    // NUMERIC or DECIMAL: the value arrives as exact decimal text ("-12.50").
+    bool exactDecimal = false;
+    // Digits after the decimal point of an exact decimal.
+    int scale = 0;
+    // CHAR and VARCHAR: the declared length in characters; -1 for other types.
+    int characters = -1;
+    // CHAR: values are blank-padded to their declared length.
+    bool fixedLength = false;
+};
+
+// Qt's Firebird driver turns NUMERIC and DECIMAL values into doubles both ways
+// (18 digits do not fit) and reports text lengths in bytes of the connection's
+// UTF-8. While a scope lives on a thread, statements the driver prepares on
+// that thread exchange scaled integers with the server as decimal text, which
+// the server converts exactly, and the scope keeps what the server said of the
+// result columns.
+//
+// The program defines the client library's isc_dsql_prepare, isc_dsql_describe
+// and isc_dsql_describe_bind itself; the driver binds to them as it binds to
+// the program's isc_start_transaction (platform/FirebirdReadCommitted.h). Outside
+// a scope they only pass the call on.
+class FirebirdDescribeScope
+{
+public:
+    FirebirdDescribeScope();
+    ~FirebirdDescribeScope();
+    FirebirdDescribeScope(const FirebirdDescribeScope &) = delete;
+    FirebirdDescribeScope &operator=(const FirebirdDescribeScope &) = delete;
+
+    // The result columns of the statement described last in the scope; empty
+    // when the driver described none (no result, or another engine).
+    const std::vector<FirebirdColumn> &columns() const { return m_columns; }
+
+    // Kept by the program's isc_dsql_prepare and isc_dsql_describe.
+    void setColumns(std::vector<FirebirdColumn> columns) { m_columns = std::move(columns); }
+
+private:
+    FirebirdDescribeScope *m_outer;
+    std::vector<FirebirdColumn> m_columns;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
+
+#include <memory>
+
+// A fresh database on the test server, open, with the setup statements run,
+// and queries over its connection.
+struct QueryDatabase
+{
+    TestDatabase database;
+    std::unique_ptr<TNkAdConnection> connection;
+
+    explicit QueryDatabase(const QStringList &setup)
+    {
+        database.create();
+        connection = database.connection();
+        connection->Open();
+        dbRun(*connection, setup);
+    }
+
+    std::unique_ptr<TNkAdQuery> query(const QString &sql, const QString &name = QStringLiteral("Test_Q")) const
+    {
+        auto query = std::make_unique<TNkAdQuery>();
+        query->setObjectName(name);
+        query->SetConnection(connection.get());
+        query->SetSQL(sql);
+        return query;
+    }
+};
