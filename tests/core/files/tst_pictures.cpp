@@ -47,9 +47,9 @@ void TestPictures::pictureFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("picture");
-    for (const QString name : {u"a.jpg"_s, u"a.JPEG"_s, u"a.Bmp"_s, u"a.gif"_s, u"a.wmf"_s, u"x/y.PNG"_s})
+    for (const QString &name : {u"a.jpg"_s, u"a.JPEG"_s, u"a.Bmp"_s, u"a.gif"_s, u"a.wmf"_s, u"x/y.PNG"_s})
         QTest::newRow(qPrintable(name)) << name << true;
-    for (const QString name : {u"a.pdf"_s, u"a.tif"_s, u"jpg"_s, u"a.jpg.txt"_s})
+    for (const QString &name : {u"a.pdf"_s, u"a.tif"_s, u"jpg"_s, u"a.jpg.txt"_s})
         QTest::newRow(qPrintable(name)) << name << false;
 }
 
