@@ -53,6 +53,8 @@ inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
 inline constexpr NkSettingKey SqlBrowserPort{"SQLBROWSER_PORT", "1434"};
 // Developer marker file whose presence enables collecting texts for language files.
 inline constexpr NkSettingKey LanguageCollectorMarker{"DEV_LANG_MARKER", "D:/Tormelin/programci_dil_dosyasi.txt"};
+// Largest file, in KB, that may be stored in the file database.
+inline constexpr NkSettingKey FileStoreMaxKB{"DOSYA_MAX_KB", "10240"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

@@ -1,0 +1,155 @@
+#include "controls/NkDBDosya.h"
+
+#include "controls/NkImageCrop.h"
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/genel/NkGenelCmp.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+
+using namespace Qt::StringLiterals;
+
+TNkDBResDosya::TNkDBResDosya(QObject *owner)
+    : QObject(owner), m_connection(std::make_unique<TNkAdConnection>()), m_kayitQuery(std::make_unique<TNkAdQuery>())
+{
+    m_kayitQuery->setObjectName(u"KayitQuery"_s);
+    m_kayitQuery->SetConnection(m_connection.get());
+    m_kayitQuery->SetSQL(u"SELECT * FROM DOSYA WHERE  BAGKODU=:P1"_s);
+    m_kayitQuery->BeforePost = [this](NkDataSet &dataSet) {
+        genel().NewKoduField(m_connection.get(), &dataSet.FieldByName(u"BLKODU"_s), u"DOSYA_GEN"_s);
+    };
+}
+
+TNkDBResDosya::~TNkDBResDosya()
+{
+    m_kayitQuery.reset();
+    m_connection->Close();
+}
+
+TNkGenelCmp &TNkDBResDosya::genel() const
+{
+    if (!m_genel)
+        throw NkError(u"TNkDBResDosya: not opened"_s);
+    return *m_genel;
+}
+
+void TNkDBResDosya::Open(TNkAdConnection *sablon, TNkGenelCmp *genel, bool baglan, const QString &veritabani)
+{
+    m_genel = genel;
+    m_kayitQuery->Close();
+    genel->ConnectDatabase(sablon, m_connection.get(), baglan, veritabani);
+}
+
+void TNkDBResDosya::Close()
+{
+    m_kayitQuery->Close();
+    m_connection->Close();
+}
+
+void TNkDBResDosya::ReOpen()
+{
+    Close();
+    m_connection->Open();
+    m_connection->StartTransaction();
+}
+
+bool TNkDBResDosya::Active() const
+{
+    return m_connection->Connected();
+}
+
+bool TNkDBResDosya::ResimOku(const QString &bagKodu, QObject *image)
+{
+    auto *label = qobject_cast<QLabel *>(image);
+    genel().DataSetAcInt(m_kayitQuery.get(), {bagKodu});
+    if (m_kayitQuery->RecordCount() != 1) {
+        if (label)
+            label->setPixmap(QPixmap());
+        return false;
+    }
+    const NkStoredFile stored = TNkGenelCmp::GDBFileLoad(m_kayitQuery->FieldByName(u"DOSYAADI"_s).AsString(),
+                                                         m_kayitQuery->FieldByName(u"FILEDATA"_s));
+    if (label)
+        label->setPixmap(QPixmap::fromImage(TNkGenelCmp::GraphicFromStream(stored.bytes)));
+    return true;
+}
+
+bool TNkDBResDosya::withinSizeLimit(const QString &dosyaAdi) const
+{
+    const qint64 limitKB = nkSetting(NkSettingKeys::FileStoreMaxKB).toLongLong();
+    if (limitKB <= 0 || QFileInfo(dosyaAdi).size() <= limitKB * 1024)
+        return true;
+    genel().MesajBilgi(genel()._(u"Maksimum %d KB boyutunda dosya ekleyebilirsiniz."_s)
+                           .replace(u"%d"_s, QString::number(limitKB)),
+                       1);
+    return false;
+}
+
+bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
+{
+    TNkGenelCmp &g = genel();
+    if (!withinSizeLimit(dosyaAdi))
+        return false;
+    // The crop's temporary copy lives as long as the crop component: until the file is stored.
+    TNkImageCrop crop(this);
+    QString saklanacak = dosyaAdi;
+    if (DoCropImage) {
+        crop.TempFolder = g.TempDizini();
+        crop.OnShowWindow = OnCropWindow;
+        saklanacak = crop.Execute(dosyaAdi);
+    }
+    if (!m_kayitQuery->Active())
+        g.DataSetAcInt(m_kayitQuery.get(), {u"NULLVALUE"_s});
+    try {
+        TNkGenelCmp::GDBAddEditFile(saklanacak, bagKodu, 0, true, 0, true, m_kayitQuery->FieldByName(u"FILEDATA"_s));
+    } catch (...) {
+        m_kayitQuery->Cancel();
+        g.TrsRollBack(m_connection.get());
+        throw;
+    }
+    g.TrsCommit(m_connection.get());
+    return true;
+}
+
+bool TNkDBResDosya::DosyaSil(const QString &bagKodu)
+{
+    TNkGenelCmp &g = genel();
+    m_kayitQuery->Close();
+    TNkAdQuery silme;
+    silme.SetConnection(m_connection.get());
+    silme.SetSQL(u"DELETE FROM DOSYA WHERE BAGKODU=:P1"_s);
+    silme.ParamByName(u"P1"_s).SetAsString(bagKodu);
+    try {
+        if (!m_connection->InTransaction())
+            m_connection->StartTransaction();
+        silme.ExecSQL();
+        g.TrsCommit(m_connection.get());
+    } catch (const NkError &error) {
+        g.TrsRollBack(m_connection.get());
+        HataLogYaz(u"DOSYA silinemedi (%1): %2"_s.arg(bagKodu, error.message()));
+        g.MesajBilgi(g._(u"Dosya silinemedi : "_s) + error.message(), 1);
+        return false;
+    }
+    return true;
+}
+
+bool TNkDBResDosya::DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu)
+{
+    // a file that will be refused must not cost the owner the files it has
+    return withinSizeLimit(dosyaAdi) && DosyaSil(bagKodu) && DosyaEkle(dosyaAdi, bagKodu);
+}
+
+int TNkDBResDosya::GetRecordCount(const QString &bagKodu)
+{
+    TNkAdQuery sayac;
+    sayac.SetConnection(m_connection.get());
+    sayac.SetSQL(u"SELECT COUNT(*) FROM DOSYA WHERE BAGKODU=:P1"_s);
+    sayac.ParamByName(u"P1"_s).SetAsString(bagKodu);
+    sayac.Open();
+    return sayac.Fields(0)->AsInteger();
+}
