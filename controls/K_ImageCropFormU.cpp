@@ -18,8 +18,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TK_ImageCropFormF *openDialog = nullptr;
-
 // Pixel values are taken to the nearest whole number, halves to the even one.
 int pixels(double value)
 {
@@ -49,19 +47,9 @@ TK_ImageCropFormF::TK_ImageCropFormF(const QString &sourceFile, const QString &t
     connect(ui->BtnTamam, &TsBitBtnNK::OnClick, this, &TK_ImageCropFormF::BtnTamamClick);
     connect(ui->BtnIptal, &TsBitBtnNK::OnClick, this, &QDialog::reject);
     placeOnScreen();
-    openDialog = this;
 }
 
-TK_ImageCropFormF::~TK_ImageCropFormF()
-{
-    if (openDialog == this)
-        openDialog = nullptr;
-}
-
-TK_ImageCropFormF *TK_ImageCropFormF::Current()
-{
-    return openDialog;
-}
+TK_ImageCropFormF::~TK_ImageCropFormF() = default;
 
 QLabel *TK_ImageCropFormF::Image1() const
 {
@@ -103,9 +91,8 @@ void TK_ImageCropFormF::fitPicture()
     m_factor = std::min(std::min(double(panel.width()), w) / w, std::min(double(panel.height()), h) / h);
     m_displayed = QSize(pixels(w * m_factor), pixels(h * m_factor));
     QImage shown;
-    if (!nkSaveScaledImage(m_displayed.width(), m_displayed.height(), false, &shown, {}, m_source)
-        || shown.size() != m_displayed)
-        shown = m_picture.scaled(m_displayed, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!nkSaveScaledImage(m_displayed.width(), m_displayed.height(), false, &shown, {}, m_source))
+        shown = m_picture;
     ui->Image1->setPixmap(QPixmap::fromImage(shown));
     ui->Image1->setGeometry(QRect(QPoint((panel.width() - m_displayed.width()) / 2,
                                          (panel.height() - m_displayed.height()) / 2),

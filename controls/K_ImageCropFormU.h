@@ -1,7 +1,6 @@
 #pragma once
 #include <QDialog>
 #include <QImage>
-#include <QPointer>
 #include <memory>
 
 namespace Ui {
@@ -21,9 +20,6 @@ public:
     // Raises NkError when the source cannot be loaded as a picture.
     TK_ImageCropFormF(const QString &sourceFile, const QString &targetFile, QWidget *parent = nullptr);
     ~TK_ImageCropFormF() override;
-
-    // The open dialog (the frame's double click shows its selection through it); null when none.
-    static TK_ImageCropFormF *Current();
 
     QLabel *Image1() const;
     TWorkFlowShape *Frame() const { return m_frame; }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -156,6 +157,37 @@ private Q_SLOTS:
         const QImage saved = reader.read();
         QCOMPARE(saved.size(), QSize(42, 56));
         QCOMPARE(saved.pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    // A picture larger than the screen fills a maximised dialog, shrunk to
+    // its panel; the cut-out is taken at the source's resolution.
+    void largePictureIsShrunkAndCutAtFullSize()
+    {
+        QImage image(2000, 1000, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        const QString source = m_dir.filePath(u"buyuk.jpeg"_s);
+        QVERIFY(image.save(source));
+        TNkImageCrop crop;
+        double factor = 0;
+        QSize displayed;
+        QRect frameRect;
+        const QString result = run(crop, source, [&](TK_ImageCropFormF &window) {
+            QVERIFY(window.isMaximized());
+            factor = window.ScaleFactor();
+            displayed = window.DisplayedSize();
+            TWorkFlowShape *frame = window.Frame();
+            QCOMPARE(frame->geometry(), QRect(QPoint(0, 0), displayed));
+            QCOMPARE(window.Image1()->pixmap().size(), displayed);
+            drag(frame, QPoint(frame->width() - 6, frame->height() / 2), QPoint(displayed.width() / 2, 10));
+            frameRect = frame->geometry();
+            QTest::mouseClick(window.Button(u"BtnTamam"_s), Qt::LeftButton);
+        });
+        QVERIFY(factor > 0 && factor < 1);
+        QCOMPARE(displayed, QSize(int(std::nearbyint(2000 * factor)), int(std::nearbyint(1000 * factor))));
+        QImageReader reader(result);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), QSize(int(std::nearbyint(frameRect.width() / factor)),
+                                      int(std::nearbyint(frameRect.height() / factor))));
     }
 };
 
