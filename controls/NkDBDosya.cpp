@@ -96,7 +96,7 @@ bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
     if (!withinSizeLimit(dosyaAdi))
         return false;
     // The crop's temporary copy lives as long as the crop component: until the file is stored.
-    TNkImageCrop crop(this);
+    TNkImageCrop crop;
     QString saklanacak = dosyaAdi;
     if (DoCropImage) {
         crop.TempFolder = g.TempDizini();
