@@ -62,7 +62,17 @@ void requireName(const QString &name)
 
 } // namespace
 
-TNkTempData::TNkTempData(QObject *owner) : TNkAdQuery(owner), m_databaseName(u"DATA/Temp.nkdb"_s) {}
+TNkTempData::TNkTempData(QObject *owner) : TNkAdQuery(owner), m_databaseName(u"DATA/Temp.nkdb"_s)
+{
+    nameTableWhenEmpty();
+}
+
+void TNkTempData::nameTableWhenEmpty()
+{
+    if (m_tableName.isEmpty())
+        m_tableName = u"%1_%2"_s.arg(QString::fromLatin1(metaObject()->className()))
+                          .arg(tableCounter.fetchAndAddOrdered(1) + 1);
+}
 
 TNkTempData::~TNkTempData()
 {
@@ -126,8 +136,7 @@ void TNkTempData::Open()
 {
     if (Active())
         return;
-    if (m_tableName.isEmpty())
-        m_tableName = u"%1_%2"_s.arg(QString::fromLatin1(metaObject()->className())).arg(tableCounter.fetchAndAddOrdered(1) + 1);
+    nameTableWhenEmpty();
     requireName(m_tableName);
     nkEnsureFolder(QFileInfo(DatabaseFile()).absolutePath());
     if (m_connection) {

@@ -24,7 +24,8 @@ public:
     QString DatabaseFile() const;
     // The database file is removed when the component goes.
     bool DatabaseDelete = true;
-    // The work table; an empty name becomes the class name, "_" and a running number.
+    // The work table; empty at creation or at an opening, it becomes the
+    // class name, "_" and a running number.
     QString TableName() const { return m_tableName; }
     void SetTableName(const QString &name) { m_tableName = name; }
     // An existing table is dropped and made again from the declared fields at opening.
@@ -47,6 +48,7 @@ protected:
 
 private:
     bool tableExists();
+    void nameTableWhenEmpty();
 
     QString m_databaseName;
     QString m_tableName;

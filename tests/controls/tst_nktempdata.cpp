@@ -138,12 +138,18 @@ private Q_SLOTS:
         TempProgramFolder program;
         TNkTempData first;
         TNkTempData second;
+        QVERIFY(first.TableName().startsWith(u"TNkTempData_"_s));
+        QVERIFY(second.TableName().startsWith(u"TNkTempData_"_s));
+        QVERIFY(first.TableName() != second.TableName());
+        // emptied, it gets a new one at the opening
+        const QString given = first.TableName();
+        first.SetTableName({});
         first.CreateField(u"ID"_s, NkDataType::Integer);
         second.CreateField(u"ID"_s, NkDataType::Integer);
         first.Open();
         second.Open();
         QVERIFY(first.TableName().startsWith(u"TNkTempData_"_s));
-        QVERIFY(second.TableName().startsWith(u"TNkTempData_"_s));
+        QVERIFY(first.TableName() != given);
         QVERIFY(first.TableName() != second.TableName());
     }
 
