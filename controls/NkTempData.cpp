@@ -99,7 +99,11 @@ QString TNkTempData::DatabaseFile() const
     const QString name = QString(m_databaseName).replace(u'\\', u'/');
     if (QDir::isAbsolutePath(name))
         return QDir::cleanPath(name);
-    return QDir::cleanPath(platform::programFolder() + name);
+    const QString folder = QDir::cleanPath(platform::programFolder()) + u'/';
+    const QString file = QDir::cleanPath(folder + name);
+    if (!file.startsWith(folder))
+        throw NkError(u"TNkTempData: \"%1\" lies outside the program folder"_s.arg(m_databaseName));
+    return file;
 }
 
 QString TNkTempData::CreateTableStatement() const

@@ -20,7 +20,8 @@ public:
     // never the current folder ("DATA/Temp.nkdb" until the owner sets another).
     QString DatabaseName() const { return m_databaseName; }
     void SetDatabaseName(const QString &name);
-    // The file as opened: absolute, under the program folder for a relative name.
+    // The file as opened: absolute, under the program folder for a relative
+    // name (one that climbs out of it raises).
     QString DatabaseFile() const;
     // The database file is removed when the component goes.
     bool DatabaseDelete = true;

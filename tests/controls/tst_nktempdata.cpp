@@ -114,6 +114,18 @@ private Q_SLOTS:
         QCOMPARE(data->RecordCount(), 2);
     }
 
+    void relativeNamesStayInTheProgramFolder()
+    {
+        TempProgramFolder program;
+        TNkTempData data;
+        data.CreateField(u"ID"_s, NkDataType::Integer);
+        data.SetDatabaseName(u"..\\DATA\\Temp.nkdb"_s);
+        QVERIFY_THROWS_EXCEPTION(NkError, data.Open());
+        QVERIFY(!data.Active());
+        data.SetDatabaseName(u".\\DATA\\Temp.nkdb"_s);
+        QCOMPARE(data.DatabaseFile(), program.filePath(u"DATA/Temp.nkdb"_s));
+    }
+
     void undeclaredTableStaysClosedUntilItExists()
     {
         TempProgramFolder program;
