@@ -34,6 +34,7 @@ QString columnType(NkDataType type)
         return u"BOOLEAN"_s;
     case NkDataType::Float:
     case NkDataType::Currency:
+    case NkDataType::BCD:
         return u"FLOAT"_s;
     case NkDataType::Date:
         return u"DATE"_s;

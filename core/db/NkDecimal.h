@@ -46,6 +46,8 @@ private:
     int m_scale = 0;
 };
 
+// Kept inside QVariant without an allocation of its own.
+Q_DECLARE_TYPEINFO(NkDecimal, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(NkDecimal)
 
 // The value as a database driver binds it: exact decimals as C-form text,
