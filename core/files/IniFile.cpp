@@ -89,6 +89,14 @@ bool NkIniFile::sectionExists(const QString &section) const
     return findSection(section) != nullptr;
 }
 
+QStringList NkIniFile::sectionNames() const
+{
+    QStringList names;
+    for (const Section &section : m_sections)
+        names << section.name;
+    return names;
+}
+
 void NkIniFile::eraseSection(const QString &section)
 {
     std::erase_if(m_sections, [&](const Section &s) { return sameName(s.name, section); });

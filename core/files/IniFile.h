@@ -20,6 +20,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     bool valueExists(const QString &section, const QString &key) const;
     bool sectionExists(const QString &section) const;
+    // Section names in file order.
+    QStringList sectionNames() const;
     // In memory only until updateFile().
     void eraseSection(const QString &section);
     // In memory only until updateFile(). Raises NkError for a name or value the

@@ -1,0 +1,118 @@
+#include "controls/NkFiltreDateTime.h"
+
+#include "controls/NkComponentInfo.h"
+#include "controls/NkFiltreCode.h"
+#include "core/sql/NkSqlLiterals.h"
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Day zero of the program's dates; the date edit shows it as empty.
+const QDate ZeroDate(1899, 12, 30);
+
+TDatabaseType engineOf(quint16 code)
+{
+    return code == 1 ? dbtSQLServer : dbtFirebird;
+}
+
+} // namespace
+
+TNkFiltreDateEdit::TNkFiltreDateEdit(QWidget *parent) : QDateEdit(parent)
+{
+    setMinimumDate(ZeroDate);
+    setSpecialValueText(u" "_s);
+    setCalendarPopup(true);
+    ClearDate();
+}
+
+QString TNkFiltreDateEdit::GetTanim() const
+{
+    return nkComponentTanim("TNkFiltreDateEdit");
+}
+
+bool TNkFiltreDateEdit::IsEmptyDate() const
+{
+    return date() <= ZeroDate;
+}
+
+void TNkFiltreDateEdit::ClearDate()
+{
+    setDate(ZeroDate);
+}
+
+void TNkFiltreDateEdit::GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const
+{
+    SQL.clear();
+    QString column = NkFiltreCode::column(FieldName, F_FieldName);
+    if (column.isEmpty() || !NkFiltreCode::groupMatches(F_FiltreGrubu, FilterGroup))
+        return;
+    const QString timeText = F_NkFltTimeEdit ? F_NkFltTimeEdit->TimeText(DatabaseType) : QString();
+    if (timeText.isEmpty() && F_FieldType == dtTimeStamp)
+        column = (DatabaseType == 0 ? u"CAST(CAST(%1 AS DATE) AS TIMESTAMP)"_s : u"DATEADD(DAY,DATEDIFF(DAY,0,%1),0)"_s)
+                     .arg(column);
+    if (F_FilterType >= dftIsNull) {
+        SQL = NkFiltreCode::nullTest(column, F_FilterType);
+        return;
+    }
+    if (IsEmptyDate())
+        return;
+    const QString day = nkSqlDate(engineOf(DatabaseType), {}, true, QDateTime(date(), QTime(0, 0)));
+    const QString op = NkFiltreCode::dateOperator(F_FilterType);
+    SQL = timeText.isEmpty() ? u" AND "_s + column + op + nkSqlQuoted(day)
+                             : u" AND "_s + column + u' ' + op + nkSqlQuoted(day + u' ' + timeText);
+}
+
+QString TNkFiltreTimeEdit::TimeText(quint16 engine) const
+{
+    double time = EmptyTime;
+    if (!TryTime(time) || time == EmptyTime)
+        return {};
+    return nkSqlTime(engineOf(engine), QTime::fromMSecsSinceStartOfDay(int(qRound64(time * 86400000.0))));
+}
+
+void TNkFiltreTimeEdit::GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const
+{
+    SQL.clear();
+    QString column = NkFiltreCode::column(FieldName, F_FieldName);
+    if (column.isEmpty() || !NkFiltreCode::groupMatches(F_FiltreGrubu, FilterGroup))
+        return;
+    if (F_FieldType == dtTimeStamp && !column.contains(u"CAST"_s) && !column.contains(u"CONVERT"_s))
+        column = u"#005"_s + column + u"#005"_s;
+    if (F_NkFltDateEdit)
+        return;
+    if (F_FilterType >= dftIsNull) {
+        SQL = NkFiltreCode::nullTest(column, F_FilterType);
+        return;
+    }
+    const QString timeText = TimeText(DatabaseType);
+    if (!timeText.isEmpty())
+        SQL = u" AND "_s + column + NkFiltreCode::dateOperator(F_FilterType) + nkSqlQuoted(timeText);
+}
+
+TNkFiltreCalcEdit::TNkFiltreCalcEdit(QWidget *parent) : QDoubleSpinBox(parent)
+{
+    setRange(-1e15, 1e15);
+    setDecimals(4);
+}
+
+QString TNkFiltreCalcEdit::GetTanim() const
+{
+    return nkComponentTanim("TNkFiltreCalcEdit");
+}
+
+void TNkFiltreCalcEdit::GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const
+{
+    SQL.clear();
+    const QString column = NkFiltreCode::column(FieldName, F_FieldName);
+    if (column.isEmpty() || !NkFiltreCode::groupMatches(F_FiltreGrubu, FilterGroup))
+        return;
+    if (F_FilterType >= dftIsNull) {
+        SQL = NkFiltreCode::nullTest(column, F_FilterType);
+        return;
+    }
+    if (value() != 0)
+        SQL = u" AND "_s + column + NkFiltreCode::dateOperator(F_FilterType) + nkSqlNumber(value());
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "controls/NkEdit.h"
+#include "controls/NkFilterTypes.h"
+
+#include <QDateEdit>
+#include <QDoubleSpinBox>
+#include <QPointer>
+
+class TNkFiltreTimeEdit;
+
+// Date filter; paired with a time edit that holds a time, it compares the
+// whole moment, otherwise the day alone.
+class TNkFiltreDateEdit : public QDateEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
+public:
+    explicit TNkFiltreDateEdit(QWidget *parent = nullptr);
+    QString About() const { return QStringLiteral("s1.03"); }
+    QString GetTanim() const;
+
+    QString F_FieldName;
+    QString F_FiltreGrubu;
+    TDateFilterType F_FilterType = dftEsit;
+    bool F_Customized = false;
+    QPointer<TNkFiltreTimeEdit> F_NkFltTimeEdit;
+    TFiltreDateType F_FieldType = dtTimeStamp;
+    QString F_NkRaporText;
+    // 0 Firebird, 1 SQL Server; copied in when the form opens.
+    quint16 DatabaseType = 0;
+
+    // No date: the edit shows nothing.
+    bool IsEmptyDate() const;
+    void ClearDate();
+
+    void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
+};
+
+// Time filter; when paired with a date edit, the date edit carries the time.
+class TNkFiltreTimeEdit : public TNkTimeEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
+public:
+    explicit TNkFiltreTimeEdit(QWidget *parent = nullptr) : TNkTimeEdit(parent) {}
+
+    QString F_FieldName;
+    QString F_FiltreGrubu;
+    TDateFilterType F_FilterType = dftEsit;
+    bool F_Customized = false;
+    QPointer<TNkFiltreDateEdit> F_NkFltDateEdit;
+    TFiltreDateType F_FieldType = dtTimeStamp;
+    quint16 DatabaseType = 0;
+
+    // "9.5.0" (Firebird) or "9:5:0" (SQL Server); empty for an empty or
+    // impossible time.
+    QString TimeText(quint16 engine) const;
+
+    void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
+};
+
+// Number filter; 0 filters nothing.
+class TNkFiltreCalcEdit : public QDoubleSpinBox
+{
+    Q_OBJECT
+    Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
+public:
+    explicit TNkFiltreCalcEdit(QWidget *parent = nullptr);
+    QString About() const { return QStringLiteral("s1.03"); }
+    QString GetTanim() const;
+
+    QString F_FieldName;
+    QString F_FiltreGrubu;
+    TDateFilterType F_FilterType = dftEsit;
+    bool F_Customized = false;
+
+    void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
+};
