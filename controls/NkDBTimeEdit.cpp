@@ -70,7 +70,8 @@ void TNkDBTimeEdit::writeField()
     NkField *field = m_link->Field();
     if (!NormalizeTime())
         throw NkAbort();
-    const bool hasDigit = std::any_of(text().cbegin(), text().cend(), [](QChar c) { return c.isDigit(); });
+    const QString shown = text();
+    const bool hasDigit = std::any_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.isDigit(); });
     if (!hasDigit || IsEmpty()) {
         field->Clear();
         return;
