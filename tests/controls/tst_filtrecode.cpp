@@ -200,6 +200,7 @@ private Q_SLOTS:
     void multiSelectEdit();
     void multiSelectRefusesAndWithIn();
     void numberTexts();
+    void textEditSyncAndDigits();
 };
 
 void TestFiltreCode::textEditComparisons()
@@ -410,6 +411,26 @@ void TestFiltreCode::numberTexts()
         {u"12"_s, true}, {u"-1.5"_s, true}, {u"1e3"_s, true}, {u"12a"_s, false}, {u""_s, false}, {u"1,5"_s, false}};
     for (const auto &[text, number] : cases)
         QVERIFY2(IsNumberText(text) == number, qPrintable(text));
+}
+
+void TestFiltreCode::textEditSyncAndDigits()
+{
+    TNkFiltreEdit edit;
+    auto *sync = new TNkFiltreEdit;
+    edit.SyncEdit = sync;
+    edit.setText(u"a\r\nb"_s);
+    QCOMPARE(sync->text(), u"a\r\nb"_s); // copied as it is; only pasting drops line breaks
+    delete sync;
+    QVERIFY(!edit.SyncEdit);
+    edit.setText(u"c"_s);
+
+    TNkFiltreEdit digits;
+    digits.F_FieldType = ftInteger;
+    QTest::keyClicks(&digits, u"1a2-3"_s);
+    QCOMPARE(digits.text(), u"123"_s);
+    QTest::keyClick(&digits, Qt::Key_Backspace);
+    QCOMPARE(digits.text(), u"12"_s);
+    QCOMPARE(digits.ButtonWidth(), 0);
 }
 
 MERKAN_TEST_MAIN(TestFiltreCode)

@@ -71,7 +71,9 @@ private Q_SLOTS:
         write("[First]\r\nA=1\r\n\r\n[Style_Edit1]\r\nCOLOR=255\r\n\r\n[Last]\r\nZ=9\r\n");
         NkIniFile ini(path());
         QVERIFY(ini.sectionExists(u"style_edit1"_s));
+        QCOMPARE(ini.sectionNames(), (QStringList{u"First"_s, u"Style_Edit1"_s, u"Last"_s}));
         ini.eraseSection(u"STYLE_EDIT1"_s);
+        QCOMPARE(ini.sectionNames(), (QStringList{u"First"_s, u"Last"_s}));
         QVERIFY(!ini.sectionExists(u"Style_Edit1"_s));
         ini.updateFile();
         QCOMPARE(read(), QByteArray("\xEF\xBB\xBF[First]\r\nA=1\r\n\r\n[Last]\r\nZ=9\r\n"));

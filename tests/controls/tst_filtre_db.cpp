@@ -1,0 +1,167 @@
+// The filter controls' fragments run on the Firebird server behind a list
+// statement: they select the rows the typed values mean, and typed quotes
+// never change the statement.
+#include "controls/NkFiltreDateTime.h"
+#include "controls/NkFiltreEdit.h"
+#include "controls/NkFiltreLangEdit.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList schema{
+    u"CREATE TABLE FIRMA (BLKODU INTEGER NOT NULL PRIMARY KEY, KISA_ADI VARCHAR(40), TARIH TIMESTAMP, "
+    "TUTAR NUMERIC(15,2))"_s,
+    u"INSERT INTO FIRMA VALUES (1, 'abc', '5.Jan.2010 08:00:00', 100)"_s,
+    u"INSERT INTO FIRMA VALUES (2, 'abd', '5.Jan.2010 14:30:05', 1250.5)"_s,
+    u"INSERT INTO FIRMA VALUES (3, 'O''Neil', '6.Jan.2010 09:00:00', 0)"_s,
+    u"INSERT INTO FIRMA VALUES (4, NULL, NULL, NULL)"_s,
+    u"INSERT INTO FIRMA VALUES (5, 'xabc', '4.Jan.2010 23:59:00', 3)"_s,
+};
+
+QString textFragment(const QString &text, TFilterType type, TNkFFieldType fieldType = FtString,
+                     const QString &column = u"KISA_ADI"_s)
+{
+    TNkFiltreEdit edit;
+    edit.F_FieldName = column;
+    edit.F_FilterType = type;
+    edit.F_FieldType = fieldType;
+    edit.setText(text);
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    return sql;
+}
+
+QString dateFragment(TDateFilterType type, const QString &time)
+{
+    TNkFiltreDateEdit edit;
+    TNkFiltreTimeEdit timeEdit;
+    timeEdit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
+    timeEdit.setText(time);
+    edit.F_NkFltTimeEdit = &timeEdit;
+    edit.F_FieldName = u"TARIH"_s;
+    edit.F_FilterType = type;
+    edit.setDate(QDate(2010, 1, 5));
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    return sql;
+}
+
+QString timeFragment(TDateFilterType type, const QString &time)
+{
+    TNkFiltreTimeEdit edit;
+    edit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
+    edit.F_FieldName = u"TARIH"_s;
+    edit.F_FilterType = type;
+    edit.setText(time);
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    return sql;
+}
+
+QString numberFragment(double value, TDateFilterType type)
+{
+    TNkFiltreCalcEdit edit;
+    edit.F_FieldName = u"TUTAR"_s;
+    edit.F_FilterType = type;
+    edit.setValue(value);
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    return sql;
+}
+
+QString codesFragment(const QString &checked, TNkFiltreLangEditSQLOperator op)
+{
+    TNkFiltreLangEdit edit;
+    edit.NK_FieldName = u"KISA_ADI"_s;
+    edit.SetNK_SQLOperator(op);
+    edit.SetNK_Items({u"ABC"_s, u"O'Neil"_s, u"Hepsi"_s});
+    edit.SetNK_Values({u"abc"_s, u"O'Neil"_s, u"x' OR '1'='1"_s});
+    edit.NK_SetCheckedValue(checked);
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    return sql;
+}
+
+} // namespace
+
+class TestFiltreDb : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_database;
+    std::unique_ptr<TNkAdConnection> m_connection;
+
+    // Keys of the rows the list statement with the fragment selects.
+    QList<int> keys(const QString &fragment)
+    {
+        TNkAdQuery query;
+        query.SetConnection(m_connection.get());
+        query.SetSQL(u"SELECT BLKODU FROM FIRMA\r\nWHERE BLKODU > 0\r\n"_s + fragment + u"\r\nORDER BY BLKODU"_s);
+        query.Open();
+        QList<int> found;
+        for (query.First(); !query.Eof(); query.Next())
+            found << query.FieldByName(u"BLKODU"_s).AsInteger();
+        return found;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        REQUIRE_TEST_DATABASE();
+        m_database = std::make_unique<TestDatabase>();
+        m_database->create();
+        m_connection = m_database->connection();
+        m_connection->Open();
+        for (const QString &statement : schema)
+            m_connection->ExecuteDirect(statement);
+    }
+
+    void cleanup()
+    {
+        m_connection.reset();
+        m_database.reset();
+    }
+
+    void fragmentsSelectWhatWasTyped()
+    {
+        struct Case
+        {
+            const char *name;
+            std::function<QString()> fragment;
+            QList<int> keys;
+        };
+        const QList<Case> cases{
+            {"starts with", [] { return textFragment(u"ab"_s, ftLike1); }, {1, 2}},
+            {"does not start with", [] { return textFragment(u"ab"_s, ftNotLike1); }, {3, 4, 5}},
+            {"contains", [] { return textFragment(u"abc"_s, ftLike2); }, {1, 5}},
+            {"does not contain two", [] { return textFragment(u"abc,Neil"_s, ftNotLike2); }, {2, 4}},
+            {"one of two", [] { return textFragment(u"abc, abd"_s, ftEsit); }, {1, 2}},
+            {"apostrophe", [] { return textFragment(u"O'Neil"_s, ftEsit); }, {3}},
+            {"quote cannot widen", [] { return textFragment(u"x' OR '1'='1"_s, ftEsit); }, {}},
+            {"empty text", [] { return textFragment({}, ftEmpty); }, {4}},
+            {"integer keys, others dropped", [] { return textFragment(u"2,1=1,5"_s, ftEsit, ftInteger, u"BLKODU"_s); },
+             {2, 5}},
+            {"date and time", [] { return dateFragment(dftBuyukEsit, u"14:30:05"_s); }, {2, 3}},
+            {"whole day", [] { return dateFragment(dftEsit, u""_s); }, {1, 2}},
+            {"time of day", [] { return timeFragment(dftKucuk, u"09:00:00"_s); }, {1}},
+            {"number", [] { return numberFragment(1250.5, dftBuyukEsit); }, {2}},
+            {"codes in", [] { return codesFragment(u"'abc','O''Neil'"_s, soprIN); }, {1, 3}},
+            {"code with a quote stays a value", [] { return codesFragment(u"'x'' OR ''1''=''1'"_s, soprEqual); }, {}},
+        };
+        for (const Case &c : cases) {
+            const QList<int> found = keys(c.fragment());
+            QVERIFY2(found == c.keys, c.name);
+        }
+    }
+};
+
+MERKAN_TEST_MAIN(TestFiltreDb)
+#include "tst_filtre_db.moc"
