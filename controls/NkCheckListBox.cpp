@@ -2,7 +2,9 @@
 
 #include "controls/NkComponentInfo.h"
 
-TNkCheckListBox::TNkCheckListBox(QWidget *parent) : QListWidget(parent) {}
+TNkCheckListBox::TNkCheckListBox(QWidget *parent) : QListWidget(parent)
+{
+}
 
 QString TNkCheckListBox::GetTanim() const
 {

@@ -1,11 +1,9 @@
 #include "controls/NkDBEdit.h"
 
 #include "controls/NkComponentInfo.h"
-#include "controls/NkEdit.h"
 #include "controls/NkFieldBinding.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QStyle>
 
 TNkEditButton::TNkEditButton(QWidget *parent) : TsBitBtnNK(parent)
@@ -24,9 +22,9 @@ void TNkEditButton::SetGlyphKind(TGlyphKind kind)
 }
 
 TNkDBCustomEdit::TNkDBCustomEdit(QWidget *parent)
-    : QLineEdit(parent), m_button(new TNkEditButton(this)), m_binding(new NkFieldBinding(this, nullptr, {}))
+    : NkSideButtonEdit(parent), m_button(new TNkEditButton(this)), m_binding(new NkFieldBinding(this, nullptr, {}))
 {
-    placeButton();
+    SetSideButton(m_button);
 }
 
 QString TNkDBCustomEdit::GetTanim() const
@@ -37,21 +35,7 @@ QString TNkDBCustomEdit::GetTanim() const
 void TNkDBCustomEdit::SetButtonWidth(int width)
 {
     m_buttonWidth = width;
-    placeButton();
-}
-
-void TNkDBCustomEdit::placeButton()
-{
-    const bool shown = m_buttonWidth > 1;
-    m_button->setVisible(shown);
-    m_button->setGeometry(width() - m_buttonWidth, 0, m_buttonWidth, height());
-    setTextMargins(0, 0, shown ? m_buttonWidth : 0, 0);
-}
-
-void TNkDBCustomEdit::resizeEvent(QResizeEvent *event)
-{
-    QLineEdit::resizeEvent(event);
-    placeButton();
+    SetSideButtonWidth(width, width > 1);
 }
 
 QString TNkDBCustomEdit::DataField() const
@@ -78,28 +62,9 @@ void TNkDBCustomEdit::Paste()
 {
     if (isReadOnly())
         return;
-    nkPasteWithoutLineBreaks(*this);
+    NkSideButtonEdit::Paste();
     // the binding takes a paste as typing: edit state, written back on leaving
     Q_EMIT textEdited(text());
-}
-
-void TNkDBCustomEdit::keyPressEvent(QKeyEvent *event)
-{
-    if (event->matches(QKeySequence::Paste)) {
-        Paste();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        event->accept();
-}
-
-void TNkDBCustomEdit::focusInEvent(QFocusEvent *event)
-{
-    QLineEdit::focusInEvent(event);
-    if (!(QApplication::mouseButtons() & Qt::LeftButton))
-        selectAll();
 }
 
 TNkDBBtnEdit::TNkDBBtnEdit(QWidget *parent) : TNkDBCustomEdit(parent)

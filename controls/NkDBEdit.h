@@ -1,7 +1,6 @@
 #pragma once
 #include "controls/NKAlphaControl.h"
-
-#include <QLineEdit>
+#include "controls/NkEdit.h"
 
 class NkDataSource;
 class NkFieldBinding;
@@ -23,7 +22,7 @@ private:
 };
 
 // Database edit with a side button; the text ends where the button begins.
-class TNkDBCustomEdit : public QLineEdit
+class TNkDBCustomEdit : public NkSideButtonEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString About READ About CONSTANT)
@@ -43,16 +42,9 @@ public:
     NkDataSource *DataSource() const;
     void SetDataSource(NkDataSource *source);
     // Pastes without line breaks, putting the dataset into edit state first.
-    void Paste();
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void Paste() override;
 
 private:
-    void placeButton();
-
     TNkEditButton *m_button;
     NkFieldBinding *m_binding;
     int m_buttonWidth = 21;

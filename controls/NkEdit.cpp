@@ -5,6 +5,7 @@
 #include "core/NkMessageBox.h"
 #include "core/NkTranslation.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -19,52 +20,6 @@ QString withoutLineBreaks(QString text)
 
 } // namespace
 
-TNkBtnEdit::TNkBtnEdit(QWidget *parent) : QLineEdit(parent), m_button(new QToolButton(this))
-{
-    m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setText(QStringLiteral("..."));
-    connect(m_button, &QToolButton::clicked, this, &TNkBtnEdit::ButtonClick);
-    connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
-    placeButton();
-}
-
-QString TNkBtnEdit::GetTanim() const
-{
-    return nkComponentTanim("TNkBtnEdit");
-}
-
-void TNkBtnEdit::SetShowButton(bool show)
-{
-    m_showButton = show;
-    placeButton();
-}
-
-int TNkBtnEdit::ButtonWidth() const
-{
-    return m_showButton ? m_buttonWidth : 0;
-}
-
-void TNkBtnEdit::SetButtonWidth(int width)
-{
-    m_buttonWidth = width;
-    placeButton();
-}
-
-void TNkBtnEdit::placeButton()
-{
-    const int width = ButtonWidth();
-    m_button->setVisible(width > 0);
-    m_button->setGeometry(this->width() - width, 0, width, height());
-    setTextMargins(0, 0, width, 0);
-}
-
-void TNkBtnEdit::resizeEvent(QResizeEvent *event)
-{
-    QLineEdit::resizeEvent(event);
-    placeButton();
-}
-
 void nkPasteWithoutLineBreaks(QLineEdit &edit)
 {
     const QString clip = withoutLineBreaks(QApplication::clipboard()->text());
@@ -75,12 +30,87 @@ void nkPasteWithoutLineBreaks(QLineEdit &edit)
     edit.setCursorPosition(start + int(clip.size()));
 }
 
-void TNkBtnEdit::Paste()
+void NkSideButtonEdit::SetSideButton(QAbstractButton *button)
+{
+    m_button = button;
+    placeButton();
+}
+
+void NkSideButtonEdit::SetSideButtonWidth(int width, bool shown)
+{
+    m_width = width;
+    m_shown = shown;
+    placeButton();
+}
+
+void NkSideButtonEdit::placeButton()
+{
+    if (!m_button)
+        return;
+    const int width = SideButtonWidth();
+    m_button->setVisible(width > 0);
+    m_button->setGeometry(this->width() - width, 0, width, height());
+    setTextMargins(0, 0, width, 0);
+}
+
+void NkSideButtonEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    placeButton();
+}
+
+void NkSideButtonEdit::Paste()
 {
     if (isReadOnly())
         QLineEdit::paste();
     else
         nkPasteWithoutLineBreaks(*this);
+}
+
+void NkSideButtonEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        Paste();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
+}
+
+void NkSideButtonEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (AutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
+        selectAll();
+}
+
+TNkBtnEdit::TNkBtnEdit(QWidget *parent) : NkSideButtonEdit(parent), m_button(new QToolButton(this))
+{
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setText(QStringLiteral("..."));
+    connect(m_button, &QToolButton::clicked, this, &TNkBtnEdit::ButtonClick);
+    connect(this, &QLineEdit::textChanged, this, [this] { TextChanged(); });
+    SetSideButton(m_button);
+}
+
+QString TNkBtnEdit::GetTanim() const
+{
+    return nkComponentTanim("TNkBtnEdit");
+}
+
+void TNkBtnEdit::SetShowButton(bool show)
+{
+    m_showButton = show;
+    SetSideButtonWidth(m_buttonWidth, show);
+}
+
+void TNkBtnEdit::SetButtonWidth(int width)
+{
+    m_buttonWidth = width;
+    SetSideButtonWidth(width, m_showButton);
 }
 
 bool TNkBtnEdit::ChangesText(const QKeyEvent *event)
@@ -98,22 +128,7 @@ void TNkBtnEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
-        Paste();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
-    // Enter ends here: it never presses the form's default button
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        event->accept();
-}
-
-void TNkBtnEdit::focusInEvent(QFocusEvent *event)
-{
-    QLineEdit::focusInEvent(event);
-    if (AutoSelect && !(QApplication::mouseButtons() & Qt::LeftButton))
-        selectAll();
+    NkSideButtonEdit::keyPressEvent(event);
 }
 
 void TNkBtnEdit::TextChanged()
@@ -268,7 +283,8 @@ bool TNkTimeEdit::NormalizeTime()
         possible = possible && seconds <= QStringLiteral("59");
     }
     if (!possible) {
-        // the user corrects it; turning it into midnight would lose the input unseen
+        // the user corrects it; turning it into midnight would lose the input
+        // unseen
         nkMesajBilgi(nkTranslate(QStringLiteral("Geçersiz saat : ")) + text.trimmed());
         return false;
     }

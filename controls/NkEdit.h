@@ -1,13 +1,44 @@
 #pragma once
 #include <QLineEdit>
 
+class QAbstractButton;
 class QToolButton;
 
 // Pastes the clipboard text over the selection without its line breaks.
 void nkPasteWithoutLineBreaks(QLineEdit &edit);
 
+// One-line edit with a button at its right end, where the text area stops:
+// Enter stays in the edit (it never presses the form's default button),
+// pasting drops line breaks, entering by keyboard selects the text.
+class NkSideButtonEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    bool AutoSelect = true;
+    // The clipboard text replaces the selection without its line breaks.
+    virtual void Paste();
+
+protected:
+    explicit NkSideButtonEdit(QWidget *parent) : QLineEdit(parent) { }
+    void SetSideButton(QAbstractButton *button);
+    // The button's width while it shows, else 0.
+    int SideButtonWidth() const { return m_shown ? m_width : 0; }
+    void SetSideButtonWidth(int width, bool shown);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeButton();
+
+    QAbstractButton *m_button = nullptr;
+    int m_width = 21;
+    bool m_shown = true;
+};
+
 // Single-line edit with a side button; line breaks never enter it.
-class TNkBtnEdit : public QLineEdit
+class TNkBtnEdit : public NkSideButtonEdit
 {
     Q_OBJECT
     Q_PROPERTY(QString About READ About CONSTANT)
@@ -22,30 +53,22 @@ public:
     // Off: the text changes only through the program, never by typing.
     bool DirectInput() const { return m_directInput; }
     void SetDirectInput(bool direct) { m_directInput = direct; }
-    bool AutoSelect = true;
 
-    int ButtonWidth() const;
+    int ButtonWidth() const { return SideButtonWidth(); }
     void SetButtonWidth(int width);
     QToolButton *Button() const { return m_button; }
-
-    // The clipboard text replaces the selection without its line breaks.
-    void Paste();
 
 Q_SIGNALS:
     void ButtonClick();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     // Runs on every text change; the base removes line breaks.
     virtual void TextChanged();
     // True for keys that would change the text.
     static bool ChangesText(const QKeyEvent *event);
 
 private:
-    void placeButton();
-
     QToolButton *m_button;
     bool m_showButton = true;
     bool m_directInput = true;

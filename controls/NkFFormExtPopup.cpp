@@ -42,10 +42,12 @@ void TNkFFormExtPopup::SetComponent(TNkGenelCmp *genel, const QString *kullanici
 
 QString TNkFFormExtPopup::GetBilgiMesaj() const
 {
-    return m_genel->_(u"Filtreleme formlarında sürekli kullandığınız filtreleme kriterlerini, bu bölüm sayesinde "
+    return m_genel->_(u"Filtreleme formlarında sürekli kullandığınız filtreleme "
+                      u"kriterlerini, bu bölüm sayesinde "
                       "kaydedebilir, daha sonra tekrar çağırabilirsiniz."_s)
         + u"\r\n"_s
-        + m_genel->_(u"Not : Tarih filtrelemelerinde günün tarihini atmak için, tarih nesnelerine; \"11.11.1111\" "
+        + m_genel->_(u"Not : Tarih filtrelemelerinde günün tarihini atmak için, "
+                     u"tarih nesnelerine; \"11.11.1111\" "
                      "şeklinde giriş yapmalısınız."_s);
 }
 

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-NkFieldDataLink::NkFieldDataLink(QObject *control) : QObject(control) {}
+NkFieldDataLink::NkFieldDataLink(QObject *control) : QObject(control)
+{
+}
 
 void NkFieldDataLink::SetDataSource(NkDataSource *source)
 {

@@ -11,43 +11,32 @@ class QButtonGroup;
 
 // Drop-down filter: the chosen text compared like the text filter's, or, with
 // F_SQLCode, the selected item's line of Values as a ready condition.
-class TNkFiltreComboBox : public QComboBox
+class TNkFiltreComboBox : public QComboBox, public NkColumnFilter<TFilterType>, public NkTextFilterOptions
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
 public:
-    explicit TNkFiltreComboBox(QWidget *parent = nullptr) : QComboBox(parent) {}
+    explicit TNkFiltreComboBox(QWidget *parent = nullptr) : QComboBox(parent) { }
     QString About() const { return QStringLiteral("s1.03"); }
     QString GetTanim() const;
 
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TFilterType F_FilterType = ftEsit;
-    bool F_Customized = false;
-    QPointer<QLabel> F_Label;
-    QString F_Collate;
-    QChar F_Ayirac = u',';
     bool F_SQLCode = false;
     QStringList Values;
-    TNKFSQLUpperType F_UpperType = sutVTSART;
 
     void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
 };
 
 // Coded drop-down: captions shown, the selected item's Values line compared.
-class TNkFiltreLangCombo : public QComboBox
+class TNkFiltreLangCombo : public QComboBox, public NkColumnFilter<TDateFilterType>
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
 public:
-    explicit TNkFiltreLangCombo(QWidget *parent = nullptr) : QComboBox(parent) {}
+    explicit TNkFiltreLangCombo(QWidget *parent = nullptr) : QComboBox(parent) { }
     QString About() const { return QStringLiteral("s1.03"); }
     QString GetTanim() const;
 
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TDateFilterType F_FilterType = dftEsit;
-    QPointer<QLabel> F_Label;
+    QPointer<QLabel> F_Label; // for the form designer only
     QStringList Values;
     // The selection the clearing routines return to.
     int F_ItemIndex = 0;

@@ -58,8 +58,8 @@ QString expand(QStringView pattern, const std::array<QString, 4> &values)
     return result;
 }
 
-QString pieceCondition(const QString &column, const QString &piece, TNKFSQLUpperType upperType,
-                       TFilterType filterType, TNkFFieldType fieldType)
+QString pieceCondition(const QString &column, const QString &piece, TNKFSQLUpperType upperType, TFilterType filterType,
+                       TNkFFieldType fieldType)
 {
     if (fieldType == ftInteger) {
         if (filterType <= ftBuyukEsit)

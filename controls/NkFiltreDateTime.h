@@ -10,7 +10,7 @@ class TNkFiltreTimeEdit;
 
 // Date filter; paired with a time edit that holds a time, it compares the
 // whole moment, otherwise the day alone.
-class TNkFiltreDateEdit : public QDateEdit
+class TNkFiltreDateEdit : public QDateEdit, public NkColumnFilter<TDateFilterType>
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
@@ -19,10 +19,6 @@ public:
     QString About() const { return QStringLiteral("s1.03"); }
     QString GetTanim() const;
 
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TDateFilterType F_FilterType = dftEsit;
-    bool F_Customized = false;
     QPointer<TNkFiltreTimeEdit> F_NkFltTimeEdit;
     TFiltreDateType F_FieldType = dtTimeStamp;
     QString F_NkRaporText;
@@ -37,17 +33,13 @@ public:
 };
 
 // Time filter; when paired with a date edit, the date edit carries the time.
-class TNkFiltreTimeEdit : public TNkTimeEdit
+class TNkFiltreTimeEdit : public TNkTimeEdit, public NkColumnFilter<TDateFilterType>
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
 public:
-    explicit TNkFiltreTimeEdit(QWidget *parent = nullptr) : TNkTimeEdit(parent) {}
+    explicit TNkFiltreTimeEdit(QWidget *parent = nullptr) : TNkTimeEdit(parent) { }
 
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TDateFilterType F_FilterType = dftEsit;
-    bool F_Customized = false;
     QPointer<TNkFiltreDateEdit> F_NkFltDateEdit;
     TFiltreDateType F_FieldType = dtTimeStamp;
     quint16 DatabaseType = 0;
@@ -60,7 +52,7 @@ public:
 };
 
 // Number filter; 0 filters nothing.
-class TNkFiltreCalcEdit : public QDoubleSpinBox
+class TNkFiltreCalcEdit : public QDoubleSpinBox, public NkColumnFilter<TDateFilterType>
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
@@ -68,11 +60,6 @@ public:
     explicit TNkFiltreCalcEdit(QWidget *parent = nullptr);
     QString About() const { return QStringLiteral("s1.03"); }
     QString GetTanim() const;
-
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TDateFilterType F_FilterType = dftEsit;
-    bool F_Customized = false;
 
     void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
 };

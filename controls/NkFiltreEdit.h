@@ -1,13 +1,12 @@
 #pragma once
-#include "controls/NkFilterTypes.h"
 #include "controls/NkEdit.h"
+#include "controls/NkFilterTypes.h"
 
-#include <QLabel>
 #include <QPointer>
 
 // Text filter: the typed values (split at F_Ayirac) compared with the column,
 // or the ready SQL of F_SQLCode with the typed text in its literal.
-class TNkFiltreEdit : public TNkBtnEdit
+class TNkFiltreEdit : public TNkBtnEdit, public NkColumnFilter<TFilterType>, public NkTextFilterOptions
 {
     Q_OBJECT
     Q_PROPERTY(QString F_FiltreGrubu MEMBER F_FiltreGrubu)
@@ -16,16 +15,8 @@ public:
 
     QString GetTanim() const override;
 
-    QString F_FieldName;
-    QString F_FiltreGrubu;
-    TFilterType F_FilterType = ftEsit;
-    bool F_Customized = false;
-    QPointer<QLabel> F_Label;
-    QString F_Collate;
     TNkFFieldType F_FieldType = FtString;
-    QChar F_Ayirac = u',';
     QString F_SQLCode;
-    TNKFSQLUpperType F_UpperType = sutVTSART;
     // Receives every change of this edit's text; cleared when it goes.
     QPointer<TNkFiltreEdit> SyncEdit;
 

@@ -8,7 +8,7 @@ class TNkFiltreLangEdit : public TNkLangEditBase
     Q_OBJECT
     Q_PROPERTY(QString NK_FilterGroup MEMBER NK_FilterGroup)
 public:
-    explicit TNkFiltreLangEdit(QWidget *parent = nullptr) : TNkLangEditBase(parent) {}
+    explicit TNkFiltreLangEdit(QWidget *parent = nullptr) : TNkLangEditBase(parent) { }
     QString About() const { return QStringLiteral("s1.03"); }
     QString GetTanim() const override;
 

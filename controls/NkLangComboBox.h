@@ -8,7 +8,7 @@ class TNkLangComboBox : public QComboBox
     Q_OBJECT
     Q_PROPERTY(QString About READ About CONSTANT)
 public:
-    explicit TNkLangComboBox(QWidget *parent = nullptr) : QComboBox(parent) {}
+    explicit TNkLangComboBox(QWidget *parent = nullptr) : QComboBox(parent) { }
 
     QString About() const { return QStringLiteral("s1.01"); }
 

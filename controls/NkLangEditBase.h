@@ -60,9 +60,9 @@ Q_SIGNALS:
     void OnNK_ValuesChange();
 
 protected:
-    virtual void DoAfterClear() {}
-    virtual void DoAfterCheck() {}
-    virtual void DoBeforeCheck() {}
+    virtual void DoAfterClear() { }
+    virtual void DoAfterCheck() { }
+    virtual void DoBeforeCheck() { }
 
 private:
     void recalculate(bool fromCheckList);

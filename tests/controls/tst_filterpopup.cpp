@@ -89,8 +89,10 @@ private Q_SLOTS:
         m_popup->SetComponent(m_genel.get(), &m_user);
         QFile file(criteriaFile());
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[TA_SirketAramaFX|Merkez]\r\nEdit1=a\r\n\r\n[TA_PersonelAramaFX|Aktif]\r\nEdit1=b\r\n\r\n"
-                   "[TA_SirketAramaFX|Şube]\r\nEdit1=c\r\n\r\n[TF_MailKuyrukF|Hatalı]\r\nRadio=0\r\n\r\n"
+        file.write("[TA_SirketAramaFX|Merkez]\r\nEdit1=a\r\n\r\n[TA_"
+                   "PersonelAramaFX|Aktif]\r\nEdit1=b\r\n\r\n"
+                   "[TA_SirketAramaFX|Şube]\r\nEdit1=c\r\n\r\n[TF_MailKuyrukF|"
+                   "Hatalı]\r\nRadio=0\r\n\r\n"
                    "[XTA_SirketAramaFX|Sahte]\r\nEdit1=d\r\n");
     }
     void cleanup()
@@ -159,7 +161,8 @@ private Q_SLOTS:
 
         open(sirket.button);
         QCOMPARE(visibleEntries(m_popup->DeleteItem()).captions, QStringList{u"Şube"_s});
-        QCOMPARE(m_popup->DeleteItem()->actions().size(), 2); // the spare entry is hidden, kept for reuse
+        QCOMPARE(m_popup->DeleteItem()->actions().size(),
+                 2); // the spare entry is hidden, kept for reuse
         QVERIFY(!m_popup->DeleteItem()->actions().at(1)->isVisible());
     }
 
@@ -191,9 +194,10 @@ private Q_SLOTS:
         m_popup->NewItem()->trigger();
         m_popup->SaveItem()->actions().at(2)->trigger();
         m_popup->LoadItem()->actions().at(0)->trigger();
-        QCOMPARE(calls, (QStringList{u"save TA_SirketAramaF FFormKriter_ADMIN.ini "_s,
-                                     u"save TA_SirketAramaF FFormKriter_ADMIN.ini TA_SirketAramaFX|Şube"_s,
-                                     u"load TA_SirketAramaF FFormKriter_ADMIN.ini TA_SirketAramaFX|Merkez"_s}));
+        QCOMPARE(calls,
+                 (QStringList{u"save TA_SirketAramaF FFormKriter_ADMIN.ini "_s,
+                              u"save TA_SirketAramaF FFormKriter_ADMIN.ini TA_SirketAramaFX|Şube"_s,
+                              u"load TA_SirketAramaF FFormKriter_ADMIN.ini TA_SirketAramaFX|Merkez"_s}));
     }
 
     void infoAndSqlHandTheirTexts()
@@ -220,9 +224,8 @@ private Q_SLOTS:
 
     void namesAndFileStaySafe()
     {
-        const QList<std::pair<QString, bool>> names{{u"Merkez"_s, true},      {u"Şube [1"_s, true},
-                                                    {u"a]b"_s, false},        {u"a\r\nb"_s, false},
-                                                    {u"a\nb"_s, false},       {u"  "_s, false}};
+        const QList<std::pair<QString, bool>> names{{u"Merkez"_s, true},  {u"Şube [1"_s, true}, {u"a]b"_s, false},
+                                                    {u"a\r\nb"_s, false}, {u"a\nb"_s, false},   {u"  "_s, false}};
         for (const auto &[name, allowed] : names)
             QVERIFY2(TNkFFormExtPopup::KriterAdiGecerli(name) == allowed, qPrintable(name));
 

@@ -6,6 +6,7 @@
 #include "controls/NkFiltreLangEdit.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "tests/controls/FilterFragments.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -17,7 +18,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList schema{
-    u"CREATE TABLE FIRMA (BLKODU INTEGER NOT NULL PRIMARY KEY, KISA_ADI VARCHAR(40), TARIH TIMESTAMP, "
+    u"CREATE TABLE FIRMA (BLKODU INTEGER NOT NULL PRIMARY KEY, KISA_ADI "
+    u"VARCHAR(40), TARIH TIMESTAMP, "
     "TUTAR NUMERIC(15,2))"_s,
     u"INSERT INTO FIRMA VALUES (1, 'abc', '5.Jan.2010 08:00:00', 100)"_s,
     u"INSERT INTO FIRMA VALUES (2, 'abd', '5.Jan.2010 14:30:05', 1250.5)"_s,
@@ -26,56 +28,7 @@ const QStringList schema{
     u"INSERT INTO FIRMA VALUES (5, 'xabc', '4.Jan.2010 23:59:00', 3)"_s,
 };
 
-QString textFragment(const QString &text, TFilterType type, TNkFFieldType fieldType = FtString,
-                     const QString &column = u"KISA_ADI"_s)
-{
-    TNkFiltreEdit edit;
-    edit.F_FieldName = column;
-    edit.F_FilterType = type;
-    edit.F_FieldType = fieldType;
-    edit.setText(text);
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString dateFragment(TDateFilterType type, const QString &time)
-{
-    TNkFiltreDateEdit edit;
-    TNkFiltreTimeEdit timeEdit;
-    timeEdit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
-    timeEdit.setText(time);
-    edit.F_NkFltTimeEdit = &timeEdit;
-    edit.F_FieldName = u"TARIH"_s;
-    edit.F_FilterType = type;
-    edit.setDate(QDate(2010, 1, 5));
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString timeFragment(TDateFilterType type, const QString &time)
-{
-    TNkFiltreTimeEdit edit;
-    edit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
-    edit.F_FieldName = u"TARIH"_s;
-    edit.F_FilterType = type;
-    edit.setText(time);
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString numberFragment(double value, TDateFilterType type)
-{
-    TNkFiltreCalcEdit edit;
-    edit.F_FieldName = u"TUTAR"_s;
-    edit.F_FilterType = type;
-    edit.setValue(value);
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
+const QDate Day(2010, 1, 5);
 
 QString codesFragment(const QString &checked, TNkFiltreLangEditSQLOperator op)
 {
@@ -139,20 +92,21 @@ private Q_SLOTS:
             QList<int> keys;
         };
         const QList<Case> cases{
-            {"starts with", [] { return textFragment(u"ab"_s, ftLike1); }, {1, 2}},
-            {"does not start with", [] { return textFragment(u"ab"_s, ftNotLike1); }, {3, 4, 5}},
-            {"contains", [] { return textFragment(u"abc"_s, ftLike2); }, {1, 5}},
-            {"does not contain two", [] { return textFragment(u"abc,Neil"_s, ftNotLike2); }, {2, 4}},
-            {"one of two", [] { return textFragment(u"abc, abd"_s, ftEsit); }, {1, 2}},
-            {"apostrophe", [] { return textFragment(u"O'Neil"_s, ftEsit); }, {3}},
-            {"quote cannot widen", [] { return textFragment(u"x' OR '1'='1"_s, ftEsit); }, {}},
-            {"empty text", [] { return textFragment({}, ftEmpty); }, {4}},
-            {"integer keys, others dropped", [] { return textFragment(u"2,1=1,5"_s, ftEsit, ftInteger, u"BLKODU"_s); },
+            {"starts with", [] { return textFilter(u"ab"_s, ftLike1); }, {1, 2}},
+            {"does not start with", [] { return textFilter(u"ab"_s, ftNotLike1); }, {3, 4, 5}},
+            {"contains", [] { return textFilter(u"abc"_s, ftLike2); }, {1, 5}},
+            {"does not contain two", [] { return textFilter(u"abc,Neil"_s, ftNotLike2); }, {2, 4}},
+            {"one of two", [] { return textFilter(u"abc, abd"_s, ftEsit); }, {1, 2}},
+            {"apostrophe", [] { return textFilter(u"O'Neil"_s, ftEsit); }, {3}},
+            {"quote cannot widen", [] { return textFilter(u"x' OR '1'='1"_s, ftEsit); }, {}},
+            {"empty text", [] { return textFilter({}, ftEmpty); }, {4}},
+            {"integer keys, others dropped",
+             [] { return textFilter(u"2,1=1,5"_s, ftEsit, ftInteger, {}, {}, u"BLKODU"_s); },
              {2, 5}},
-            {"date and time", [] { return dateFragment(dftBuyukEsit, u"14:30:05"_s); }, {2, 3}},
-            {"whole day", [] { return dateFragment(dftEsit, u""_s); }, {1, 2}},
-            {"time of day", [] { return timeFragment(dftKucuk, u"09:00:00"_s); }, {1}},
-            {"number", [] { return numberFragment(1250.5, dftBuyukEsit); }, {2}},
+            {"date and time", [] { return dateFilter(0, dftBuyukEsit, Day, u"14:30:05"_s); }, {2, 3}},
+            {"whole day", [] { return dateFilter(0, dftEsit, Day, u""_s); }, {1, 2}},
+            {"time of day", [] { return timeFilter(0, dftKucuk, u"09:00:00"_s, false, u"TARIH"_s); }, {1}},
+            {"number", [] { return numberFilter(1250.5, dftBuyukEsit); }, {2}},
             {"codes in", [] { return codesFragment(u"'abc','O''Neil'"_s, soprIN); }, {1, 3}},
             {"code with a quote stays a value", [] { return codesFragment(u"'x'' OR ''1''=''1'"_s, soprEqual); }, {}},
         };

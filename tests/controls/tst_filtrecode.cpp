@@ -7,6 +7,7 @@
 #include "controls/NkFiltreLangEdit.h"
 #include "core/NkErrors.h"
 #include "core/db/NkSqlTranslate.h"
+#include "tests/controls/FilterFragments.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -43,21 +44,6 @@ void check(const QList<Case> &cases)
         QVERIFY2(sqlServer == expectedServer,
                  qPrintable(u"%1 (SQL Server): %2"_s.arg(QLatin1String(c.name), sqlServer)));
     }
-}
-
-// A text filter on KISA_ADI holding the text, with the comparison and kind.
-QString textFilter(const QString &text, TFilterType type, TNkFFieldType fieldType = FtString,
-                   const QString &group = {}, const QString &asked = {})
-{
-    TNkFiltreEdit edit;
-    edit.F_FieldName = u"KISA_ADI"_s;
-    edit.F_FilterType = type;
-    edit.F_FieldType = fieldType;
-    edit.F_FiltreGrubu = group;
-    edit.setText(text);
-    QString sql;
-    edit.GetFilterCode({}, asked, sql);
-    return sql;
 }
 
 QString sqlCodeFilter(const QString &code, const QString &text)
@@ -106,56 +92,6 @@ QString radioFilter(int index)
     group.SetItemIndex(index);
     QString sql;
     group.GetFilterCode({}, sql);
-    return sql;
-}
-
-// A date filter on TARIH, paired with a time edit when a time is given.
-QString dateFilter(quint16 engine, TDateFilterType type, QDate date, const QString &time = {},
-                   TFiltreDateType fieldType = dtTimeStamp)
-{
-    TNkFiltreDateEdit edit;
-    TNkFiltreTimeEdit timeEdit;
-    timeEdit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
-    edit.F_FieldName = u"TARIH"_s;
-    edit.F_FilterType = type;
-    edit.F_FieldType = fieldType;
-    edit.DatabaseType = engine;
-    if (date.isValid())
-        edit.setDate(date);
-    if (!time.isNull()) {
-        timeEdit.setText(time);
-        edit.F_NkFltTimeEdit = &timeEdit;
-    }
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString timeFilter(quint16 engine, TDateFilterType type, const QString &time, bool paired = false,
-                   const QString &column = u"SAAT"_s)
-{
-    TNkFiltreTimeEdit edit;
-    TNkFiltreDateEdit dateEdit;
-    edit.SetTimeFormat(TNkTimeEdit::AtfSSDDSS);
-    edit.F_FieldName = column;
-    edit.F_FilterType = type;
-    edit.DatabaseType = engine;
-    edit.setText(time);
-    if (paired)
-        edit.F_NkFltDateEdit = &dateEdit;
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString numberFilter(double value, TDateFilterType type)
-{
-    TNkFiltreCalcEdit edit;
-    edit.F_FieldName = u"TUTAR"_s;
-    edit.F_FilterType = type;
-    edit.setValue(value);
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
     return sql;
 }
 
@@ -218,47 +154,80 @@ void TestFiltreCode::textEditComparisons()
          u" AND (KISA_ADI NOT STARTING WITH 'abc'  OR KISA_ADI IS NULL)"_s,
          u" AND (KISA_ADI NOT LIKE 'abc%'  OR KISA_ADI IS NULL)"_s},
         {"ftLike2", [](quint16) { return textFilter(u"abc"_s, ftLike2); }, u" AND KISA_ADI LIKE '%abc%' "_s, {}},
-        {"ftNotLike2", [](quint16) { return textFilter(u"abc"_s, ftNotLike2); },
-         u" AND (KISA_ADI NOT LIKE '%abc%'  OR KISA_ADI IS NULL)"_s, {}},
+        {"ftNotLike2",
+         [](quint16) { return textFilter(u"abc"_s, ftNotLike2); },
+         u" AND (KISA_ADI NOT LIKE '%abc%'  OR KISA_ADI IS NULL)"_s,
+         {}},
         {"ftIsNull on an empty edit", [](quint16) { return textFilter({}, ftIsNull); }, u" AND KISA_ADI IS NULL"_s, {}},
         {"ftIsNotNull", [](quint16) { return textFilter(u"x"_s, ftIsNotNull); }, u" AND KISA_ADI IS NOT NULL"_s, {}},
         {"ftEmpty", [](quint16) { return textFilter({}, ftEmpty); }, u" AND COALESCE(KISA_ADI,'') = ''"_s, {}},
         {"ftSQLCode without ready SQL", [](quint16) { return textFilter(u"abc"_s, ftSQLCode); }, u""_s, {}},
-        {"integer equal", [](quint16) { return textFilter(u"5"_s, ftBuyukEsit, ftInteger); }, u" AND KISA_ADI>=5"_s, {}},
-        {"integer starts with", [](quint16) { return textFilter(u"5"_s, ftLike1, ftInteger); }, u" AND KISA_ADI LIKE '5%'"_s,
+        {"integer equal",
+         [](quint16) { return textFilter(u"5"_s, ftBuyukEsit, ftInteger); },
+         u" AND KISA_ADI>=5"_s,
          {}},
-        {"integer does not contain", [](quint16) { return textFilter(u"5"_s, ftNotLike2, ftInteger); },
-         u" AND KISA_ADI NOT LIKE '%5%'"_s, {}},
+        {"integer starts with",
+         [](quint16) { return textFilter(u"5"_s, ftLike1, ftInteger); },
+         u" AND KISA_ADI LIKE '5%'"_s,
+         {}},
+        {"integer does not contain",
+         [](quint16) { return textFilter(u"5"_s, ftNotLike2, ftInteger); },
+         u" AND KISA_ADI NOT LIKE '%5%'"_s,
+         {}},
     });
 }
 
 void TestFiltreCode::textEditValuesAndGroups()
 {
     check({
-        {"two values", [](quint16) { return textFilter(u"a,b"_s, ftEsit); }, u" AND (KISA_ADI='a'  OR KISA_ADI='b' )"_s, {}},
-        {"blank piece dropped", [](quint16) { return textFilter(u"a, ,b"_s, ftEsit); },
-         u" AND (KISA_ADI='a'  OR KISA_ADI='b' )"_s, {}},
+        {"two values",
+         [](quint16) { return textFilter(u"a,b"_s, ftEsit); },
+         u" AND (KISA_ADI='a'  OR KISA_ADI='b' )"_s,
+         {}},
+        {"blank piece dropped",
+         [](quint16) { return textFilter(u"a, ,b"_s, ftEsit); },
+         u" AND (KISA_ADI='a'  OR KISA_ADI='b' )"_s,
+         {}},
         {"only separators", [](quint16) { return textFilter(u" , ,,"_s, ftEsit); }, u""_s, {}},
-        {"negated pieces joined by AND", [](quint16) { return textFilter(u"a,b"_s, ftNotLike2); },
+        {"negated pieces joined by AND",
+         [](quint16) { return textFilter(u"a,b"_s, ftNotLike2); },
          u" AND ((KISA_ADI NOT LIKE '%a%'  OR KISA_ADI IS NULL) AND (KISA_ADI NOT LIKE '%b%'  OR KISA_ADI IS NULL))"_s,
          {}},
         {"not starting with two values", [](quint16) { return textFilter(u"a,b"_s, ftNotLike1); },
-         u" AND ((KISA_ADI NOT STARTING WITH 'a'  OR KISA_ADI IS NULL) AND (KISA_ADI NOT STARTING WITH 'b'  OR "
+         u" AND ((KISA_ADI NOT STARTING WITH 'a'  OR KISA_ADI IS NULL) AND "
+         u"(KISA_ADI NOT STARTING WITH 'b'  OR "
          "KISA_ADI IS NULL))"_s,
          u" AND ((KISA_ADI NOT LIKE 'a%'  OR KISA_ADI IS NULL) AND (KISA_ADI NOT LIKE 'b%'  OR KISA_ADI IS NULL))"_s},
-        {"apostrophe doubled", [](quint16) { return textFilter(u"O'Neil"_s, ftEsit); }, u" AND KISA_ADI='O''Neil' "_s, {}},
-        {"quote and comment stay in the literal", [](quint16) { return textFilter(u"x' OR 1=1 --"_s, ftLike2); },
-         u" AND KISA_ADI LIKE '%x'' OR 1=1 --%' "_s, {}},
-        {"template words stay text", [](quint16) { return textFilter(u"v3v4v1"_s, ftEsit); }, u" AND KISA_ADI='v3v4v1' "_s,
+        {"apostrophe doubled",
+         [](quint16) { return textFilter(u"O'Neil"_s, ftEsit); },
+         u" AND KISA_ADI='O''Neil' "_s,
          {}},
-        {"integer pieces that are not integers dropped", [](quint16) { return textFilter(u"5,1 OR 1=1,x,7"_s, ftEsit, ftInteger); },
-         u" AND (KISA_ADI=5 OR KISA_ADI=7)"_s, {}},
+        {"quote and comment stay in the literal",
+         [](quint16) { return textFilter(u"x' OR 1=1 --"_s, ftLike2); },
+         u" AND KISA_ADI LIKE '%x'' OR 1=1 --%' "_s,
+         {}},
+        {"template words stay text",
+         [](quint16) { return textFilter(u"v3v4v1"_s, ftEsit); },
+         u" AND KISA_ADI='v3v4v1' "_s,
+         {}},
+        {"integer pieces that are not integers dropped",
+         [](quint16) { return textFilter(u"5,1 OR 1=1,x,7"_s, ftEsit, ftInteger); },
+         u" AND (KISA_ADI=5 OR KISA_ADI=7)"_s,
+         {}},
         {"no integer piece", [](quint16) { return textFilter(u"0x1F"_s, ftEsit, ftInteger); }, u""_s, {}},
         {"other group", [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, u"A"_s, {}); }, u""_s, {}},
-        {"empty group asked by another", [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, {}, u"A"_s); }, u""_s, {}},
-        {"own group", [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, u"A"_s, u"A"_s); }, u" AND KISA_ADI='abc' "_s,
+        {"empty group asked by another",
+         [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, {}, u"A"_s); },
+         u""_s,
          {}},
-        {"group is case-sensitive", [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, u"A"_s, u"a"_s); }, u""_s, {}},
+        {"own group",
+         [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, u"A"_s, u"A"_s); },
+         u" AND KISA_ADI='abc' "_s,
+         {}},
+        {"group is case-sensitive",
+         [](quint16) { return textFilter(u"abc"_s, ftEsit, FtString, u"A"_s, u"a"_s); },
+         u""_s,
+         {}},
     });
 
     TNkFiltreEdit edit;
@@ -273,11 +242,18 @@ void TestFiltreCode::textEditValuesAndGroups()
 void TestFiltreCode::textEditReadySql()
 {
     check({
-        {"value and collation", [](quint16) { return sqlCodeFilter(u"AND ADI%c LIKE '%%V%'"_s, u"ab'c"_s); },
-         u" AND ADI COLLATE UNICODE_CI_AI LIKE '%ab''c%'"_s, {}},
-        {"value outside a literal refused", [](quint16) { return sqlCodeFilter(u"AND BLKODU = %v"_s, u"1 OR 1=1"_s); }, u""_s,
+        {"value and collation",
+         [](quint16) { return sqlCodeFilter(u"AND ADI%c LIKE '%%V%'"_s, u"ab'c"_s); },
+         u" AND ADI COLLATE UNICODE_CI_AI LIKE '%ab''c%'"_s,
          {}},
-        {"blank text uses the column", [](quint16) { return sqlCodeFilter(u"AND ADI LIKE '%v'"_s, u"  "_s); }, u""_s, {}},
+        {"value outside a literal refused",
+         [](quint16) { return sqlCodeFilter(u"AND BLKODU = %v"_s, u"1 OR 1=1"_s); },
+         u""_s,
+         {}},
+        {"blank text uses the column",
+         [](quint16) { return sqlCodeFilter(u"AND ADI LIKE '%v'"_s, u"  "_s); },
+         u""_s,
+         {}},
     });
 }
 
@@ -285,16 +261,24 @@ void TestFiltreCode::dropDowns()
 {
     check({
         {"combo text", [](quint16) { return comboFilter(false, 1); }, u" AND (SEHIR='İzmir'  OR SEHIR='Bursa' )"_s, {}},
-        {"combo ready condition", [](quint16) { return comboFilter(true, 1); }, u" AND SEHIR IN ('İzmir','Bursa')"_s, {}},
+        {"combo ready condition",
+         [](quint16) { return comboFilter(true, 1); },
+         u" AND SEHIR IN ('İzmir','Bursa')"_s,
+         {}},
         {"combo empty condition", [](quint16) { return comboFilter(true, 2); }, u""_s, {}},
         {"coded first item", [](quint16) { return codedFilter(0); }, u" AND GONDERIM_TIPI IN(1)"_s, {}},
         {"coded all entry", [](quint16) { return codedFilter(2); }, u""_s, {}},
         {"coded nothing selected", [](quint16) { return codedFilter(-1); }, u""_s, {}},
         {"coded greater", [](quint16) { return codedFilter(1, dftBuyuk); }, u" AND GONDERIM_TIPI>2"_s, {}},
         {"coded null test", [](quint16) { return codedFilter(0, dftIsNull); }, u" AND GONDERIM_TIPI IS NULL"_s, {}},
-        {"coded empty test", [](quint16) { return codedFilter(0, dftEmpty); }, u" AND COALESCE(GONDERIM_TIPI,0)=0"_s, {}},
-        {"coded list of texts", [](quint16) { return codedFilter(0, dftEsit, {u"'A','B''C'"_s}); },
-         u" AND GONDERIM_TIPI IN('A','B''C')"_s, {}},
+        {"coded empty test",
+         [](quint16) { return codedFilter(0, dftEmpty); },
+         u" AND COALESCE(GONDERIM_TIPI,0)=0"_s,
+         {}},
+        {"coded list of texts",
+         [](quint16) { return codedFilter(0, dftEsit, {u"'A','B''C'"_s}); },
+         u" AND GONDERIM_TIPI IN('A','B''C')"_s,
+         {}},
         {"coded value that is no list", [](quint16) { return codedFilter(0, dftEsit, {u"1) OR (1=1"_s}); }, u""_s, {}},
         {"radio first", [](quint16) { return radioFilter(0); }, u" AND HATA_ACIKLAMA<>''"_s, {}},
         {"radio second", [](quint16) { return radioFilter(1); }, u" AND COALESCE(HATA_ACIKLAMA,'')=''"_s, {}},
@@ -320,8 +304,10 @@ void TestFiltreCode::dateAndTimeEdits()
         {"day", [&](quint16 engine) { return dateFilter(engine, dftBuyukEsit, day); },
          u" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP)>='5.Jan.2010'"_s,
          u" AND DATEADD(DAY,DATEDIFF(DAY,0,TARIH),0)>='5.Jan.2010'"_s},
-        {"plain date column", [&](quint16) { return dateFilter(0, dftKucuk, day, {}, dtDateOrTime); },
-         u" AND TARIH<'5.Jan.2010'"_s, {}},
+        {"plain date column",
+         [&](quint16) { return dateFilter(0, dftKucuk, day, {}, dtDateOrTime); },
+         u" AND TARIH<'5.Jan.2010'"_s,
+         {}},
         {"no date", [](quint16) { return dateFilter(0, dftEsit, {}); }, u""_s, {}},
         {"null whatever the date", [&](quint16 engine) { return dateFilter(engine, dftIsNull, day); },
          u" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP) IS NULL"_s,
@@ -342,7 +328,9 @@ void TestFiltreCode::dateAndTimeEdits()
         {"paired time gives nothing", [](quint16) { return timeFilter(0, dftEsit, u"09:05:00"_s, true); }, u""_s, {}},
         {"empty time", [](quint16) { return timeFilter(0, dftEsit, u""_s); }, u""_s, {}},
         {"impossible time", [](quint16) { return timeFilter(0, dftEsit, u"25:00:00"_s); }, u""_s, {}},
-        {"time null test", [](quint16) { return timeFilter(0, dftIsNotNull, u""_s); }, u" AND CAST(SAAT AS TIME) IS NOT NULL"_s,
+        {"time null test",
+         [](quint16) { return timeFilter(0, dftIsNotNull, u""_s); },
+         u" AND CAST(SAAT AS TIME) IS NOT NULL"_s,
          {}},
     });
 }
@@ -360,29 +348,44 @@ void TestFiltreCode::numberEdit()
 void TestFiltreCode::multiSelectEdit()
 {
     check({
-        {"IN of quoted codes", [](quint16) { return langFilter({.checked = u"A,C'D"_s}); }, u" AND KOD IN('A','C''D') "_s, {}},
+        {"IN of quoted codes",
+         [](quint16) { return langFilter({.checked = u"A,C'D"_s}); },
+         u" AND KOD IN('A','C''D') "_s,
+         {}},
         {"nothing checked", [](quint16) { return langFilter({}); }, u""_s, {}},
         {"all items", [](quint16) { return langFilter({.allItems = true}); }, u" AND KOD IN('A','B','C''D') "_s, {}},
-        {"IN of integer codes", [](quint16) {
+        {"IN of integer codes",
+         [](quint16) {
              return langFilter({.fieldType = ftInteger, .checked = u"1,3*4"_s, .values = {u"1"_s, u"2"_s, u"3*4"_s}});
          },
-         u" AND KOD IN(1,3,4) "_s, {}},
-        {"integer code that is no number dropped", [](quint16) {
-             return langFilter({.fieldType = ftInteger, .checked = u"1,2) OR (1=1"_s,
-                                .values = {u"1"_s, u"2) OR (1=1"_s, u"3"_s}});
+         u" AND KOD IN(1,3,4) "_s,
+         {}},
+        {"integer code that is no number dropped",
+         [](quint16) {
+             return langFilter(
+                 {.fieldType = ftInteger, .checked = u"1,2) OR (1=1"_s, .values = {u"1"_s, u"2) OR (1=1"_s, u"3"_s}});
          },
-         u" AND KOD IN(1) "_s, {}},
-        {"LIKE with OR", [](quint16) { return langFilter({.op = soprLIKE, .checked = u"A,C'D"_s}); },
-         u" AND (KOD LIKE '%A%' OR KOD LIKE '%CD%')"_s, {}},
-        {"LIKE with AND", [](quint16) { return langFilter({.op = soprLIKE, .compare = lngEdCmpAND, .checked = u"A,B"_s}); },
-         u" AND (KOD LIKE '%A%' AND KOD LIKE '%B%')"_s, {}},
-        {"equal texts", [](quint16) { return langFilter({.op = soprEqual, .checked = u"A,B"_s}); },
-         u" AND (KOD='A' OR KOD='B')"_s, {}},
-        {"equal integers", [](quint16) {
-             return langFilter({.op = soprEqual, .fieldType = ftInteger, .checked = u"1,2"_s,
-                                .values = {u"1"_s, u"2"_s, u"3"_s}});
+         u" AND KOD IN(1) "_s,
+         {}},
+        {"LIKE with OR",
+         [](quint16) { return langFilter({.op = soprLIKE, .checked = u"A,C'D"_s}); },
+         u" AND (KOD LIKE '%A%' OR KOD LIKE '%CD%')"_s,
+         {}},
+        {"LIKE with AND",
+         [](quint16) { return langFilter({.op = soprLIKE, .compare = lngEdCmpAND, .checked = u"A,B"_s}); },
+         u" AND (KOD LIKE '%A%' AND KOD LIKE '%B%')"_s,
+         {}},
+        {"equal texts",
+         [](quint16) { return langFilter({.op = soprEqual, .checked = u"A,B"_s}); },
+         u" AND (KOD='A' OR KOD='B')"_s,
+         {}},
+        {"equal integers",
+         [](quint16) {
+             return langFilter(
+                 {.op = soprEqual, .fieldType = ftInteger, .checked = u"1,2"_s, .values = {u"1"_s, u"2"_s, u"3"_s}});
          },
-         u" AND (KOD=1 OR KOD=2)"_s, {}},
+         u" AND (KOD=1 OR KOD=2)"_s,
+         {}},
     });
 }
 
@@ -407,8 +410,8 @@ void TestFiltreCode::multiSelectRefusesAndWithIn()
 
 void TestFiltreCode::numberTexts()
 {
-    const QList<std::pair<QString, bool>> cases{
-        {u"12"_s, true}, {u"-1.5"_s, true}, {u"1e3"_s, true}, {u"12a"_s, false}, {u""_s, false}, {u"1,5"_s, false}};
+    const QList<std::pair<QString, bool>> cases{{u"12"_s, true},   {u"-1.5"_s, true}, {u"1e3"_s, true},
+                                                {u"12a"_s, false}, {u""_s, false},    {u"1,5"_s, false}};
     for (const auto &[text, number] : cases)
         QVERIFY2(IsNumberText(text) == number, qPrintable(text));
 }
@@ -419,7 +422,8 @@ void TestFiltreCode::textEditSyncAndDigits()
     auto *sync = new TNkFiltreEdit;
     edit.SyncEdit = sync;
     edit.setText(u"a\r\nb"_s);
-    QCOMPARE(sync->text(), u"a\r\nb"_s); // copied as it is; only pasting drops line breaks
+    QCOMPARE(sync->text(),
+             u"a\r\nb"_s); // copied as it is; only pasting drops line breaks
     delete sync;
     QVERIFY(!edit.SyncEdit);
     edit.setText(u"c"_s);

@@ -176,9 +176,9 @@ void TestNkEdits::timeEditCompletesHalfTypedParts()
 
 void TestNkEdits::timeEditRefusesImpossibleTimes()
 {
-    const QList<std::pair<QString, TNkTimeEdit::TNkTimeFormat>> cases{
-        {u"25:00"_s, TNkTimeEdit::AtfSSDD}, {u"7_:61"_s, TNkTimeEdit::AtfSSDD},
-        {u"12:61:75"_s, TNkTimeEdit::AtfSSDDSS}};
+    const QList<std::pair<QString, TNkTimeEdit::TNkTimeFormat>> cases{{u"25:00"_s, TNkTimeEdit::AtfSSDD},
+                                                                      {u"7_:61"_s, TNkTimeEdit::AtfSSDD},
+                                                                      {u"12:61:75"_s, TNkTimeEdit::AtfSSDDSS}};
     for (const auto &[typed, format] : cases) {
         m_dialogs->clear();
         TNkTimeEdit edit;
