@@ -304,6 +304,17 @@ void TestNkEdits::dbTimeEditKeepsTheDate()
     t.table.Post();
     QCOMPARE(t.field(u"SAAT"_s).AsDateTime().time(), QTime(14, 15));
 
+    t.table.Prior(); // an impossible time is refused, never stored as midnight
+    edit.setFocus();
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, u"2500"_s);
+    window.leave();
+    QCOMPARE(m_dialogs->shown().size(), 1);
+    QCOMPARE(edit.displayText(), u"25:00"_s);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, t.table.Post());
+    t.table.Cancel();
+    QCOMPARE(t.field(u"SAAT"_s).AsDateTime().time(), QTime(9, 30));
+
     t.table.First(); // emptied: the field is cleared
     edit.setFocus();
     edit.selectAll();
