@@ -19,42 +19,43 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+void deleteSelection(QLineEdit *edit)
+{
+    edit->del();
+}
+
+template <class TextEdit>
+void deleteSelection(TextEdit *edit)
+{
+    edit->textCursor().removeSelectedText();
+}
+
+template <class Edit>
+void runOn(Edit *edit, const QString &command)
+{
+    if (command == u"undo")
+        edit->undo();
+    else if (command == u"cut")
+        edit->cut();
+    else if (command == u"copy")
+        edit->copy();
+    else if (command == u"paste")
+        edit->paste();
+    else if (command == u"delete")
+        deleteSelection(edit);
+    else
+        edit->selectAll();
+}
+
 // The standard edit commands on whichever kind of text edit the menu serves.
 void runEditCommand(QWidget *field, const QString &command)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(field)) {
-        if (command == u"undo")
-            line->undo();
-        else if (command == u"cut")
-            line->cut();
-        else if (command == u"copy")
-            line->copy();
-        else if (command == u"paste")
-            line->paste();
-        else if (command == u"delete")
-            line->del();
-        else
-            line->selectAll();
-        return;
-    }
-    const auto onText = [&](auto *edit) {
-        if (command == u"undo")
-            edit->undo();
-        else if (command == u"cut")
-            edit->cut();
-        else if (command == u"copy")
-            edit->copy();
-        else if (command == u"paste")
-            edit->paste();
-        else if (command == u"delete")
-            edit->textCursor().removeSelectedText();
-        else
-            edit->selectAll();
-    };
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
-        onText(plain);
+    if (auto *line = qobject_cast<QLineEdit *>(field))
+        runOn(line, command);
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(field))
+        runOn(plain, command);
     else if (auto *rich = qobject_cast<QTextEdit *>(field))
-        onText(rich);
+        runOn(rich, command);
 }
 
 } // namespace

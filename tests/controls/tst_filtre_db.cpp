@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "tests/controls/FilterFragments.h"
+#include "tests/support/QueryDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -48,15 +49,13 @@ QString codesFragment(const QString &checked, TNkFiltreLangEditSQLOperator op)
 class TestFiltreDb : public QObject
 {
     Q_OBJECT
-
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TNkAdConnection> m_connection;
+    std::unique_ptr<QueryDatabase> m_db;
 
     // Keys of the rows the list statement with the fragment selects.
     QList<int> keys(const QString &fragment)
     {
         TNkAdQuery query;
-        query.SetConnection(m_connection.get());
+        query.SetConnection(m_db->connection.get());
         query.SetSQL(u"SELECT BLKODU FROM FIRMA\r\nWHERE BLKODU > 0\r\n"_s + fragment + u"\r\nORDER BY BLKODU"_s);
         query.Open();
         QList<int> found;
@@ -69,19 +68,10 @@ private Q_SLOTS:
     void init()
     {
         REQUIRE_TEST_DATABASE();
-        m_database = std::make_unique<TestDatabase>();
-        m_database->create();
-        m_connection = m_database->connection();
-        m_connection->Open();
-        for (const QString &statement : schema)
-            m_connection->ExecuteDirect(statement);
+        m_db = std::make_unique<QueryDatabase>(schema);
     }
 
-    void cleanup()
-    {
-        m_connection.reset();
-        m_database.reset();
-    }
+    void cleanup() { m_db.reset(); }
 
     void fragmentsSelectWhatWasTyped()
     {

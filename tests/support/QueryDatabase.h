@@ -1,6 +1,7 @@
 #pragma once
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
@@ -28,5 +29,16 @@ struct QueryDatabase
         query->SetConnection(connection.get());
         query->SetSQL(sql);
         return query;
+    }
+
+    // The first column of each row the statement returns, as text.
+    QStringList column(const QString &sql) const
+    {
+        auto rows = query(sql);
+        rows->Open();
+        QStringList values;
+        for (; !rows->Eof(); rows->Next())
+            values << rows->Fields(0)->AsString();
+        return values;
     }
 };

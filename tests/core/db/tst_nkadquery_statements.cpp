@@ -4,7 +4,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/support/QueryDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -13,40 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
-{
-    TestDatabase database;
-    std::unique_ptr<TNkAdConnection> connection;
-
-    explicit Fixture(const QStringList &statements)
-    {
-        database.create();
-        connection = database.connection();
-        connection->Open();
-        for (const QString &sql : statements)
-            connection->ExecuteDirect(sql);
-    }
-
-    std::unique_ptr<TNkAdQuery> query(const QString &sql)
-    {
-        auto q = std::make_unique<TNkAdQuery>();
-        q->setObjectName(u"Test_Q"_s);
-        q->SetConnection(connection.get());
-        q->SetSQL(sql);
-        return q;
-    }
-
-    // The first column of each row the statement returns, as text.
-    QStringList column(const QString &sql)
-    {
-        auto q = query(sql);
-        q->Open();
-        QStringList values;
-        for (; !q->Eof(); q->Next())
-            values << q->Fields(0)->AsString();
-        return values;
-    }
-};
+using Fixture = QueryDatabase;
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkScalarQuery.h"
+#include "tests/support/QueryDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -32,15 +33,13 @@ const QStringList schema{
 class TestServerUtilsDb : public QObject
 {
     Q_OBJECT
-
-    std::unique_ptr<TestDatabase> m_database;
-    std::unique_ptr<TNkAdConnection> m_connection;
+    std::unique_ptr<QueryDatabase> m_db;
     TNkGenelCmp m_genel;
 
     // Whether an index is switched off, read afresh from another session.
     bool inactive(const QString &index)
     {
-        auto reader = m_database->connection();
+        auto reader = m_db->database.connection();
         return nkReadScalar(reader.get(),
                             u"SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME='%1'"_s.arg(
                                 index))
@@ -50,7 +49,7 @@ class TestServerUtilsDb : public QObject
 
     QString foreignKeyIndex()
     {
-        return nkReadScalar(m_connection.get(),
+        return nkReadScalar(m_db->connection.get(),
                             u"SELECT TRIM(RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS "
                             u"WHERE RDB$CONSTRAINT_TYPE='FOREIGN KEY'"_s)
             .toString();
@@ -60,44 +59,35 @@ private Q_SLOTS:
     void init()
     {
         REQUIRE_TEST_DATABASE();
-        m_database = std::make_unique<TestDatabase>();
-        m_database->create();
-        m_connection = m_database->connection();
-        m_connection->Open();
-        for (const QString &statement : schema)
-            m_connection->ExecuteDirect(statement);
+        m_db = std::make_unique<QueryDatabase>(schema);
     }
 
-    void cleanup()
-    {
-        m_connection.reset();
-        m_database.reset();
-    }
+    void cleanup() { m_db.reset(); }
 
     void indicesGoOffAndComeBackWithForeignKeys()
     {
         const QString foreignKey = foreignKeyIndex();
         QVERIFY(!foreignKey.isEmpty());
 
-        m_genel.DBIndexSetEnabled(m_connection.get(), false);
+        m_genel.DBIndexSetEnabled(m_db->connection.get(), false);
         QVERIFY(inactive(u"IDX_YIL"_s));
         QVERIFY(inactive(u"Idx_Yil_Desc"_s));
         QVERIFY(!inactive(u"UNQ_KOD"_s));
         QVERIFY(!inactive(foreignKey));
         // the foreign key still guards the data while the indices are off
-        QVERIFY_THROWS_EXCEPTION(NkError, m_connection->ExecuteDirect(u"INSERT INTO SIRKET_YIL VALUES (9, 99, 1, 1)"_s));
+        QVERIFY_THROWS_EXCEPTION(NkError, m_db->connection->ExecuteDirect(u"INSERT INTO SIRKET_YIL VALUES (9, 99, 1, 1)"_s));
 
-        m_genel.DBIndexSetEnabled(m_connection.get(), true);
+        m_genel.DBIndexSetEnabled(m_db->connection.get(), true);
         QVERIFY(!inactive(u"IDX_YIL"_s));
         QVERIFY(!inactive(u"Idx_Yil_Desc"_s));
-        QCOMPARE(nkReadScalar(m_connection.get(), u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(),
+        QCOMPARE(nkReadScalar(m_db->connection.get(), u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(),
                  2);
     }
 
     void indexStatistics()
     {
-        QVERIFY(m_genel.ReBuildIndexInFB(m_connection.get()));
-        QVERIFY(!nkReadScalar(m_connection.get(),
+        QVERIFY(m_genel.ReBuildIndexInFB(m_db->connection.get()));
+        QVERIFY(!nkReadScalar(m_db->connection.get(),
                               u"SELECT RDB$STATISTICS FROM RDB$INDICES WHERE RDB$INDEX_NAME='IDX_YIL'"_s)
                      .isNull());
     }
@@ -112,12 +102,12 @@ private Q_SLOTS:
 
     void serverFacts()
     {
-        const QString version = m_genel.GetDBEngineVersion(m_connection.get());
+        const QString version = m_genel.GetDBEngineVersion(m_db->connection.get());
         QVERIFY2(version.startsWith(u"3."_s), qPrintable(version));
-        QCOMPARE(m_genel.GetMSSQLEngineVersion(m_connection.get()), 0);
+        QCOMPARE(m_genel.GetMSSQLEngineVersion(m_db->connection.get()), 0);
         QCOMPARE(m_genel.GetDBEngineVersion(nullptr), QString());
 
-        const QDateTime serverNow = m_genel.GetServerDate(m_connection.get());
+        const QDateTime serverNow = m_genel.GetServerDate(m_db->connection.get());
         QVERIFY(serverNow.isValid());
         QVERIFY(qAbs(serverNow.daysTo(QDateTime::currentDateTime())) <= 1);
 
@@ -131,12 +121,12 @@ private Q_SLOTS:
     void directStatementsAreNotTranslated()
     {
         const QString marked = u"SELECT CAST('a#004 #004' AS VARCHAR(20)) FROM RDB$DATABASE"_s;
-        QCOMPARE(m_genel.SQLCalistirIB3(m_connection.get(), marked, {}, true).toString(), u"a#004 #004"_s);
+        QCOMPARE(m_genel.SQLCalistirIB3(m_db->connection.get(), marked, {}, true).toString(), u"a#004 #004"_s);
         TNkAdQuery statement;
-        statement.SetConnection(m_connection.get());
+        statement.SetConnection(m_db->connection.get());
         QCOMPARE(m_genel.SQLCalistirIB1(&statement, marked, {}, true, false).toString(), u"a#004 #004"_s);
         QVERIFY(statement.Translated);
-        QCOMPARE(nkReadScalar(m_connection.get(), marked).toString(), u"a"_s);
+        QCOMPARE(nkReadScalar(m_db->connection.get(), marked).toString(), u"a"_s);
     }
 
     void serverDateOfABrokenConnection()
@@ -149,11 +139,11 @@ private Q_SLOTS:
 
     void serverDateCommitsNothingPending()
     {
-        m_connection->StartTransaction();
-        m_connection->ExecuteDirect(u"INSERT INTO SIRKET VALUES (2, 'S2')"_s);
-        QVERIFY(m_genel.GetServerDate(m_connection.get()).isValid());
-        m_connection->Rollback();
-        QCOMPARE(nkReadScalar(m_connection.get(), u"SELECT COUNT(*) FROM SIRKET"_s).toInt(), 1);
+        m_db->connection->StartTransaction();
+        m_db->connection->ExecuteDirect(u"INSERT INTO SIRKET VALUES (2, 'S2')"_s);
+        QVERIFY(m_genel.GetServerDate(m_db->connection.get()).isValid());
+        m_db->connection->Rollback();
+        QCOMPARE(nkReadScalar(m_db->connection.get(), u"SELECT COUNT(*) FROM SIRKET"_s).toInt(), 1);
     }
 
     void workTablesEmptyPerUser_data()
@@ -169,8 +159,8 @@ private Q_SLOTS:
     {
         QFETCH(qint64, user);
         QFETCH(int, rowsLeft);
-        m_genel.EmptyTempTable(m_connection.get(), u"SIRKET_YIL"_s, user);
-        QCOMPARE(nkReadScalar(m_connection.get(), u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), rowsLeft);
+        m_genel.EmptyTempTable(m_db->connection.get(), u"SIRKET_YIL"_s, user);
+        QCOMPARE(nkReadScalar(m_db->connection.get(), u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), rowsLeft);
     }
 };
 
