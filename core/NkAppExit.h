@@ -10,3 +10,5 @@ std::function<void(int)> nkInstallExitHandler(std::function<void(int)> handler);
 inline constexpr int ExitCodeConnectionLost = 3;
 // Exit code of a program whose integration library could not be loaded.
 inline constexpr int ExitCodeIntegrationLibraryMissing = 4;
+// Exit code of a program whose server port was held by another program.
+inline constexpr int ExitCodePortInUse = 5;

@@ -43,6 +43,14 @@ private:
     QString m_nativeCode;
 };
 
+// One of the program's own servers could not bind its port: another program
+// (a second copy of this one, most likely) holds it.
+class NkPortInUse : public NkError
+{
+public:
+    using NkError::NkError;
+};
+
 class NkAbort : public std::exception
 {
 public:

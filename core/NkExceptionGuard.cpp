@@ -35,6 +35,7 @@ NkErrorReport nkDescribe(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const NkError &e) {
+        report.portInUse = dynamic_cast<const NkPortInUse *>(&e) != nullptr;
         report.message = e.message();
         report.where = u"%1:%2"_s.arg(QString::fromUtf8(e.where().file_name())).arg(e.where().line());
         report.stackTrace = e.stackTrace();

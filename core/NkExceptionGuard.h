@@ -16,6 +16,7 @@ struct NkErrorReport
     QString message;
     QString where;      // file:line of the raise, when known
     QString stackTrace; // frames at the raise, when known
+    bool portInUse = false; // an NkPortInUse
 };
 
 NkErrorReport nkDescribe(std::exception_ptr error);

@@ -9,11 +9,14 @@ struct NkAdminSwitches
     bool EDefterDuzenle = false; // EDEFTEREDIT: e-ledger fields stay editable
     bool OfflineLog = false;     // OFFLINELOG: log of the offline data sending
     bool DebugMode = false;      // DEBUGMODE: trace of the offline package builder
+    // PROGRAMCIMENU: the main form's developer menu. A switch of this store, not
+    // a marker file, since anyone may write into the program's folders.
+    bool ProgramciMenu = false;
 };
 
 // The switches of this process.
 NkAdminSwitches &nkAdminSwitches();
 
-// Registers the four switches with the store (booleans kept in its file);
+// Registers the switches with the store (booleans kept in its file);
 // their values are loaded from the file when the store has one.
 void RegisterAdminSwitches(TNkAdminStore &store, NkAdminSwitches &switches = nkAdminSwitches());

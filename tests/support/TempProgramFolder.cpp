@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-TempProgramFolder::TempProgramFolder() : m_previous(qgetenv(platform::ProgramFolderVariable))
+TempProgramFolder::TempProgramFolder(const QString &programSubfolder)
+    : m_previous(qgetenv(platform::ProgramFolderVariable)),
+      m_path(programSubfolder.isEmpty() ? m_dir.path() : m_dir.filePath(programSubfolder))
 {
-    qputenv(platform::ProgramFolderVariable, m_dir.path().toUtf8());
+    QDir().mkpath(m_path);
+    qputenv(platform::ProgramFolderVariable, m_path.toUtf8());
 }
 
 TempProgramFolder::~TempProgramFolder()
@@ -20,6 +23,11 @@ TempProgramFolder::~TempProgramFolder()
 }
 
 QString TempProgramFolder::path() const
+{
+    return m_path + QLatin1Char('/');
+}
+
+QString TempProgramFolder::suitePath() const
 {
     return m_dir.path() + QLatin1Char('/');
 }

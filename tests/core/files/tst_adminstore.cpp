@@ -39,7 +39,7 @@ struct Variables
     }
 };
 
-// The four switches read through a store from the file at `path`.
+// The switches read through a store from the file at `path`.
 struct LoadedSwitches
 {
     explicit LoadedSwitches(const QString &path)
@@ -120,7 +120,8 @@ void TestAdminStore::readsAFileOfTheSuite()
     QCOMPARE(switches.EDefterDuzenle, true);
     QCOMPARE(switches.OfflineLog, false);
     QCOMPARE(switches.DebugMode, true);
-    QCOMPARE(loaded.store.Count(), 4);
+    QCOMPARE(switches.ProgramciMenu, false);
+    QCOMPARE(loaded.store.Count(), 5);
     QCOMPARE(loaded.store.Items(1)->Aciklama, u"E-Defter Bilgi Düzenleme"_s);
 }
 

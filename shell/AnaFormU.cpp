@@ -1,0 +1,271 @@
+#include "shell/AnaFormU.h"
+
+#include "controls/FileSearch.h"
+#include "controls/K_MesajU.h"
+#include "controls/K_PGFMesajLVU.h"
+#include "controls/NkLanguageSetup.h"
+#include "controls/NkStorage.h"
+#include "core/ErrorLog.h"
+#include "core/NkAppExit.h"
+#include "core/NkExceptionGuard.h"
+#include "core/NkSettings.h"
+#include "core/NkTranslation.h"
+#include "core/ProgramFolders.h"
+#include "core/Version.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/files/NkAdminStore.h"
+#include "core/files/NkAdminSwitches.h"
+#include "core/files/SuitePrograms.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "platform/ProgramFolder.h"
+#include "shell/MerkanIniKeys.h"
+#include "ui_AnaFormU.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<TAnaF> firstMainForm;
+
+constexpr int LogMaxLines = 200;
+constexpr int LogDroppedLines = 50;
+
+} // namespace
+
+TAnaF *TAnaF::First()
+{
+    return firstMainForm;
+}
+
+TAnaF::LoginForm &TAnaF::installedLogin()
+{
+    static LoginForm loginForm;
+    return loginForm;
+}
+
+TAnaF::LoginForm TAnaF::SetLoginForm(LoginForm loginForm)
+{
+    std::swap(installedLogin(), loginForm);
+    return loginForm;
+}
+
+TAnaF::TAnaF(QWidget *parent)
+    : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)), FileSearch1(new TFileSearch(this)),
+      NkAdminStore1(new TNkAdminStore(this)), GenelCmp(new TNkPelmarGenelCmp(this)),
+      RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
+      ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new QTcpServer(this)),
+      HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
+      TimerYedek(new QTimer(this)), HotKey(new QShortcut(QKeySequence(u"Ctrl+Alt+K"_s), this)),
+      ui(std::make_unique<Ui::TAnaF>())
+{
+    ui->setupUi(this);
+    if (!firstMainForm)
+        firstMainForm = this;
+    FSAyar->setObjectName(u"FSAyar"_s);
+    FileSearch1->setObjectName(u"FileSearch1"_s);
+    NkAdminStore1->setObjectName(u"NkAdminStore1"_s);
+    RxTrayIcon1->setObjectName(u"RxTrayIcon1"_s);
+    PopupMenu1->setObjectName(u"PopupMenu1"_s);
+    ProgramiAc1->setObjectName(u"ProgramiAc1"_s);
+    WSocketServer1->setObjectName(u"WSocketServer1"_s);
+    HttpServer1->setObjectName(u"HttpServer1"_s);
+    TimerGENEL->setObjectName(u"TimerGENEL"_s);
+    TimerMAIL->setObjectName(u"TimerMAIL"_s);
+    TimerYedek->setObjectName(u"TimerYedek"_s);
+    ui->PanelDBSec->hide();
+
+    TimerGENEL->setInterval(60'000);
+    TimerYedek->setInterval(30'000);
+    TimerMAIL->setInterval(60'000); // until the settings give MAILSMS_INTERVAL
+
+    PopupMenu1->addAction(ProgramiAc1);
+    RxTrayIcon1->setContextMenu(PopupMenu1);
+    RxTrayIcon1->setToolTip(u"TORMELIN Pelmar Zezedez Evozad (CTRL + ALT + K)"_s);
+    RxTrayIcon1->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon());
+    connect(ProgramiAc1, &QAction::triggered, this, &TAnaF::ProgramiAc1Click);
+    connect(RxTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            ProgramiAc1Click();
+    });
+    HotKey->setContext(Qt::ApplicationShortcut);
+    HotKey->setEnabled(false); // registered after the first login
+    connect(HotKey, &QShortcut::activated, this, &TAnaF::ProgramiAc1Click);
+    connect(ui->ProgramdanCik1, &QAction::triggered, this, &TAnaF::ProgramdanCik1Click);
+    connect(ui->sBitBtn2, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn2Click);
+    connect(ui->sBitBtn3, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn3Click);
+
+    m_previousReporter =
+        nkInstallErrorReporter([this](const NkErrorReport &report) { ApplicationEvents1Exception(report); });
+    FormCreate();
+}
+
+TAnaF::~TAnaF()
+{
+    nkInstallErrorReporter(std::move(m_previousReporter));
+    nkInstallSettingsSource(std::move(m_previousSettings));
+    if (TD_Genel *data = TD_Genel::First(); data && data->AnaForm == this)
+        data->AnaForm = nullptr;
+    HataLogKapat();
+}
+
+void TAnaF::FormCreate()
+{
+    const QString urunAdi = u"Pelmar "_s + DilCevir(u"Zezedez Evozad"_s);
+    const QString ayarDosyasi = AyarDizini() + u"merkan.ini"_s;
+    // The engine is offered when there was no settings file before this start,
+    // whatever the start-up itself saves meanwhile.
+    m_ilkCalistirma = !QFile::exists(ayarDosyasi);
+    FSAyar->SetFileName(ayarDosyasi);
+    FSAyar->SetOwnerOnly(true);
+    FSAyar->RestoreValues();
+    // The built-in settings come from the same store.
+    m_previousSettings = nkInstallSettingsSource(
+        std::make_shared<NkStorageSettingsSource>(std::shared_ptr<TNkStorage>(FSAyar, [](TNkStorage *) {})));
+    VeritabaniAyarlariniAl();
+    if (!TNkGenelCmp::ProgramOSControl(11, u"TORMELIN "_s + urunAdi)) {
+        GercektenKapat = true;
+        nkRequestExit(1);
+        return;
+    }
+
+    NkAdminStore1->SetFileName(AyarDizini() + u"AdminStore.nkf"_s);
+    RegisterAdminSwitches(*NkAdminStore1);
+    GenelCmp->AdminStore = NkAdminStore1;
+    ui->ProgramlamaOzelMenu->menuAction()->setVisible(nkAdminSwitches().ProgramciMenu);
+
+    const QRect workArea = screen()->availableGeometry();
+    move(workArea.right() - width(), workArea.bottom() - height());
+    const QString programSurumu = NkSurum::ProgramSurumu.toString();
+    setWindowTitle(u"TORMELIN "_s + urunAdi + u' ' + programSurumu.left(8) + BetaEkiGetir());
+    // The program's dialogs take the main form's caption.
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+
+    ProgramKurulu() = ProgramKuruluOku();
+    const NkProgramKurulu &kurulu = ProgramKurulu();
+    ui->MuhasebeciKayit1->setVisible(kurulu.GenelMuhasebeHerhangi || kurulu.Isletme);
+
+    IlkCalistirmaDilAyarla(*FSAyar, QString::fromUtf8(MerkanIni::LANGUAGEFILE.name));
+    DilDosyasiSec(*FSAyar, *FileSearch1);
+    FileSearch1->DilDosyasiYukle(this, false);
+    DBAdlariniAyarla();
+
+    HataLogAc();
+    m_hataLogAcilamadi = !HataLogAcik();
+    if (TD_Genel *data = TD_Genel::First())
+        data->AnaForm = this;
+}
+
+void TAnaF::VeritabaniAyarlariniAl()
+{
+    GenelCmp->DatabaseType = MerkanIni::Number(*FSAyar, MerkanIni::DB_TYPE, 0) == 1 ? dbtSQLServer : dbtFirebird;
+    GenelCmp->DBCollate = MerkanIni::Text(*FSAyar, MerkanIni::DB_COLLATE);
+    const QString surum = NkSurum::ProgramSurumu.toString();
+    GenelCmp->SetComponentWL(&surum, 0);
+    GenelCmp->FileSearch = FileSearch1;
+}
+
+void TAnaF::DBAdlariniAyarla()
+{
+    NkLayoutSettings settings;
+    settings.databaseType = GenelCmp->DatabaseType;
+    settings.aliasAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBALIAS_ADDITION);
+    settings.pathAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBPATH_ADDITION);
+    m_veritabaniAdlari = NkDatabaseLayout(settings).DBAdlari();
+}
+
+QString TAnaF::BetaEkiGetir() const
+{
+    const QStringView surum = NkSurum::ProgramSurumu;
+    if (surum.size() != 11)
+        return {};
+    return u" (Beta-%1)"_s.arg(surum.right(2));
+}
+
+void TAnaF::LogEkle(const QString &text, bool withTime)
+{
+    QPlainTextEdit *memo = ui->DisplayMemo;
+    const QString line = withTime ? u'(' + nkLogTimestamp() + u") "_s + text : text;
+    memo->setUpdatesEnabled(false);
+    if (memo->document()->blockCount() > LogMaxLines) {
+        QTextCursor cursor(memo->document());
+        cursor.movePosition(QTextCursor::Start);
+        cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor, LogDroppedLines);
+        cursor.removeSelectedText();
+    }
+    memo->appendPlainText(line);
+    memo->setUpdatesEnabled(true);
+    memo->ensureCursorVisible();
+}
+
+void TAnaF::ProgramiAc1Click()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TAnaF::BaslangictaKapat()
+{
+    FSAyar->SetActive(false);
+    GercektenKapat = true;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TAnaF::ProgramdanCik1Click()
+{
+    GercektenKapat = true;
+    // Its before-disconnect handler stores the terminals not yet in CLIENTS.
+    if (TD_Genel *data = TD_Genel::First())
+        data->Sirket_DB->Close();
+    close();
+}
+
+void TAnaF::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_ilkGosterim)
+        return;
+    m_ilkGosterim = false;
+    ui->DisplayMemo->clear();
+    QCoreApplication::postEvent(this, new QEvent(WM_APPSTARTUP));
+}
+
+bool TAnaF::event(QEvent *event)
+{
+    if (event->type() == WM_APPSTARTUP) {
+        WMAppStartup();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TAnaF::closeEvent(QCloseEvent *event)
+{
+    if (!GercektenKapat) {
+        event->ignore();
+        hide();
+        return;
+    }
+    SunucuAktifAyarla(false);
+    delete m_mesajF;
+    delete m_mesajLVF;
+    m_mesajF = nullptr;
+    m_mesajLVF = nullptr;
+    HotKey->setEnabled(false);
+    RxTrayIcon1->hide();
+    event->accept();
+    nkRequestExit(0);
+}

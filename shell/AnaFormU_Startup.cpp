@@ -1,0 +1,215 @@
+#include "shell/AnaFormU.h"
+
+#include "controls/K_MesajU.h"
+#include "controls/K_PGFMesajLVU.h"
+#include "controls/NkPanelWindow.h"
+#include "controls/NkStorage.h"
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkMessageBox.h"
+#include "core/NkTranslation.h"
+#include "core/ProgramFolders.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/files/NkAdminSwitches.h"
+#include "core/files/ServiceSettingsFiles.h"
+#include "core/files/SuitePrograms.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "platform/ProgramFolder.h"
+#include "shell/MerkanIniKeys.h"
+#include "ui_AnaFormU.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString EskiMotorDosyasi = u"merkan_OLD.ini"_s;
+
+// The value of a "NAME=value" line of a settings file read as lines.
+QString satirDegeri(const QStringList &lines, const QString &name)
+{
+    for (const QString &line : lines)
+        if (line.section(u'=', 0, 0).trimmed().compare(name, Qt::CaseInsensitive) == 0)
+            return line.section(u'=', 1).trimmed();
+    return {};
+}
+
+QString ikinciMotorMenuBasligi(TDatabaseType motor)
+{
+    return motor == dbtSQLServer ? u"Firebird Veritabanına Transfer"_s : u"MSSQL Server Veritabanına Transfer"_s;
+}
+
+} // namespace
+
+void TAnaF::WMAppStartup()
+{
+    if (m_hataLogAcilamadi)
+        LogEkle(DilCevir(u"Hata kayıt dosyası açılamadı: "_s) + AyarDizini() + u"Error_Stack.Ini"_s, true);
+
+    const QString eskiMotor = AyarDizini() + EskiMotorDosyasi;
+    if (QFile::exists(eskiMotor)) {
+        m_motorTransferi = true;
+        QFile file(eskiMotor);
+        if (file.open(QIODevice::ReadOnly))
+            m_eskiMotorAyarlari = QString::fromUtf8(file.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
+    }
+
+    if (!ProgramKurulu().AnaProgramVar()) {
+        QString mesaj;
+        for (const QString &ad : {u"ERP"_s, u"Genel Muhasebe"_s, u"İşletme Defteri"_s, u"İnsan Kaynakları"_s,
+                                  u"Demirbaş"_s, u"Beyanname"_s})
+            mesaj += GenelCmp->_(ad) + u"^M"_s;
+        mesaj += u"^M"_s
+                 + GenelCmp->_(u"Zezedez Evozad programının çalışabilmesi için yukarıdaki^Mprogramlardan en az bir "
+                               "tanesinin kurulu olması gerekmektedir."_s);
+        GenelCmp->MesajBilgi(mesaj, 1);
+        BaslangictaKapat();
+        return;
+    }
+
+    if (m_ilkCalistirma) {
+        if (!VeritabaniMotoruSec()) {
+            BaslangictaKapat();
+            return;
+        }
+        MerkanIni::Set(*FSAyar, MerkanIni::DB_TYPE, QString::number(ui->ComboDBEngine->currentIndex()));
+        FSAyar->SaveValues();
+        GenelCmp->DatabaseType = ui->ComboDBEngine->currentIndex() == 1 ? dbtSQLServer : dbtFirebird;
+        DBAdlariniAyarla();
+    }
+
+    if (const LoginForm loginForm = installedLogin()) {
+        m_loginOpen = true;
+        const auto closeLogin = qScopeGuard([this] { m_loginOpen = false; });
+        loginForm(*this);
+    }
+    update();
+
+    TD_Genel *data = TD_Genel::First();
+    if (!data || !data->Sirket_DB->Connected())
+        return;
+    GirisSonrasi();
+}
+
+void TAnaF::GirisSonrasi()
+{
+    ServisAyarlariniYaz();
+    QCoreApplication::processEvents();
+    if (MerkanIni::Flag(*FSAyar, MerkanIni::AUTOHIDE)) {
+        hide();
+        QCoreApplication::processEvents();
+    }
+    IlkGiris = false;
+
+    if (!m_mesajF)
+        m_mesajF = new TK_MesajF(this);
+    if (!m_mesajLVF)
+        m_mesajLVF = new TK_PGFMesajLVF(this);
+
+    if (m_motorTransferi)
+        MotorTransferiniBitir();
+    else
+        ui->DBTransfer1->setText(ikinciMotorMenuBasligi(GenelCmp->DatabaseType));
+    ui->WindowsServisi1->menuAction()->setVisible(TNkGenelCmp::IsOSNT());
+    if (nkAdminSwitches().ProgramciMenu)
+        ui->SQLServerFB1->setText(GenelCmp->DatabaseType == dbtSQLServer ? u"SQLServer --> FB"_s
+                                                                          : u"FB --> SQLServer"_s);
+    HotKey->setEnabled(true);
+    if (!m_motorTransferi)
+        ProgramSurumleriniKontrolEt();
+
+    QFile marker(platform::programFolder() + u"startup.txt"_s);
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.close();
+    LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
+}
+
+// The settings of the engine being left stay under that engine's name.
+void TAnaF::MotorTransferiniBitir()
+{
+    const QString birakilan = GenelCmp->DatabaseType == dbtSQLServer ? u"merkan_FB.ini"_s : u"merkan_MS.ini"_s;
+    QFile::remove(AyarDizini() + birakilan);
+    QFile::rename(AyarDizini() + EskiMotorDosyasi, AyarDizini() + birakilan);
+    ui->DBTransfer1->setText(GenelCmp->DatabaseType == dbtSQLServer ? u"MSSQL Server Veritabanına Transfer"_s
+                                                                     : u"Firebird Veritabanına Transfer"_s);
+}
+
+bool TAnaF::VeritabaniMotoruSec()
+{
+    if (m_motorTransferi) {
+        // Finishing a transfer: the other engine than the one being left.
+        ui->ComboDBEngine->setCurrentIndex(satirDegeri(m_eskiMotorAyarlari, u"DB_TYPE"_s) == u"1"_s ? 0 : 1);
+        return true;
+    }
+    ui->ComboDBEngine->setCurrentIndex(0);
+    NkPanelWindow dialog(ui->PanelDBSec, GenelCmp->_(u"Veritabanı Seçimi"_s), this);
+    dialog.setObjectName(u"VeritabaniSecimi"_s);
+    m_motorSecimi = &dialog;
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void TAnaF::sBitBtn2Click()
+{
+    const QString soru = GenelCmp->_(u"Dikkat : Bundan sonraki tüm veritabanı işlemleri^M\"%s\" bağlantı çalıştırılacak."_s)
+                             .replace(u"%s"_s, ui->ComboDBEngine->currentText())
+                         + u"^M"_s + GenelCmp->_(u"Devam etmek istiyor musunuz?"_s);
+    if (GenelCmp->MesajYESNO(soru, NkMsg::IconQuestion, 0) == NkMsg::IdYes && m_motorSecimi)
+        m_motorSecimi->accept();
+}
+
+// "Vazgeç" of the engine choice: the program closes after a confirmation.
+void TAnaF::sBitBtn3Click()
+{
+    if (GenelCmp->MesajYESNO(GenelCmp->_(u"Program kapatılacak.^MEmin misiniz?"_s), NkMsg::IconQuestion,
+                             NkMsg::DefaultButton2)
+            == NkMsg::IdYes
+        && m_motorSecimi)
+        m_motorSecimi->reject();
+}
+
+void TAnaF::ServisAyarlariniYaz()
+{
+    NkServiceSettings settings;
+    settings.databaseType = GenelCmp->DatabaseType;
+    settings.userName = GenelCmp->DBUserName;
+    settings.password = GenelCmp->DBPassword;
+    settings.collation = GenelCmp->DBCollate;
+    settings.charSet = GenelCmp->DBCharSet;
+    settings.instance = MerkanIni::Text(*FSAyar, MerkanIni::DB_INSTANCE);
+    settings.unicode = GenelCmp->DBIsUnicode();
+    settings.port = MerkanIni::Text(*FSAyar, MerkanIni::SERVICE_PORT);
+    settings.pathAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBPATH_ADDITION);
+    settings.aliasAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBALIAS_ADDITION);
+    try {
+        ::ServisAyarlariniYaz(AyarDizini(), settings);
+    } catch (const NkError &e) {
+        HataLogYaz(e.message());
+        LogEkle(e.message(), true);
+    }
+}
+
+void TAnaF::ProgramSurumleriniKontrolEt()
+{
+    if (!nkAdminSwitches().ProgVersCont)
+        return;
+    const QStringList eskiler = EskiSurumluProgramlar();
+    if (eskiler.isEmpty())
+        return;
+    if (!m_mesajLVF)
+        m_mesajLVF = new TK_PGFMesajLVF(this);
+    const QString basliklar = QStringList{GenelCmp->_(u"Uygulama"_s), GenelCmp->_(u"Kullanılan Sürüm"_s),
+                                          GenelCmp->_(u"Gerekli Sürüm"_s)}
+                                  .join(u'|');
+    m_mesajLVF->ListeAyarla(basliklar, eskiler.join(u"\r\n"_s), windowTitle(),
+                            GenelCmp->_(u"Dikkat : Yukarıda listelenen uygulamaların güncellenmesi gerekiyor.^M"
+                                        "Güncellenmemesi durumunda uygulamalar kullanılamayacaktır."_s),
+                            u"|"_s, u"\r\n"_s);
+    m_mesajLVF->exec();
+}

@@ -1,0 +1,42 @@
+#include "shell/MerkanIniKeys.h"
+
+#include "controls/NkStorage.h"
+
+namespace MerkanIni {
+
+std::vector<TStoredValue> StoredValues()
+{
+    std::vector<TStoredValue> values;
+    values.reserve(Keys.size());
+    for (const MerkanIniKey &key : Keys) {
+        const QString declared = QString::fromUtf8(key.declaredValue);
+        // The store holds an encoded item's value in its scrambled form.
+        values.push_back({QString::fromUtf8(key.name), key.encode ? TStoredValue::EnDeCrypt(declared) : declared,
+                          key.encode});
+    }
+    return values;
+}
+
+QString Text(const TNkStorage &store, const MerkanIniKey &key)
+{
+    return store.GetValue(QString::fromUtf8(key.name));
+}
+
+bool Flag(const TNkStorage &store, const MerkanIniKey &key)
+{
+    return Text(store, key).compare(QLatin1StringView("True"), Qt::CaseInsensitive) == 0;
+}
+
+int Number(const TNkStorage &store, const MerkanIniKey &key, int fallback)
+{
+    bool ok = false;
+    const int value = Text(store, key).trimmed().toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void Set(TNkStorage &store, const MerkanIniKey &key, const QString &value)
+{
+    store.SetValue(QString::fromUtf8(key.name), value);
+}
+
+} // namespace MerkanIni

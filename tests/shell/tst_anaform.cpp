@@ -1,0 +1,322 @@
+#include "controls/K_PGFMesajLVU.h"
+#include "controls/NkStorage.h"
+#include "core/ErrorLog.h"
+#include "core/NkAppExit.h"
+#include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
+#include "core/files/NkAdminSwitches.h"
+#include "shell/AnaFormU.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/TestMain.h"
+#include "ui_AnaFormU.h"
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+#include <QTextBlock>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records each run of the login form of the program start.
+struct LoginProbe
+{
+    LoginProbe()
+    {
+        previous = TAnaF::SetLoginForm([this](TAnaF &form) {
+            ++runs;
+            openWhileRunning = form.LoginFormOpen();
+        });
+    }
+    ~LoginProbe() { TAnaF::SetLoginForm(std::move(previous)); }
+    int runs = 0;
+    bool openWhileRunning = false;
+    TAnaF::LoginForm previous;
+};
+
+QStringList memoLines(TAnaF &form)
+{
+    return form.Form().DisplayMemo->toPlainText().split(u'\n');
+}
+
+QByteArray errorLog(const StartupFixture &f)
+{
+    QFile file(f.settingsFile(u"Error_Stack.Ini"_s));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestAnaForm : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    // A fresh program folder: the engine is asked for, stored, and the login
+    // form follows.
+    void firstStartAsksForTheEngineThenShowsTheLogin_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("installerLanguage");
+        QTest::newRow("Firebird") << 0 << false;
+        QTest::newRow("SQL Server") << 1 << false;
+        // The installer's language file makes the start-up save the store
+        // before the question; the run is still the first one.
+        QTest::newRow("installer language") << 0 << true;
+    }
+    void firstStartAsksForTheEngineThenShowsTheLogin()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, installerLanguage);
+        StartupFixture f(StartupFixture::FirstRun);
+        if (installerLanguage)
+            f.folder.writeFile(u"SelectedLang.Ini"_s, "[Language]\r\nLanguage=english\r\n");
+        LoginProbe login;
+        TAnaF form;
+        QCOMPARE(QFile::exists(f.settingsFile(u"merkan.ini"_s)), installerLanguage);
+        bool asked = false;
+        whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *dialog) {
+            asked = true;
+            QCOMPARE(dialog->windowTitle().isEmpty(), false);
+            form.Form().ComboDBEngine->setCurrentIndex(engine);
+            QTest::mouseClick(form.Form().sBitBtn2, Qt::LeftButton);
+        });
+        form.show();
+        QTRY_COMPARE(login.runs, 1);
+        QVERIFY(asked);
+        QVERIFY(login.openWhileRunning);
+        QVERIFY(!form.LoginFormOpen());
+        QVERIFY(f.dialogs->texts().join(u'\n').contains(
+            u"\"%1\" bağlantı çalıştırılacak."_s.arg(engine ? u"Microsoft SQL Server"_s : u"Firebird"_s)));
+        const QString ini = QString::fromUtf8(f.folder.readFile(u"Settings/Ini/merkan.ini"_s));
+        QVERIFY(ini.contains(u"DB_TYPE=%1"_s.arg(engine)));
+        QCOMPARE(QFile::permissions(f.settingsFile(u"merkan.ini"_s)) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::Permissions());
+        QVERIFY(f.exitCodes.isEmpty());
+    }
+
+    // "Vazgeç" with Yes: no settings file, the program ends.
+    void abandonedEngineChoiceEndsWithoutSettings()
+    {
+        StartupFixture f(StartupFixture::FirstRun);
+        LoginProbe login;
+        TAnaF form;
+        whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *) {
+            f.dialogs->answer(NkDialogService::Yes);
+            QTest::mouseClick(form.Form().sBitBtn3, Qt::LeftButton);
+        });
+        form.show();
+        QTRY_COMPARE(f.exitCodes, QList<int>{0});
+        QCOMPARE(login.runs, 0);
+        QVERIFY(form.GercektenKapat);
+        QVERIFY(!QFile::exists(f.settingsFile(u"merkan.ini"_s)));
+    }
+
+    // Finishing an engine transfer: no question, the other engine is taken.
+    void transferInProgressTakesTheOtherEngine_data()
+    {
+        QTest::addColumn<QByteArray>("oldType");
+        QTest::addColumn<int>("engine");
+        QTest::newRow("leaving SQL Server") << QByteArray("1") << 0;
+        QTest::newRow("leaving Firebird") << QByteArray("0") << 1;
+    }
+    void transferInProgressTakesTheOtherEngine()
+    {
+        QFETCH(QByteArray, oldType);
+        QFETCH(int, engine);
+        StartupFixture f(StartupFixture::FirstRun);
+        f.folder.writeFile(u"Settings/Ini/merkan_OLD.ini"_s, "[NkStored]\r\nDB_TYPE=" + oldType + "\r\n");
+        LoginProbe login;
+        TAnaF form;
+        form.show();
+        QTRY_COMPARE(login.runs, 1);
+        QVERIFY(form.MotorTransferiSuruyor());
+        QCOMPARE(form.Form().ComboDBEngine->currentIndex(), engine);
+        QVERIFY(f.dialogs->shown().isEmpty());
+    }
+
+    void noMainSuiteProgramEndsTheStart()
+    {
+        StartupFixture f;
+        QDir(f.folder.suitePath() + u"erp"_s).removeRecursively();
+        LoginProbe login;
+        TAnaF form;
+        form.show();
+        QTRY_COMPARE(f.exitCodes, QList<int>{0});
+        QCOMPARE(login.runs, 0);
+        QVERIFY(f.dialogs->texts().join(u'\n').contains(u"en az bir tanesinin kurulu olması gerekmektedir."_s));
+    }
+
+    // More than 200 lines: the oldest 50 go before the new one.
+    void statusLogKeepsItsLength_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("200 lines") << 200 << 201 << u"satır 1"_s;
+        QTest::newRow("201 lines") << 201 << 152 << u"satır 51"_s;
+    }
+    void statusLogKeepsItsLength()
+    {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(QString, first);
+        StartupFixture f;
+        TAnaF form;
+        for (int i = 1; i <= before; ++i)
+            form.LogEkle(u"satır %1"_s.arg(i), false);
+        form.LogEkle(u"son"_s, true);
+        const QStringList lines = memoLines(form);
+        QCOMPARE(lines.size(), after);
+        QCOMPARE(lines.first(), first);
+        QVERIFY(QRegularExpression(u"^\\(\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d\\) son$"_s).match(lines.last()).hasMatch());
+    }
+
+    // Each error text chooses its message; every error goes to the log with
+    // its stack, and password values never do.
+    void errorHandlerChoosesTheMessage_data()
+    {
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("portInUse");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("connection failed") << u"Connection Failed to 10.0.0.1"_s << false
+                                           << u"Aktif bir internet bağlantısı bulunamadı."_s << false;
+        QTest::newRow("timed out") << u"Connect timed out."_s << false << u"Aktif bir internet bağlantısı bulunamadı."_s
+                                   << false;
+        QTest::newRow("lost") << u"Error: connection lost to database"_s << false
+                              << u"Veritabanı ile bağlantı kurulamadı!.."_s << false;
+        QTest::newRow("port held") << u"3055: The bound address is already in use"_s << true
+                                   << u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s << true;
+        // Only the program's own servers' bind failures end the program.
+        QTest::newRow("other already in use") << u"File Already In Use by another process"_s << false
+                                              << u"Programda bir hatayla karşılaşıldı!..\r\nFile Already In Use by another process"_s
+                                              << false;
+        QTest::newRow("other") << u"CREATE USER X PASSWORD 'gizli1' failed"_s << false
+                               << u"Programda bir hatayla karşılaşıldı!..\r\nCREATE USER X PASSWORD 'gizli1' failed"_s
+                               << false;
+    }
+    void errorHandlerChoosesTheMessage()
+    {
+        QFETCH(QString, error);
+        QFETCH(bool, portInUse);
+        QFETCH(QString, shown);
+        QFETCH(bool, ends);
+        StartupFixture f;
+        TAnaF form;
+        form.show();
+        QTRY_VERIFY(HataLogAcik());
+        f.dialogs->clear();
+        nkReportException(portInUse ? std::make_exception_ptr(NkPortInUse(error))
+                                    : std::make_exception_ptr(NkError(error)));
+        QCOMPARE(f.dialogs->shown().size(), 1);
+        QCOMPARE(QString(f.dialogs->shown().first().text).replace(u"^M"_s, u"\r\n"_s), shown);
+        QCOMPARE(f.exitCodes.contains(ExitCodePortInUse), ends);
+        const QString log = QString::fromLatin1(errorLog(f));
+        QVERIFY(log.contains(u" : \r\n"_s));
+        QVERIFY(log.contains(u"\r\n.\r\n"_s));
+        QVERIFY(!log.contains(u"gizli1"_s));
+        if (error.contains(u"PASSWORD"_s))
+            QVERIFY(log.contains(u"PASSWORD '***'"_s));
+    }
+
+    void lostConnectionHidesTheMainForm()
+    {
+        StartupFixture f;
+        TAnaF form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        nkReportException(std::make_exception_ptr(NkError(u"connection lost to database"_s)));
+        QVERIFY(!form.isVisible());
+        QVERIFY(f.exitCodes.isEmpty());
+    }
+
+    // The status log says once that the error log could not be opened.
+    void unopenedErrorLogIsReportedOnce()
+    {
+        StartupFixture f;
+        QDir().mkpath(f.settingsFile(u"Error_Stack.Ini/"_s)); // a folder in its place
+        LoginProbe login;
+        TAnaF form;
+        form.show();
+        QTRY_COMPARE(login.runs, 1);
+        QVERIFY(!HataLogAcik());
+        QCOMPARE(form.Form().DisplayMemo->toPlainText().count(u"Hata kayıt dosyası açılamadı"_s), 1);
+    }
+
+    // Closing hides to the tray; the exit command ends the program.
+    void closingHidesAndExitEnds()
+    {
+        StartupFixture f;
+        TAnaF form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.close();
+        QVERIFY(!form.isVisible());
+        QVERIFY(f.exitCodes.isEmpty());
+        form.ProgramiAc1->trigger();
+        QVERIFY(form.isVisible());
+        form.Form().ProgramdanCik1->trigger();
+        QCOMPARE(f.exitCodes, QList<int>{0});
+        QVERIFY(!form.isVisible());
+    }
+
+    // A gateway port held by another program raises NkPortInUse; the HTTP
+    // port's failure is logged and the program goes on.
+    void serversReportPortsInUse()
+    {
+        StartupFixture f;
+        TAnaF form;
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::AnyIPv4, 0));
+        const QString held = QString::number(holder.serverPort());
+        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
+        form.FSAyar->SetValue(u"PORT_GUNC"_s, held);
+        form.SunucuAktifAyarla(true);
+        QVERIFY(form.WSocketServer1->isListening());
+        QVERIFY(!form.HttpServer1->isListening());
+        QVERIFY(form.TimerGENEL->isActive());
+        QVERIFY(form.Form().DisplayMemo->toPlainText().contains(u"Güncelleme portu açılamadı."_s));
+        form.SunucuAktifAyarla(false);
+        QVERIFY(!form.WSocketServer1->isListening());
+        QVERIFY(!form.TimerGENEL->isActive());
+        form.FSAyar->SetValue(u"PORT"_s, held);
+        QVERIFY_THROWS_EXCEPTION(NkPortInUse, form.SunucuAktifAyarla(true));
+    }
+
+    // With the administrator switch on, programs older than their lowest
+    // version are listed; only the first 7 characters count.
+    void suiteVersionCheck_data()
+    {
+        QTest::addColumn<bool>("switchOn");
+        QTest::addColumn<QString>("erpVersion");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("older") << true << u"7.3.1"_s << 1;
+        QTest::newRow("same in 7 characters") << true << u"7.32.01.5"_s << 0;
+        QTest::newRow("switch off") << false << u"7.3.1"_s << 0;
+    }
+    void suiteVersionCheck()
+    {
+        QFETCH(bool, switchOn);
+        QFETCH(QString, erpVersion);
+        QFETCH(int, rows);
+        StartupFixture f;
+        f.installProgram(u"erp"_s, u"ptradedesk7.exe"_s, erpVersion);
+        TAnaF form;
+        nkAdminSwitches().ProgVersCont = switchOn;
+        int listed = -1;
+        whenModalShown(u"TK_PGFMesajLVF"_s, [&](QWidget *dialog) {
+            listed = static_cast<TK_PGFMesajLVF *>(dialog)->JvListView1()->topLevelItemCount();
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        form.ProgramSurumleriniKontrolEt();
+        nkAdminSwitches().ProgVersCont = true;
+        QCOMPARE(listed == -1 ? 0 : listed, rows);
+    }
+};
+
+MERKAN_TEST_MAIN(TestAnaForm)
+#include "tst_anaform.moc"
