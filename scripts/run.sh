@@ -1,0 +1,68 @@
+#!/bin/bash
+# The run command. On Debian 12: installs the missing packages, builds, starts
+# a private Firebird 3 server on 127.0.0.1 (its data under the user's data
+# folder; stopped when the program ends) unless one already answers there, and
+# starts Merkan from its program folder under the user's data folder.
+#   bash scripts/run.sh [Merkan arguments...]
+# Without a display the program runs on Qt's VNC platform, reachable on
+# 127.0.0.1 only; the script prints the address. From another machine:
+#   ssh -L 5900:127.0.0.1:5900 <this machine>, then a VNC viewer on localhost:5900.
+# Settings: MERKAN_HOME (data folder, default ~/.local/share/merkan), MERKAN_BUILD
+# (build folder), MERKAN_VNC_PORT (5900), ISC_USER / ISC_PASSWORD (database
+# administrator of the private server; a password is made on the first run).
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+DATA=${MERKAN_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/merkan}
+BUILD=${MERKAN_BUILD:-$SRC/build-run}
+PROGRAM_DIR=$DATA/Merkan
+VNC_PORT=${MERKAN_VNC_PORT:-5900}
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+# Without root only when nothing is missing.
+bash "$SRC/scripts/packages.sh" 2>/dev/null || as_root bash "$SRC/scripts/packages.sh"
+
+mkdir -p "$DATA"
+if [ -z "${ISC_PASSWORD:-}" ]; then
+  password_file=$DATA/firebird.password
+  [ -s "$password_file" ] || (umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file")
+  ISC_PASSWORD=$(cat "$password_file")
+  echo "firebird: the SYSDBA password of a server this script starts is in $password_file"
+fi
+export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
+
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD" -j"$(nproc)" --target Merkan merkan_loopback_bind merkan_script_archives
+mkdir -p "$PROGRAM_DIR"
+cp -f "$BUILD"/bin/* "$PROGRAM_DIR"/
+
+source "$SRC/scripts/firebird.sh"
+started_pid=""
+stop_started_server() {
+  [ -n "$started_pid" ] || return 0
+  as_root bash -c 'source "$1"; FB_PID=$2; fb_stop' _ "$SRC/scripts/firebird.sh" "$started_pid"
+}
+trap stop_started_server EXIT
+if fb_port_open; then
+  echo "firebird: using the server already listening on 127.0.0.1:3050"
+else
+  started_pid=$(as_root env ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" \
+    bash -c 'source "$1"; fb_start "$2" >&2; echo "$FB_PID"' _ "$SRC/scripts/firebird.sh" "$DATA/fbdata")
+  echo "firebird: started on 127.0.0.1:3050, data in $DATA/fbdata"
+fi
+
+if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  # Qt's VNC platform listens on every address; the loader shim keeps it on loopback.
+  export QT_QPA_PLATFORM="vnc:size=1280x800:port=$VNC_PORT"
+  export MERKAN_LOOPBACK_PORT=$VNC_PORT
+  export LD_PRELOAD="$BUILD/lib/libmerkan_loopback_bind.so${LD_PRELOAD:+:$LD_PRELOAD}"
+  echo "No display here: connect a VNC viewer to 127.0.0.1:$VNC_PORT"
+fi
+# In the background, so that a signal to this script reaches the program too.
+"$PROGRAM_DIR/Merkan" "$@" &
+program_pid=$!
+trap 'kill -TERM "$program_pid" 2>/dev/null || true' TERM INT HUP
+status=0
+wait "$program_pid" || status=$?
+if kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid" || status=$?; fi
+exit $status
