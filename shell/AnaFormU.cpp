@@ -104,6 +104,7 @@ TAnaF::TAnaF(QWidget *parent)
     HotKey->setEnabled(false); // registered after the first login
     connect(HotKey, &QShortcut::activated, this, &TAnaF::ProgramiAc1Click);
     connect(ui->ProgramdanCik1, &QAction::triggered, this, &TAnaF::ProgramdanCik1Click);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &TAnaF::WMEndSession);
     connect(ui->sBitBtn2, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn2Click);
     connect(ui->sBitBtn3, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn3Click);
 
@@ -231,6 +232,13 @@ void TAnaF::ProgramdanCik1Click()
     if (TD_Genel *data = TD_Genel::First())
         data->Sirket_DB->Close();
     close();
+}
+
+void TAnaF::WMEndSession()
+{
+    TD_Genel *data = TD_Genel::First();
+    if (data && data->Sirket_DB->Connected() && data->Sirket_DB->BeforeDisconnect)
+        data->Sirket_DB->BeforeDisconnect(*data->Sirket_DB);
 }
 
 void TAnaF::showEvent(QShowEvent *event)

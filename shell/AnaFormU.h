@@ -102,6 +102,8 @@ public:
     void ProgramiAc1Click();
     void ProgramdanCik1Click();
     void ProgramSurumleriniKontrolEt();
+    // The desktop session ends: the terminals not yet in CLIENTS are stored.
+    void WMEndSession();
     // The application's error handler: error log, translated message.
     void ApplicationEvents1Exception(const NkErrorReport &report);
 

@@ -1,5 +1,7 @@
 #include "core/cipher/NkServiceCipher.h"
 #include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "shell/AnaFormU.h"
@@ -32,6 +34,7 @@ private Q_SLOTS:
         const TAnaF::LoginForm previous = TAnaF::SetLoginForm([&](TAnaF &form) {
             company.configure(*data.Sirket_DB);
             data.Sirket_DB->Open();
+            data.ClientAccess_Ds->Open();
             form.GenelCmp->DBUserName = TestDatabase::user();
             form.GenelCmp->DBPassword = TestDatabase::password();
             form.LogEkle(u"Yetkili girişi yapıldı."_s, true);
@@ -54,6 +57,20 @@ private Q_SLOTS:
             QVERIFY(plain.startsWith("DATABASETYPE=0\r\nDBUSERNAME=" + TestDatabase::user().toLatin1() + "\r\n"));
             QVERIFY(plain.contains("\r\nPORTNO=3095\r\n"));
             QVERIFY(QFile::exists(f.settingsFile(u"PKSrv_DBVers.Ini"_s)));
+
+            // A terminal the gateway cached is stored when the session ends.
+            data.ClientAccess_Ds->Append();
+            data.ClientAccess_Ds->FieldByName(u"CLIENTID"_s).SetAsString(u"PC-1"_s);
+            data.ClientAccess_Ds->FieldByName(u"PROGRAM"_s).SetAsString(u"ERP"_s);
+            data.ClientAccess_Ds->Post();
+            form.WMEndSession();
+            auto check = TestDatabase::connectionTo(company.database().path());
+            check->Open();
+            QCOMPARE(form.GenelCmp->SQLCalistir1(check.get(), u"SELECT COUNT(*) FROM CLIENTS WHERE CLIENTID='PC-1'"_s,
+                                                 0, true)
+                         .toInt(),
+                     1);
+            check->Close();
 
             form.resize(640, 420);
             QVERIFY(!nkSaveScreenshot(form.grab(), u"main_form"_s).isEmpty());
