@@ -94,7 +94,8 @@ TAnaF::TAnaF(QWidget *parent)
     PopupMenu1->addAction(ProgramiAc1);
     RxTrayIcon1->setContextMenu(PopupMenu1);
     RxTrayIcon1->setToolTip(u"TORMELIN Pelmar Zezedez Evozad (CTRL + ALT + K)"_s);
-    RxTrayIcon1->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon());
+    RxTrayIcon1->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    RxTrayIcon1->show();
     connect(ProgramiAc1, &QAction::triggered, this, &TAnaF::ProgramiAc1Click);
     connect(RxTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick)

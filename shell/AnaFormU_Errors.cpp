@@ -19,8 +19,14 @@ void TAnaF::ApplicationEvents1Exception(const NkErrorReport &report)
 
     TD_Genel *data = TD_Genel::First();
     if (data) {
-        if (data->Sirket_DB->Connected())
-            GenelCmp->TrsRollBack(data->Sirket_DB);
+        // The message is shown even when the rollback fails too; reporting
+        // that failure here would come back to this handler.
+        try {
+            if (data->Sirket_DB->Connected())
+                GenelCmp->TrsRollBack(data->Sirket_DB);
+        } catch (const std::exception &e) {
+            HataLogYaz(ParolalariGizle(QString::fromUtf8(e.what()), GenelCmp->DBPassword));
+        }
         data->Yil_Ds->Tag = 0;
     }
 
