@@ -1,3 +1,5 @@
+#include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdQuery.h"
@@ -74,6 +76,11 @@ private Q_SLOTS:
 
             form.resize(640, 420);
             QVERIFY(!nkSaveScreenshot(form.grab(), u"main_form"_s).isEmpty());
+
+            // A database file's I/O error disconnects before its message.
+            nkReportException(std::make_exception_ptr(NkError(u"I/O error for file \"x.fdb\""_s)));
+            QVERIFY(!data.Sirket_DB->Connected());
+            QCOMPARE(f.dialogs->shown().size(), 1);
         }
         TAnaF::SetLoginForm(previous);
     }
