@@ -4,6 +4,7 @@
 #include "core/NkAppExit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
+#include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "shell/AnaFormU.h"
 #include "tests/shell/StartupFixture.h"
@@ -285,6 +286,30 @@ private Q_SLOTS:
         QVERIFY(!form.TimerGENEL->isActive());
         form.FSAyar->SetValue(u"PORT"_s, held);
         QVERIFY_THROWS_EXCEPTION(NkPortInUse, form.SunucuAktifAyarla(true));
+    }
+
+    // The developer menu follows the administrator store's switch.
+    void programmerMenuFollowsTheAdministratorSwitch_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void programmerMenuFollowsTheAdministratorSwitch()
+    {
+        QFETCH(bool, on);
+        StartupFixture f;
+        {
+            NkAdminSwitches switches;
+            TNkAdminStore store;
+            RegisterAdminSwitches(store, switches);
+            store.SetFileName(f.settingsFile(u"AdminStore.nkf"_s));
+            switches.ProgramciMenu = on;
+            store.Save();
+        }
+        TAnaF form;
+        QCOMPARE(form.Form().ProgramlamaOzelMenu->menuAction()->isVisible(), on);
+        nkAdminSwitches() = NkAdminSwitches();
     }
 
     // With the administrator switch on, programs older than their lowest
