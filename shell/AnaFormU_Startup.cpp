@@ -157,8 +157,9 @@ bool TAnaF::VeritabaniMotoruSec()
 
 void TAnaF::sBitBtn2Click()
 {
-    const QString soru = GenelCmp->_(u"Dikkat : Bundan sonraki tüm veritabanı işlemleri^M\"%s\" bağlantı çalıştırılacak."_s)
-                             .replace(u"%s"_s, ui->ComboDBEngine->currentText())
+    const QString soru
+        = GenelCmp->_(u"Dikkat : Bundan sonraki tüm veritabanı işlemleri^M\"%s\" bağlantı çalıştırılacak."_s)
+              .replace(u"%s"_s, ui->ComboDBEngine->currentText())
                          + u"^M"_s + GenelCmp->_(u"Devam etmek istiyor musunuz?"_s);
     if (GenelCmp->MesajYESNO(soru, NkMsg::IconQuestion, 0) == NkMsg::IdYes && m_motorSecimi)
         m_motorSecimi->accept();
