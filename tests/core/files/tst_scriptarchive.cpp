@@ -105,7 +105,7 @@ void TestScriptArchive::damagedArchive_data()
     QByteArray badStream = good;
     badStream[int(good.indexOf("mtsFB")) + 5 + 8 + 4] ^= 0x55;
     QTest::newRow("cut short") << good.left(good.size() - 3);
-    QTest::newRow("header cut short") << good + QByteArray("\x03ab");
+    QTest::newRow("header cut short") << good + QByteArray("\x03" "ab");
     QTest::newRow("stream damaged") << badStream;
     QTest::newRow("climbs out") << scriptArchiveEntry(u"..\\..\\"_s, u"evil.txt"_s, "x");
     QTest::newRow("absolute folder") << scriptArchiveEntry(u"/tmp/"_s, u"evil.txt"_s, "x");
