@@ -1,0 +1,195 @@
+#include "grid/NKRXDBGrid.h"
+
+#include "core/db/NkDataSet.h"
+#include "core/db/NkDataSource.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+#include "grid/NkGridCellDelegate.h"
+#include "grid/NkGridHeader.h"
+#include "grid/NkGridLayout.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+
+TNKRXDBGrid::TNKRXDBGrid(QWidget *parent) : QTableView(parent)
+{
+    setHorizontalHeader(new NkGridHeader(*this));
+    setItemDelegate(new NkGridCellDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setModel(&m_model);
+    m_model.SetSelectionModel(selectionModel());
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_columns.empty())
+            buildDefaultColumns();
+        applyColumns();
+    });
+    SetReadOnly(false);
+}
+
+TNKRXDBGrid::~TNKRXDBGrid()
+{
+    setModel(nullptr);
+}
+
+void TNKRXDBGrid::SetDataSource(NkDataSource *source)
+{
+    m_model.SetDataSource(source);
+}
+
+void TNKRXDBGrid::SetReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed);
+}
+
+void TNKRXDBGrid::SetColumns(TNkGridColumns columns)
+{
+    m_columns = std::move(columns);
+    applyColumns();
+}
+
+void TNKRXDBGrid::SetFixedCols(int count)
+{
+    m_fixedCols = qMax(0, count);
+}
+
+void TNKRXDBGrid::buildDefaultColumns()
+{
+    for (int i = 0; i < m_model.columnCount(); ++i) {
+        const NkField *field = m_model.FieldAt(i);
+        TNkGridColumn column;
+        column.FieldName = field->FieldName();
+        column.TitleCaption = field->DisplayLabel();
+        column.Width = horizontalHeader()->defaultSectionSize();
+        column.Font = font();
+        column.TitleFont = font();
+        m_columns.push_back(std::move(column));
+    }
+}
+
+// The view shows the grid's columns in their order; fields without a
+// visible column stay hidden at the end.
+void TNKRXDBGrid::applyColumns()
+{
+    QHeaderView *header = horizontalHeader();
+    for (int i = 0; i < m_model.columnCount(); ++i)
+        setColumnHidden(i, true);
+    int visual = 0;
+    for (const TNkGridColumn &column : m_columns) {
+        const NkField *field = m_model.DataSet() ? m_model.DataSet()->FindField(column.FieldName) : nullptr;
+        const int logical = field ? m_model.ColumnOf(field) : -1;
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        setColumnWidth(logical, column.Width);
+        setColumnHidden(logical, !column.Visible);
+    }
+    viewport()->update();
+    header->viewport()->update();
+}
+
+const TNkGridColumn *TNKRXDBGrid::ColumnOf(const NkField *field) const
+{
+    if (!field)
+        return nullptr;
+    for (const TNkGridColumn &column : m_columns)
+        if (column.FieldName == field->FieldName())
+            return &column;
+    return nullptr;
+}
+
+NkField *TNKRXDBGrid::SelectedField() const
+{
+    return m_model.FieldAt(currentIndex().column());
+}
+
+int TNKRXDBGrid::SelectedIndex() const
+{
+    const NkField *field = SelectedField();
+    for (int i = 0; i < int(m_columns.size()); ++i)
+        if (field && m_columns[size_t(i)].FieldName == field->FieldName())
+            return i;
+    return -1;
+}
+
+void TNKRXDBGrid::GetCellParams(TNkCellParams &params) const
+{
+    const QColor window = NkGridColor::resolve(NkGridColor::clWindow, palette());
+    if (ZebraColor != NkGridColor::clNone && m_model.DataSet() && !OnGetCellParams && params.RecNo % 2 == 1
+        && (params.Background == QColor(Qt::white) || params.Background == window))
+        params.Background = NkGridColor::resolve(ZebraColor, palette());
+    if (params.Highlight) {
+        params.Background = palette().color(QPalette::Highlight);
+        params.FontColor = palette().color(QPalette::HighlightedText);
+    }
+    if (OnGetCellParams)
+        OnGetCellParams(params);
+}
+
+void TNKRXDBGrid::SetGenelCmp(TNkGenelCmp *genel)
+{
+    m_genel = genel;
+    WriteLayout(DesignLayoutFileName());
+    ReadLayout(UserLayoutFileName());
+}
+
+void TNKRXDBGrid::ReadLayout(const QString &fileName)
+{
+    int fixedCols = m_fixedCols;
+    if (NkGridLayout::read(fileName, m_columns, fixedCols))
+        SetFixedCols(fixedCols);
+    applyColumns();
+}
+
+void TNKRXDBGrid::WriteLayout(const QString &fileName) const
+{
+    NkGridLayout::write(fileName, m_columns, m_fixedCols);
+}
+
+QString TNKRXDBGrid::layoutFileName(const QString &suffix) const
+{
+    const QString folder = m_genel ? m_genel->GridDizini() : QString();
+    return folder + QString::fromLatin1(window()->metaObject()->className()) + u'_' + objectName() + suffix;
+}
+
+QString TNKRXDBGrid::UserLayoutFileName() const
+{
+    return layoutFileName(QStringLiteral(".ini"));
+}
+
+QString TNKRXDBGrid::DesignLayoutFileName() const
+{
+    return layoutFileName(QStringLiteral("_o.ini"));
+}
+
+void TNKRXDBGrid::copyDisplayText() const
+{
+    const NkDataSet *dataSet = m_model.DataSet();
+    const NkField *field = SelectedField();
+    if (!dataSet || !dataSet->Active() || !field)
+        return;
+    const QString text = field->DisplayText();
+    if (!text.trimmed().isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void TNKRXDBGrid::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_End && modifiers.testFlag(Qt::ControlModifier) && !KeyVK_END) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
+        copyDisplayText();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
