@@ -4,6 +4,7 @@
 #include "core/db/NkDataSource.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "grid/DBGCustomize.h"
 #include "grid/NkGridCellDelegate.h"
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
@@ -166,6 +167,15 @@ QString TNKRXDBGrid::UserLayoutFileName() const
 QString TNKRXDBGrid::DesignLayoutFileName() const
 {
     return layoutFileName(QStringLiteral("_o.ini"));
+}
+
+void TNKRXDBGrid::Customize()
+{
+    if (!m_model.DataSet() || !m_model.DataSet()->Active())
+        return;
+    TCustomizeForm dialog(this, m_genel, this);
+    if (dialog.exec() == QDialog::Accepted)
+        WriteLayout(UserLayoutFileName());
 }
 
 void TNKRXDBGrid::copyDisplayText() const

@@ -76,6 +76,8 @@ public:
     void WriteLayout(const QString &fileName) const;
     QString UserLayoutFileName() const;
     QString DesignLayoutFileName() const;
+    // The customise dialog, when the dataset is open; "Tamam" saves the user layout.
+    void Customize();
 
     // The field of the focused cell, or null.
     NkField *SelectedField() const;

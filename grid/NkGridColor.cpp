@@ -1,5 +1,7 @@
 #include "grid/NkGridColor.h"
 
+#include "controls/NkColor.h"
+
 #include <QPalette>
 #include <utility>
 
@@ -51,7 +53,7 @@ bool fromText(const QString &text, quint32 &colour)
 QColor resolve(quint32 colour, const QPalette &palette)
 {
     if ((colour & clSystem) != clSystem)
-        return QColor(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        return nkColorFromValue(colour);
     switch (colour & 0xFF) {
     case 5: return palette.color(QPalette::Base);
     case 8: return palette.color(QPalette::Text);
