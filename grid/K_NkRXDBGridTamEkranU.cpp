@@ -2,44 +2,14 @@
 
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
-#include "core/text/NkTextFile.h"
 #include "grid/NKRXDBGrid.h"
-#include "platform/CodePage1254.h"
 #include "ui_K_NkRXDBGridTamEkranU.h"
 
-#include <QFile>
 #include <QScreen>
 
 namespace {
 
 constexpr int defaultFontSize = 12;
-
-QString valueOf(const QStringList &lines, const QString &name)
-{
-    const QString prefix = name + u'=';
-    for (const QString &line : lines)
-        if (line.startsWith(prefix, Qt::CaseInsensitive))
-            return line.mid(prefix.size());
-    return {};
-}
-
-void setValue(QStringList &lines, const QString &name, const QString &value)
-{
-    const QString prefix = name + u'=';
-    for (QString &line : lines)
-        if (line.startsWith(prefix, Qt::CaseInsensitive)) {
-            line = prefix + value;
-            return;
-        }
-    lines << prefix + value;
-}
-
-int numberOr(const QString &text, int defaultValue)
-{
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : defaultValue;
-}
 
 } // namespace
 
@@ -66,11 +36,11 @@ TK_NkRXDBGridTamEkranF::~TK_NkRXDBGridTamEkranF()
 {
     if (!m_settings || !m_source || !m_genel)
         return;
-    setValue(*m_settings, settingName(QStringLiteral("_Interval")), QString::number(ui->sSpinEdit1->value()));
-    setValue(*m_settings, settingName(QStringLiteral("_FontSize")),
-             QString::number(m_fontSize.value_or(firstColumnFontSize())));
+    m_settings->setValue(settingName(QStringLiteral("_Interval")), QString::number(ui->sSpinEdit1->value()));
+    m_settings->setValue(settingName(QStringLiteral("_FontSize")),
+                         QString::number(m_fontSize.value_or(firstColumnFontSize())));
     try {
-        nkWriteFileAtomically(settingsFileName(), platform::toCodePage1254(m_settings->join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));
+        m_settings->save();
     } catch (const std::exception &) {
         // a window that closes keeps closing; the old settings stay
     }
@@ -103,11 +73,11 @@ void TK_NkRXDBGridTamEkranF::GridAyarla(TNKRXDBGrid *source, TNkGenelCmp *genel)
     grid.SetReadOnly(true);
     grid.SetGenelCmp(genel);
 
-    m_settings.emplace();
-    if (!nkReadTextLinesUtf8OrAnsi(settingsFileName(), *m_settings))
+    m_settings.emplace(settingsFileName());
+    if (!m_settings->loaded())
         return;
-    ui->sSpinEdit1->setValue(numberOr(valueOf(*m_settings, settingName(QStringLiteral("_Interval"))), 0));
-    applyFontSize(numberOr(valueOf(*m_settings, settingName(QStringLiteral("_FontSize"))), firstColumnFontSize()));
+    ui->sSpinEdit1->setValue(m_settings->number(settingName(QStringLiteral("_Interval")), 0));
+    applyFontSize(m_settings->number(settingName(QStringLiteral("_FontSize")), firstColumnFontSize()));
     sSpinEdit1Change(ui->sSpinEdit1->value());
 }
 

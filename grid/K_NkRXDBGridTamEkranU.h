@@ -1,7 +1,8 @@
 #pragma once
+#include "grid/NkNameValueFile.h"
+
 #include <QDialog>
 #include <QPointer>
-#include <QStringList>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -45,6 +46,6 @@ private:
     QPointer<TNkGenelCmp> m_genel;
     QTimer m_timer;
     std::optional<int> m_fontSize;
-    // name=value lines of the settings file, once the grid is set
-    std::optional<QStringList> m_settings;
+    // the settings file, once the grid is set
+    std::optional<NkNameValueFile> m_settings;
 };

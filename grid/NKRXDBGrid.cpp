@@ -8,6 +8,7 @@
 #include "grid/NkGridCellDelegate.h"
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
+#include "grid/NkGridTextPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -202,4 +203,19 @@ void TNKRXDBGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TNKRXDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (const QModelIndex cell = indexAt(event->position().toPoint()); cell.isValid())
+        setCurrentIndex(cell);
+    NkField *field = SelectedField();
+    const bool longText = field && (field->DataType() == NkDataType::Memo || field->DataType() == NkDataType::WideMemo
+                                    || field->DataType() == NkDataType::Blob);
+    if (!longText) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    TNkGridTextPanel::ShowField(*this, *field);
 }

@@ -89,6 +89,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Long texts open in the text panel; other cells as usual.
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void applyColumns();

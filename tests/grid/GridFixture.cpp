@@ -10,9 +10,9 @@ GridFixture::GridFixture()
     connection = database.connection();
     connection->Open();
     dbRun(*connection, {u"CREATE TABLE LISTE (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(40), "
-                        "TUTAR DOUBLE PRECISION, TARIH DATE)"_s,
+                        "TUTAR DOUBLE PRECISION, TARIH DATE, NOTLAR BLOB SUB_TYPE 1)"_s,
                         u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 9) DO BEGIN "
-                        "INSERT INTO LISTE VALUES (:I, 'Kayıt ' || :I, :I * 10, DATE '2026-01-01' + :I); "
+                        "INSERT INTO LISTE VALUES (:I, 'Kayıt ' || :I, :I * 10, DATE '2026-01-01' + :I, 'Not ' || :I); "
                         "I = I + 1; END END"_s});
     dialogs = ScriptedDialogs::install();
     query.SetConnection(connection.get());

@@ -28,8 +28,8 @@ public:
     TNKRXDBGrid NKRXDBGrid1;
 };
 
-// A table LISTE of 9 rows (BLKODU, ADI, TUTAR, TARIH) on a fresh database,
-// opened in a query behind a data source, with a general component whose
+// A table LISTE of 9 rows (BLKODU, ADI, TUTAR, TARIH, NOTLAR) on a fresh
+// database, the first four opened in a query behind a data source, with a general component whose
 // folders are in a temporary program folder.
 struct GridFixture
 {

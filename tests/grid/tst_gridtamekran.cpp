@@ -108,7 +108,7 @@ private Q_SLOTS:
         auto form = f->newForm();
         TK_NkRXDBGridTamEkranF window;
         window.GridAyarla(&form->NKRXDBGrid1, &f->genel);
-        dbRun(*f->connection, {u"INSERT INTO LISTE VALUES (10, 'Yeni', 100, DATE '2026-02-01')"_s});
+        dbRun(*f->connection, {u"INSERT INTO LISTE VALUES (10, 'Yeni', 100, DATE '2026-02-01', NULL)"_s});
         QCOMPARE(f->query.RecordCount(), 9);
         window.Timer1Timer();
         QCOMPARE(f->query.RecordCount(), 10);
