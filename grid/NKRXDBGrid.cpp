@@ -6,13 +6,16 @@
 #include "core/genel/NkGenelCmp.h"
 #include "grid/DBGCustomize.h"
 #include "grid/NkGridCellDelegate.h"
+#include "grid/NkGridColumnChooser.h"
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
 #include "grid/NkGridTextPanel.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QKeyEvent>
+#include <QPainter>
 
 TNKRXDBGrid::TNKRXDBGrid(QWidget *parent) : QTableView(parent)
 {
@@ -30,6 +33,8 @@ TNKRXDBGrid::TNKRXDBGrid(QWidget *parent) : QTableView(parent)
         applyColumns();
     });
     SetReadOnly(false);
+    if (QAbstractButton *indicator = IndicatorButton())
+        indicator->installEventFilter(this);
 }
 
 TNKRXDBGrid::~TNKRXDBGrid()
@@ -218,4 +223,59 @@ void TNKRXDBGrid::mouseDoubleClickEvent(QMouseEvent *event)
     }
     event->accept();
     TNkGridTextPanel::ShowField(*this, *field);
+}
+
+QAbstractButton *TNKRXDBGrid::IndicatorButton() const
+{
+    return findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+TNkGridColumnChooser &TNKRXDBGrid::ColumnChooser()
+{
+    if (!m_chooser)
+        m_chooser = new TNkGridColumnChooser(*this);
+    return *m_chooser;
+}
+
+void TNKRXDBGrid::SetIndicatorPressed(bool pressed)
+{
+    m_indicatorPressed = pressed;
+    if (QAbstractButton *indicator = IndicatorButton())
+        indicator->update();
+    viewport()->update();
+}
+
+// The indicator cell: a press inside and a release inside drop the column
+// chooser, which the table's own select-all never sees.
+bool TNKRXDBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *indicator = qobject_cast<QAbstractButton *>(watched);
+    if (!indicator || Nk_PopupMenuType != TNkGridPopupMenuType::gptFullMenu)
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (indicator->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            SetIndicatorPressed(true);
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (m_indicatorPressed && indicator->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            ColumnChooser().ShowColumnPanel(horizontalHeader()->height());
+        else if (m_indicatorPressed)
+            SetIndicatorPressed(false);
+        return true;
+    case QEvent::MouseButtonDblClick: return true;
+    case QEvent::Paint: {
+        indicator->removeEventFilter(this);
+        QCoreApplication::sendEvent(indicator, event);
+        indicator->installEventFilter(this);
+        QPainter painter(indicator);
+        QFont font(QStringLiteral("Tahoma"));
+        font.setPointSize(10);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(indicator->rect(), Qt::AlignCenter, QStringLiteral("::"));
+        return true;
+    }
+    default: return QTableView::eventFilter(watched, event);
+    }
 }

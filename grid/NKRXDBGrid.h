@@ -11,6 +11,8 @@
 #include <functional>
 
 class NkField;
+class QAbstractButton;
+class TNkGridColumnChooser;
 
 // What the grid paints a data cell with; the form's cell-parameters handler
 // may change the font and both colours.
@@ -87,7 +89,14 @@ public:
     // The grid's tint, the highlight colours and the form's handler, in that order.
     void GetCellParams(TNkCellParams &params) const;
 
+    // The top-left cell is a button that drops the column chooser.
+    bool IndicatorPressed() const { return m_indicatorPressed; }
+    void SetIndicatorPressed(bool pressed);
+    QAbstractButton *IndicatorButton() const;
+    TNkGridColumnChooser &ColumnChooser();
+
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // Long texts open in the text panel; other cells as usual.
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -102,6 +111,8 @@ private:
     TNkGridColumns m_columns;
     QPointer<TNkGenelCmp> m_genel;
     QPointer<QStatusBar> m_statusBar;
+    TNkGridColumnChooser *m_chooser = nullptr;
     int m_fixedCols = 0;
+    bool m_indicatorPressed = false;
     bool m_readOnly = false;
 };

@@ -1,4 +1,5 @@
 #include "core/db/NkField.h"
+#include "grid/NkGridColumnChooser.h"
 #include "grid/NkGridLayout.h"
 #include "platform/CodePage1254.h"
 #include "tests/grid/GridFixture.h"
@@ -6,6 +7,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -307,6 +309,49 @@ private Q_SLOTS:
         QTRY_COMPARE(f->query.FindField(u"TUTAR"_s)->AsFloat(), stored);
         grid.setCurrentIndex(grid.Model().index(4, 0));
         QCOMPARE(dbScalar(*f->connection, u"SELECT TUTAR FROM LISTE WHERE BLKODU = 2"_s).toDouble(), stored);
+    }
+
+    void indicatorDropsTheColumnChooser()
+    {
+        auto form = f->newForm();
+        TNKRXDBGrid &grid = form->NKRXDBGrid1;
+        grid.SetGenelCmp(&f->genel);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QAbstractButton *indicator = grid.IndicatorButton();
+        QVERIFY(indicator);
+        TNkGridColumnChooser &chooser = grid.ColumnChooser();
+
+        // a press inside and a release outside only repaint
+        QTest::mousePress(indicator, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(grid.IndicatorPressed());
+        QTest::mouseRelease(indicator, Qt::LeftButton, {}, QPoint(200, 200));
+        QVERIFY(!grid.IndicatorPressed());
+        QVERIFY(!chooser.NkPopup1.Window());
+
+        QTest::mouseClick(indicator, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(chooser.NkPopup1.Window());
+        QVERIFY(grid.IndicatorPressed());
+        QCOMPARE(chooser.CheckListBoxCol->count(), 4);
+        QCOMPARE(chooser.CheckListBoxCol->item(3)->text(), u"TARIH"_s);
+        QVERIFY(!grid.selectionModel()->isSelected(grid.Model().index(5, 1)));
+        QVERIFY(!nkSaveScreenshot(chooser.NkPopup1.Window()->grab(), u"grid_column_chooser"_s).isEmpty());
+
+        chooser.CheckListBoxCol->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(shown(grid), (QStringList{u"BLKODU"_s, u"TUTAR"_s, u"TARIH"_s}));
+        QVERIFY(chooser.CheckListBoxCol->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0));
+        QCOMPARE(shown(grid), (QStringList{u"TARIH"_s, u"BLKODU"_s, u"TUTAR"_s}));
+        chooser.NkPopup1.Window()->close(); // as a click outside closes it
+        QTRY_VERIFY(!grid.IndicatorPressed());
+
+        // the user layout was written as the list closed
+        auto again = f->newForm();
+        again->NKRXDBGrid1.SetGenelCmp(&f->genel);
+        QCOMPARE(shown(again->NKRXDBGrid1), (QStringList{u"TARIH"_s, u"BLKODU"_s, u"TUTAR"_s}));
+
+        grid.Nk_PopupMenuType = TNkGridPopupMenuType::gptExcel;
+        QTest::mouseClick(indicator, Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!chooser.NkPopup1.Window());
     }
 
     void keys()
