@@ -6,7 +6,9 @@
 #include "core/genel/NkGenelCmp.h"
 #include "grid/DBGCustomize.h"
 #include "grid/NkGridCellDelegate.h"
+#include "grid/NkDGEditors.h"
 #include "grid/NkGridColumnChooser.h"
+#include "grid/NkGridDateTimePanel.h"
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
 #include "grid/NkGridTextPanel.h"
@@ -17,8 +19,11 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-TNKRXDBGrid::TNKRXDBGrid(QWidget *parent) : QTableView(parent)
+TNKRXDBGrid::TNKRXDBGrid(QWidget *parent)
+    : QTableView(parent), m_dateEdit(new TNkDGDateEdit(viewport(), this)),
+      m_timeEdit(new TNkDGTimeEdit(viewport(), this)), m_checkBox(new TNkDGCheckBox(viewport(), this))
 {
+    hideEditors();
     setHorizontalHeader(new NkGridHeader(*this));
     setItemDelegate(new NkGridCellDelegate(*this));
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -202,6 +207,10 @@ void TNKRXDBGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (handEditorKey(event)) {
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_C && modifiers == Qt::ControlModifier) {
         copyDisplayText();
         event->accept();
@@ -278,4 +287,115 @@ bool TNKRXDBGrid::eventFilter(QObject *watched, QEvent *event)
     }
     default: return QTableView::eventFilter(watched, event);
     }
+}
+
+void TNKRXDBGrid::hideEditors()
+{
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_dateEdit, m_timeEdit, m_checkBox}) {
+        editor->hide();
+        editor->move(-1000, editor->y());
+    }
+}
+
+// The editor of the focused cell's field kind goes over the cell.
+void TNKRXDBGrid::placeEditors()
+{
+    hideEditors();
+    const QModelIndex cell = currentIndex();
+    NkField *field = m_model.FieldAt(cell.column());
+    const TNkGridColumn *column = ColumnOf(field);
+    if (m_readOnly || !field || !column || !DataSource())
+        return;
+    const QRect rect = visualRect(cell);
+    const NkDataType type = field->DataType();
+    const bool stamp = type == NkDataType::DateTime;
+    const bool timeStamp = stamp && column->DropDownRows == 99;
+    QWidget *editor = nullptr;
+    if (BoolControlsList.contains(field->FieldName())) {
+        m_checkBox->Bind(DataSource(), field->FieldName(), type == NkDataType::Boolean);
+        editor = m_checkBox;
+    } else if (column->ReadOnly) {
+        return;
+    } else if (type == NkDataType::Date || (stamp && !timeStamp && !TStampControlsList.contains(field->FieldName()))) {
+        m_dateEdit->Bind(DataSource(), field->FieldName());
+        editor = m_dateEdit;
+    } else if (type == NkDataType::Time || timeStamp) {
+        m_timeEdit->SetDataSource(DataSource());
+        m_timeEdit->SetDataField(field->FieldName());
+        editor = m_timeEdit;
+    }
+    if (!editor)
+        return;
+    QPalette colours = editor->palette();
+    colours.setColor(QPalette::Base, NkGridColor::resolve(column->Color, palette()));
+    colours.setColor(QPalette::Text, NkGridColor::resolve(column->FontColor, palette()));
+    editor->setPalette(colours);
+    editor->setGeometry(rect);
+    editor->show();
+    editor->raise();
+}
+
+void TNKRXDBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    placeEditors();
+}
+
+void TNKRXDBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    placeEditors();
+}
+
+QWidget *TNKRXDBGrid::selectedFieldEditor() const
+{
+    for (QWidget *editor : std::initializer_list<QWidget *>{m_dateEdit, m_timeEdit, m_checkBox})
+        if (editor->isVisible() && editor->isEnabled())
+            return editor;
+    return nullptr;
+}
+
+void TNKRXDBGrid::TakeKeyFromEditor(int key)
+{
+    setFocus();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &press);
+}
+
+void TNKRXDBGrid::ShowDateTimePanel()
+{
+    TNkGridDateTimePanel::ShowFor(*this);
+}
+
+// Typing and F2 in a cell with an editor go to the editor; in a time-stamp
+// cell entered through the panel they open the panel instead of the cell's
+// own editor.
+bool TNKRXDBGrid::handEditorKey(QKeyEvent *event)
+{
+    const NkField *field = SelectedField();
+    if (m_readOnly || !field)
+        return false;
+    const int key = event->key();
+    const bool f2 = key == Qt::Key_F2 && event->modifiers() == Qt::NoModifier;
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() && key != Qt::Key_Return
+                       && key != Qt::Key_Enter;
+    if (!f2 && !typed)
+        return false;
+    if (QWidget *editor = selectedFieldEditor()) {
+        editor->setFocus();
+        editor->raise();
+        if (editor == m_checkBox) {
+            if (key == Qt::Key_Space)
+                m_checkBox->click();
+        } else if (typed) {
+            QKeyEvent copy(event->type(), key, event->modifiers(), event->text());
+            QCoreApplication::sendEvent(editor, &copy);
+        }
+        return true;
+    }
+    if (TStampControlsList.contains(field->FieldName())) {
+        ShowDateTimePanel();
+        return true;
+    }
+    return false;
 }

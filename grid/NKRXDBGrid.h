@@ -13,6 +13,9 @@
 class NkField;
 class QAbstractButton;
 class TNkGridColumnChooser;
+class TNkDGCheckBox;
+class TNkDGDateEdit;
+class TNkDGTimeEdit;
 
 // What the grid paints a data cell with; the form's cell-parameters handler
 // may change the font and both colours.
@@ -89,6 +92,15 @@ public:
     // The grid's tint, the highlight colours and the form's handler, in that order.
     void GetCellParams(TNkCellParams &params) const;
 
+    // The in-grid editors laid over the focused cell.
+    TNkDGCheckBox *GetDGCheckBox() const { return m_checkBox; }
+    TNkDGDateEdit *DateEditor() const { return m_dateEdit; }
+    TNkDGTimeEdit *TimeEditor() const { return m_timeEdit; }
+    // The date-time panel for the selected field.
+    void ShowDateTimePanel();
+    // An editor gives the focus back with the key that moves on (arrow or Tab).
+    void TakeKeyFromEditor(int key);
+
     // The top-left cell is a button that drops the column chooser.
     bool IndicatorPressed() const { return m_indicatorPressed; }
     void SetIndicatorPressed(bool pressed);
@@ -100,9 +112,16 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Long texts open in the text panel; other cells as usual.
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void applyColumns();
+    void placeEditors();
+    void hideEditors();
+    // The editor bound to the selected field that can take the focus, or null.
+    QWidget *selectedFieldEditor() const;
+    bool handEditorKey(QKeyEvent *event);
     void buildDefaultColumns();
     void copyDisplayText() const;
     QString layoutFileName(const QString &suffix) const;
@@ -112,6 +131,9 @@ private:
     QPointer<TNkGenelCmp> m_genel;
     QPointer<QStatusBar> m_statusBar;
     TNkGridColumnChooser *m_chooser = nullptr;
+    TNkDGDateEdit *m_dateEdit;
+    TNkDGTimeEdit *m_timeEdit;
+    TNkDGCheckBox *m_checkBox;
     int m_fixedCols = 0;
     bool m_indicatorPressed = false;
     bool m_readOnly = false;

@@ -300,7 +300,10 @@ private Q_SLOTS:
         const QModelIndex cell = grid.Model().index(1, grid.Model().ColumnOf(f->query.FindField(u"TUTAR"_s)));
         grid.setCurrentIndex(cell);
         grid.edit(cell);
-        auto *editor = grid.viewport()->findChild<QLineEdit *>();
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *line : grid.viewport()->findChildren<QLineEdit *>())
+            if (line->isVisible())
+                editor = line;
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, typed);
