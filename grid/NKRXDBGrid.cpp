@@ -12,6 +12,7 @@
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
 #include "grid/NkGridTextPanel.h"
+#include "grid/Nk_SecCiktiU.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -187,6 +188,14 @@ void TNKRXDBGrid::Customize()
     TCustomizeForm dialog(this, m_genel, this);
     if (dialog.exec() == QDialog::Accepted)
         WriteLayout(UserLayoutFileName());
+}
+
+void TNKRXDBGrid::SelectedOutput()
+{
+    if (!DataSource())
+        return;
+    TNk_SecCiktiF dialog(this, m_genel, this);
+    dialog.exec();
 }
 
 void TNKRXDBGrid::copyDisplayText() const

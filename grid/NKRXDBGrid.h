@@ -83,6 +83,8 @@ public:
     QString DesignLayoutFileName() const;
     // The customise dialog, when the dataset is open; "Tamam" saves the user layout.
     void Customize();
+    // The output-columns dialog, when the grid has a data source.
+    void SelectedOutput();
 
     // The field of the focused cell, or null.
     NkField *SelectedField() const;
