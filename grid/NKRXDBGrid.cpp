@@ -9,6 +9,7 @@
 #include "grid/NkDGEditors.h"
 #include "grid/NkGridColumnChooser.h"
 #include "grid/NkGridDateTimePanel.h"
+#include "grid/NkGridFrozenView.h"
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
 #include "grid/NkGridTextPanel.h"
@@ -70,6 +71,17 @@ void TNKRXDBGrid::SetColumns(TNkGridColumns columns)
 void TNKRXDBGrid::SetFixedCols(int count)
 {
     m_fixedCols = qMax(0, count);
+    if (!m_frozen && m_fixedCols > 0)
+        m_frozen = new NkGridFrozenView(*this);
+    if (m_frozen)
+        m_frozen->Follow(m_fixedCols);
+}
+
+void TNKRXDBGrid::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    if (m_frozen)
+        m_frozen->Follow(m_fixedCols);
 }
 
 void TNKRXDBGrid::buildDefaultColumns()
@@ -103,6 +115,8 @@ void TNKRXDBGrid::applyColumns()
         setColumnWidth(logical, column.Width);
         setColumnHidden(logical, !column.Visible);
     }
+    if (m_frozen)
+        m_frozen->Follow(m_fixedCols);
     viewport()->update();
     header->viewport()->update();
 }

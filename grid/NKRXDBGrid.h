@@ -13,6 +13,7 @@
 class NkField;
 class QAbstractButton;
 class TNkGridColumnChooser;
+class NkGridFrozenView;
 class TNkDGCheckBox;
 class TNkDGDateEdit;
 class TNkDGTimeEdit;
@@ -70,8 +71,10 @@ public:
 
     const TNkGridColumns &Columns() const { return m_columns; }
     void SetColumns(TNkGridColumns columns);
+    // Frozen columns: the first visible columns stay while the rest scroll.
     int FixedCols() const { return m_fixedCols; }
     void SetFixedCols(int count);
+    NkGridFrozenView *FrozenView() const { return m_frozen; }
 
     TNkGenelCmp *GenelCmp() const { return m_genel; }
     // Binds the general component, writes the columns as the design layout
@@ -116,6 +119,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void scrollContentsBy(int dx, int dy) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyColumns();
@@ -133,6 +137,7 @@ private:
     QPointer<TNkGenelCmp> m_genel;
     QPointer<QStatusBar> m_statusBar;
     TNkGridColumnChooser *m_chooser = nullptr;
+    NkGridFrozenView *m_frozen = nullptr;
     TNkDGDateEdit *m_dateEdit;
     TNkDGTimeEdit *m_timeEdit;
     TNkDGCheckBox *m_checkBox;

@@ -1,5 +1,6 @@
 #include "core/db/NkField.h"
 #include "grid/NkGridColumnChooser.h"
+#include "grid/NkGridFrozenView.h"
 #include "grid/NkGridLayout.h"
 #include "platform/CodePage1254.h"
 #include "tests/grid/GridFixture.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QtEndian>
 
@@ -312,6 +314,35 @@ private Q_SLOTS:
         QTRY_COMPARE(f->query.FindField(u"TUTAR"_s)->AsFloat(), stored);
         grid.setCurrentIndex(grid.Model().index(4, 0));
         QCOMPARE(dbScalar(*f->connection, u"SELECT TUTAR FROM LISTE WHERE BLKODU = 2"_s).toDouble(), stored);
+    }
+
+    void frozenColumnsStayWhileTheRestScroll()
+    {
+        auto form = f->newForm();
+        TNKRXDBGrid &grid = form->NKRXDBGrid1;
+        TNkGridColumns columns = grid.Columns();
+        columns[0].Visible = false; // BLKODU hidden: ADI is the first visible column
+        for (TNkGridColumn &column : columns)
+            column.Width = 260;
+        grid.SetColumns(columns);
+        form->resize(400, 160);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(!grid.FrozenView());
+        grid.SetFixedCols(1);
+        NkGridFrozenView *frozen = grid.FrozenView();
+        QVERIFY(frozen && frozen->isVisible());
+        QCOMPARE(shown(grid).size(), 3);
+        const int adi = grid.Model().ColumnOf(f->query.FindField(u"ADI"_s));
+        for (int logical = 0; logical < grid.Model().columnCount(); ++logical)
+            QCOMPARE(frozen->isColumnHidden(logical), logical != adi);
+        grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+        grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+        QCOMPARE(frozen->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+        QCOMPARE(frozen->columnViewportPosition(adi), 0);
+        QVERIFY(!nkSaveScreenshot(form->grab(), u"grid_frozen_column"_s).isEmpty());
+        grid.SetFixedCols(0);
+        QVERIFY(!frozen->isVisible());
     }
 
     void indicatorDropsTheColumnChooser()
