@@ -1,0 +1,147 @@
+#include "dblife/ScriptApplier.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/UpdateReport.h"
+#include "platform/CodePage1254.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString versionGenerator = u"VERSION_ID_GEN"_s;
+
+QString errorText(const std::exception &error)
+{
+    if (const auto *nk = dynamic_cast<const NkError *>(&error))
+        return nk->message();
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+NkScriptApplier::NkScriptApplier(TNkGenelCmp &genel, TNkAdConnection &connection, NkApplySettings settings,
+                                 NkUpdateReport *report)
+    : m_genel(genel), m_connection(connection), m_settings(std::move(settings)), m_report(report)
+{
+}
+
+qint64 NkScriptApplier::structureVersion()
+{
+    const qint64 version = m_genel.NewKodu(&m_connection, versionGenerator, 0);
+    return version > 0 ? version : 0;
+}
+
+bool NkScriptApplier::itemRuns(const NkScriptItem &item, qint64 version) const
+{
+    return m_settings.mode != NkUpdateMode::Normal || item.Name.toLongLong() > version;
+}
+
+int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines)
+{
+    // A log that cannot be written does not stop the update.
+    m_log.setFileName(m_settings.logPath);
+    if (!m_log.open(QIODevice::Append))
+        m_log.setFileName(QString());
+    const qint64 version = structureVersion();
+    int applied = 0;
+    for (const NkScriptItem &item : holder.items) {
+        if (!itemRuns(item, version))
+            continue;
+        applyItem(item, withTokens, routines);
+        ++applied;
+    }
+    m_log.close();
+    return applied;
+}
+
+void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines)
+{
+    if (!m_connection.InTransaction())
+        m_connection.StartTransaction();
+    const QLocale locale = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    logLine(u"Update Database Version : %1 (%2)"_s.arg(
+        item.Name, locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat)));
+    m_dropGuard.beginItem();
+    for (const QString &line : item.Strings) {
+        try {
+            applyLine(item, line, withTokens, routines);
+        } catch (const std::exception &error) {
+            logFailure(line, errorText(error));
+        }
+    }
+    writeVersion(item.Name);
+}
+
+void NkScriptApplier::applyLine(const NkScriptItem &item, const QString &line, bool withTokens,
+                                const NkRoutineList &routines)
+{
+    if (line == u"***") {
+        m_genel.TrsCommit(&m_connection);
+        return;
+    }
+    if (line.startsWith(u"CALLPROC"_s)) {
+        const int number = line.mid(9).toInt();
+        if (number < 0 || number >= int(routines.size()))
+            throw NkError(u"Yordam bulunamadı: %1"_s.arg(number));
+        routines[size_t(number)]();
+        return;
+    }
+    const QString statement = nkStructureStatement(line, m_settings.statements, withTokens);
+    if (!nkStatementRunsIn(m_settings.mode, statement)) {
+        if (nkIsDataStatement(statement))
+            m_dropGuard.copyNotDone(statement);
+        if (m_report)
+            m_report->add(m_connection.Params().Value(u"Database"_s), u"###"_s, item.Name, statement);
+        return;
+    }
+    runStatement(item, statement);
+}
+
+void NkScriptApplier::runStatement(const NkScriptItem &item, const QString &statement)
+{
+    const QString copy = m_dropGuard.blockingCopy(statement);
+    if (!copy.isEmpty()) {
+        logFailure(statement, u"Kaldırılmadı; önceki aktarım yapılamadı: "_s + copy);
+        return;
+    }
+    try {
+        m_connection.ExecuteDirect(statement);
+        m_genel.TrsCommit(&m_connection);
+    } catch (...) {
+        if (nkIsDataStatement(statement))
+            m_dropGuard.copyNotDone(statement);
+        throw;
+    }
+    logLine(u"   %1 : OK..."_s.arg(statement));
+    if (m_report)
+        m_report->add(m_connection.Params().Value(u"Database"_s), u"(OK)"_s, item.Name, statement);
+}
+
+void NkScriptApplier::writeVersion(const QString &version)
+{
+    // On Firebird GEN_IDT is the view over the generators whose trigger moves
+    // VERSION_ID_GEN itself, so the value lands where structureVersion reads it.
+    m_genel.SQLCalistir1(&m_connection,
+                         u"UPDATE GEN_IDT SET GEN_VALUE=%1 WHERE GEN_NAME=%2"_s.arg(version, u"'VERSION_ID_GEN'"_s),
+                         {}, false);
+}
+
+void NkScriptApplier::logLine(const QString &text)
+{
+    if (m_log.isOpen())
+        m_log.write(platform::toCodePage1254(text + u"\r\n"_s));
+}
+
+void NkScriptApplier::logFailure(const QString &statement, const QString &error)
+{
+    ++m_failures;
+    QString oneLine = error;
+    oneLine.replace(u"\r\n"_s, u" "_s);
+    logLine(u"   %1 : %2"_s.arg(statement, oneLine));
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "dblife/DropGuard.h"
+#include "dblife/StructureScript.h"
+#include "dblife/StructureStatements.h"
+
+#include <QFile>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TNkAdConnection;
+class TNkGenelCmp;
+class NkUpdateReport;
+
+// Routines a "CALLPROC=<n>" line runs, by number.
+using NkRoutineList = std::vector<std::function<void()>>;
+
+struct NkApplySettings
+{
+    NkStatementSettings statements;
+    NkUpdateMode mode = NkUpdateMode::Normal;
+    QString logPath; // the database's log of this run, appended to
+};
+
+// Applies structure holders to one open database (ScriptUygula): the items
+// above the database's version, line by line; a failing line is logged,
+// counted and passed over, and each applied item's version is written.
+class NkScriptApplier
+{
+public:
+    NkScriptApplier(TNkGenelCmp &genel, TNkAdConnection &connection, NkApplySettings settings,
+                    NkUpdateReport *report = nullptr);
+
+    // Returns how many items ran.
+    int ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines = {});
+
+    // VERSION_ID_GEN read with step 0; 0 when missing or unreadable.
+    qint64 structureVersion();
+
+    // Lines that failed (or drops held back) since this applier was made.
+    int failures() const { return m_failures; }
+    QString logPath() const { return m_settings.logPath; }
+
+private:
+    bool itemRuns(const NkScriptItem &item, qint64 version) const;
+    void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
+    void applyLine(const NkScriptItem &item, const QString &line, bool withTokens, const NkRoutineList &routines);
+    void runStatement(const NkScriptItem &item, const QString &statement);
+    void writeVersion(const QString &version);
+    void logLine(const QString &text);
+    void logFailure(const QString &statement, const QString &error);
+
+    TNkGenelCmp &m_genel;
+    TNkAdConnection &m_connection;
+    NkApplySettings m_settings;
+    NkUpdateReport *m_report;
+    NkDropGuard m_dropGuard;
+    QFile m_log;
+    int m_failures = 0;
+};
