@@ -169,3 +169,10 @@ QStringList nkSqlServerBaseStatements()
     return statements;
 }
 
+
+QStringList nkBaseProcedureScript(TDatabaseType engine)
+{
+    if (engine == dbtSQLServer)
+        return {u"IF OBJECT_ID('SP_GEN_ID') IS NOT NULL DROP PROCEDURE SP_GEN_ID"_s, u"GO"_s, sqlServerSpGenId, u"GO"_s};
+    return {u"SET TERM ^ ;"_s, firebirdSpGenId + u'^', firebirdGenIdtTrigger + u'^', u"SET TERM ; ^"_s};
+}

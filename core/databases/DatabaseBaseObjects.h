@@ -1,4 +1,6 @@
 #pragma once
+#include "core/db/DatabaseType.h"
+
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -43,4 +45,9 @@ void nkInstallFirebirdBaseObjects(TNkAdConnection &connection, const QString &ch
 // SQL Server statements (batches) that create GEN_IDT, SP_GEN_ID, the
 // VERSION_ID_GEN row and the server functions.
 QStringList nkSqlServerBaseStatements();
+
+// SP_GEN_ID (and on Firebird the trigger of GEN_IDT) as script lines in the
+// engine's own dialect, replacing what is there: the lines every part of the
+// procedure archives begins with.
+QStringList nkBaseProcedureScript(TDatabaseType engine);
 
