@@ -22,10 +22,11 @@ QString columnType(const QStringList &words, qsizetype at, TDatabaseType engine)
     const bool sqlServer = engine == dbtSQLServer;
     const QString kind = words.value(at);
     QString type;
+    QString collation;
     if (kind == u"text" || kind == u"ctext") {
         type = u"VARCHAR(%1)"_s.arg(words.value(at + 1).toInt());
         if (kind == u"ctext")
-            type += u" COLLATE ***"_s;
+            collation = u" COLLATE ***"_s;
         ++at;
     } else {
         static const QHash<QString, std::pair<QString, QString>> types{
@@ -41,9 +42,9 @@ QString columnType(const QStringList &words, qsizetype at, TDatabaseType engine)
             throw NkError(u"Bilinmeyen sütun tipi: %1"_s.arg(kind));
         type = sqlServer ? found->second : found->first;
     }
-    if (words.value(at + 1) == u"notnull")
-        type += u" NOT NULL"_s;
-    return type;
+    // Firebird takes NOT NULL before the collation, SQL Server after it.
+    const QString notNull = words.value(at + 1) == u"notnull" ? u" NOT NULL"_s : QString();
+    return sqlServer ? type + collation + notNull : type + notNull + collation;
 }
 
 // The engine's statements for one description line.
