@@ -217,12 +217,15 @@ QString firstTranslation(const Reader &read, const std::vector<Block> &top)
     const Block *varInfo = childNamed(top, QStringLiteral("VarFileInfo"));
     if (!varInfo)
         return {};
-    const Block *translation = childNamed(children(read, *varInfo), QStringLiteral("Translation"));
+    const std::vector<Block> entries = children(read, *varInfo);
+    const Block *translation = childNamed(entries, QStringLiteral("Translation"));
     if (!translation || translation->valueLength < 4)
         return {};
-    const quint16 language = *read.u16(translation->valueOffset);
-    const quint16 codePage = *read.u16(translation->valueOffset + 2);
-    return QStringLiteral("%1%2").arg(language, 4, 16, QChar(u'0')).arg(codePage, 4, 16, QChar(u'0'));
+    const auto language = read.u16(translation->valueOffset);
+    const auto codePage = read.u16(translation->valueOffset + 2);
+    if (!language || !codePage)
+        return {};
+    return QStringLiteral("%1%2").arg(*language, 4, 16, QChar(u'0')).arg(*codePage, 4, 16, QChar(u'0'));
 }
 
 } // namespace
@@ -247,7 +250,8 @@ QString peProductVersion(const QByteArray &image)
     const Block *table = childNamed(tables, firstTranslation(read, top));
     if (!table)
         table = &tables.front();
-    const Block *value = childNamed(children(read, *table), QStringLiteral("ProductVersion"));
+    const std::vector<Block> strings = children(read, *table);
+    const Block *value = childNamed(strings, QStringLiteral("ProductVersion"));
     if (!value)
         return {};
     return read.text(value->valueOffset, value->end);

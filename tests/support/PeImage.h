@@ -35,12 +35,17 @@ public:
     }
     static QByteArray versionInfo(const QList<std::pair<QString, QString>> &tables, quint16 language, quint16 codePage)
     {
-        QList<QByteArray> stringTables;
-        for (const auto &[name, version] : tables)
-            stringTables << block(name, {}, 1, 0, {text(QStringLiteral("CompanyName"), QStringLiteral("X")), text(QStringLiteral("ProductVersion"), version)});
         QByteArray translation;
         appendU16(translation, language);
         appendU16(translation, codePage);
+        return versionInfo(tables, translation);
+    }
+    // The translation's value as given, claimed 4 bytes long whatever it holds.
+    static QByteArray versionInfo(const QList<std::pair<QString, QString>> &tables, const QByteArray &translation)
+    {
+        QList<QByteArray> stringTables;
+        for (const auto &[name, version] : tables)
+            stringTables << block(name, {}, 1, 0, {text(QStringLiteral("CompanyName"), QStringLiteral("X")), text(QStringLiteral("ProductVersion"), version)});
         QByteArray fixed(52, 0);
         qToLittleEndian<quint32>(0xFEEF04BD, fixed.data());
         return block(QStringLiteral("VS_VERSION_INFO"), fixed, 0, 52,

@@ -107,6 +107,8 @@ void TestCommonRoutines::productVersion_data()
     QTest::newRow("not a program") << QByteArray("#!/bin/sh\necho hi\n") << QString();
     QTest::newRow("cut short") << PeBuilder::image(PeBuilder::versionInfo(two, 0x41F, 0x4E6)).left(0x260)
                                << QString();
+    QTest::newRow("translation cut off at the end of the file")
+        << PeBuilder::image(PeBuilder::versionInfo(two, QByteArray())) << u"9.9.9.9"_s;
 }
 
 void TestCommonRoutines::productVersion()
