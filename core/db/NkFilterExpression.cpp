@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 struct NkFilterExpression::Node
@@ -152,28 +154,27 @@ private:
         return node;
     }
 
-    std::unique_ptr<Node> parseOr()
-    {
-        auto left = parseAnd();
-        while (isWord(u"OR")) {
-            ++m_pos;
-            left = binary(Node::Kind::Or, std::move(left), parseAnd());
-        }
-        return left;
-    }
+    std::unique_ptr<Node> parseOr() { return chain(Node::Kind::Or, u"OR", &Parser::parseAnd); }
+    std::unique_ptr<Node> parseAnd() { return chain(Node::Kind::And, u"AND", &Parser::parseNot); }
 
-    std::unique_ptr<Node> parseAnd()
+    // A run of one connective becomes one node: a long "a OR b OR ..." must not nest.
+    std::unique_ptr<Node> chain(Node::Kind kind, const char16_t *word, std::unique_ptr<Node> (Parser::*operand)())
     {
-        auto left = parseNot();
-        while (isWord(u"AND")) {
+        auto first = (this->*operand)();
+        if (!isWord(word))
+            return first;
+        auto node = std::make_unique<Node>(kind);
+        node->children.push_back(std::move(first));
+        while (isWord(word)) {
             ++m_pos;
-            left = binary(Node::Kind::And, std::move(left), parseNot());
+            node->children.push_back((this->*operand)());
         }
-        return left;
+        return node;
     }
 
     std::unique_ptr<Node> parseNot()
     {
+        const NestingGuard guard(*this);
         if (isWord(u"NOT")) {
             ++m_pos;
             auto node = std::make_unique<Node>(Node::Kind::Not);
@@ -258,8 +259,23 @@ private:
         return node;
     }
 
+    // Deeper nesting is not a filter anyone writes; it must not exhaust the stack.
+    static constexpr int MaxNesting = 200;
+
+    struct NestingGuard
+    {
+        explicit NestingGuard(Parser &parser) : parser(parser)
+        {
+            if (++parser.m_depth > MaxNesting)
+                parser.fail();
+        }
+        ~NestingGuard() { --parser.m_depth; }
+        Parser &parser;
+    };
+
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
     bool m_caseInsensitive;
 };
 
@@ -325,11 +341,11 @@ bool compare(const Node &node, const std::vector<QVariant> &values, bool caseIns
 
 bool evaluate(const Node &node, const std::vector<QVariant> &values, bool caseInsensitive)
 {
-    const auto child = [&](size_t i) { return evaluate(*node.children[i], values, caseInsensitive); };
+    const auto child = [&](const std::unique_ptr<Node> &c) { return evaluate(*c, values, caseInsensitive); };
     switch (node.kind) {
-    case Node::Kind::And: return child(0) && child(1);
-    case Node::Kind::Or: return child(0) || child(1);
-    case Node::Kind::Not: return !child(0);
+    case Node::Kind::And: return std::ranges::all_of(node.children, child);
+    case Node::Kind::Or: return std::ranges::any_of(node.children, child);
+    case Node::Kind::Not: return !child(node.children[0]);
     case Node::Kind::IsNull: return operandValue(*node.children[0], values).isNull();
     case Node::Kind::Compare: return compare(node, values, caseInsensitive);
     case Node::Kind::Field:

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void cancelAndRevertAndUndo();
     void filters_data();
     void filters();
+    void filterNestingIsBounded();
     void indexes();
     void locateAndLookup();
     void bookmarks();
@@ -416,6 +417,11 @@ void TestNkDataSet::filters_data()
     QTest::newRow("like") << u"ADI LIKE '%c'"_s << QStringList{u"c"_s};
     QTest::newRow("null") << u"ADI IS NULL"_s << QStringList{};
     QTest::newRow("not equal") << u"ADI <> 'a'"_s << QStringList{u"b"_s, u"c"_s};
+    QTest::newRow("deep but fair nesting") << QString(150, u'(') + u"BLKODU = 3"_s + QString(150, u')')
+                                           << QStringList{u"c"_s};
+    QStringList manyTerms(20000, u"BLKODU = 9"_s);
+    manyTerms << u"ADI = 'a'"_s;
+    QTest::newRow("long chain of OR") << manyTerms.join(u" OR "_s) << QStringList{u"a"_s};
 }
 
 void TestNkDataSet::filters()
@@ -434,6 +440,15 @@ void TestNkDataSet::filters()
     table.SetFiltered(false);
     QCOMPARE(table.RecordCount(), 3);
     QVERIFY_THROWS_EXCEPTION(NkError, table.SetFilter(u"ADI = "_s));
+}
+
+void TestNkDataSet::filterNestingIsBounded()
+{
+    TNkMemTable table;
+    fill(table);
+    for (const QString &deep : {QString(12000, u'(') + u"BLKODU = 1"_s + QString(12000, u')'),
+                                QStringList(12000, u"NOT"_s).join(u' ') + u" BLKODU = 1"_s})
+        QVERIFY_THROWS_EXCEPTION(NkError, table.SetFilter(deep));
 }
 
 void TestNkDataSet::indexes()
