@@ -199,7 +199,9 @@ namespace NkMathFormula {
 
 double evaluate(QStringView expression)
 {
-    return static_cast<double>(Parser(expression).parseAll());
+    // Work runs in long double; a result beyond double's range overflows here.
+    const double result = static_cast<double>(Parser(expression).parseAll());
+    return static_cast<double>(checked(result));
 }
 
 QString expressionOf(const QString &formula, const QLocale &locale)

@@ -88,6 +88,9 @@ void TestMathFormula::arithmeticFailures_data()
     QTest::newRow("zero by zero") << u"0/0"_s << u"Invalid floating point operation"_s;
     QTest::newRow("root of a negative") << u"Sqrt(-1)"_s << u"Invalid floating point operation"_s;
     QTest::newRow("overflow") << u"Exp(100000)"_s << u"Floating point overflow"_s;
+    QTest::newRow("exp beyond a double") << u"Exp(1000)"_s << u"Floating point overflow"_s;
+    QTest::newRow("power beyond a double") << u"Power(10,400)"_s << u"Floating point overflow"_s;
+    QTest::newRow("product beyond a double") << u"Power(10,300)*Power(10,300)"_s << u"Floating point overflow"_s;
     QTest::newRow("ceil beyond an integer") << u"Ceil(3000000000)"_s << u"Invalid floating point operation"_s;
 }
 
