@@ -19,7 +19,7 @@ QByteArray nkZlibCompress(const QByteArray &data)
     return result;
 }
 
-QByteArray nkZlibDecompress(const QByteArray &stream)
+QByteArray nkZlibDecompress(const QByteArray &stream, qsizetype maxSize)
 {
     z_stream z = {};
     if (inflateInit(&z) != Z_OK)
@@ -33,7 +33,12 @@ QByteArray nkZlibDecompress(const QByteArray &stream)
         z.next_out = reinterpret_cast<Bytef *>(buffer);
         z.avail_out = sizeof buffer;
         status = inflate(&z, Z_NO_FLUSH);
-        result.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+        const qsizetype produced = qsizetype(sizeof buffer - z.avail_out);
+        if (produced > maxSize - result.size()) {
+            inflateEnd(&z);
+            throw NkError(u"zlib stream inflates beyond %1 bytes"_s.arg(maxSize));
+        }
+        result.append(buffer, produced);
         if (status == Z_BUF_ERROR && z.avail_in == 0)
             break; // input ended before the stream did
     }

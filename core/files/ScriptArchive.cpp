@@ -24,6 +24,9 @@ namespace {
 // compressed size (little-endian each), then the zlib stream.
 constexpr qsizetype SizeFieldBytes = 4;
 constexpr qsizetype MaxCountedBytes = 255;
+// Real parts are a few hundred KB at most; a bound keeps a crafted entry from
+// inflating into gigabytes.
+constexpr qsizetype MaxEntryBytes = 16 * 1024 * 1024;
 
 // Folder and name as they may stand in an archive: a plain name below a
 // relative folder that stays inside the target.
@@ -50,7 +53,7 @@ public:
         take(SizeFieldBytes);
         const quint32 compressedSize = qFromLittleEndian<quint32>(take(SizeFieldBytes).constData());
         try {
-            entry.content = nkZlibDecompress(take(compressedSize));
+            entry.content = nkZlibDecompress(take(compressedSize), MaxEntryBytes);
         } catch (const NkError &error) {
             throw damaged(error.message());
         }

@@ -109,6 +109,7 @@ void TestScriptArchive::damagedArchive_data()
     QTest::newRow("stream damaged") << badStream;
     QTest::newRow("climbs out") << scriptArchiveEntry(u"..\\..\\"_s, u"evil.txt"_s, "x");
     QTest::newRow("absolute folder") << scriptArchiveEntry(u"/tmp/"_s, u"evil.txt"_s, "x");
+    QTest::newRow("inflates beyond reason") << scriptArchiveEntry(QString(), u"mtsFB"_s, QByteArray(64 << 20, ' '));
 }
 
 void TestScriptArchive::damagedArchive()
