@@ -73,7 +73,7 @@ std::vector<TStoredValue> TNkStorage::StoredValues() const
 bool TNkStorage::openFile()
 {
     if (m_active && !m_fileName.isEmpty())
-        m_ini = std::make_unique<NkIniFile>(m_fileName);
+        m_ini = std::make_unique<NkIniFile>(m_fileName, NkFileAccess::OwnerOnly); // scrambled passwords
     return m_ini != nullptr;
 }
 

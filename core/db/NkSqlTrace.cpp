@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/db/NkParams.h"
 #include "core/db/NkSqlText.h"
+#include "platform/OwnerOnlyFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -83,8 +84,16 @@ qsizetype matchingParenthesis(const QString &text, qsizetype open)
     return -1;
 }
 
+// The text inside a quoted literal ('it''s', N'x').
+QString unquoted(const QString &literal)
+{
+    const qsizetype open = literal.indexOf(u'\'');
+    QString inner = literal.mid(open + 1).chopped(1);
+    return inner.replace(u"''"_s, u"'"_s);
+}
+
 // INSERT INTO T (.., USERPWD, ..) VALUES (.., 'x', ..): the value is masked.
-QString maskInsertValues(const QString &sql)
+QString maskInsertValues(const QString &sql, QStringList &hidden)
 {
     static const QRegularExpression insert(u"INSERT\\s+INTO\\s+[^\\s(]+\\s*\\("_s,
                                            QRegularExpression::CaseInsensitiveOption);
@@ -119,22 +128,36 @@ QString maskInsertValues(const QString &sql)
             qsizetype lead = 0;
             while (lead < items[i].size() && items[i][lead].isSpace())
                 ++lead;
+            if (items[i].trimmed().endsWith(u'\''))
+                hidden << unquoted(items[i].trimmed());
             items[i] = items[i].left(lead) + Masked;
         }
     return sql.left(valuesOpen + 1) + items.join(u',') + sql.mid(valuesClose);
 }
 
-QString maskSecrets(QString sql)
+// The statement with its password values masked; `hidden` receives the values.
+QString maskSecrets(QString sql, QStringList &hidden)
 {
     static const QRegularExpression assignment(
-        u"\\b(USERPWD|MAIL_KUL_PAROLASI|FC_KULLANICI_PAROLA|PASSWORD)(\\s*=?\\s*)N?'(?:[^']|'')*'"_s,
+        u"\\b(USERPWD|MAIL_KUL_PAROLASI|FC_KULLANICI_PAROLA|PASSWORD)(\\s*=?\\s*)(N?'(?:[^']|'')*')"_s,
         QRegularExpression::CaseInsensitiveOption);
+    for (const QRegularExpressionMatch &match : assignment.globalMatch(sql))
+        hidden << unquoted(match.captured(3));
     sql.replace(assignment, u"\\1\\2"_s + Masked);
-    sql = maskInsertValues(sql);
+    sql = maskInsertValues(sql, hidden);
     QMutexLocker lock(&traceLock);
     for (const QString &secret : std::as_const(secrets))
-        sql.replace(quoted(secret), Masked);
+        if (sql.contains(quoted(secret))) {
+            sql.replace(quoted(secret), Masked);
+            hidden << secret;
+        }
     return sql;
+}
+
+QString maskSecrets(const QString &sql)
+{
+    QStringList hidden;
+    return maskSecrets(sql, hidden);
 }
 
 QString paramText(const NkParam &param)
@@ -170,7 +193,7 @@ void writeLocked(const QString &path, const QByteArray &text, bool append)
     if (append && file.size() > MaxTraceSize)
         append = false;
     const QIODevice::OpenMode mode = QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    if (!file.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !platform::restrictToOwner(file))
         return;
     ::flock(file.handle(), LOCK_EX);
     file.write(text);
@@ -218,6 +241,18 @@ void nkTraceScript(const QString &script)
         writeLocked(folder + u"sqlquery2.txt"_s, maskSecrets(script).toUtf8(), false);
     } catch (...) {
     }
+}
+
+void nkLogFailedStatement(const QString &error, const QString &sql)
+{
+    QStringList hidden;
+    const QString statement = maskSecrets(sql, hidden);
+    // the server's message may quote the value it stumbled over
+    QString message = error;
+    for (const QString &value : std::as_const(hidden))
+        if (!value.isEmpty())
+            message.replace(value, u"***"_s);
+    HataLogYaz(message + u'\n' + statement);
 }
 
 void nkTraceMaskSecret(const QString &secret)

@@ -16,5 +16,9 @@ void nkTraceScript(const QString &script);
 // The statement as the trace writes it: parameters in place, secrets masked.
 QString nkTraceText(const QString &sql, const NkParams &params);
 
+// Writes a failing statement to the error log after the error text, its
+// secrets masked as the trace masks them.
+void nkLogFailedStatement(const QString &error, const QString &sql);
+
 // A password the trace must never show (the database password).
 void nkTraceMaskSecret(const QString &secret);

@@ -32,7 +32,7 @@ bool hasLineBreak(const QString &text)
 
 } // namespace
 
-NkIniFile::NkIniFile(QString fileName) : m_fileName(std::move(fileName))
+NkIniFile::NkIniFile(QString fileName, NkFileAccess access) : m_fileName(std::move(fileName)), m_access(access)
 {
     QStringList lines;
     nkReadTextLines(m_fileName, lines);
@@ -147,5 +147,5 @@ void NkIniFile::updateFile() const
         out << u'[' + section.name + u']';
         append(section.lines);
     }
-    nkWriteTextLines(m_fileName, out);
+    nkWriteTextLines(m_fileName, out, m_access);
 }

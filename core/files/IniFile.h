@@ -1,4 +1,6 @@
 #pragma once
+#include "core/text/NkTextFile.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -12,8 +14,8 @@ class NkIniFile
 {
 public:
     // Reads the file; a missing file gives an empty INI. Raises NkError when
-    // the file exists but cannot be read.
-    explicit NkIniFile(QString fileName);
+    // the file exists but cannot be read. The access is the written file's.
+    explicit NkIniFile(QString fileName, NkFileAccess access = NkFileAccess::Default);
 
     const QString &fileName() const { return m_fileName; }
 
@@ -49,6 +51,7 @@ private:
     static const Line *findEntry(const Section &section, const QString &key);
 
     QString m_fileName;
+    NkFileAccess m_access;
     std::vector<Line> m_preamble; // lines before the first section
     std::vector<Section> m_sections;
 };

@@ -7,6 +7,7 @@
 #include "core/text/NkConvert.h"
 #include "core/text/NkTextEncodings.h"
 #include "platform/CodePage1254.h"
+#include "platform/OwnerOnlyFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,7 +264,7 @@ void TNkAdminStore::Save()
     if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath()))
         throw failed(u"the folder cannot be created"_s);
     QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly) || !platform::restrictToOwner(file))
         throw failed(file.errorString());
     file.write(line.toLatin1() + "\r\n");
     if (!file.commit())

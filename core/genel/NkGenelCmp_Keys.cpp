@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkSqlTrace.h"
 #include "core/sql/NkKeySql.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlIdentifiers.h"
@@ -164,7 +165,7 @@ qint64 TNkGenelCmp::KayitSayisiAl1(TNkAdQuery *query, const QString &fromText, c
             return -1;
         return counter.Fields(0)->AsLargeInt();
     } catch (const NkError &error) {
-        HataLogYaz(error.message() + u"\n"_s + query->SQL());
+        nkLogFailedStatement(error.message(), query->SQL());
         return -1;
     }
 }

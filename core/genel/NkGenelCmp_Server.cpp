@@ -2,13 +2,13 @@
 // and index utilities use.
 #include "core/genel/NkGenelCmp.h"
 
-#include "core/ErrorLog.h"
 #include "core/NkDelay.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkSqlTrace.h"
 #include "platform/FirebirdServices.h"
 
 #include <QScopeGuard>
@@ -77,7 +77,7 @@ QVariant TNkGenelCmp::SQLCalistirIB1(TNkAdQuery *statement, const QString &sql, 
         if (commit && connection->InTransaction())
             connection->CommitRetaining();
     } catch (const std::exception &error) {
-        HataLogYaz(QString::fromUtf8(error.what()) + u"\n"_s + sql);
+        nkLogFailedStatement(QString::fromUtf8(error.what()), sql);
     }
     if (close)
         statement->Close();

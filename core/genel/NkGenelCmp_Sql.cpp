@@ -98,7 +98,7 @@ QVariant TNkGenelCmp::SQLCalistir1(TNkAdConnection *connection, const QString &s
             TrsRollBack(connection);
             throw NkError(messageOf(error));
         }
-        HataLogYaz(messageOf(error) + u"\n"_s + sql);
+        nkLogFailedStatement(messageOf(error), sql);
     }
     TrsCommit(connection);
     if (query.Active() && query.FieldCount() > 0 && !query.IsEmpty()) {

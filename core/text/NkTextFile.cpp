@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "platform/CodePage1254.h"
+#include "platform/OwnerOnlyFile.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -166,19 +167,20 @@ bool nkReadTextLinesUtf8OrAnsi(const QString &path, QStringList &lines)
     return readTextLines(path, lines, nkDecodeUtf8OrAnsi);
 }
 
-void nkWriteTextLines(const QString &path, const QStringList &lines)
+void nkWriteTextLines(const QString &path, const QStringList &lines, NkFileAccess access)
 {
     QByteArray content = Utf8Bom;
     for (const QString &line : lines) {
         content += nkEncodeUtf8(line);
         content += "\r\n";
     }
-    nkWriteFileAtomically(path, content);
+    nkWriteFileAtomically(path, content, access);
 }
 
-void nkWriteFileAtomically(const QString &path, const QByteArray &content)
+void nkWriteFileAtomically(const QString &path, const QByteArray &content, NkFileAccess access)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || (access == NkFileAccess::OwnerOnly && !platform::restrictToOwner(file))
+        || file.write(content) != content.size() || !file.commit())
         throw NkError(u"Cannot write %1: %2"_s.arg(path, file.errorString()));
 }

@@ -27,7 +27,12 @@ bool nkReadTextLines(const QString &path, QStringList &lines);
 // such files are still written in UTF-8.
 bool nkReadTextLinesUtf8OrAnsi(const QString &path, QStringList &lines);
 
+// Who may read a written file: OwnerOnly for files holding passwords or keys
+// (a file that was readable by others is tightened when rewritten).
+enum class NkFileAccess { Default, OwnerOnly };
+
 // Replaces the file in one step: the old content stays when writing fails
 // (raises NkError naming the file).
-void nkWriteTextLines(const QString &path, const QStringList &lines);
-void nkWriteFileAtomically(const QString &path, const QByteArray &content);
+void nkWriteTextLines(const QString &path, const QStringList &lines, NkFileAccess access = NkFileAccess::Default);
+void nkWriteFileAtomically(const QString &path, const QByteArray &content,
+                           NkFileAccess access = NkFileAccess::Default);

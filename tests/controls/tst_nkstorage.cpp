@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/OwnerOnly.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
@@ -74,6 +75,19 @@ private Q_SLOTS:
         QCOMPARE(scrambledAb1, QByteArray("\xEF\xBE\xBE\xEF\xBE\x9D\xEF\xBF\x8E"));
         QCOMPARE(onDisk(), Bom + "[NkStored]\r\nPORT=3055\r\nLANGUAGEFILE=t\xC3\xBCrk\xC3\xA7\x65\r\nADMINPWD="
                                + scrambledAb1 + "\r\n\r\n");
+    }
+
+    void fileIsOwnerOnly()
+    {
+        putOnDisk("[NkStored]\r\nPORT=1\r\n");
+        QVERIFY(QFile::setPermissions(iniPath(), QFile::permissions(iniPath()) | QFileDevice::ReadOther));
+        TNkStorage store(declared());
+        store.SetFileName(iniPath());
+        store.SaveValues();
+        QVERIFY(isOwnerOnly(iniPath()));
+        QFile::remove(iniPath());
+        store.SaveValues();
+        QVERIFY(isOwnerOnly(iniPath()));
     }
 
     void valuesRoundTripThroughTheFile()

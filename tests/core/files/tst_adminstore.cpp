@@ -4,6 +4,7 @@
 #include "core/files/NkAdminSwitches.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/TempProgramFolder.h"
+#include "tests/support/OwnerOnly.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -64,6 +65,7 @@ class TestAdminStore : public QObject
 private Q_SLOTS:
     void writtenAndReadBack();
     void readsAFileOfTheSuite();
+    void fileIsOwnerOnly();
     void damagedFilesGiveAnErrorAndTheDefaults_data();
     void damagedFilesGiveAnErrorAndTheDefaults();
     void missingFileKeepsDefaultsQuietly();
@@ -108,6 +110,22 @@ void TestAdminStore::writtenAndReadBack()
     QCOMPARE(read.large, written.large);
     QCOMPARE(read.amount, written.amount);
     QVERIFY(again.LoadError().isEmpty());
+}
+
+void TestAdminStore::fileIsOwnerOnly()
+{
+    TempProgramFolder folder;
+    const QString path = folder.filePath(StoreFile);
+    Variables variables;
+    TNkAdminStore store;
+    variables.registerWith(store);
+    store.SetFileName(path);
+    store.Save();
+    QVERIFY(isOwnerOnly(path));
+    // one written readable for all before is tightened on the next save
+    QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    store.Save();
+    QVERIFY(isOwnerOnly(path));
 }
 
 void TestAdminStore::readsAFileOfTheSuite()

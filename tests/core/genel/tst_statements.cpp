@@ -49,6 +49,8 @@ private Q_SLOTS:
     void statementKindChosenByText();
     void failingStatementWithRaiseRollsBack();
     void failingStatementWithoutRaiseIsLogged();
+    void loggedStatementHidesSecrets_data();
+    void loggedStatementHidesSecrets();
     void commitAndRollback();
     void scriptRunsAllLists();
     void failingScriptStopsAndRollsBack();
@@ -141,6 +143,32 @@ void TestStatements::failingStatementWithoutRaiseIsLogged()
     HataLogKapat();
     const QString log = QString::fromUtf8(folder.readFile(u"Error_Stack.Ini"_s));
     QVERIFY2(log.contains(u"NOPE"_s) && log.contains(u" : "_s), qPrintable(log));
+}
+
+void TestStatements::loggedStatementHidesSecrets_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("secret");
+    QTest::newRow("USERPWD") << u"UPDATE NOPE SET USERPWD = 'gizli-1' WHERE ID = 1"_s << u"gizli-1"_s;
+    QTest::newRow("MAIL_KUL_PAROLASI") << u"INSERT INTO NOPE (ID, MAIL_KUL_PAROLASI) VALUES (1, 'gizli-2')"_s
+                                       << u"gizli-2"_s;
+    QTest::newRow("FC_KULLANICI_PAROLA") << u"UPDATE NOPE SET FC_KULLANICI_PAROLA='gizli-3'"_s << u"gizli-3"_s;
+    QTest::newRow("PASSWORD literal") << u"SELECT X FROM NOPE WHERE PASSWORD 'gizli-4'"_s << u"gizli-4"_s;
+    QTest::newRow("database password") << u"SELECT X FROM NOPE WHERE AD = '%1'"_s.arg(TestDatabase::password())
+                                       << TestDatabase::password();
+}
+
+void TestStatements::loggedStatementHidesSecrets()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, secret);
+    TempProgramFolder folder;
+    HataLogAc(folder.filePath(u"Error_Stack.Ini"_s));
+    m_genel.SQLCalistir1(m_connection.get(), sql, {}, false);
+    HataLogKapat();
+    const QString log = QString::fromUtf8(folder.readFile(u"Error_Stack.Ini"_s));
+    QVERIFY2(log.contains(u"NOPE"_s) && log.contains(u"'***'"_s), qPrintable(log));
+    QVERIFY2(!log.contains(secret), qPrintable(log));
 }
 
 void TestStatements::commitAndRollback()
