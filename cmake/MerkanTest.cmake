@@ -30,12 +30,13 @@ function(merkan_test_program program)
   endif()
 endfunction()
 
-# merkan_add_test(<name> [PROGRAM <program>] SOURCES <files...> LIBS <targets...> LABELS <unit|db|gui|net...>)
+# merkan_add_test(<name> [PROGRAM <program>] [WIDGETS] SOURCES <files...> LIBS <targets...> LABELS <unit|db|gui|net...>)
 # Registers the test <name> with ctest under its labels. With PROGRAM its
 # sources join that test program, which runs it as "<program> <name>";
-# without, it is a program of its own (a main of its own or its own link).
+# without, it is a program of its own (a main of its own or its own link;
+# WIDGETS: it links Qt Widgets).
 function(merkan_add_test name)
-  cmake_parse_arguments(T "" "PROGRAM" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "PROGRAM" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     message(FATAL_ERROR "merkan_add_test(${name}): give at least one label")
   endif()
@@ -46,7 +47,12 @@ function(merkan_add_test name)
   else()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test merkan_testsupport ${T_LIBS})
-    merkan_test_pch(${name})
+    if(T_WIDGETS)
+      target_link_libraries(${name} PRIVATE Qt6::Widgets)
+      merkan_test_pch(${name} OWN)
+    else()
+      merkan_test_pch(${name})
+    endif()
     add_test(NAME ${name} COMMAND ${name})
   endif()
   set_tests_properties(${name} PROPERTIES

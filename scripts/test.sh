@@ -12,17 +12,7 @@ BUILD=${MERKAN_BUILD:-$SRC/build-test}
 bash "$SRC/scripts/packages.sh"
 
 # Only after the packages: the server package's postinst reads ISC_PASSWORD.
-export ISC_USER=${ISC_USER:-SYSDBA}
-export ISC_PASSWORD=${ISC_PASSWORD:-masterkey}
-export MERKAN_TEST_FB_HOST=127.0.0.1
-export MERKAN_TEST_FB_DIR=$WORK/fbdata
-export QT_QPA_PLATFORM=offscreen
-export XDG_RUNTIME_DIR=$WORK/runtime
-mkdir -p "$WORK" "$XDG_RUNTIME_DIR"; chmod 0700 "$XDG_RUNTIME_DIR"
-
-source "$SRC/scripts/firebird.sh"
-trap fb_stop EXIT
-fb_start "$MERKAN_TEST_FB_DIR"
+source "$SRC/scripts/test-env.sh"
 
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 started=$SECONDS

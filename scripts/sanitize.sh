@@ -1,0 +1,52 @@
+#!/bin/bash
+# Memory and undefined-behaviour check: on a fresh Debian 12 machine, as root,
+# builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in its own
+# build folder, runs the whole suite (db tests on a private Firebird server),
+# then runs every fuzz target for the given seconds each. Fails on any finding.
+#   bash scripts/sanitize.sh [seconds per fuzz target, default 60]
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+WORK=${MERKAN_WORK:-/tmp/merkan-sanitize}
+BUILD=${MERKAN_BUILD:-$SRC/build-sanitize}
+FUZZ_SECONDS=${1:-60}
+JOBS=${MERKAN_JOBS:-$(nproc)}
+started_all=$SECONDS
+
+bash "$SRC/scripts/packages.sh"
+source "$SRC/scripts/test-env.sh"
+
+SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="$SANITIZERS -fsanitize=fuzzer-no-link" \
+  -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZERS" \
+  -DMERKAN_FUZZ=ON
+# the build runs its own tools, sanitized too
+export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$SRC/scripts/sanitize-leaks.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --build "$BUILD" -j"$JOBS"
+
+cd "$BUILD"
+started=$SECONDS
+ctest --output-on-failure --no-tests=error -j"$JOBS"
+echo "sanitized suite: $((SECONDS - started)) s"
+
+# The kept corpus is read, never written: new inputs go to the work folder.
+status=0
+for fuzzer in "$BUILD"/fuzz/fuzz_*; do
+  name=${fuzzer##*/fuzz_}
+  corpus=$WORK/corpus/$name
+  findings=$WORK/findings/$name
+  mkdir -p "$corpus" "$findings"
+  log=$WORK/fuzz_$name.log
+  if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+       -artifact_prefix="$findings/" "$corpus" "$SRC/fuzz/corpus/$name" >"$log" 2>&1; then
+    echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
+  else
+    echo "fuzz $name: FINDING, see $log and $findings (minimize it into fuzz/corpus/$name)"
+    status=1
+  fi
+done
+echo "sanitize.sh: $((SECONDS - started_all)) s"
+exit $status
