@@ -1,8 +1,9 @@
 #!/bin/bash
 # Memory and undefined-behaviour check: on a fresh Debian 12 machine, as root,
-# builds with clang, AddressSanitizer and UndefinedBehaviorSanitizer in its own
-# build folder, runs the whole suite (db tests on a private Firebird server),
-# then runs every fuzz target for the given seconds each. Fails on any finding.
+# builds with clang 16 (the first with std::source_location), AddressSanitizer
+# and UndefinedBehaviorSanitizer in its own build folder, runs the whole suite
+# (db tests on a private Firebird server), then runs every fuzz target for the
+# given seconds each. Fails on any finding.
 #   bash scripts/sanitize.sh [seconds per fuzz target, default 60]
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +18,7 @@ source "$SRC/scripts/test-env.sh"
 
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_CXX_FLAGS="$SANITIZERS -fsanitize=fuzzer-no-link" \
   -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZERS" \
   -DMERKAN_FUZZ=ON

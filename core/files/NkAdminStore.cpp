@@ -28,6 +28,8 @@ template <typename... Ts> struct Overloaded : Ts...
 {
     using Ts::operator()...;
 };
+// spelled out for compilers without aggregate deduction (clang before 17)
+template <typename... Ts> Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // "True"/"False" in any case, or a number (0 is false).
 std::optional<bool> booleanFromText(const QString &text)

@@ -206,7 +206,7 @@ private Q_SLOTS:
         const QByteArray earlierBytes = earlier.readAll();
         earlier.close();
 
-        QFile data(db.path());
+        QFile data(track(db.path())); // damaged, it cannot be dropped: removed as a file
         QVERIFY(data.open(QIODevice::ReadWrite));
         QVERIFY(data.seek(data.size() * 3 / 4));
         data.write(QByteArray(data.size() / 8, '\0'));
