@@ -35,7 +35,8 @@ uint32_t TSharedStrings::intern(QStringView text)
     char *bytes = m_entries.data() + start;
     qToLittleEndian<uint16_t>(uint16_t(text.size()), bytes);
     bytes[2] = char(kUtf16Option);
-    qToLittleEndian<uint16_t>(text.utf16(), text.size(), bytes + kEntryHeaderSize);
+    if (!text.isEmpty()) // an empty view may have no data: no copy from null
+        qToLittleEndian<uint16_t>(text.utf16(), text.size(), bytes + kEntryHeaderSize);
 
     const QByteArrayView added = QByteArrayView(m_entries).sliced(start);
     const auto hash = uint32_t(qHash(added, 0));

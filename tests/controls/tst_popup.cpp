@@ -152,7 +152,8 @@ private Q_SLOTS:
         QPointer<TPopupForm> window = popup.Window();
         QApplication::setActiveWindow(&form.window);
         form.other->setFocus();
-        QCoreApplication::sendEvent(window, new QEvent(QEvent::WindowDeactivate));
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(window, &deactivate);
         QTRY_VERIFY(window.isNull());
         QCOMPARE(form.panel->parentWidget(), &form.window);
     }
