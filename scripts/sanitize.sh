@@ -37,6 +37,7 @@ echo "sanitized suite: $((SECONDS - started)) s"
 # The kept corpus is read, never written: new inputs go to the work folder.
 status=0
 for fuzzer in "$BUILD"/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
   name=${fuzzer##*/fuzz_}
   corpus=$WORK/corpus/$name
   findings=$WORK/findings/$name
