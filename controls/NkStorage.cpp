@@ -99,16 +99,6 @@ void TNkStorage::SaveValues()
     for (const TStoredValue &item : m_values)
         m_ini->writeString(StoredSection, item.Name, item.Value);
     m_ini->updateFile();
-    if (m_ownerOnly)
-        QFile::setPermissions(m_fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-void TNkStorage::SetOwnerOnly(bool ownerOnly)
-{
-    QMutexLocker lock(&m_lock);
-    m_ownerOnly = ownerOnly;
-    if (m_ownerOnly && QFile::exists(m_fileName))
-        QFile::setPermissions(m_fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TStoredValue *TNkStorage::find(const QString &name)

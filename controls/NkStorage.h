@@ -41,8 +41,6 @@ public:
     void RestoreValues();
     // Raises NkError when the file cannot be written.
     void SaveValues();
-    // The file holds remembered credentials: readable by its owner only.
-    void SetOwnerOnly(bool ownerOnly);
 
     // The value named so (names match without regard to case), unscrambled;
     // empty for an unknown name.
@@ -62,7 +60,6 @@ private:
 
     mutable QMutex m_lock;
     bool m_active = true;
-    bool m_ownerOnly = false;
     QString m_fileName;
     std::vector<TStoredValue> m_values;
     std::unique_ptr<NkIniFile> m_ini;

@@ -131,7 +131,6 @@ void TAnaF::FormCreate()
     // whatever the start-up itself saves meanwhile.
     m_ilkCalistirma = !QFile::exists(ayarDosyasi);
     FSAyar->SetFileName(ayarDosyasi);
-    FSAyar->SetOwnerOnly(true);
     FSAyar->RestoreValues();
     // The built-in settings come from the same store.
     m_previousSettings = nkInstallSettingsSource(

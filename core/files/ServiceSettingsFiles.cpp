@@ -4,6 +4,7 @@
 #include "core/cipher/NkServiceCipher.h"
 #include "core/files/CommonRoutines.h"
 #include "platform/CodePage1254.h"
+#include "platform/OwnerOnlyFile.h"
 
 #include <QSaveFile>
 #include <utility>
@@ -27,7 +28,7 @@ void writeOwnerOnly(const QString &path, const QByteArray &content)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
+        || !platform::restrictToOwner(file) || !file.commit())
         throw NkError(u"%1 yazılamadı: %2"_s.arg(path, file.errorString()));
 }
 
