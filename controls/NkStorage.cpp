@@ -2,7 +2,6 @@
 
 #include "core/files/IniFile.h"
 
-#include <QFile>
 
 using namespace Qt::StringLiterals;
 
