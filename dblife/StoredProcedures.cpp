@@ -1,6 +1,7 @@
 #include "dblife/StoredProcedures.h"
 
 #include "core/NkErrors.h"
+#include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"

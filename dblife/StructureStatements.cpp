@@ -1,5 +1,6 @@
 #include "dblife/StructureStatements.h"
 
+#include "core/databases/DatabaseCreation.h"
 #include "core/sql/NkSqlIdentifiers.h"
 
 using namespace Qt::StringLiterals;
@@ -15,15 +16,6 @@ QString SQLTokenCevir(const QString &line, TDatabaseType engine)
     }
     text.replace(u"|002"_s, sqlServer ? QString() : u"TYPE"_s);
     return text;
-}
-
-QString nkUnicodeTypes(const QString &text)
-{
-    QString result = text;
-    result.replace(u"NVARCHAR"_s, u"NNVVCC"_s);
-    result.replace(u"VARCHAR"_s, u"NVARCHAR"_s);
-    result.replace(u"NNVVCC"_s, u"NVARCHAR"_s);
-    return result;
 }
 
 QString nkStructureStatement(const QString &line, const NkStatementSettings &settings, bool withTokens)

@@ -29,6 +29,3 @@ QString nkStructureStatement(const QString &line, const NkStatementSettings &set
 bool nkIsDataStatement(const QString &statement);
 
 bool nkStatementRunsIn(NkUpdateMode mode, const QString &statement);
-
-// Every VARCHAR becomes NVARCHAR while a written NVARCHAR stays single.
-QString nkUnicodeTypes(const QString &text);

@@ -167,6 +167,15 @@ QString nkSqlServerCreateDatabaseStatement(const QString &name, const QString &d
              collation);
 }
 
+QString nkUnicodeTypes(const QString &text)
+{
+    QString result = text;
+    result.replace(u"NVARCHAR"_s, u"NNVVCC"_s);
+    result.replace(u"VARCHAR"_s, u"NVARCHAR"_s);
+    result.replace(u"NNVVCC"_s, u"NVARCHAR"_s);
+    return result;
+}
+
 QString nkSqlServerCreationScript(const QString &part, const QString &name, bool unicode, const QString &utilsDizini)
 {
     QStringList base;
@@ -175,9 +184,7 @@ QString nkSqlServerCreationScript(const QString &part, const QString &name, bool
     QString script = QStringList{u"USE "_s + nkQuoteSqlServerName(name) + u';', u"GO"_s}.join(crlf) + crlf
         + base.join(crlf) + crlf + part;
     if (unicode) {
-        script.replace(u"NVARCHAR"_s, u"NNVVCC"_s);
-        script.replace(u"VARCHAR"_s, u"NVARCHAR"_s);
-        script.replace(u"NNVVCC"_s, u"NVARCHAR"_s);
+        script = nkUnicodeTypes(script);
         script.replace(u"5000"_s, u"4000"_s);
     }
     script = replaceFirst(script, u"[UTILSPATH]"_s, utilsDizini);

@@ -50,6 +50,8 @@ QString nkFirebirdCreationScript(const QString &part, const QString &dosyaAdi, c
 QString nkSqlServerCreationName(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                                 const QString &aliasAddition, const QString &onEk);
 QString nkSqlServerCreateDatabaseStatement(const QString &name, const QString &dosyaAdi, const QString &collation);
+// Every VARCHAR becomes NVARCHAR while a written NVARCHAR stays single (DB_UNICODE).
+QString nkUnicodeTypes(const QString &text);
 QString nkSqlServerCreationScript(const QString &part, const QString &name, bool unicode, const QString &utilsDizini);
 // The log file beside a data file: its name without extension + "_log.ldf".
 QString nkSqlServerLogFile(const QString &dataFile);
