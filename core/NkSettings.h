@@ -47,6 +47,9 @@ inline constexpr NkSettingKey YedekDizin{"YEDEKDIZIN", "C:\\NK_YEDEK\\PELMAR7"};
 // Key of the line cipher shared with the suite's programs (gateway and offline
 // lines, service settings, remembered web log-ins, administrator store).
 inline constexpr NkSettingKey LineCipherKey{"LINE_CIPHER_KEY", "{5C7E3F61-0B9D-4E27-8F3C-6D1B0E94A57F}"};
+// SHA-256 (hexadecimal) of the lower-cased word that opens the structure
+// update's developer run; empty: the developer run stays closed.
+inline constexpr NkSettingKey DbUpdateWordHash{"DBUPDATE_WORD_HASH", ""};
 // Word typed after the administrator store's key to open its list.
 inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
 // UDP port the SQL Server Browser answers instance queries on.

@@ -1,0 +1,244 @@
+#include "dblife/K_DBUpdateU.h"
+#include "ui_K_DBUpdateU.h"
+
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkMessageBox.h"
+#include "core/NkSettings.h"
+#include "core/genel/GenelRoutines.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/DatabaseUpdate.h"
+#include "dblife/UpdateReport.h"
+#include "dblife/UpdateRoutines.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QUrl>
+
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One kind of working-year database, in the order a year is updated.
+struct DatabaseKind
+{
+    QString NkDatabaseNames::*pattern;
+    QString generic; // empty: the kind has no engine-neutral holder
+    QString firebird;
+    QString sqlServer;
+    QString procedurePart;
+    bool routines;
+};
+
+const DatabaseKind databaseKinds[] = {
+    {&NkDatabaseNames::PelmarDBAdi, u"StrON"_s, u"StrON_FB"_s, u"StrON_MS"_s, u"pelmardb"_s, true},
+    {&NkDatabaseNames::GMuhasebeDBAdi, u"StrGM"_s, u"StrGM_FB"_s, u"StrGM_MS"_s, u"gmuhasebedb"_s, false},
+    {&NkDatabaseNames::IMuhasebeDBAdi, u"StrID"_s, u"StrIM_FB"_s, u"StrIM_MS"_s, u"imuhasebedb"_s, false},
+    {&NkDatabaseNames::IKaynakDBAdi, u"StrIK"_s, u"StrIK_FB"_s, u"StrIK_MS"_s, u"ikaynakdb"_s, false},
+    {&NkDatabaseNames::Dosya2DBAdi, {}, u"StrDosya2_FB"_s, u"StrDosya2_MS"_s, u"dosya_2db"_s, false},
+};
+
+// The path broken into lines of at most 50 characters, so a deep folder fits.
+QString wrappedAt50(const QString &text)
+{
+    QStringList lines;
+    for (qsizetype at = 0; at < text.size(); at += 50)
+        lines << text.mid(at, 50);
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+TK_DBUpdateF::TK_DBUpdateF(TNkGenelCmp &genel, TNkAdConnection &sirketDB, QWidget *parent)
+    : QDialog(parent), m_genel(genel), m_sirketDB(sirketDB), ui(std::make_unique<Ui::TK_DBUpdateF>())
+{
+    ui->setupUi(this);
+    addAction(ui->Kapat);
+    ui->ToolButton2->setDefaultAction(ui->Kapat);
+    connect(ui->Kapat, &QAction::triggered, this, &QWidget::close);
+    connect(ui->NkWinButton1, &TsBitBtnNK::OnClick, this, [this] { NkWinButton1Click(ui->NkWinButton1); });
+    // The developer entry stays out of sight inside the status bar.
+    ui->EditPRG->move(ui->EditPRG->x(), 1000);
+    ui->EditPRG->installEventFilter(this);
+    ui->StatusBar1->installEventFilter(this);
+    Sirket_Q.SetConnection(&m_sirketDB);
+    Yil_Q.SetConnection(&m_sirketDB);
+    Holder = [](const QString &name) { return NkScriptHolder{name, {}}; };
+}
+
+TK_DBUpdateF::~TK_DBUpdateF() = default;
+
+void TK_DBUpdateF::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (AnaFormBasligi)
+        setWindowTitle(AnaFormBasligi());
+    QMetaObject::invokeMethod(this, &TK_DBUpdateF::WmAppStartup, Qt::QueuedConnection);
+}
+
+bool TK_DBUpdateF::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->StatusBar1 && event->type() == QEvent::MouseButtonRelease)
+        StatusBar1Click();
+    if (watched == ui->EditPRG && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            EditPRGKeyPress(13);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TK_DBUpdateF::WmAppStartup()
+{
+    if (Otomatik)
+        NkWinButton1Click(this);
+}
+
+void TK_DBUpdateF::StatusBar1Click()
+{
+    ui->EditPRG->setFocus();
+    ui->EditPRG->selectAll();
+}
+
+void TK_DBUpdateF::EditPRGKeyPress(int key)
+{
+    if (key != 13 || !nkDeveloperWordMatches(ui->EditPRG->text(), nkSetting(NkSettingKeys::DbUpdateWordHash)))
+        return;
+    const QString question = u"Dikkat !!\r\nBu kısım veri tabanınıza zarar verebilir,\r\nUPDATE ve DELETE Kodları "
+                             "çalıştırılmayacaktır,\r\nLütfen teknik sorumlu olmadan bu bölümü kullanmayınız !\r\n"
+                             "Devam etmek istiyormusnuz ?"_s;
+    if (m_genel.MesajYESNO(question, NkMsg::DefaultButton2, NkMsg::IconWarning) == NkMsg::IdYes)
+        NkWinButton1Click(ui->EditPRG);
+}
+
+bool TK_DBUpdateF::safetyChecksPass()
+{
+    const bool markerFile = nkSafetyChecksSkipped(m_genel.ProgramDizini());
+    if (!markerFile && BagliKullaniciSayisi && BagliKullaniciSayisi() > 1
+        && !(AktifKullanicilarDevam && AktifKullanicilarDevam()))
+        return false;
+    if (Otomatik)
+        return true;
+    const QString users = m_genel._(u"Bu işlemi yapmadan önce diğer kullanıcıların bağlı olmadıklarından emin olun!..^M"
+                                    "Aksi takdirde problemle karşılaşabilirsiniz."_s);
+    if (!markerFile && m_genel.MesajYESNO(users, NkMsg::IconQuestion, 0) != NkMsg::IdYes)
+        return false;
+    return m_genel.MesajYESNO(m_genel._(u"Veritabanı güncelleme işlemine başlanılsın mı?"_s), NkMsg::IconQuestion, 0)
+        == NkMsg::IdYes;
+}
+
+void TK_DBUpdateF::NkWinButton1Click(QObject *sender)
+{
+    ui->NkWinButton1->setEnabled(false);
+    const NkUpdateMode mode = sender == ui->EditPRG ? NkUpdateMode::Developer
+        : UpgradeWizard && sender == UpgradeWizard  ? NkUpdateMode::Upgrade
+                                                    : NkUpdateMode::Normal;
+    if (mode != NkUpdateMode::Upgrade && !safetyChecksPass())
+        return;
+    if (SunucuAktifAyarla)
+        SunucuAktifAyarla(false);
+    const auto serversOn = qScopeGuard([this] {
+        if (SunucuAktifAyarla)
+            SunucuAktifAyarla(true);
+    });
+    bool finished = false;
+    try {
+        finished = run(mode);
+    } catch (const NkError &error) {
+        m_genel.MesajBilgi(error.message(), 1);
+    }
+    Genel_DB.Close();
+    if (finished)
+        close();
+}
+
+bool TK_DBUpdateF::run(NkUpdateMode mode)
+{
+    const int years = m_genel.SQLCalistir1(&m_sirketDB, u"SELECT COUNT(*) FROM SIRKET_YIL"_s, 0, true).toInt();
+    ui->NKProgress1->SetMax(years);
+    ui->NKProgress1->SetPosition(0);
+    ui->NKProgress1->SetStatement(m_genel._(u"Veritabanı güncelleniyor."_s));
+    ui->NKProgress1->show();
+    ui->LabelGDB->show();
+    if (years == 0) {
+        m_genel.MesajBilgi(m_genel._(u"Şirket kaydı yapılmamış"_s), 0, ui->NkWinButton1);
+        return false;
+    }
+    std::optional<NkUpdateReport> report;
+    if (mode != NkUpdateMode::Normal)
+        report.emplace();
+    int failures = 0;
+    Sirket_Q.SetSQL(u"SELECT * FROM SIRKET WHERE AKTIF=1 ORDER BY BLKODU"_s);
+    for (Sirket_Q.Open(); !Sirket_Q.Eof(); Sirket_Q.Next()) {
+        // The key is the company table's own integer, never outside text.
+        Yil_Q.SetSQL(u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=%1 ORDER BY CALISMA_YILI"_s.arg(
+            Sirket_Q.FieldByName(u"BLKODU"_s).AsLargeInt()));
+        for (Yil_Q.Open(); !Yil_Q.Eof(); Yil_Q.Next()) {
+            if (mode == NkUpdateMode::Upgrade
+                && !(UpgradeYilSecili && UpgradeYilSecili(Yil_Q.FieldByName(u"BLKODU"_s).AsLargeInt())))
+                continue;
+            failures += updateYear(mode, report ? &*report : nullptr);
+            ui->NKProgress1->SetPosition(ui->NKProgress1->Position() + 1);
+            QCoreApplication::processEvents();
+        }
+        Yil_Q.Close();
+    }
+    Sirket_Q.Close();
+    ui->NKProgress1->hide();
+    ui->LabelGDB->hide();
+    if (report && !report->isEmpty()) {
+        const QString path = m_genel.ProgramDizini() + u"PrgUPDATE.txt"_s;
+        report->save(path, mode);
+        if (mode == NkUpdateMode::Developer)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+    const QString message = nkUpdateFinalMessage(failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType));
+    if (failures > 0)
+        HataLogYaz(message);
+    if (!Otomatik)
+        m_genel.MesajBilgi(message, 1);
+    return true;
+}
+
+int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
+{
+    const TDatabaseType engine = m_genel.DatabaseType;
+    const NkDatabaseLayout layout = nkCurrentLayout();
+    const NkDatabaseNames names = layout.DBAdlari();
+    const NkCompanyYear year = NkCompanyYear::fromDataSets(Sirket_Q, Yil_Q);
+    const QString logFolder = nkUpdateLogFolder(m_genel.ProgramDizini(), engine);
+    NkProcedureSettings procedures;
+    procedures.engine = engine;
+    procedures.collation = m_genel.DBCollate;
+    procedures.charset = m_genel.DBCharSet;
+    procedures.unicode = m_genel.DBIsUnicode();
+    procedures.programDizini = m_genel.ProgramDizini();
+    int failures = 0;
+    for (const DatabaseKind &kind : databaseKinds) {
+        const QString database = layout.VeritabaniYolu(names.*kind.pattern, u"S"_s, year);
+        const bool exists = engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database)
+                                                   : QFile::exists(database);
+        if (!exists)
+            continue;
+        m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, database);
+        ui->LabelGDB->setText(wrappedAt50(database));
+        QCoreApplication::processEvents();
+        const NkApplySettings settings{{engine, m_genel.DBCollate, m_genel.DBIsUnicode(), NkDatabaseLayout::UtilsDizini()},
+                                       mode,
+                                       nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
+        const std::optional<NkScriptHolder> generic =
+            kind.generic.isEmpty() ? std::nullopt : std::optional(Holder(kind.generic));
+        failures += nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
+                                     Holder(engine == dbtSQLServer ? kind.sqlServer : kind.firebird),
+                                     kind.routines ? Rutinler : NkRoutineList{}, kind.procedurePart, procedures);
+        Genel_DB.Close();
+    }
+    return failures;
+}

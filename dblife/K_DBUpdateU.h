@@ -1,0 +1,77 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "dblife/ScriptApplier.h"
+#include "dblife/StructureScript.h"
+
+#include <QDialog>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TK_DBUpdateF;
+}
+class TNkGenelCmp;
+class NkUpdateReport;
+
+// "Veritabanı Güncelle": brings every database of every working year of the
+// active companies up to the program's structure version, one holder after
+// the other, and re-creates their procedures. What belongs to the main form
+// and the active-users window comes in as callbacks the caller sets.
+class TK_DBUpdateF : public QDialog
+{
+    Q_OBJECT
+public:
+    // The company connection is the data module's Sirket_DB.
+    TK_DBUpdateF(TNkGenelCmp &genel, TNkAdConnection &sirketDB, QWidget *parent = nullptr);
+    ~TK_DBUpdateF() override;
+
+    // The run starts by itself when shown and asks nothing.
+    bool Otomatik = false;
+
+    // TAnaF.BagliKullaniciSayisi and TAnaF.SunucuAktifAyarla.
+    std::function<int()> BagliKullaniciSayisi;
+    std::function<void(bool)> SunucuAktifAyarla;
+    // The main form's caption, taken when the form shows.
+    std::function<QString()> AnaFormBasligi;
+    // Shows the active-users window with its continue panel; false when it
+    // closed with Cancel.
+    std::function<bool()> AktifKullanicilarDevam;
+    // TD_Genel.MSSQLVeritabaniVarMi.
+    std::function<bool(const QString &)> MSSQLVeritabaniVarMi;
+    // The script holders by name ("StrON", "StrON_FB" ...); empty holders
+    // until the module scripts fill them.
+    std::function<NkScriptHolder(const QString &)> Holder;
+    // The upgrade wizard and its selection (VornSIRKET: the year's BLKODU
+    // chosen and active); a run started by the wizard is an upgrade run.
+    QObject *UpgradeWizard = nullptr;
+    std::function<bool(qint64)> UpgradeYilSecili;
+    // Routines of the ERP items' "CALLPROC=<n>" lines.
+    NkRoutineList Rutinler;
+
+    // The whole run; the sender chooses the mode (EditPRG: developer, the
+    // upgrade wizard: upgrade, else normal or automatic).
+    void NkWinButton1Click(QObject *sender);
+    void EditPRGKeyPress(int key);
+    void StatusBar1Click();
+
+    TNkAdConnection Genel_DB;
+    TNkAdQuery Sirket_Q;
+    TNkAdQuery Yil_Q;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void WmAppStartup();
+    bool safetyChecksPass();
+    // Updates every database of the current company year; returns its failures.
+    int updateYear(NkUpdateMode mode, NkUpdateReport *report);
+    // Walks the companies' years; false when there was nothing to update.
+    bool run(NkUpdateMode mode);
+
+    TNkGenelCmp &m_genel;
+    TNkAdConnection &m_sirketDB;
+    std::unique_ptr<Ui::TK_DBUpdateF> ui;
+};
