@@ -31,7 +31,8 @@ NkScriptHolder holder(const QString &name)
         return {name, {{u"2"_s, {u"CREATE TABLE T_ON(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s,
                                  u"ALTER TABLE T_ON ADD A VARCHAR(10) COLLATE ***;"_s}}}};
     if (name == u"StrON_FB")
-        return {name, {{u"8"_s, {u"ALTER TABLE T_ON ADD B INTEGER;"_s, u"ALTER TABLE T_ON ADD B INTEGER;"_s}}}};
+        return {name, {{u"8"_s, {u"ALTER TABLE T_ON ADD B INTEGER;"_s, u"ALTER TABLE T_ON ADD B INTEGER;"_s,
+                                 u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='T_ON_GEN';"_s}}}};
     if (name == u"StrGM_FB")
         return {name, {{u"6"_s, {u"CREATE TABLE T_GM(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s}}}};
     return {name, {}};
@@ -56,51 +57,41 @@ private Q_SLOTS:
         m_company.create();
         m_company.configure(m_sirketDB);
         m_sirketDB.Open();
+        m_genel.DBCollate = collation;
+        m_genel.DBCharSet = u"WIN1254"_s;
     }
 
-    void cleanup() { dbRun(m_sirketDB, {u"DELETE FROM SIRKET_YIL"_s, u"DELETE FROM SIRKET"_s}); }
+    void init()
+    {
+        m_root = TestDatabase::folder() + u"/dbu_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        m_program = std::make_unique<TempProgramFolder>();
+        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"),
+                            m_program->filePath(u"mtsFBPRC.azt"_s)));
+    }
+
+    void cleanup()
+    {
+        dbRun(m_sirketDB, {u"DELETE FROM SIRKET_YIL"_s, u"DELETE FROM SIRKET"_s});
+        m_program.reset();
+        QDir(m_root).removeRecursively();
+    }
 
     void updatesEveryYearOfTheActiveCompanies()
     {
-        const QString root = TestDatabase::folder() + u"/dbu_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        dbRun(m_sirketDB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, AKTIF, VERIYOLU_KUL, VERIYOLU) VALUES "
-                           "(1, 'ABC', 1, 1, '%1')"_s.arg(root),
-                           u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, AKTIF, VERIYOLU_KUL, VERIYOLU) VALUES "
-                           "(2, 'PAS', 0, 1, '%1')"_s.arg(root),
-                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (10, 1, 2026)"_s,
-                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (11, 1, 2025)"_s,
-                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (12, 2, 2026)"_s});
-        TempProgramFolder program;
-        writeFirebirdCreationArchive(program.path());
-        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s)));
-        const QStringList databases{root + u"/ABC/2025/PELMAR.FDB"_s, root + u"/ABC/2026/PELMAR.FDB"_s,
-                                    root + u"/ABC/2026/GMUHASEBE.FDB"_s, root + u"/PAS/2026/PELMAR.FDB"_s};
-        for (const QString &file : databases) {
-            openFolderToServer(QFileInfo(file).path(), root);
-            const QString part = QFileInfo(file).completeBaseName().toLower() + u"db"_s;
-            NkDatabaseCreator(testCreationSettings(program.path()))
-                .VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
-        }
-
-        TNkGenelCmp genel;
-        genel.DBCollate = collation;
-        genel.DBCharSet = u"WIN1254"_s;
+        const QStringList databases = createCompaniesAndDatabases();
         auto dialogs = ScriptedDialogs::install();
         dialogs->answer(NkDialogService::Yes);
         dialogs->answer(NkDialogService::Yes);
-        TK_DBUpdateF form(genel, m_sirketDB);
+        TK_DBUpdateF form(m_genel, m_sirketDB);
         QStringList calls;
-        form.BagliKullaniciSayisi = [] { return 3; };
-        form.AktifKullanicilarDevam = [&] { calls << u"users"_s; return true; };
-        form.SunucuAktifAyarla = [&](bool on) { calls << (on ? u"on"_s : u"off"_s); };
-        form.Holder = holder;
+        wire(form, calls);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QTest::mouseClick(form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s), Qt::LeftButton);
 
         QCOMPARE(calls, (QStringList{u"users"_s, u"off"_s, u"on"_s}));
         QVERIFY(!form.isVisible());
-        const QString logFolder = nkUpdateLogFolder(program.path(), dbtFirebird);
+        const QString logFolder = nkUpdateLogFolder(m_program->path(), dbtFirebird);
         const QStringList texts = dialogs->texts();
         QCOMPARE(texts.size(), 3);
         QCOMPARE(texts.last(), nkUpdateFinalMessage(2, logFolder));
@@ -118,7 +109,37 @@ private Q_SLOTS:
         QCOMPARE(erpLog.count(u"   ALTER TABLE T_ON ADD B INTEGER; : OK..."_s), 1);
         QVERIFY(readLog(logFolder + u"ABC_2026_GMUHASEBE.Log"_s).contains(u"Update Database Version : 6 ("_s));
         QVERIFY(!QFile::exists(logFolder + u"PAS_2026_PELMAR.Log"_s));
-        QDir(root).removeRecursively();
+    }
+
+    // The wizard's run asks nothing, takes only the chosen years and runs
+    // only the data statements; the report lists what ran and what did not.
+    void upgradeRunsDataStatementsOfChosenYears()
+    {
+        const QStringList databases = createCompaniesAndDatabases();
+        auto dialogs = ScriptedDialogs::install();
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QObject wizard;
+        QStringList calls;
+        wire(form, calls);
+        form.UpgradeWizard = &wizard;
+        form.UpgradeYilSecili = [](qint64 yil) { return yil == 11; };
+        form.NkWinButton1Click(&wizard);
+
+        QCOMPARE(calls, (QStringList{u"off"_s, u"on"_s}));
+        QCOMPARE(dialogs->texts(), QStringList{u"Veritabanı güncellemesi tamamlandı."_s});
+        const QList<int> versions{8, 0, 0, 0};
+        for (qsizetype i = 0; i < databases.size(); ++i) {
+            auto connection = TestDatabase::connectionTo(databases[i]);
+            connection->Open();
+            QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(),
+                     versions[i]);
+        }
+        const QStringList report = QString::fromLatin1(m_program->readFile(u"PrgUPDATE.txt"_s)).split(u"\r\n"_s);
+        QVERIFY(report.first().startsWith(u"Not : "_s));
+        QVERIFY(report.contains(databases[0]));
+        QVERIFY(!report.contains(databases[1]));
+        QVERIFY(report.contains(u"###\tDbUpDate Versiyon (2)\t--->>\tCREATE TABLE T_ON(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s));
+        QVERIFY(report.contains(u"(OK)\tDbUpDate Versiyon (8)\t--->>\tUPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='T_ON_GEN';"_s));
     }
 
     // A refused question or an empty year table stops the run before or
@@ -129,9 +150,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("withYear");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("lastText");
-        QTest::newRow("refused") << int(NkDialogService::No) << true << QStringList{}
+        QTest::newRow("refused") << int(NkDialogService::No) << true << QStringList{u"users"_s}
                                  << u"Bu işlemi yapmadan önce diğer kullanıcıların bağlı olmadıklarından emin olun!.."_s;
-        QTest::newRow("no years") << int(NkDialogService::Yes) << false << QStringList{u"off"_s, u"on"_s}
+        QTest::newRow("no years") << int(NkDialogService::Yes) << false << QStringList{u"users"_s, u"off"_s, u"on"_s}
                                   << u"Şirket kaydı yapılmamış"_s;
     }
 
@@ -143,14 +164,12 @@ private Q_SLOTS:
         QFETCH(QString, lastText);
         if (withYear)
             dbRun(m_sirketDB, {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (10, 1, 2026)"_s});
-        TempProgramFolder program;
-        TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();
         dialogs->answer(answer);
         dialogs->answer(answer);
-        TK_DBUpdateF form(genel, m_sirketDB);
+        TK_DBUpdateF form(m_genel, m_sirketDB);
         QStringList seen;
-        form.SunucuAktifAyarla = [&](bool on) { seen << (on ? u"on"_s : u"off"_s); };
+        wire(form, seen);
         form.show();
         auto *button = form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -164,7 +183,43 @@ private Q_SLOTS:
     }
 
 private:
+    // Company ABC (active, years 2025 and 2026) and PAS (inactive, 2026) with
+    // their databases in a folder of their own; returns the databases made.
+    QStringList createCompaniesAndDatabases()
+    {
+        dbRun(m_sirketDB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, AKTIF, VERIYOLU_KUL, VERIYOLU) VALUES "
+                           "(1, 'ABC', 1, 1, '%1')"_s.arg(m_root),
+                           u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, AKTIF, VERIYOLU_KUL, VERIYOLU) VALUES "
+                           "(2, 'PAS', 0, 1, '%1')"_s.arg(m_root),
+                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (10, 1, 2026)"_s,
+                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (11, 1, 2025)"_s,
+                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (12, 2, 2026)"_s});
+        writeFirebirdCreationArchive(m_program->path());
+        const QStringList databases{m_root + u"/ABC/2025/PELMAR.FDB"_s, m_root + u"/ABC/2026/PELMAR.FDB"_s,
+                                    m_root + u"/ABC/2026/GMUHASEBE.FDB"_s, m_root + u"/PAS/2026/PELMAR.FDB"_s};
+        for (const QString &file : databases) {
+            openFolderToServer(QFileInfo(file).path(), m_root);
+            const QString part = QFileInfo(file).completeBaseName().toLower() + u"db"_s;
+            NkDatabaseCreator(testCreationSettings(m_program->path()))
+                .VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
+        }
+        return databases;
+    }
+
+    // Three users connected, the active-users window continued; the calls
+    // are recorded in order.
+    static void wire(TK_DBUpdateF &form, QStringList &calls)
+    {
+        form.BagliKullaniciSayisi = [] { return 3; };
+        form.AktifKullanicilarDevam = [&calls] { calls << u"users"_s; return true; };
+        form.SunucuAktifAyarla = [&calls](bool on) { calls << (on ? u"on"_s : u"off"_s); };
+        form.Holder = holder;
+    }
+
+    QString m_root;
+    std::unique_ptr<TempProgramFolder> m_program;
     CompanyDatabase m_company;
+    TNkGenelCmp m_genel;
     TNkAdConnection m_sirketDB;
 };
 
