@@ -5,15 +5,18 @@
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/DatabaseUpdate.h"
 #include "dblife/K_DBUpdateU.h"
+#include "dblife/UpdateRoutines.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
+#include "tests/support/ScriptedSettings.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTest>
 #include <QUuid>
 
@@ -143,25 +146,34 @@ private Q_SLOTS:
     }
 
     // A refused question or an empty year table stops the run before or
-    // right after the servers go off; the button stays disabled.
+    // right after the servers go off; the button stays disabled. The
+    // automatic run starts by itself once shown and asks nothing.
     void stopsEarly_data()
     {
+        QTest::addColumn<bool>("automatic");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("withYear");
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("lastText");
-        QTest::newRow("refused") << int(NkDialogService::No) << true << QStringList{u"users"_s}
-                                 << u"Bu işlemi yapmadan önce diğer kullanıcıların bağlı olmadıklarından emin olun!.."_s;
-        QTest::newRow("no years") << int(NkDialogService::Yes) << false << QStringList{u"users"_s, u"off"_s, u"on"_s}
-                                  << u"Şirket kaydı yapılmamış"_s;
+        QTest::addColumn<int>("messages");
+        const QString noCompany = u"Şirket kaydı yapılmamış"_s;
+        QTest::newRow("refused") << false << int(NkDialogService::No) << true << QStringList{u"users"_s}
+                                 << u"Bu işlemi yapmadan önce diğer kullanıcıların bağlı olmadıklarından emin olun!.."_s
+                                 << 1;
+        QTest::newRow("no years") << false << int(NkDialogService::Yes) << false
+                                  << QStringList{u"users"_s, u"off"_s, u"on"_s} << noCompany << 3;
+        QTest::newRow("automatic") << true << int(NkDialogService::No) << false
+                                   << QStringList{u"users"_s, u"off"_s, u"on"_s} << noCompany << 1;
     }
 
     void stopsEarly()
     {
+        QFETCH(bool, automatic);
         QFETCH(int, answer);
         QFETCH(bool, withYear);
         QFETCH(QStringList, calls);
         QFETCH(QString, lastText);
+        QFETCH(int, messages);
         if (withYear)
             dbRun(m_sirketDB, {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (10, 1, 2026)"_s});
         auto dialogs = ScriptedDialogs::install();
@@ -170,16 +182,45 @@ private Q_SLOTS:
         TK_DBUpdateF form(m_genel, m_sirketDB);
         QStringList seen;
         wire(form, seen);
+        form.Otomatik = automatic;
         form.show();
         auto *button = form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s);
-        QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(seen, calls);
+        if (!automatic)
+            QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(seen, calls);
         QVERIFY(!button->isEnabled());
         QVERIFY(form.isVisible());
         QStringList shown = dialogs->texts();
         for (const ScriptedDialogs::Balloon &balloon : dialogs->balloons())
             shown << balloon.text;
-        QVERIFY2(shown.join(u'|').contains(lastText), qPrintable(shown.join(u'|')));
+        QCOMPARE(shown.size(), messages);
+        QVERIFY2(shown.last().contains(lastText), qPrintable(shown.last()));
+    }
+
+    // Enter in the hidden field opens the developer run only for the word whose
+    // hash the settings keep, and only after the warning is answered Yes.
+    void developerEntryNeedsTheWordAndConsent()
+    {
+        ScriptedSettings settings({{u"DBUPDATE_WORD_HASH"_s, nkDeveloperWordHash(u"abcdefghi"_s)}});
+        auto dialogs = ScriptedDialogs::install();
+        dialogs->answer(NkDialogService::No);
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QStringList calls;
+        wire(form, calls);
+        form.show();
+        auto *edit = form.findChild<QLineEdit *>(u"EditPRG"_s);
+        QVERIFY(edit->y() >= 1000);
+        for (const QString &typed : {u"wrongword"_s, u"ABCDEFGHI"_s}) {
+            edit->setText(typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        }
+        QCOMPARE(dialogs->shown().size(), 1);
+        const ScriptedDialogs::Shown &question = dialogs->shown().first();
+        QVERIFY(question.text.startsWith(u"Dikkat !!"_s));
+        QCOMPARE(question.icon, NkDialogService::Icon::Warning);
+        QCOMPARE(question.defaultButton, int(NkDialogService::No));
+        QVERIFY(calls.isEmpty());
+        QVERIFY(form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s)->isEnabled());
     }
 
 private:
