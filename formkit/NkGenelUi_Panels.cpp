@@ -41,6 +41,8 @@ int NkGenelUi::PanelFormGoster(QWidget *control, const QString &title, bool keep
         const int headerHeight = showHeader ? header->sizeHint().height() : 0;
         if (showHeader)
             header->setFixedHeight(headerHeight);
+        // the panel keeps its size inside the 5 and 10 pixels the window adds
+        dialog.layout()->setContentsMargins(0, 0, 5, 10);
         dialog.resize(remembered.width() + 5, headerHeight + remembered.height() + 10);
         m_genel.ControlDilYukle(&dialog);
         result = dialog.exec();
