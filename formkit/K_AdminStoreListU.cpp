@@ -60,6 +60,11 @@ TK_AdminStoreListF::TK_AdminStoreListF(TNkAdminStore &store, QWidget *parent)
         storeValue(u"False"_s);
         m_popup->ClosePopup();
     });
+    // Enter in the number closes its drop-down, which keeps the number
+    connect(ui->EditNumber, &QAbstractSpinBox::editingFinished, this, [this] {
+        if (m_popup->Window())
+            m_popup->Window()->close();
+    });
     m_popup->OnPopupClose = [this](QWidget *, bool &) { storeEditedValue(); };
     fill();
 }
