@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QRegularExpression>
+#include <cmath>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +37,7 @@ double storedNumber(const QString &text, double defaultValue)
 {
     bool ok = false;
     const double value = QString(text).replace(u',', u'.').toDouble(&ok);
-    return ok ? value : defaultValue;
+    return ok && std::isfinite(value) ? value : defaultValue;
 }
 
 int storedIndex(const QString &text, int defaultValue)
@@ -87,8 +88,11 @@ void applyCriterionValue(QObject *component, const QString &value)
     } else if (auto *number = qobject_cast<TNkFiltreCalcEdit *>(component)) {
         number->setValue(storedNumber(value, 0));
     } else if (auto *date = qobject_cast<TNkFiltreDateEdit *>(component)) {
+        // a day count no date edit can show reads as no date
+        const double days = storedNumber(value, 0);
         date->setDate(value == TodayWord ? QDate::currentDate()
-                                         : ZeroDate.addDays(qint64(storedNumber(value, 0))));
+                      : std::abs(days) < 3.0e6 ? ZeroDate.addDays(qint64(days))
+                                               : ZeroDate);
     } else if (auto *multi = qobject_cast<TNkFiltreLangEdit *>(component)) {
         multi->NK_SetCheckedValue(value.isEmpty() ? u"0"_s : value);
     }

@@ -11,7 +11,6 @@
 #include "formkit/NkListQueryLines.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QSet>
 
 using namespace Qt::StringLiterals;

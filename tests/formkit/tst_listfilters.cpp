@@ -261,10 +261,15 @@ private Q_SLOTS:
     void todayAndBadNumbersLoad()
     {
         m_folder->writeFile(u"Settings/Ini/FFormKriter_ADMIN.ini"_s,
-                            "[K|bugun]\r\nDateTARIH=Date\r\nCalcTUTAR=abc\r\nYokBoyle=1\r\n");
+                            "[K|bugun]\r\nDateTARIH=Date\r\nCalcTUTAR=abc\r\nYokBoyle=1\r\n"
+                            "[K|bozuk]\r\nDateTARIH=1e300\r\nCalcTUTAR=nan\r\n");
         m_form->CalcTUTAR->setValue(9);
         ui().FFormPopupKriteriYukle(m_form.get(), criteriaFile(), u"K|bugun"_s);
         QCOMPARE(m_form->DateTARIH->date(), QDate::currentDate());
+        QCOMPARE(m_form->CalcTUTAR->value(), 0.0);
+        m_form->CalcTUTAR->setValue(9);
+        ui().FFormPopupKriteriYukle(m_form.get(), criteriaFile(), u"K|bozuk"_s);
+        QVERIFY(m_form->DateTARIH->IsEmptyDate());
         QCOMPARE(m_form->CalcTUTAR->value(), 0.0);
     }
 
