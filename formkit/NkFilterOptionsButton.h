@@ -12,7 +12,6 @@ class TNkFilterOptionsButton : public QToolButton
 public:
     TNkFilterOptionsButton(TNkFFormExtPopup *popup, QWidget *parent);
 
-    TNkFFormExtPopup *Popup() const { return m_popup; }
     // What the Ctrl+F command does: the menu opens as if the button were clicked.
     void OpenMenu();
 

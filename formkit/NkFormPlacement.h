@@ -24,7 +24,6 @@ public:
     // A child of the form it places.
     explicit TNkFormPlacement(QWidget *form);
 
-    TNkAppIniFileStorage *IniStorage() const { return m_storage; }
     void SetIniStorage(TNkAppIniFileStorage *storage) { m_storage = storage; }
 
     // The section is the form's class name; nothing happens without a storage.

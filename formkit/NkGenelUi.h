@@ -42,7 +42,6 @@ class NkGenelUi
 {
 public:
     explicit NkGenelUi(TNkGenelCmp &genel) : m_genel(genel) { }
-    TNkGenelCmp &Genel() const { return m_genel; }
 
     // ---- Form opening and set-up
     // Creates the form (no owner) and prepares it when `form` is empty; an

@@ -8,7 +8,9 @@
 #include "controls/NkFiltreEdit.h"
 #include "core/files/IniFile.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/NkErrors.h"
 #include "formkit/NkFormPlacement.h"
+#include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
 #include "grid/NKRXDBGrid.h"
 #include "tests/formkit/ListFormFixture.h"
@@ -18,6 +20,8 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QStatusBar>
@@ -244,6 +248,22 @@ private Q_SLOTS:
         QCOMPARE(list->pos(), QPoint(25, 35));
         QVERIFY(list->findChild<TNkAppIniFileStorage *>(u"JvAppIniFileStorage1"_s));
         delete form;
+    }
+
+    void modalOpeningFreesTheForm()
+    {
+        NkFormRegistry::Register<TK_DenemeKartF>();
+        QPointer<QWidget> form;
+        QPointer<QWidget> shown;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activeModalWidget();
+            if (shown)
+                shown->close();
+        });
+        FormAc(u"TK_DenemeKartF"_s, form, true);
+        QVERIFY(!form);
+        QVERIFY(shown.isNull());
+        QVERIFY_THROWS_EXCEPTION(NkError, FormAc(u"TK_YokF"_s, form, true));
     }
 
     void longToolbarCaptionsAreShortened()
