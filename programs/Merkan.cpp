@@ -1,10 +1,32 @@
 #include "controls/NkQtDialogs.h"
 #include "core/NkExceptionGuard.h"
 #include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_YedeklemeU.h"
 #include "shell/AnaFormU.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <QSystemTrayIcon>
+
+namespace {
+// The schedule's backup: the backup form prepared and run without being shown.
+void runUnattendedBackup(TAnaF &main, TD_Genel &data)
+{
+    NkYedekFormBaglantilari links;
+    links.Ayarlar = &main.YedekAyarlari;
+    links.SonYedekZamani = [&main] { return main.SonYedekZamani(); };
+    links.SonYedekZamaniKaydet = [&main](const QDateTime &at) { main.SonYedekZamaniKaydet(at); };
+    links.AnaFormBasligi = [&main] { return main.windowTitle(); };
+    links.MasaustuUyari = [&main](const QString &text) { main.RxTrayIcon1->showMessage(main.windowTitle(), text); };
+    nkVeriModuluBaglantilari(links, data, nullptr);
+    TK_YedeklemeF form(*main.GenelCmp, data.Sirket_DB, std::move(links), &main);
+    form.Tag = 2;
+    form.FormShow();
+    form.NkWinButton1Click();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -16,6 +38,7 @@ int main(int argc, char **argv)
     nkInstallDialogs(std::make_shared<NkQtDialogs>());
 
     TD_Genel data;
+    TAnaF::SetUnattendedBackup([&data](TAnaF &main) { runUnattendedBackup(main, data); });
     TAnaF anaForm;
     if (anaForm.GercektenKapat)
         return 1;

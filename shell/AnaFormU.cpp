@@ -95,6 +95,7 @@ TAnaF::TAnaF(QWidget *parent)
 
     TimerGENEL->setInterval(60'000);
     TimerYedek->setInterval(30'000);
+    connect(TimerYedek, &QTimer::timeout, this, &TAnaF::TimerYedekTimer);
     TimerMAIL->setInterval(60'000); // until the settings give MAILSMS_INTERVAL
 
     PopupMenu1->addAction(ProgramiAc1);
@@ -188,13 +189,18 @@ void TAnaF::VeritabaniAyarlariniAl()
     GenelCmp->FileSearch = FileSearch1;
 }
 
-void TAnaF::DBAdlariniAyarla()
+NkLayoutSettings TAnaF::layoutSettings() const
 {
     NkLayoutSettings settings;
     settings.databaseType = GenelCmp->DatabaseType;
     settings.aliasAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBALIAS_ADDITION);
     settings.pathAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBPATH_ADDITION);
-    m_veritabaniAdlari = NkDatabaseLayout(settings).DBAdlari();
+    return settings;
+}
+
+void TAnaF::DBAdlariniAyarla()
+{
+    m_veritabaniAdlari = NkDatabaseLayout(layoutSettings()).DBAdlari();
 }
 
 QString TAnaF::BetaEkiGetir() const

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/databases/BackupSchedule.h"
 #include "core/datamodule/D_GenelForms.h"
 #include "core/files/DatabaseLayout.h"
 
@@ -54,6 +55,10 @@ public:
     // the start-up; its folder installs it. Returns the one it replaced.
     using LoginForm = std::function<void(TAnaF &mainForm)>;
     static LoginForm SetLoginForm(LoginForm loginForm);
+    // The backup run of a form that is never shown (show-time preparation
+    // and "Şimdi Yedekle"); its folder installs it. Returns the one it replaced.
+    using UnattendedBackup = std::function<void(TAnaF &mainForm)>;
+    static UnattendedBackup SetUnattendedBackup(UnattendedBackup backup);
 
     // ---- Components
     TNkStorage *const FSAyar;
@@ -90,6 +95,23 @@ public:
     // Set before a close that ends the program; otherwise closing hides.
     bool GercektenKapat = false;
 
+    // ---- Backup settings and schedule (AnaFormU_Backup.cpp)
+    NkYedekAyarlari YedekAyarlari;
+    // Loads the settings with their fallbacks; the timer runs only with
+    // automatic backups on.
+    void YedekAyarYukle();
+    // Writes the settings page's values, saves the store and reloads them.
+    void YedekAyarKaydet(const NkYedekAyarlari &ayar);
+    // Invalid when the five stored keys do not form a date and time.
+    QDateTime SonYedekZamani() const;
+    void SonYedekZamaniKaydet(const QDateTime &zaman);
+    void TimerYedekTimer();
+    // The clock the schedule reads.
+    std::function<QDateTime()> Saat = [] { return QDateTime::currentDateTime(); };
+    // A backup form shown by the menu takes a due backup over (its Tag
+    // becomes 5); true when one did.
+    std::function<bool()> YedekFormunaDevret;
+
     // ---- Operations
     // One line of the status log; over 200 lines the oldest 50 go first.
     void LogEkle(const QString &text, bool withTime);
@@ -123,6 +145,8 @@ protected:
 
 private:
     static LoginForm &installedLogin();
+    static UnattendedBackup &installedBackup();
+    NkLayoutSettings layoutSettings() const;
     void FormCreate();
     void WMAppStartup();
     void GirisSonrasi();

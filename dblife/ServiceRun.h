@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+class NkFirebirdService;
+
+// The server and login a backup or restore service is run with.
+struct NkServisGirisi
+{
+    QString server = QStringLiteral("localhost");
+    QString kullanici = QStringLiteral("SYSDBA");
+    QString sifre;
+};
+
+// Runs the service (database and backup file already set) to its end with
+// a 32000-byte buffer, verbose, passing each output line on. Raises NkError.
+void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
+                      const std::function<void(const QString &)> &satir);
+// Raises NkError when the server has the database attached.
+void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani);

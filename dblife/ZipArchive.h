@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct zip;
+
+// Zip archives of the backup: written beside their final name, owner-only,
+// and given that name only once they are complete and reopen cleanly.
+
+// Writes the files into a new archive at `target`; each entry is named
+// `entryFolder` + "/" + the file's name. Already-compressed types are stored,
+// everything else deflated at level 6. Raises NkError with the library's
+// message; nothing is left at `target` or beside it then. An existing
+// `target` is never replaced.
+void nkZipYaz(const QString &target, const QString &entryFolder, const QStringList &files);
+
+// The file-name part of an entry name: what follows the last "/" or "\".
+QString nkZipDosyaAdi(const QString &entryName);
+
+// Reads an archive; raises NkError when it cannot be opened.
+class NkZipOkuyucu
+{
+public:
+    explicit NkZipOkuyucu(const QString &path);
+    ~NkZipOkuyucu();
+    NkZipOkuyucu(const NkZipOkuyucu &) = delete;
+    NkZipOkuyucu &operator=(const NkZipOkuyucu &) = delete;
+
+    const QStringList &Girisler() const { return m_entries; }
+    // Whether an entry's file-name part is `fileName` (ignoring case).
+    bool DosyaVar(const QString &fileName) const;
+    // Writes the entry into `target`, a new file of the given mode; raises on
+    // a missing entry or a read failure and then removes what it wrote.
+    void Cikar(const QString &entryName, const QString &target, int mode) const;
+
+private:
+    zip *m_zip = nullptr;
+    QString m_path;
+    QStringList m_entries;
+};
