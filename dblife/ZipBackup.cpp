@@ -179,7 +179,7 @@ QString NkZipYedek::YedekAl(QString &yedekDizini)
     const NkCalismaKlasoru klasor(m_ortam.programDizini, m_ortam.saat().toString(stampFormat),
                                   m_ortam.veritabaniDizini);
     const bool firebird = m_ortam.motor != dbtSQLServer;
-    std::map<QString, QString> digests; // of the files as they were backed up
+    std::map<QString, bool> inUse; // the year databases archived, and whether they were in use
     QStringList files;
     for (int i = 0; i < int(Satirlar.size()); ++i) {
         NkYedekSatiri &row = Satirlar[size_t(i)];
@@ -189,8 +189,7 @@ QString NkZipYedek::YedekAl(QString &yedekDizini)
         m_gozlemci.SatirYedekleniyor(i, true);
         m_gozlemci.LogEkle(row.DOSYAADI + u' ' + nkTranslate(u"yedekleniyor."_s));
         if (firebird && !row.sistem)
-            digests[row.DOSYAADI] =
-                m_ortam.kullanimda(row.DOSYAADI) ? QString() : NkMd5Listesi::DosyaMd5(row.DOSYAADI);
+            inUse[row.DOSYAADI] = m_ortam.kullanimda(row.DOSYAADI);
         backUpRow(i, klasor);
         files << klasor.Dosya(row.IBKADI);
         row.YEDEKLENIYOR = false;
@@ -203,8 +202,9 @@ QString NkZipYedek::YedekAl(QString &yedekDizini)
     if (firebird) {
         NkMd5Listesi md5(md5Path());
         md5.Yukle();
-        for (const auto &[file, md5Text] : digests)
-            md5.DegerAyarla(file, md5Text);
+        // taken now: the backup's own attachment rewrites the file's header
+        for (const auto &[file, wasInUse] : inUse)
+            md5.DegerAyarla(file, wasInUse || m_ortam.kullanimda(file) ? QString() : NkMd5Listesi::DosyaMd5(file));
         md5.Kaydet();
     }
     return target;

@@ -1,0 +1,44 @@
+#pragma once
+#include "dblife/ZipBackup.h"
+#include "dblife/ZipRestore.h"
+
+#include <QString>
+#include <QStringList>
+
+// A small installation on the private Firebird server, in a folder the
+// server can reach: a database folder with SIRKET.FDB and DOSYA.FDB, company
+// year folders, a program folder and a backup folder. Each database holds
+// the table KAYIT with the names it was made with. Removed at the end.
+class BackupInstallation
+{
+public:
+    BackupInstallation();
+    ~BackupInstallation();
+
+    QString root;
+    QString dbDir;      // with "/"
+    QString programDir; // with "/"
+    QString iniDir;     // with "/"
+    QString backupDir;
+    // The runs' clock: a second later at each reading, so that runs one
+    // after the other name their archives and folders apart.
+    std::function<QDateTime()> clock;
+
+    // Creates a database under the root with KAYIT holding the names.
+    QString createDatabase(const QString &relativePath, const QStringList &names) const;
+    // SIRKET.FDB, DOSYA.FDB and ABC/2024/{PELMAR,GMUHASEBE}.FDB.
+    void createStandard() const;
+    std::vector<NkYedekSirketi> companies() const;
+    NkYedekOrtami backupContext() const;
+    NkGeriYuklemeOrtami restoreContext() const;
+
+    static QStringList names(const QString &database);
+    // Restores a backup file with gbak into a new database and reads its names.
+    QStringList restoredNames(const QString &backupFile) const;
+    // Extracts an entry of an archive with unzip into the root.
+    QString unzipEntry(const QString &archive, const QString &entry) const;
+    static NkDatabaseNames layoutNames();
+};
+
+// A run of an external program; its exit code, its output in `output`.
+int runProgram(const QString &program, const QStringList &arguments, QString *output = nullptr);
