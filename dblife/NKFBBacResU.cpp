@@ -37,6 +37,7 @@ TNKFBBacResF::TNKFBBacResF(TNkGenelCmp &genel, NkServisGirisi giris, QString log
     : QDialog(parent), m_genel(genel), m_giris(std::move(giris)), m_logFile(std::move(logFile)),
       ui(std::make_unique<Ui::TNKFBBacResF>())
 {
+    DosyaAc = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
     ui->setupUi(this);
     ui->NkFormHeader1->SetTitle(u"Veritabanı Bakımı"_s);
     TNkCheckListBox *list = ui->JvCheckListBox1;
@@ -120,7 +121,7 @@ void TNKFBBacResF::NkWinButton1Click()
         m_genel.MesajBilgi(m_genel._(u"Dikkat : Bazı veritabanlarının bakımı tamamlanamadı.^MLütfen yetkili "
                                      "satıcınızla irtibat kurunuz."_s),
                            1);
-        QDesktopServices::openUrl(QUrl::fromLocalFile(m_logFile));
+        DosyaAc(m_logFile);
     }
     m_genel.MesajBilgi(m_genel._(u"Veritabanı bakımı işlemi tamamlandı.^MBakım log dosyası \"%s\" olarak kaydedildi."_s)
                            .replace(u"%s"_s, m_logFile),

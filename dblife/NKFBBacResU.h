@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -21,6 +22,9 @@ public:
     ~TNKFBBacResF() override;
 
     Ui::TNKFBBacResF &Form() const { return *ui; }
+
+    // Opens the log with its associated program.
+    std::function<void(const QString &)> DosyaAc;
 
     void FormShow();
     // "Bakım İşlemlerine Başla".

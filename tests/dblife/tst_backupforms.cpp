@@ -1,0 +1,208 @@
+#include "controls/NkEdit.h"
+#include "core/NkMessageBox.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/FbMaintenance.h"
+#include "dblife/K_YedeklemeU.h"
+#include "dblife/NKFBBacResU.h"
+#include "dblife/ZipArchive.h"
+#include "tests/dblife/BackupInstallation.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "ui_K_YedeklemeU.h"
+#include "ui_NKFBBacResU.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestBackupForms : public QObject
+{
+    Q_OBJECT
+
+    NkYedekAyarlari m_ayar;
+    QList<NkYedekAyarlari> m_saved;
+
+    NkYedekFormBaglantilari links()
+    {
+        NkYedekFormBaglantilari result;
+        result.Ayarlar = &m_ayar;
+        result.AyarlariKaydet = [this](const NkYedekAyarlari &ayar) { m_saved << ayar; };
+        result.SonYedekZamani = [] { return QDateTime(); };
+        return result;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_ayar = NkYedekAyarlari{};
+        m_ayar.YedekDizin = u"/yedek/klasor"_s;
+        m_ayar.OtomatikYedekleme = true;
+        m_ayar.SadeceDegisen = true;
+        m_saved.clear();
+    }
+
+    void eachTagShowsItsPage_data()
+    {
+        QTest::addColumn<int>("tag");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("settings") << 1 << u"Yedekleme Ayarları"_s;
+        QTest::newRow("backup") << 2 << u"Yedekleme"_s;
+        QTest::newRow("restore") << 3 << u"Geri Yükleme"_s;
+    }
+
+    void eachTagShowsItsPage()
+    {
+        QFETCH(int, tag);
+        QFETCH(QString, title);
+        TempProgramFolder program;
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        TK_YedeklemeF form(genel, nullptr, links());
+        form.Tag = tag;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Ui::TK_YedeklemeF &ui = form.Form();
+        for (int i = 0; i < ui.PageControl1->count(); ++i)
+            QCOMPARE(ui.PageControl1->isTabVisible(i), i == tag - 1);
+        QCOMPARE(ui.NkFormHeader1->Title(), title);
+        QCOMPARE(ui.EditYedekDizin->text(), u"/yedek/klasor"_s);
+        QCOMPARE(ui.EditGeriYuklemeDizin->text(), u"/yedek/klasor"_s);
+        QCOMPARE(ui.LabelSonYedek->text(), u"..."_s);
+        QCOMPARE(ui.NkTimeEdit1->text(), u"09:00"_s);
+        QVERIFY(!ui.PanelOtomatik->isHidden());
+        QVERIFY(!ui.PanelGunluk->isHidden());
+        QVERIFY(ui.PanelSaatlik->isHidden());
+        QVERIFY(!ui.ButtonDegisenler->isHidden());
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_YedeklemeF_Tag%1"_s.arg(tag)).isEmpty());
+        QVERIFY(dialogs->shown().isEmpty());
+    }
+
+    void savingChecksFolderAndTimes()
+    {
+        TempProgramFolder program;
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        TK_YedeklemeF form(genel, nullptr, links());
+        form.Tag = 1;
+        form.show();
+        Ui::TK_YedeklemeF &ui = form.Form();
+        ui.EditYedekDizin->clear();
+        QVERIFY_THROWS_EXCEPTION(NkAbort, form.ButtonKaydetClick());
+        QCOMPARE(dialogs->texts().last(), u"Yedekleme yapılacak dizini belirtiniz."_s);
+        ui.EditYedekDizin->setText(u"/yeni/klasor"_s);
+        for (TNkTimeEdit *edit : {ui.NkTimeEdit1, ui.NkTimeEdit2, ui.NkTimeEdit3})
+            edit->clear();
+        QVERIFY_THROWS_EXCEPTION(NkAbort, form.ButtonKaydetClick());
+        QCOMPARE(dialogs->texts().last(), u"Günlük yedek alınacak saatlerden en az bir tanesini belirtmelisiniz."_s);
+        QVERIFY(m_saved.isEmpty());
+        ui.NkTimeEdit2->SetTime(nkGunKesri(QTime(14, 30)));
+        ui.RadioSaatlik->setChecked(true);
+        ui.SpinSaatlik->setValue(3);
+        ui.SpinMaksimum->setValue(10);
+        ui.CheckBoxResimDosya->setChecked(false);
+        form.ButtonKaydetClick();
+        QCOMPARE(m_saved.size(), 1);
+        const NkYedekAyarlari &saved = m_saved.first();
+        QCOMPARE(saved.YedekDizin, u"/yeni/klasor"_s);
+        QCOMPARE(saved.YedeklemeTipi, u"SAATLIK"_s);
+        QCOMPARE(saved.SaatlikYedeklemePeriyot, 3);
+        QCOMPARE(saved.MaksimumYedekDosya, 10);
+        QCOMPARE(saved.YedekSaat1, 1.0);
+        QCOMPARE(nkGunKesriSaat(saved.YedekSaat2), QTime(14, 30));
+        QCOMPARE(saved.YedekSaat3, 1.0);
+        QVERIFY(saved.OtomatikYedekleme);
+        QVERIFY(!saved.ResimDosyaYedekle);
+        QVERIFY(!ui.PanelSaatlik->isHidden());
+        QVERIFY(ui.PanelGunluk->isHidden());
+    }
+
+    void restorePageListsAndFilters()
+    {
+        TempProgramFolder program;
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        TK_YedeklemeF form(genel, nullptr, links());
+        form.Tag = 3;
+        form.show();
+        Ui::TK_YedeklemeF &ui = form.Form();
+        ui.EditGeriYuklemeDizin->setText(program.path() + u"yok"_s);
+        QVERIFY_THROWS_EXCEPTION(NkAbort, form.Button1Click());
+        QCOMPARE(dialogs->texts().last(), u"Belirttiğiniz dizin bulunamadı."_s);
+
+        const QString folder = program.path() + u"yedek"_s;
+        QDir().mkpath(folder);
+        const QString marker = program.filePath(nkYedekIsareti);
+        program.writeFile(nkYedekIsareti, "x");
+        QStringList files{marker};
+        for (const QString &name : {u"ABC_2024_PELMAR.FDB.IBK"_s, u"XYZ_2023_PELMAR.FDB.IBK"_s, u"SIRKET.FDB.IBK"_s}) {
+            program.writeFile(name, "x");
+            files << program.filePath(name);
+        }
+        nkZipYaz(folder + u"/20240603091500.zip"_s, u"BackupTemp_20240603091500"_s, files);
+        ui.EditGeriYuklemeDizin->setText(folder);
+        form.Button1Click();
+        QCOMPARE(form.RxRestore.RecordCount(), 3);
+        QCOMPARE(ui.ComboSirket->count(), 3); // " ", abc, xyz
+        ui.ComboSirket->setCurrentText(u"xyz"_s);
+        form.ButtonFitreleClick();
+        QCOMPARE(form.RxRestore.RecordCount(), 1);
+        QCOMPARE(form.RxRestore.FieldByName(u"CALISMA_YILI"_s).AsString(), u"2023"_s);
+        form.ButtonTemizleClick();
+        QCOMPARE(form.RxRestore.RecordCount(), 3);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_YedeklemeF_Listele"_s).isEmpty());
+
+        // without the company connection ("-g") a company row has no target
+        form.ButtonTemizleClick();
+        ui.ComboSirket->setCurrentText(u"abc"_s);
+        form.ButtonFitreleClick();
+        dialogs->clear();
+        form.Button2Click();
+        QCOMPARE(dialogs->texts(), QStringList{u"Dosyanın ait olduğu şirket kaydı bulunamadı."_s});
+        QVERIFY(!form.GeriYuklemeOturumKapat);
+    }
+
+    void maintenanceLeavesAnAttachedFileTicked()
+    {
+        REQUIRE_TEST_DATABASE();
+        BackupInstallation site;
+        const QString free = site.createDatabase(u"Database_FB/ESKI.GDB"_s, {u"bir"_s});
+        const QString held = site.createDatabase(u"Database_FB/SIRKET.FDB"_s, {u"iki"_s});
+        auto holder = TestDatabase::connectionTo(held);
+        holder->Open();
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        dialogs->answer(NkMsg::IdYes);
+        dialogs->answer(NkMsg::IdYes);
+        const QString logFile = site.dbDir + u"DBRepair.Log"_s;
+        TNKFBBacResF form(genel, site.backupContext().servis, logFile);
+        QStringList opened;
+        form.DosyaAc = [&](const QString &path) { opened << path; };
+        form.Form().JvCheckListBox1->SetItems({free, held});
+        form.show();
+        QVERIFY(form.Form().JvCheckListBox1->Checked(0) && form.Form().JvCheckListBox1->Checked(1));
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TNKFBBacResF"_s).isEmpty());
+        form.NkWinButton1Click();
+        QVERIFY(!form.Form().JvCheckListBox1->Checked(0));
+        QVERIFY(form.Form().JvCheckListBox1->Checked(1));
+        QCOMPARE(opened, QStringList{logFile});
+        const QStringList texts = dialogs->texts();
+        QCOMPARE(texts.size(), 4);
+        QVERIFY2(texts[2].startsWith(u"Dikkat : Bazı veritabanlarının bakımı tamamlanamadı."_s), qPrintable(texts[2]));
+        QCOMPARE(texts[3], u"Veritabanı bakımı işlemi tamamlandı.\r\nBakım log dosyası \"%1\" olarak kaydedildi."_s.arg(logFile));
+        QFile log(logFile);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.mid(0, 3), (QStringList{free, u"Yedekleniyor : OK..."_s, u"Geri Yükleniyor : OK..."_s}));
+        QCOMPARE(lines[3], held);
+        holder.reset();
+        QCOMPARE(BackupInstallation::names(held), QStringList{u"iki"_s});
+        QCOMPARE(BackupInstallation::names(free), QStringList{u"bir"_s});
+    }
+};
+
+MERKAN_TEST_MAIN(TestBackupForms)
+#include "tst_backupforms.moc"
