@@ -15,6 +15,7 @@
 #include "core/Version.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/CommonRoutines.h"
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/SuitePrograms.h"
@@ -195,6 +196,7 @@ NkLayoutSettings TAnaF::layoutSettings() const
     settings.databaseType = GenelCmp->DatabaseType;
     settings.aliasAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBALIAS_ADDITION);
     settings.pathAddition = MerkanIni::Text(*FSAyar, MerkanIni::DBPATH_ADDITION);
+    settings.offline = OfflineMod();
     return settings;
 }
 
