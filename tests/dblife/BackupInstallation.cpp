@@ -27,16 +27,28 @@ int runProgram(const QString &program, const QStringList &arguments, QString *ou
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-BackupInstallation::BackupInstallation()
-    : root(TestDatabase::folder() + u"/bk_"_s + QUuid::createUuid().toString(QUuid::Id128)),
-      dbDir(root + u"/Database_FB/"_s), programDir(root + u"/Merkan/"_s), iniDir(programDir + u"Settings/Ini/"_s),
-      backupDir(root + u"/NK_YEDEK"_s)
+namespace {
+std::function<QDateTime()> steppingClock()
 {
-    auto at = std::make_shared<QDateTime>(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
-    clock = [at] {
+    auto at = std::make_shared<QDateTime>(QDateTime::currentDateTime());
+    return [at] {
         *at = at->addSecs(1);
         return *at;
     };
+}
+} // namespace
+
+BackupInstallation::BackupInstallation(const QString &existingRoot)
+    : root(existingRoot), dbDir(root + u"/Database_FB/"_s), programDir(root + u"/Merkan/"_s),
+      iniDir(programDir + u"Settings/Ini/"_s), backupDir(root + u"/NK_YEDEK"_s), clock(steppingClock()), m_owned(false)
+{
+}
+
+BackupInstallation::BackupInstallation()
+    : root(TestDatabase::folder() + u"/bk_"_s + QUuid::createUuid().toString(QUuid::Id128)),
+      dbDir(root + u"/Database_FB/"_s), programDir(root + u"/Merkan/"_s), iniDir(programDir + u"Settings/Ini/"_s),
+      backupDir(root + u"/NK_YEDEK"_s), clock(steppingClock())
+{
     openFolderToServer(dbDir + u"ABC/2024"_s, root);
     openFolderToServer(programDir + u"TEMP"_s, root);
     QDir().mkpath(iniDir);
@@ -49,7 +61,8 @@ BackupInstallation::BackupInstallation()
 
 BackupInstallation::~BackupInstallation()
 {
-    QDir(root).removeRecursively();
+    if (m_owned)
+        QDir(root).removeRecursively();
 }
 
 QString BackupInstallation::createDatabase(const QString &relativePath, const QStringList &names) const

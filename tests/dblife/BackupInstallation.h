@@ -13,6 +13,8 @@ class BackupInstallation
 {
 public:
     BackupInstallation();
+    // One another process made: used as it is and left in place.
+    explicit BackupInstallation(const QString &existingRoot);
     ~BackupInstallation();
 
     QString root;
@@ -38,6 +40,9 @@ public:
     // Extracts an entry of an archive with unzip into the root.
     QString unzipEntry(const QString &archive, const QString &entry) const;
     static NkDatabaseNames layoutNames();
+
+private:
+    bool m_owned = true;
 };
 
 // A run of an external program; its exit code, its output in `output`.

@@ -1,0 +1,135 @@
+#include "dblife/BackupProgress.h"
+#include "dblife/ZipArchive.h"
+#include "dblife/ZipBackup.h"
+#include "tests/dblife/BackupInstallation.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+}
+
+// Runs the child and kills it with SIGKILL once it has printed `lines`
+// lines (or lets it end when it prints fewer). Returns what it printed.
+QStringList runAndKill(const QStringList &arguments, int lines)
+{
+    QProcess child;
+    child.start(QStringLiteral(MERKAN_BACKUP_CHILD), arguments);
+    if (!child.waitForStarted())
+        throw std::runtime_error("the child did not start");
+    QStringList printed;
+    while (child.state() != QProcess::NotRunning && printed.size() < lines) {
+        if (!child.canReadLine() && !child.waitForReadyRead(-1))
+            break;
+        while (child.canReadLine())
+            printed << QString::fromUtf8(child.readLine()).trimmed();
+    }
+    if (child.state() != QProcess::NotRunning)
+        child.kill();
+    child.waitForFinished(-1);
+    return printed;
+}
+
+const QMap<QString, QStringList> &originalNames()
+{
+    static const QMap<QString, QStringList> names{{u"SIRKET.FDB"_s, {u"sirket"_s}},
+                                                  {u"DOSYA.FDB"_s, {u"dosya"_s}},
+                                                  {u"ABC/2024/PELMAR.FDB"_s, {u"fatura"_s, u"irsaliye"_s}},
+                                                  {u"ABC/2024/GMUHASEBE.FDB"_s, {u"fis"_s}}};
+    return names;
+}
+
+struct Quiet : NkYedekGozlemci
+{
+};
+} // namespace
+
+class TestKilledRuns : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { REQUIRE_TEST_DATABASE(); }
+
+    void killedBackupsLeaveDatabasesAndArchivesUsable()
+    {
+        BackupInstallation site;
+        site.createStandard();
+        Quiet quiet;
+        QString folder = site.backupDir;
+        NkZipYedek first(site.backupContext(), quiet);
+        first.YedeklenecekleriListele(site.companies());
+        const QString earlier = first.YedekAl(folder);
+        const QByteArray earlierDigest = digest(earlier);
+        const int total = runAndKill({u"backup"_s, site.root}, std::numeric_limits<int>::max()).size();
+        QVERIFY(total > 4);
+        for (int round = 0; round < 6; ++round) {
+            const int at = QRandomGenerator::global()->bounded(1, total);
+            const QStringList printed = runAndKill({u"backup"_s, site.root}, at);
+            for (auto it = originalNames().begin(); it != originalNames().end(); ++it)
+                QCOMPARE(BackupInstallation::names(site.dbDir + it.key()), it.value());
+            QCOMPARE(digest(earlier), earlierDigest);
+            for (const QString &zip : QDir(folder).entryList({u"*.zip"_s}, QDir::Files)) {
+                QString output;
+                QVERIFY2(runProgram(u"unzip"_s, {u"-tq"_s, folder + u'/' + zip}, &output) == 0,
+                         qPrintable(zip + u" after line "_s + QString::number(at) + u": "_s + output));
+                QVERIFY(NkZipOkuyucu(folder + u'/' + zip).DosyaVar(nkYedekIsareti));
+            }
+        }
+    }
+
+    void killedRestoresLeaveTheDatabaseUsable()
+    {
+        BackupInstallation site;
+        site.createStandard();
+        Quiet quiet;
+        QString folder = site.backupDir;
+        NkZipYedek first(site.backupContext(), quiet);
+        first.YedeklenecekleriListele(site.companies());
+        const QString archive = first.YedekAl(folder);
+        const QString target = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
+        {
+            auto connection = TestDatabase::connectionTo(target);
+            connection->Open();
+            connection->StartTransaction();
+            connection->ExecuteDirect(u"INSERT INTO KAYIT VALUES (5, 'sonra')"_s);
+            connection->Commit();
+        }
+        const QString entry = NkZipOkuyucu(archive).Girisler().filter(u"PELMAR"_s).first();
+        const QStringList arguments{u"restore"_s, site.root, archive, entry, target};
+        const QByteArray archiveDigest = digest(archive);
+        // a full run first, to know its lines; the target gets the archive's rows back
+        const QStringList full = runAndKill(arguments, std::numeric_limits<int>::max());
+        QCOMPARE(full.last(), u"done"_s);
+        QCOMPARE(BackupInstallation::names(target), (QStringList{u"fatura"_s, u"irsaliye"_s}));
+        for (int round = 0; round < 6; ++round) {
+            {
+                auto connection = TestDatabase::connectionTo(target);
+                connection->Open();
+                connection->StartTransaction();
+                connection->ExecuteDirect(u"INSERT INTO KAYIT VALUES (%1, 'tur')"_s.arg(10 + round));
+                connection->Commit();
+            }
+            const QStringList before = BackupInstallation::names(target);
+            runAndKill(arguments, QRandomGenerator::global()->bounded(1, int(full.size())));
+            const QStringList after = BackupInstallation::names(target);
+            QVERIFY2(after == before || after == (QStringList{u"fatura"_s, u"irsaliye"_s}), qPrintable(after.join(u',')));
+            QCOMPARE(digest(archive), archiveDigest);
+        }
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestKilledRuns)
+#include "tst_killedruns.moc"
