@@ -74,6 +74,22 @@ TK_YedeklemeF::TK_YedeklemeF(TNkGenelCmp &genel, TNkAdConnection *sirketDB, NkYe
                                    column(u"SIRKETKODU"_s, u"Şirket Kodu"_s, 100),
                                    column(u"CALISMA_YILI"_s, u"Çalışma Yılı"_s, 90),
                                    column(u"GDBDOSYA"_s, u"Veritabanı"_s, 160)});
+    RxGdb.FieldByName(yedekleField).OnGetText = [](const NkField &field) {
+        return field.AsBoolean() ? u"X"_s : QString();
+    };
+    ui->DBGridYedek->OnGetCellParams = [this](TNkCellParams &params) {
+        if (RxGdb.ValueAt(params.RecNo - 1, RxGdb.FieldByName(u"YEDEKLENIYOR"_s)).toBool()) {
+            params.Background = Qt::red;
+            params.FontColor = Qt::white;
+        }
+    };
+    // rows of alternate archives in two shades
+    ui->DBGridRestore->OnGetCellParams = [this](TNkCellParams &params) {
+        if (params.Highlight)
+            return;
+        const bool toggle = RxRestore.ValueAt(params.RecNo - 1, RxRestore.FieldByName(u"TOGGLE"_s)).toBool();
+        params.Background = toggle ? QColor(255, 250, 183) : QColor(255, 245, 132);
+    };
     ui->DBGridYedek->installEventFilter(this);
     ui->DBGridYedek->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *tumunuSec = new QAction(u"Tümünü Seç"_s, ui->DBGridYedek);

@@ -77,6 +77,24 @@ private Q_SLOTS:
         QVERIFY(!ui.PanelGunluk->isHidden());
         QVERIFY(ui.PanelSaatlik->isHidden());
         QVERIFY(!ui.ButtonDegisenler->isHidden());
+        if (tag == 2) {
+            form.RxGdb.Append();
+            form.RxGdb.FieldByName(u"YEDEKLE"_s).SetAsBoolean(true);
+            form.RxGdb.FieldByName(u"DOSYAADI"_s).SetAsString(u"/veri/ABC/2024/PELMAR.FDB"_s);
+            form.RxGdb.Post();
+            form.RxGdb.Append();
+            form.RxGdb.FieldByName(u"YEDEKLE"_s).SetAsBoolean(false);
+            form.RxGdb.FieldByName(u"DOSYAADI"_s).SetAsString(u"/veri/DOSYA.FDB"_s);
+            form.RxGdb.Post();
+            const NkField &yedekle = form.RxGdb.FieldByName(u"YEDEKLE"_s);
+            QCOMPARE(form.RxGdb.DisplayTextAt(0, yedekle), u"X"_s);
+            QCOMPARE(form.RxGdb.DisplayTextAt(1, yedekle), QString());
+            form.RxGdb.First();
+            form.TumunuSec(true);
+            QCOMPARE(form.RxGdb.DisplayTextAt(1, yedekle), u"X"_s);
+            form.YedekleDegistir();
+            QCOMPARE(form.RxGdb.DisplayTextAt(0, yedekle), QString());
+        }
         QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_YedeklemeF_Tag%1"_s.arg(tag)).isEmpty());
         QVERIFY(dialogs->shown().isEmpty());
     }
