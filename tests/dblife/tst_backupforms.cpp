@@ -183,6 +183,50 @@ private Q_SLOTS:
         QVERIFY(!form.GeriYuklemeOturumKapat);
     }
 
+    void unattendedRunArchivesAndReportsItsLines()
+    {
+        TempProgramFolder program;
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        m_ayar.YedekDizin = program.path() + u"yedek"_s;
+        m_ayar.YedekProgressVisible = true;
+        QStringList alerts;
+        int closed = 0;
+        QList<QDateTime> stored;
+        NkYedekFormBaglantilari hooks = links();
+        hooks.MasaustuUyari = [&](const QString &line) { alerts << line; };
+        hooks.MasaustuUyariKapat = [&] { ++closed; };
+        hooks.SonYedekZamaniKaydet = [&](const QDateTime &at) { stored << at; };
+        {
+            TK_YedeklemeF form(genel, nullptr, hooks);
+            form.Tag = 2;
+            form.FormShow();
+            form.NkWinButton1Click();
+            QVERIFY(form.Form().NkWinButton1->isEnabled());
+        }
+        const QStringList archives = QDir(m_ayar.YedekDizin).entryList({u"*.zip"_s}, QDir::Files);
+        QCOMPARE(archives.size(), 1);
+        QVERIFY(NkZipOkuyucu(m_ayar.YedekDizin + u'/' + archives.first()).DosyaVar(nkYedekIsareti));
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(closed, 1);
+        QVERIFY(alerts.contains(u"Yedekleme işlemi tamamlandı..."_s));
+        QVERIFY(dialogs->shown().isEmpty());
+
+        // an archive that cannot be written reaches the caller unattended
+        program.writeFile(u"engel"_s, "x");
+        m_ayar.YedekDizin = program.filePath(u"engel/yedek"_s);
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(program.filePath(u"engel/ev"_s)));
+        TK_YedeklemeF failing(genel, nullptr, hooks);
+        failing.Tag = 2;
+        failing.FormShow();
+        QVERIFY_THROWS_EXCEPTION(NkError, failing.NkWinButton1Click());
+        qputenv("HOME", home);
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(closed, 2);
+        QVERIFY(failing.Form().NkWinButton1->isEnabled());
+    }
+
     void maintenanceLeavesAnAttachedFileTicked()
     {
         REQUIRE_TEST_DATABASE();
