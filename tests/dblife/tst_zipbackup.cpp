@@ -341,6 +341,51 @@ private Q_SLOTS:
         QCOMPARE(zipsIn(folder), expected);
     }
 
+    void sqlServerRunsBackupStatements()
+    {
+        QTemporaryDir dir;
+        Recorder log;
+        NkYedekOrtami ortam;
+        ortam.motor = dbtSQLServer;
+        ortam.programDizini = dir.path();
+        ortam.iniDizini = dir.path();
+        ortam.veritabaniDizini = dir.path();
+        ortam.dbOnEki = u"X_"_s;
+        ortam.adlar.SirketDBAdi = u"X_PELMAR7_SIRKET"_s;
+        ortam.adlar.DosyaDBAdi = u"X_PELMAR7_DOSYA"_s;
+        QStringList queries;
+        QStringList statements;
+        ortam.masterAdlar = [&](const QString &sql) {
+            queries << sql;
+            return QStringList{u"X_PELMAR7_ABC_2024_PELMAR"_s};
+        };
+        // the server writes the file the statement names
+        ortam.masterCalistir = [&](const QString &sql) {
+            statements << sql;
+            QFile file(sql.section(u"N'"_s, 1).chopped(1));
+            file.open(QIODevice::WriteOnly);
+        };
+        int stored = 0;
+        ortam.sonYedekKaydet = [&](const QDateTime &) { ++stored; };
+        NkZipYedek yedek(ortam, log);
+        yedek.YedeklenecekleriListele({{u"ABC"_s, u"2024"_s, u"D:\\VERI\\ABC"_s}});
+        QCOMPARE(queries, QStringList{u"USE master; SELECT * FROM sys.sysdatabases WHERE FILENAME LIKE "
+                                      "'D:\\VERI\\ABC\\2024%'"_s});
+        QStringList entries;
+        for (const NkYedekSatiri &row : yedek.Satirlar)
+            entries << row.IBKADI;
+        QCOMPARE(entries, (QStringList{u"ABC_2024_PELMAR.MDB"_s, u"SIRKET.MDB"_s, u"DOSYA.MDB"_s}));
+        QString folder = dir.filePath(u"yedek"_s);
+        const NkZipOkuyucu zip(yedek.YedekAl(folder));
+        QCOMPARE(statements.size(), 3);
+        QVERIFY2(statements[0].startsWith(u"BACKUP DATABASE [X_PELMAR7_ABC_2024_PELMAR] TO DISK=N'"_s)
+                     && statements[0].endsWith(u"/ABC_2024_PELMAR.MDB'"_s),
+                 qPrintable(statements[0]));
+        QCOMPARE(zip.Girisler().size(), 4);
+        QCOMPARE(stored, 1);
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"md5.ini"_s)));
+    }
+
     void unwritableArchiveLeavesNothingBehind()
     {
         QTemporaryDir dir;
