@@ -3,7 +3,6 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
-#include "core/NkMessageBox.h"
 #include "core/databases/DatabaseBackup.h"
 #include "core/db/NkField.h"
 #include "core/files/CommonRoutines.h"
@@ -15,7 +14,6 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QMenu>
 #include <QPointer>
 
 using namespace Qt::StringLiterals;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/NkErrors.h"
 #include "core/db/DatabaseType.h"
 #include "core/files/DatabaseLayout.h"
 #include "dblife/ServiceRun.h"
@@ -9,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/NkErrors.h"
-
+class NkCalismaKlasoru;
+class NkMd5Listesi;
 class NkYedekGozlemci;
 
 // The marker entry every archive of this program holds.
@@ -97,9 +98,9 @@ public:
 
 private:
     void addSystemRow(const QString &dosya, const QString &ibk);
-    void digest(NkYedekSatiri &row, const class NkMd5Listesi &md5) const;
-    void backUpRow(int index, const class NkCalismaKlasoru &klasor);
-    QString archive(const class NkCalismaKlasoru &klasor, const QStringList &files, QString &yedekDizini);
+    void digest(NkYedekSatiri &row, const NkMd5Listesi &md5) const;
+    void backUpRow(int index, const NkCalismaKlasoru &klasor);
+    QString archive(const NkCalismaKlasoru &klasor, const QStringList &files, QString &yedekDizini);
     QString md5Path() const;
 
     NkYedekOrtami m_ortam;
