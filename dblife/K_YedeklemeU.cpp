@@ -373,7 +373,8 @@ void TK_YedeklemeF::NkWinButton1Click()
         return;
     } catch (...) {
         closeAlert();
-        fillRxGdb();
+        if (m_yedek)
+            fillRxGdb();
         throw;
     }
     closeAlert();
