@@ -6,6 +6,9 @@
 #include "dblife/NKFBBacResU.h"
 #include "dblife/ZipArchive.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "platform/ProgramFolder.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -227,6 +230,79 @@ private Q_SLOTS:
         QVERIFY(failing.Form().NkWinButton1->isEnabled());
     }
 
+    void formBacksUpAndRestoresTheCompanysDatabases()
+    {
+        REQUIRE_TEST_DATABASE();
+        BackupInstallation site;
+        site.createStandard();
+        const QByteArray previousFolder = qgetenv(platform::ProgramFolderVariable);
+        qputenv(platform::ProgramFolderVariable, QFile::encodeName(site.programDir.chopped(1)));
+        const auto restoreFolder = qScopeGuard([&] { qputenv(platform::ProgramFolderVariable, previousFolder); });
+        CompanyDatabase company;
+        company.create();
+        auto sirketDB = company.database().connection();
+        sirketDB->Open();
+        dbRun(*sirketDB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL, VERIYOLU) VALUES (1, 'ABC', 1, '%1')"_s
+                              .arg(site.dbDir),
+                          u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2023)"_s,
+                          u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (2, 1, 2024)"_s});
+        TNkGenelCmp genel;
+        genel.DBPassword = TestDatabase::password();
+        auto dialogs = ScriptedDialogs::install();
+        m_ayar.YedekDizin = site.backupDir;
+        int disconnected = 0;
+        NkYedekFormBaglantilari hooks = links();
+        hooks.SistemBaglantisiniKes = [&] { ++disconnected; };
+        {
+            TK_YedeklemeF form(genel, sirketDB.get(), hooks);
+            form.Tag = 2;
+            form.show();
+            QCOMPARE(form.RxGdb.RecordCount(), 4);
+            form.NkWinButton1Click();
+        }
+        QCOMPARE(QDir(site.backupDir).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
+        const QString pelmar = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
+        {
+            auto connection = TestDatabase::connectionTo(pelmar);
+            connection->Open();
+            dbRun(*connection, {u"DELETE FROM KAYIT"_s});
+        }
+
+        TK_YedeklemeF form(genel, sirketDB.get(), hooks);
+        form.Tag = 3;
+        form.show();
+        Ui::TK_YedeklemeF &ui = form.Form();
+        form.Button1Click();
+        QCOMPARE(form.RxRestore.RecordCount(), 4);
+        const auto restoreRow = [&](const QString &database) {
+            form.ButtonTemizleClick();
+            ui.ComboVeritabani->setCurrentText(database);
+            form.ButtonFitreleClick();
+            QCOMPARE(form.RxRestore.RecordCount(), 1);
+            dialogs->clear();
+            dialogs->answer(NkDialogService::Yes);
+            form.Button2Click();
+        };
+        restoreRow(u"pelmar.fdb"_s);
+        QCOMPARE(dialogs->texts().first(),
+                 pelmar + u" dosyasını yedekten geri yüklemek istediğinize emin misiniz?"_s);
+        QCOMPARE(BackupInstallation::names(pelmar), (QStringList{u"fatura"_s, u"irsaliye"_s}));
+        QCOMPARE(disconnected, 0);
+        QVERIFY(!form.GeriYuklemeOturumKapat);
+
+        // a company deleted since the backup
+        dbRun(*sirketDB, {u"DELETE FROM SIRKET_YIL"_s, u"DELETE FROM SIRKET"_s});
+        restoreRow(u"gmuhasebe.fdb"_s);
+        QCOMPARE(dialogs->texts(), QStringList{u"Dosyanın ait olduğu şirket kaydı bulunamadı."_s});
+
+        restoreRow(u"sirket.fdb"_s);
+        QCOMPARE(disconnected, 1);
+        QCOMPARE(dialogs->texts().last(), u"\r\nKontrol panel oturumu kapatılacaktır."_s);
+        QVERIFY(form.GeriYuklemeOturumKapat);
+        QCOMPARE(BackupInstallation::names(site.dbDir + u"SIRKET.FDB"_s), QStringList{u"sirket"_s});
+        QVERIFY(QDir(site.programDir + u"TEMP"_s).isEmpty());
+    }
+
     void maintenanceLeavesAnAttachedFileTicked()
     {
         REQUIRE_TEST_DATABASE();
@@ -237,8 +313,8 @@ private Q_SLOTS:
         holder->Open();
         TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();
-        dialogs->answer(NkMsg::IdYes);
-        dialogs->answer(NkMsg::IdYes);
+        dialogs->answer(NkDialogService::Yes);
+        dialogs->answer(NkDialogService::Yes);
         const QString logFile = site.dbDir + u"DBRepair.Log"_s;
         TNKFBBacResF form(genel, site.backupContext().servis, logFile);
         QStringList opened;
