@@ -18,7 +18,9 @@
 #include "ui_NKFBBacResU.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QTest>
+#include <QTextBlock>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,42 @@ private Q_SLOTS:
         }
         QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_YedeklemeF_Tag%1"_s.arg(tag)).isEmpty());
         QVERIFY(dialogs->shown().isEmpty());
+    }
+
+    void timesLogAndKeysOfTheBackupPage()
+    {
+        TempProgramFolder program;
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        m_ayar.YedekSaat2 = 1; // stored for a blank edit
+        m_ayar.YedekSaat3 = 0;
+        NkYedekFormBaglantilari hooks = links();
+        hooks.SonYedekZamani = [] { return QDateTime(QDate(2024, 6, 3), QTime(9, 5)); };
+        TK_YedeklemeF form(genel, nullptr, hooks);
+        form.Tag = 2;
+        form.show();
+        Ui::TK_YedeklemeF &ui = form.Form();
+        QCOMPARE(ui.NkTimeEdit2->text(), u"00:00"_s);
+        QVERIFY(ui.NkTimeEdit3->IsEmpty());
+        QCOMPARE(ui.LabelSonYedek->text(), QLocale().toString(QDateTime(QDate(2024, 6, 3), QTime(9, 5)), QLocale::ShortFormat));
+
+        for (int i = 1; i <= 201; ++i)
+            form.YedekLogEkle(QString::number(i));
+        QCOMPARE(ui.MemoLog->document()->blockCount(), 201);
+        form.YedekLogEkle(u"202"_s);
+        QCOMPARE(ui.MemoLog->document()->blockCount(), 152);
+        QCOMPARE(ui.MemoLog->document()->firstBlock().text(), u"51"_s);
+
+        form.RxGdb.Append();
+        form.RxGdb.FieldByName(u"YEDEKLE"_s).SetAsBoolean(true);
+        form.RxGdb.FieldByName(u"DOSYAADI"_s).SetAsString(u"/veri/SIRKET.FDB"_s);
+        form.RxGdb.Post();
+        ui.DBGridYedek->setFocus();
+        ui.DBGridYedek->setCurrentIndex(ui.DBGridYedek->model()->index(0, 0));
+        QTest::keyClick(ui.DBGridYedek, Qt::Key_Space);
+        QVERIFY(!form.RxGdb.FieldByName(u"YEDEKLE"_s).AsBoolean());
+        QTest::keyClick(ui.DBGridYedek, Qt::Key_Return);
+        QVERIFY(form.RxGdb.FieldByName(u"YEDEKLE"_s).AsBoolean());
     }
 
     void savingChecksFolderAndTimes()
