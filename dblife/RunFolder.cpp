@@ -5,10 +5,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString lockName = u".lock"_s;
+}
 
 NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &zamanDamgasi,
                                    const QString &veritabaniDizini)
@@ -18,6 +24,10 @@ NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &
         throw NkError(u"\"%1\" klasörü oluşturulamadı."_s.arg(m_path));
     const QByteArray path = QFile::encodeName(m_path);
     ::chmod(path.constData(), 0700);
+    m_lock = ::open(QFile::encodeName(m_path + u'/' + lockName).constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (m_lock >= 0)
+        ::flock(m_lock, LOCK_EX);
+    removeLeftovers();
     struct stat shared {};
     if (::stat(QFile::encodeName(veritabaniDizini).constData(), &shared) == 0
         && ::chown(path.constData(), uid_t(-1), shared.st_gid) == 0)
@@ -27,4 +37,22 @@ NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &
 NkCalismaKlasoru::~NkCalismaKlasoru()
 {
     QDir(m_path).removeRecursively();
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+void NkCalismaKlasoru::removeLeftovers() const
+{
+    const QDir temp = QFileInfo(m_path).dir();
+    for (const QFileInfo &folder : temp.entryInfoList({u"BackupTemp_*"_s}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (folder.fileName() == m_name)
+            continue;
+        const QString lock = folder.filePath() + u'/' + lockName;
+        const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue; // still being made, or not one of ours
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(folder.filePath()).removeRecursively();
+        ::close(fd);
+    }
 }

@@ -6,7 +6,8 @@
 // ends. The database server writes backups into it and reads restores from
 // it, so it shares the group of the database folder (which the server already
 // writes) and no one else may enter; owner-only when that group cannot be
-// taken.
+// taken. A live run holds a lock in its folder; a new run removes the folders
+// of runs that no longer hold theirs (a killed process leaves its folder).
 class NkCalismaKlasoru
 {
 public:
@@ -20,6 +21,9 @@ public:
     QString Dosya(const QString &fileName) const { return m_path + u'/' + fileName; }
 
 private:
+    void removeLeftovers() const;
+
     QString m_name;
     QString m_path;
+    int m_lock = -1;
 };

@@ -88,6 +88,13 @@ private Q_SLOTS:
                 QVERIFY(NkZipOkuyucu(folder + u'/' + zip).DosyaVar(nkYedekIsareti));
             }
         }
+        // the next run clears what the killed ones left in TEMP
+        NkYedekOrtami later = site.backupContext();
+        later.saat = [] { return QDateTime::currentDateTime().addDays(1); }; // apart from the children's names
+        NkZipYedek next(later, quiet);
+        next.YedeklenecekleriListele(site.companies());
+        next.YedekAl(folder);
+        QVERIFY(QDir(site.programDir + u"TEMP"_s).isEmpty());
     }
 
     void killedRestoresLeaveTheDatabaseUsable()
