@@ -13,6 +13,7 @@
 #include "grid/NkGridHeader.h"
 #include "grid/NkGridLayout.h"
 #include "grid/NkGridTextPanel.h"
+#include "grid/NkRxDBGridPopup.h"
 #include "grid/Nk_SecCiktiU.h"
 
 #include <QApplication>
@@ -42,6 +43,13 @@ TNKRXDBGrid::TNKRXDBGrid(QWidget *parent)
     SetReadOnly(false);
     if (QAbstractButton *indicator = IndicatorButton())
         indicator->installEventFilter(this);
+    // Grids made before the main form's popup get no menu.
+    if (TNkRxDBGridPopup::GridMenu()) {
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &point) {
+            TNkRxDBGridPopup::ShowGridMenu(*this, viewport()->mapToGlobal(point));
+        });
+    }
 }
 
 TNKRXDBGrid::~TNKRXDBGrid()

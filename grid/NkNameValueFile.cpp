@@ -35,6 +35,27 @@ void NkNameValueFile::setValue(const QString &name, const QString &value)
     m_lines << prefix + value;
 }
 
+void NkNameValueFile::remove(const QString &name)
+{
+    const QString prefix = name + u'=';
+    m_lines.removeIf([&](const QString &line) { return line.startsWith(prefix, Qt::CaseInsensitive); });
+}
+
+QStringList NkNameValueFile::names() const
+{
+    QStringList result;
+    for (const QString &line : m_lines)
+        if (const qsizetype equals = line.indexOf(u'='); equals >= 0 && !line.startsWith(u'['))
+            result << line.left(equals);
+    return result;
+}
+
+void NkNameValueFile::startWith(const QString &line)
+{
+    if (m_lines.isEmpty())
+        m_lines << line;
+}
+
 void NkNameValueFile::save() const
 {
     nkWriteFileAtomically(m_fileName, platform::toCodePage1254(m_lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

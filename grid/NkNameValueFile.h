@@ -15,6 +15,11 @@ public:
     // The value as a number, or the default when missing or not a number.
     int number(const QString &name, int defaultValue) const;
     void setValue(const QString &name, const QString &value);
+    void remove(const QString &name);
+    // The names of the name=value lines, in file order.
+    QStringList names() const;
+    // Puts a first line (a section header) into a file that has no lines yet.
+    void startWith(const QString &line);
     // Replaces the file; raises NkError when it cannot.
     void save() const;
 

@@ -162,6 +162,19 @@ int NkDataSetModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
+Qt::Alignment NkDataSetModel::FieldAlignment(const NkField &field)
+{
+    switch (field.DataType()) {
+    case NkDataType::SmallInt:
+    case NkDataType::Integer:
+    case NkDataType::LargeInt:
+    case NkDataType::Float:
+    case NkDataType::Currency:
+    case NkDataType::BCD: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
 QVariant NkDataSetModel::data(const QModelIndex &index, int role) const
 {
     NkField *field = FieldAt(index.column());
@@ -170,16 +183,10 @@ QVariant NkDataSetModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole: return m_dataSet->DisplayTextAt(index.row(), *field);
     case Qt::EditRole: return m_dataSet->ValueAt(index.row(), *field);
-    case Qt::TextAlignmentRole:
-        switch (field->DataType()) {
-        case NkDataType::SmallInt:
-        case NkDataType::Integer:
-        case NkDataType::LargeInt:
-        case NkDataType::Float:
-        case NkDataType::Currency:
-        case NkDataType::BCD: return QVariant(Qt::AlignRight | Qt::AlignVCenter);
-        default: return {};
-        }
+    case Qt::TextAlignmentRole: {
+        const Qt::Alignment alignment = FieldAlignment(*field);
+        return alignment == Qt::AlignLeft ? QVariant() : QVariant(alignment | Qt::AlignVCenter);
+    }
     default: return {};
     }
 }

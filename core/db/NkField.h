@@ -68,6 +68,9 @@ public:
     QString Origin;
     QString DisplayLabel() const { return m_displayLabel.isEmpty() ? m_name : m_displayLabel; }
     void SetDisplayLabel(const QString &label) { m_displayLabel = label; }
+    // Number format of a numeric field as the forms set it (",0.00;-,0.00");
+    // exports read it, the display text does not.
+    QString DisplayFormat;
     bool Visible = true;
     bool ReadOnly = false;
     bool Required = false;

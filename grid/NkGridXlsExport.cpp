@@ -1,0 +1,140 @@
+#include "core/NkTranslation.h"
+#include "core/db/NkDataSet.h"
+#include "core/db/NkField.h"
+#include "grid/NKRXDBGrid.h"
+#include "grid/NkGridColor.h"
+#include "grid/NkGridExportRows.h"
+#include "grid/NkGridExports.h"
+#include "grid/xls/XLSCells.h"
+#include "grid/xls/XLSFile.h"
+
+using namespace Qt::StringLiterals;
+
+namespace NkGridExports {
+
+namespace {
+
+// Formats "0.0" ... "0.000000000" take these positions when added first.
+constexpr int kFirstDecimalFormat = 36;
+constexpr int kMaxDecimals = 9;
+constexpr int kIntegerFormat = 1;
+
+TXLSColor xlsColor(const QColor &colour)
+{
+    return TXLSColor(colour.blue()) << 16 | TXLSColor(colour.green()) << 8 | TXLSColor(colour.red());
+}
+
+void addDecimalFormats(TXLSFile &workbook)
+{
+    for (int decimals = 1; decimals <= kMaxDecimals; ++decimals)
+        workbook.Workbook().FormatStrings().Add(u"0."_s + QString(decimals, u'0'));
+}
+
+void writeTitles(const TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> &columns, TCells &cells)
+{
+    const QPalette &palette = grid.palette();
+    for (int col = 0; col < int(columns.size()); ++col) {
+        const TNkGridColumn &column = *columns[size_t(col)].GridColumn;
+        TCell *cell = cells.GetCell(0, col);
+        cell->SetValue(column.TitleCaption);
+        cell->SetFontColorRGB(xlsColor(NkGridColor::resolve(column.TitleFontColor, palette)));
+        if (column.TitleColor != NkGridColor::clBtnFace) {
+            cell->SetFillPattern(1);
+            cell->SetFillColorRGB(xlsColor(NkGridColor::resolve(column.TitleColor, palette)));
+        }
+        if (column.TitleFont.bold())
+            cell->SetFontBold(true);
+        cell->SetFontName(column.TitleFont.family());
+    }
+}
+
+void writeValue(const NkField &field, TCell &cell)
+{
+    switch (field.DataType()) {
+    case NkDataType::Float:
+    case NkDataType::Currency:
+        if (!field.IsNull())
+            cell.SetValue(field.AsFloat());
+        if (const int format = WorkbookNumberFormat(field.DisplayFormat); format >= 0)
+            cell.SetNumberFormat(format);
+        return;
+    case NkDataType::SmallInt:
+    case NkDataType::Integer:
+    case NkDataType::LargeInt:
+        if (!field.OnGetText) {
+            if (!field.IsNull())
+                cell.SetValue(field.AsLargeInt());
+            cell.SetNumberFormat(kIntegerFormat);
+            return;
+        }
+        break;
+    default: break;
+    }
+    cell.SetValue(field.DisplayText());
+}
+
+void writeRecord(TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> &columns, int row, TCells &cells)
+{
+    const QPalette &palette = grid.palette();
+    const QColor window = NkGridColor::resolve(NkGridColor::clWindow, palette);
+    for (int col = 0; col < int(columns.size()); ++col) {
+        const auto &[column, field] = columns[size_t(col)];
+        TNkCellParams params;
+        params.Field = field;
+        params.RecNo = field->DataSet()->RecNo();
+        params.Font = column->Font;
+        params.Font.setBold(false);
+        params.FontColor = NkGridColor::resolve(column->FontColor, palette);
+        params.Background = NkGridColor::resolve(column->Color, palette);
+        grid.GetCellParams(params);
+        TCell *cell = cells.GetCell(row, col);
+        cell->SetFontColorRGB(xlsColor(params.FontColor));
+        if (params.Background != QColor(Qt::white) && params.Background != window) {
+            cell->SetFillPattern(1);
+            cell->SetFillColorRGB(xlsColor(params.Background));
+        }
+        if (params.Font.bold())
+            cell->SetFontBold(true);
+        cell->SetFontName(params.Font.family());
+        writeValue(*field, *cell);
+    }
+}
+
+} // namespace
+
+int WorkbookNumberFormat(const QString &displayFormat)
+{
+    const qsizetype point = displayFormat.indexOf(u'.');
+    const qsizetype separator = displayFormat.indexOf(u';');
+    if (point < 0 || separator < 0)
+        return -1;
+    const int decimals = int(qMin<qsizetype>(separator - point - 1, kMaxDecimals));
+    return decimals < 1 ? -1 : kFirstDecimalFormat - 1 + decimals;
+}
+
+bool FillWorkbook(TNKRXDBGrid &grid, TXLSFile &workbook)
+{
+    addDecimalFormats(workbook);
+    NkDataSet *dataSet = grid.DataSource() ? grid.DataSource()->DataSet() : nullptr;
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
+        return true;
+    // Titles, the records and the empty row after them.
+    if (dataSet->RecordCount() + 2 > TCells::kMaxRow + 1)
+        return false;
+    const std::vector<NkGridExportRows::Column> columns = NkGridExportRows::VisibleColumns(grid);
+    TCells &cells = workbook.Workbook().Sheets().GetItem(0)->Cells();
+    writeTitles(grid, columns, cells);
+    dataSet->DisableControls();
+    struct Enable
+    {
+        NkDataSet &dataSet;
+        ~Enable() { dataSet.EnableControls(); }
+    } enable{*dataSet};
+    int row = 1;
+    for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+        writeRecord(grid, columns, row++, cells);
+    workbook.Workbook().Sheets().GetItem(0)->Columns().AutoFit();
+    return true;
+}
+
+} // namespace NkGridExports

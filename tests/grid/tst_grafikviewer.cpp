@@ -1,0 +1,222 @@
+#include "controls/NkMemoryData.h"
+#include "core/db/NkField.h"
+#include "grid/NkChartShapeItem.h"
+#include "grid/NkGrafikU.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestMain.h"
+#include "ui_NkGrafikU.h"
+
+#include <QAbstractBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QFile>
+#include <QImage>
+#include <QPieSeries>
+#include <QPrinter>
+#include <QTest>
+#include <QXYSeries>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+int visibleSeries(const QChart &chart)
+{
+    int count = 0;
+    for (const QAbstractSeries *series : chart.series())
+        count += series->isVisible();
+    return count;
+}
+
+bool hasColourNear(const QImage &image, const QColor &colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (qAbs(pixel.red() - colour.red()) < 40 && qAbs(pixel.green() - colour.green()) < 40
+                && qAbs(pixel.blue() - colour.blue()) < 40)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// The chart viewer over a grouped table, rendered offscreen.
+class TestGrafikViewer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempProgramFolder> folder;
+    std::shared_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TNkMemoryData> table;
+    std::unique_ptr<TNkGrafikF> viewer;
+
+private Q_SLOTS:
+    void init()
+    {
+        folder = std::make_unique<TempProgramFolder>();
+        dialogs = ScriptedDialogs::install();
+        table = std::make_unique<TNkMemoryData>();
+        table->CreateField(u"AY"_s, NkDataType::String, 20);
+        table->CreateField(u"TUTAR"_s, NkDataType::Float);
+        table->CreateField(u"ADET"_s, NkDataType::LargeInt);
+        table->Open();
+        const QStringList months{u"Ocak"_s, u"Şubat"_s, u"Mart"_s, u"Nisan"_s};
+        for (int i = 0; i < months.size(); ++i) {
+            table->Append();
+            table->FieldByName(u"AY"_s).SetValue(months[i]);
+            table->FieldByName(u"TUTAR"_s).SetValue(10.0 * (i + 1));
+            table->FieldByName(u"ADET"_s).SetValue(4 - i);
+            table->Post();
+        }
+        viewer = std::make_unique<TNkGrafikF>(nullptr);
+        viewer->resize(900, 600);
+        viewer->VeriYukle(table.get(), u"AY"_s, {u"TUTAR"_s, u"ADET"_s}, {u"Tutar"_s, u"Adet"_s}, {QString(), QString()},
+                          {0x0000FF, 0x00FF00}, u"Satış"_s);
+    }
+    void cleanup()
+    {
+        viewer.reset();
+        table.reset();
+        dialogs.reset();
+        folder.reset();
+    }
+
+    void opensWithItsStartOptions()
+    {
+        const Ui::TNkGrafikF &ui = viewer->Form();
+        QCOMPARE(viewer->Chart().title(), u"Satış"_s);
+        QCOMPARE(ui.ComboBoxGrafikTuru->currentText(), u"Dikey Çubuk"_s);
+        QVERIFY(ui.CheckBox3D->isChecked());
+        QCOMPARE(ui.ScrollBarDerinlik->value(), 15);
+        QCOMPARE(ui.ScrollBarRota->value(), 360);
+        QCOMPARE(ui.ComboBoxKonum->currentText(), u"Sağda"_s);
+        QCOMPARE(ui.ComboBoxBicim->currentText(), u"Etiket"_s);
+        QVERIFY(!ui.PageControlSecenek->isVisibleTo(viewer.get()));
+        QCOMPARE(viewer->Data().Labels, (QStringList{u"Ocak"_s, u"Şubat"_s, u"Mart"_s, u"Nisan"_s}));
+        QCOMPARE(viewer->Data().SeriesList[1].Values, (std::vector<double>{4, 3, 2, 1}));
+        QCOMPARE(ui.CheckListBoxSeriler->count(), 2);
+    }
+
+    void everyChartTypeBuilds_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("series");
+        QTest::addColumn<int>("shapes");
+        QTest::newRow("Çizgi") << 0 << 2 << 0;
+        QTest::newRow("Dikey Çubuk") << 1 << 1 << 0;
+        QTest::newRow("Yatay Çubuk") << 2 << 1 << 0;
+        QTest::newRow("Bölge") << 3 << 2 << 0;
+        QTest::newRow("Nokta") << 4 << 2 << 0;
+        QTest::newRow("Pasta") << 5 << 2 << 0;
+        QTest::newRow("Hızlı Çizgi") << 6 << 2 << 0;
+        QTest::newRow("Ok") << 7 << 2 << 6;
+        QTest::newRow("Gantt") << 8 << 2 << 8;
+    }
+    void everyChartTypeBuilds()
+    {
+        QFETCH(int, type);
+        QFETCH(int, series);
+        QFETCH(int, shapes);
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(type);
+        QCOMPARE(viewer->Chart().series().size(), series);
+        const auto items = viewer->Chart().childItems();
+        const auto found = std::find_if(items.begin(), items.end(),
+                                        [](QGraphicsItem *item) { return dynamic_cast<NkChartShapeItem *>(item); });
+        QCOMPARE(found == items.end() ? 0 : int(dynamic_cast<NkChartShapeItem *>(*found)->Shapes().size()), shapes);
+        const QImage picture = viewer->Form().Chart1->grab().toImage();
+        QVERIFY(hasColourNear(picture, QColor(255, 0, 0)) || type == 5);
+        QVERIFY(!nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_%1"_s.arg(type)).isEmpty());
+    }
+
+    void chartTypeChangeKeepsTheTickedSeries()
+    {
+        viewer->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+        viewer->Form().CheckListBoxSeriler->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(viewer->Chart().series().size(), 1);
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(0);
+        QCOMPARE(viewer->Form().CheckListBoxSeriler->item(1)->checkState(), Qt::Unchecked);
+        QCOMPARE(visibleSeries(viewer->Chart()), 1);
+        QCOMPARE(viewer->Chart().series().first()->name(), u"Tutar"_s);
+    }
+
+    void clickedPointShowsItsValueAndTakesAColour()
+    {
+        viewer->PointClicked(0, 1);
+        QCOMPARE(dialogs->balloons().size(), 1);
+        QCOMPARE(dialogs->balloons()[0].header, u"Tutar"_s);
+        QCOMPARE(dialogs->balloons()[0].text, u"Şubat = 20"_s);
+        QCOMPARE(dialogs->balloons()[0].durationMs, 5000);
+        // Two series show: the series takes the colour.
+        viewer->ClickedColour(Qt::blue);
+        QCOMPARE(viewer->Data().SeriesList[0].Color, QColor(Qt::blue));
+        QVERIFY(viewer->Data().PointColors.empty());
+        // One series: only the point.
+        viewer->Form().CheckListBoxSeriler->item(1)->setCheckState(Qt::Unchecked);
+        viewer->PointClicked(0, 2);
+        viewer->ClickedColour(Qt::green);
+        QCOMPARE(viewer->Data().PointColors.at({0, 2}), QColor(Qt::green));
+        QCOMPARE(viewer->Data().SeriesList[0].Color, QColor(Qt::blue));
+        const QImage picture = viewer->Form().Chart1->grab().toImage();
+        QVERIFY(hasColourNear(picture, QColor(0, 255, 0)));
+        nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_recoloured"_s);
+    }
+
+    void bitmapNames_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << u"/tmp/a"_s << u"/tmp/a.BMP"_s;
+        QTest::newRow("lower") << u"/tmp/a.bmp"_s << u"/tmp/a.bmp"_s;
+        QTest::newRow("mixed") << u"/tmp/a.Bmp"_s << u"/tmp/a.Bmp"_s;
+        QTest::newRow("other extension") << u"/tmp/a.png"_s << u"/tmp/a.png.BMP"_s;
+    }
+    void bitmapNames()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(TNkGrafikF::BitmapFileName(chosen), written);
+    }
+
+    void kaydetWritesABitmap()
+    {
+        const QString chosen = folder->filePath(u"grafik"_s);
+        viewer->SaveFilePicker = [&] { return chosen; };
+        viewer->Form().Kaydet->trigger();
+        QImage image;
+        QVERIFY(image.load(chosen + u".BMP"_s, "BMP"));
+        QVERIFY(image.width() > 100);
+    }
+
+    void printsToPdf()
+    {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder->filePath(u"grafik.pdf"_s));
+        viewer->Print(printer, QPageLayout::Landscape);
+        QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        QVERIFY(folder->readFile(u"grafik.pdf"_s).startsWith("%PDF"));
+    }
+
+    void optionsReachTheChart()
+    {
+        Ui::TNkGrafikF &ui = viewer->Form();
+        ui.CheckBoxLegend->setChecked(false);
+        QVERIFY(!viewer->Chart().legend()->isVisible());
+        ui.CheckBoxCizgileriGizle->setChecked(true);
+        for (const QAbstractAxis *axis : viewer->Chart().axes())
+            QVERIFY(!axis->isVisible());
+        ui.CheckBox3D->setChecked(false);
+        QVERIFY(!ui.ScrollBarDerinlik->isEnabled());
+        QVERIFY(!ui.ScrollBarRota->isEnabled());
+        ui.CheckBoxGosterge->setChecked(true);
+        QVERIFY(qobject_cast<QAbstractBarSeries *>(viewer->Chart().series().first())->isLabelsVisible());
+    }
+};
+
+MERKAN_TEST_MAIN(TestGrafikViewer)
+#include "tst_grafikviewer.moc"
