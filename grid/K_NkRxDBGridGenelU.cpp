@@ -106,8 +106,6 @@ void TK_NkRxDBGridGenelF::buildMenu()
     m_popupGrid->addAction(ui->TamEkran1);
     m_popupGrid->addSeparator();
     m_popupGrid->addAction(ui->AlanAl1);
-    for (QAction *action : m_popupGrid->findChildren<QAction *>())
-        action->setText(nkTranslate(action->text()));
     for (QAction *action : findChildren<QAction *>())
         action->setText(nkTranslate(action->text()));
     connect(m_popupGrid.get(), &QMenu::aboutToShow, this, &TK_NkRxDBGridGenelF::UpdateMenu);

@@ -1,6 +1,7 @@
 #include "grid/NkChartBuilder.h"
 
 #include "core/db/NkFieldText.h"
+#include "grid/NkChartMarksItem.h"
 #include "grid/NkChartShapeItem.h"
 
 #include <QAreaSeries>
@@ -81,6 +82,8 @@ NkChartBuilder::NkChartBuilder(QChart &chart, QObject *parent) : QObject(parent)
     connect(&chart, &QChart::plotAreaChanged, this, [this] {
         if (m_shapes)
             m_shapes->Relayout();
+        if (m_marks)
+            m_marks->Relayout();
     });
 }
 
@@ -112,6 +115,11 @@ void NkChartBuilder::Build(const NkChartData &data, const NkChartOptions &option
         m_chart.removeAxis(axis), delete axis;
     delete m_shapes;
     m_shapes = nullptr;
+    delete m_marks;
+    m_marks = options.Marks && options.ChartType != NkChartOptions::Pie
+                  ? new NkChartMarksItem(m_chart, options.MarksFont, options.MarksFontColor, options.MarksBack,
+                                         options.MarksTransparent)
+                  : nullptr;
     switch (options.ChartType) {
     case NkChartOptions::Bar: buildBars(data, options, false); break;
     case NkChartOptions::HorizontalBar: buildBars(data, options, true); break;
@@ -150,8 +158,6 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
             for (int j = 0; j < points; ++j)
                 *set << (sets == 1 || j == k ? s.Values[size_t(j)] : 0.0);
             set->setBrush(shaded(sets == 1 ? s.Color : pointColour(data, i, k, options), options));
-            set->setLabelFont(options.MarksFont);
-            set->setLabelColor(options.MarksFontColor);
             connect(set, &QBarSet::clicked, this, [this, i](int point) {
                 if (OnPointClicked)
                     OnPointClicked(i, point);
@@ -159,8 +165,6 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
             bars->append(set);
         }
     }
-    bars->setLabelsVisible(options.Marks);
-    bars->setLabelsFormat(u"@value"_s);
     m_chart.addSeries(bars);
     auto *categories = new QBarCategoryAxis;
     categories->append(data.Labels);
@@ -173,6 +177,19 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
         const QList<QLegendMarker *> markers = m_chart.legend()->markers(bars);
         for (qsizetype k = 1; k < markers.size(); ++k)
             markers[k]->setVisible(false);
+    }
+    // Bars of a category share its middle half, one slot per set.
+    const int slots = single >= 0 ? 1 : active;
+    int slot = 0;
+    for (int i = 0; m_marks && i < int(data.SeriesList.size()); ++i) {
+        if (!data.SeriesList[size_t(i)].Active)
+            continue;
+        const double offset = slots > 0 ? -0.25 + (slot++ + 0.5) * 0.5 / slots : 0;
+        for (int j = 0; j < int(data.SeriesList[size_t(i)].Values.size()); ++j) {
+            const double value = data.SeriesList[size_t(i)].Values[size_t(j)];
+            const QPointF at = horizontal ? QPointF(value, j + offset) : QPointF(j + offset, value);
+            m_marks->Add({bars, at, MarkText(data, i, j, options.Style)});
+        }
     }
 }
 
@@ -199,10 +216,6 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
         if (hasPointColours(data, i, options))
             for (int j = 0; j < int(s.Values.size()); ++j)
                 points->setPointConfiguration(j, QXYSeries::PointConfiguration::Color, pointColour(data, i, j, options));
-        points->setPointLabelsVisible(options.Marks);
-        points->setPointLabelsFormat(options.Style == NkChartOptions::XValue ? u"@xPoint"_s : u"@yPoint"_s);
-        points->setPointLabelsFont(options.MarksFont);
-        points->setPointLabelsColor(options.MarksFontColor);
         points->setName(s.Title);
         QAbstractSeries *shown = points;
         if (options.ChartType == NkChartOptions::Area) {
@@ -210,9 +223,6 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
             area->setName(s.Title);
             area->setBrush(shaded(s.Color, options));
             area->setPen(QPen(s.Color.darker(130)));
-            area->setPointLabelsVisible(options.Marks);
-            area->setPointLabelsFont(options.MarksFont);
-            area->setPointLabelsColor(options.MarksFontColor);
             shown = area;
         }
         connect(points, &QXYSeries::clicked, this, [this, i](const QPointF &point) {
@@ -222,6 +232,8 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
         m_chart.addSeries(shown);
         shown->attachAxis(categories);
         shown->attachAxis(values);
+        for (int j = 0; m_marks && j < int(s.Values.size()); ++j)
+            m_marks->Add({shown, QPointF(j, s.Values[size_t(j)]), MarkText(data, i, j, options.Style)});
     }
 }
 
@@ -303,9 +315,6 @@ void NkChartBuilder::buildShapes(const NkChartData &data, const NkChartOptions &
                     m_shapes->Add({carrier, {j - 1.0, s.Values[size_t(j - 1)]}, {double(j), value}, colour});
             }
         }
-        carrier->setPointLabelsVisible(options.Marks);
-        carrier->setPointLabelsFont(options.MarksFont);
-        carrier->setPointLabelsColor(options.MarksFontColor);
         connect(carrier, &QXYSeries::clicked, this, [this, i, carrier](const QPointF &point) {
             const QList<QPointF> points = carrier->points();
             const auto found = std::find(points.begin(), points.end(), point);
@@ -317,6 +326,9 @@ void NkChartBuilder::buildShapes(const NkChartData &data, const NkChartOptions &
             marker->setBrush(s.Color);
         carrier->attachAxis(horizontal);
         carrier->attachAxis(vertical);
+        const QList<QPointF> points = carrier->points();
+        for (int j = 0; m_marks && j < int(points.size()); ++j)
+            m_marks->Add({carrier, points[j], MarkText(data, i, j, options.Style)});
         ++lane;
     }
     if (auto *values = qobject_cast<QValueAxis *>(gantt ? horizontal : vertical))
@@ -333,4 +345,6 @@ void NkChartBuilder::applyCommon(const NkChartOptions &options)
     m_chart.setDropShadowEnabled(options.View3D);
     if (m_shapes)
         m_shapes->Relayout();
+    if (m_marks)
+        m_marks->Relayout();
 }

@@ -6,12 +6,14 @@
 
 class QAbstractSeries;
 class QChart;
+class NkChartMarksItem;
 class NkChartShapeItem;
 
 // Fills a Qt chart with the viewer's series for a chart type and applies the
 // display options. Qt Charts has no arrow or Gantt series: those are drawn
 // by NkChartShapeItem over hidden point series that carry the axes and the
 // clicks. Depth in "3D" shows as shading whose strength follows the depth.
+// Value marks are drawn by NkChartMarksItem in every style; a pie labels its slices.
 class NkChartBuilder : public QObject
 {
     Q_OBJECT
@@ -36,4 +38,5 @@ private:
 
     QChart &m_chart;
     NkChartShapeItem *m_shapes = nullptr;
+    NkChartMarksItem *m_marks = nullptr;
 };

@@ -23,9 +23,9 @@ QString BareName(const QString &name)
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-QString Aggregate(int operation, const QString &fieldName)
+QString Aggregate(int operation, const QString &fieldName, const QString &alias)
 {
-    return (operation == 1 ? u"SUM(%1) %2"_s : u"COUNT(%1) %2"_s).arg(fieldName, BareName(fieldName));
+    return (operation == 1 ? u"SUM(%1) %2"_s : u"COUNT(%1) %2"_s).arg(fieldName, alias);
 }
 
 QString GroupStatement(TDatabaseType engine, int kind, const QString &g, bool dateTime, const QString &aggregates,

@@ -23,8 +23,8 @@ inline constexpr char16_t groupFieldName[] = u"GRUPFIELD";
 bool IsFieldName(const QString &name);
 // The part after the first "."; the whole name without one.
 QString BareName(const QString &name);
-// The aggregate of one series: SUM for operation 1, COUNT otherwise.
-QString Aggregate(int operation, const QString &fieldName);
+// The aggregate of one series named by the alias: SUM for operation 1, COUNT otherwise.
+QString Aggregate(int operation, const QString &fieldName, const QString &alias);
 // SELECT of the group and the aggregates over the source text (what follows
 // FROM in the list's SQL), grouped by the kind on the engine. A date-time
 // grouped by its own value (kind -1) groups by its day, as in memory.

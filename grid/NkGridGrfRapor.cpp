@@ -48,9 +48,9 @@ bool isIntegerType(NkDataType type)
 }
 
 // A field of the grouped table shaped like the source field.
-NkField &copyField(TNkMemoryData &table, const NkField &source, NkDataType type)
+NkField &copyField(TNkMemoryData &table, const NkField &source, NkDataType type, const QString &name)
 {
-    NkField &field = table.CreateField(source.FieldName(), type, source.Size());
+    NkField &field = table.CreateField(name, type, source.Size());
     field.SetDisplayLabel(source.DisplayLabel());
     field.OnGetText = source.OnGetText;
     field.DisplayFormat = source.DisplayFormat;
@@ -162,11 +162,11 @@ std::unique_ptr<TNkAdQuery> TNkGridGrfRapor::GrupSorgusu()
     if (!source || !Genel || !GrupAlan.KaynakAlan)
         return nullptr;
     QStringList aggregates;
-    for (const TVeri &veri : Veriler) {
+    for (size_t i = 0; i < Veriler.size(); ++i) {
         // Only names that are fields of the list reach the statement.
-        if (!veri.KaynakAlan)
+        if (!Veriler[i].KaynakAlan)
             return nullptr;
-        aggregates << Aggregate(veri.IslemTuru, veri.AlanAdi);
+        aggregates << Aggregate(Veriler[i].IslemTuru, Veriler[i].AlanAdi, hedefAdi(i));
     }
     const QString sql = Genel->QueryMathAyarlaBase(nkSqlLines(source->SQL()));
     const qsizetype from = sql.indexOf(u" FROM "_s, 0, Qt::CaseInsensitive);
@@ -185,6 +185,19 @@ std::unique_ptr<TNkAdQuery> TNkGridGrfRapor::GrupSorgusu()
     }
 }
 
+QString TNkGridGrfRapor::hedefAdi(size_t index) const
+{
+    QStringList taken{AnalizTipi == kindHour || AnalizTipi == kindWeekday ? QString::fromUtf16(groupFieldName)
+                                                                         : BareName(GrupAlan.AlanAdi)};
+    QString name;
+    for (size_t i = 0; i <= index && i < Veriler.size(); ++i) {
+        const QString bare = BareName(Veriler[i].AlanAdi);
+        name = taken.contains(bare, Qt::CaseInsensitive) ? bare + u'_' + QString::number(i + 1) : bare;
+        taken << name;
+    }
+    return name;
+}
+
 void TNkGridGrfRapor::alanlariTanimla(TNkMemoryData &table, NkDataSet &source, bool grouped)
 {
     const QString bare = BareName(GrupAlan.AlanAdi);
@@ -197,22 +210,24 @@ void TNkGridGrfRapor::alanlariTanimla(TNkMemoryData &table, NkDataSet &source, b
         if (!from)
             throw NkError(u"Gruplanacak alan bulunamadı: "_s + GrupAlan.AlanAdi);
         // A date-time groups by its day.
-        group = &copyField(table, *from, from->DataType() == NkDataType::DateTime ? NkDataType::Date
-                                                                                   : from->DataType());
+        group = &copyField(table, *from,
+                           from->DataType() == NkDataType::DateTime ? NkDataType::Date : from->DataType(),
+                           from->FieldName());
     }
     if (AnalizTipi >= 0 && AnalizTipi <= kindWeekday) {
         const int kind = AnalizTipi;
         group->OnGetText = [kind](const NkField &field) { return GroupLabel(kind, field); };
     }
     GrupAlan.HedefAlan = group;
-    for (TVeri &veri : Veriler) {
+    for (size_t i = 0; i < Veriler.size(); ++i) {
+        TVeri &veri = Veriler[i];
         if (!veri.KaynakAlan) {
             veri.HedefAlan = nullptr;
             continue;
         }
         const NkDataType type = veri.IslemTuru != 1 || isIntegerType(veri.KaynakAlan->DataType()) ? NkDataType::LargeInt
                                                                                                   : NkDataType::Float;
-        veri.HedefAlan = &copyField(table, *veri.KaynakAlan, type);
+        veri.HedefAlan = &copyField(table, *veri.KaynakAlan, type, hedefAdi(i));
     }
 }
 
@@ -322,10 +337,11 @@ void TNkGridGrfRapor::siralamaHazirla()
     DegerFormatlari.clear();
     Renkler.clear();
     for (const QString &line : order) {
-        const TVeri &veri = Veriler[size_t(line.section(u'=', -1).toInt())];
+        const auto index = size_t(line.section(u'=', -1).toInt());
+        const TVeri &veri = Veriler[index];
         if (!veri.KaynakAlan)
             continue;
-        AlanAdlari << BareName(veri.AlanAdi);
+        AlanAdlari << hedefAdi(index);
         Basliklar << AlanBasligi(veri.KaynakAlan);
         DegerFormatlari << QString();
         Renkler.push_back(veri.Renk);

@@ -83,6 +83,9 @@ public:
     void GrafikDoldur();
 
 private:
+    // The grouped table's column of a series: its bare name, numbered when
+    // an earlier series or the group took that name (a field summed and counted).
+    QString hedefAdi(size_t index) const;
     void alanlariTanimla(TNkMemoryData &table, NkDataSet &source, bool grouped);
     void groupInMemory(TNkMemoryData &table, NkDataSet &source);
     bool sameGroup(const QVariant &stored, const NkField &source) const;

@@ -23,6 +23,7 @@
 #include "formkit/NkAdminStoreKeys.h"
 #include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
+#include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -70,7 +71,7 @@ TAnaF::LoginForm TAnaF::SetLoginForm(LoginForm loginForm)
 TAnaF::TAnaF(QWidget *parent)
     : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)), FileSearch1(new TFileSearch(this)),
       NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
-      GenelCmp(new TNkPelmarGenelCmp(this)),
+      GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
       ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new QTcpServer(this)),
       HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
@@ -84,6 +85,8 @@ TAnaF::TAnaF(QWidget *parent)
     FileSearch1->setObjectName(u"FileSearch1"_s);
     NkAdminStore1->setObjectName(u"NkAdminStore1"_s);
     NkExtPopup1->setObjectName(u"NkExtPopup1"_s);
+    NkRxDBGridPopup1->setObjectName(u"NkRxDBGridPopup1"_s);
+    NkRxDBGridPopup1->SetComponent(GenelCmp);
     RxTrayIcon1->setObjectName(u"RxTrayIcon1"_s);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     ProgramiAc1->setObjectName(u"ProgramiAc1"_s);

@@ -25,6 +25,7 @@ class TK_PGFMesajLVF;
 class TNkAdminStore;
 class TNkFFormExtPopup;
 class TNkPelmarGenelCmp;
+class TNkRxDBGridPopup;
 class TNkStorage;
 class NkSettingsSource;
 struct NkErrorReport;
@@ -67,6 +68,8 @@ public:
     // The filter-options menu every list form opened through FormAc gets.
     TNkFFormExtPopup *const NkExtPopup1;
     TNkPelmarGenelCmp *const GenelCmp;
+    // Holds the grid tools every grid's right click opens.
+    TNkRxDBGridPopup *const NkRxDBGridPopup1;
     QSystemTrayIcon *const RxTrayIcon1;
     QMenu *const PopupMenu1;
     QAction *const ProgramiAc1;

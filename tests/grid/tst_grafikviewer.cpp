@@ -1,5 +1,6 @@
 #include "controls/NkMemoryData.h"
 #include "core/db/NkField.h"
+#include "grid/NkChartMarksItem.h"
 #include "grid/NkChartShapeItem.h"
 #include "grid/NkGrafikU.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -8,15 +9,11 @@
 #include "tests/support/TestMain.h"
 #include "ui_NkGrafikU.h"
 
-#include <QAbstractBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QFile>
 #include <QImage>
-#include <QPieSeries>
 #include <QPrinter>
 #include <QTest>
-#include <QXYSeries>
 
 using namespace Qt::StringLiterals;
 
@@ -214,7 +211,15 @@ private Q_SLOTS:
         QVERIFY(!ui.ScrollBarDerinlik->isEnabled());
         QVERIFY(!ui.ScrollBarRota->isEnabled());
         ui.CheckBoxGosterge->setChecked(true);
-        QVERIFY(qobject_cast<QAbstractBarSeries *>(viewer->Chart().series().first())->isLabelsVisible());
+        const auto items = viewer->Chart().childItems();
+        const auto marks = std::find_if(items.begin(), items.end(),
+                                        [](QGraphicsItem *item) { return dynamic_cast<NkChartMarksItem *>(item); });
+        QVERIFY(marks != items.end());
+        const auto &texts = dynamic_cast<NkChartMarksItem *>(*marks)->Marks();
+        QCOMPARE(texts.size(), size_t(8));
+        QCOMPARE(texts[1].Text, u"Şubat"_s); // "Etiket": the label
+        ui.ComboBoxBicim->setCurrentIndex(4); // "Etiket ve Değer"
+        nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_marks"_s);
     }
 };
 

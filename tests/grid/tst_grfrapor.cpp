@@ -96,7 +96,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, group);
         QFETCH(int, kind);
-        writeDefinitions(u"Satış=Satış=%1,SATIS.TUTAR=1=255,SATIS.ADET=2=65280,,[ANALIZGUN]=%2\r\n"_s.arg(group)
+        writeDefinitions(u"Satış=Satış=%1,SATIS.TUTAR=1=255,SATIS.ADET=2=65280,SATIS.TUTAR=2=0,,[ANALIZGUN]=%2\r\n"_s.arg(group)
                              .arg(kind)
                              .toUtf8());
         TNkGridGrfRapor rapor;
@@ -112,13 +112,15 @@ private Q_SLOTS:
         const auto inMemory = rapor.VeriTopla(f->query, false);
 
         const QString groupField = kind >= 6 ? u"GRUPFIELD"_s : NkGrfRaporSql::BareName(group);
-        const QStringList series{u"TUTAR"_s, u"ADET"_s};
+        // The amount is summed and counted: the count takes a column of its own.
+        const QStringList series{u"TUTAR"_s, u"ADET"_s, u"TUTAR_3"_s};
         const QList<GroupRow> server = rowsOf(*onServer, groupField, series);
         const QList<GroupRow> memory = rowsOf(*inMemory, groupField, series);
         QCOMPARE(server.size(), memory.size());
         QVERIFY(server.size() > 1);
         double total = 0;
         double counted = 0;
+        double amounts = 0;
         // Periods are labelled from the date in memory and from the server's
         // period key, each in its own words; the groups and their order agree.
         const bool sameLabels = kind < 0 || kind > 5;
@@ -128,9 +130,11 @@ private Q_SLOTS:
             QCOMPARE(memory[i].values, server[i].values);
             total += server[i].values[0];
             counted += server[i].values[1];
+            amounts += server[i].values[2];
         }
         QCOMPARE(total, dbScalar(*f->connection, u"SELECT SUM(TUTAR) FROM SATIS"_s).toDouble());
         QCOMPARE(counted, dbScalar(*f->connection, u"SELECT COUNT(ADET) FROM SATIS"_s).toDouble());
+        QCOMPARE(amounts, dbScalar(*f->connection, u"SELECT COUNT(TUTAR) FROM SATIS"_s).toDouble());
     }
 
     void groupLabels_data()
