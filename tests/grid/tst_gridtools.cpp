@@ -1,13 +1,19 @@
+#include "controls/NKProgress.h"
+#include "controls/NkPanelWindow.h"
 #include "core/NkMessageBox.h"
+#include "grid/NkGridExportRows.h"
 #include "grid/NkGridGrfRapor.h"
 #include "grid/NkNameValueFile.h"
 #include "grid/NkRxDBGridPopup.h"
 #include "tests/grid/ToolsFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 #include "ui_K_NkRxDBGridGenelU.h"
 
 #include <QDialog>
 #include <QFile>
+#include <QLabel>
+#include <QStatusBar>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QTest>
@@ -106,6 +112,78 @@ private Q_SLOTS:
         QVERIFY(ui().ExceleAktar2->isVisible());
         QVERIFY(ui().XMLAktar1->isVisible());
         QVERIFY(!ui().AlanAl1->isVisible());
+    }
+
+    void menuHoldsItsItemsInOrder()
+    {
+        QStringList captions;
+        for (const QAction *action : f->tools.PopupGrid()->actions())
+            captions << (action->isSeparator() ? u"-"_s : action->text());
+        QCOMPARE(captions, (QStringList{u"Tablo Yerleşimi"_s, u"-"_s, u"Aktar"_s, u"Grafik Raporu"_s, u"Seçili Çıktı"_s,
+                                        u"-"_s, u"Özelleştir"_s, u"-"_s, u"Tam Ekran"_s, u"-"_s,
+                                        u"****** Alan Al ******"_s}));
+        captions.clear();
+        for (const QAction *action : f->tools.DisaAktar1()->actions())
+            captions << (action->isSeparator() ? u"-"_s : action->text());
+        QCOMPARE(captions, (QStringList{u"Excel' e Aktar"_s, u"Open Office Aktar"_s, u"Excel'e Formatlı Aktar"_s,
+                                        u"-"_s, u"HTML' ye Aktar"_s, u"XML'e Aktar"_s}));
+    }
+
+    void seriesGridCellsAnswerDoubleClicks()
+    {
+        auto rapor = report();
+        f->tools.ColorPicker = [](const QColor &) { return QColor(0x10, 0x20, 0x30); };
+        NkDataSet &series = f->tools.GrfRapor_M();
+        QVariantList seen; // operation, colour, whether the pick list dropped, field, operation text
+        f->tools.PanelFormGoster = [&](QWidget *panel, const QString &) {
+            NkPanelWindow window(panel, u"Grafik Rapor Tasarımı"_s);
+            window.resize(600, 400);
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window))
+                return int(QDialog::Rejected);
+            ui().BtnKayitEkle->click();
+            TNKRXDBGrid &grid = *ui().NKRXDBGrid1;
+            const auto doubleClick = [&](const QString &field) {
+                const int column = grid.Model().ColumnOf(&series.FieldByName(field));
+                QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {},
+                                   grid.visualRect(grid.model()->index(0, column)).center());
+            };
+            doubleClick(u"ISLEM_TURU_STR"_s);
+            seen << series.FieldByName(u"ISLEM_TURU"_s).AsInteger();
+            doubleClick(u"COLOR_STR"_s);
+            seen << series.FieldByName(u"COLOR"_s).AsLargeInt();
+            doubleClick(u"FIELD_NAME_STR"_s);
+            seen << (f->tools.NkPopup1.Window() != nullptr);
+            ui().ListBoxFieldList->setCurrentRow(0);
+            Q_EMIT ui().ListBoxFieldList->itemActivated(ui().ListBoxFieldList->currentItem());
+            seen << series.FieldByName(u"FIELD_NAME"_s).AsString()
+                 << series.FieldByName(u"ISLEM_TURU_STR"_s).AsString();
+            nkSaveScreenshot(window.grab(), u"grafik_rapor_tasarimi"_s);
+            return int(QDialog::Accepted);
+        };
+        QVERIFY(f->tools.RaporTasarla(*rapor));
+        QCOMPARE(seen, (QVariantList{2, qint64(0x302010), true, ui().ListBoxFieldListValue->item(0)->text(),
+                                     u"Sayısı"_s}));
+    }
+
+    void exportProgressSitsOnTheStatusBar()
+    {
+        QStatusBar statusBar;
+        statusBar.resize(600, 24);
+        statusBar.addWidget(new QLabel(u"Kayıt Sayısı"_s));
+        statusBar.addWidget(new QLabel(u"4"_s));
+        f->grid().SetStatusBar(&statusBar);
+        {
+            NkGridExportRows::Progress progress(f->grid(), u"XML e Aktarılıyor..."_s);
+            QVERIFY(progress.Bar());
+            QCOMPARE(progress.Bar()->Max(), 4.0);
+            QCOMPARE(progress.Bar()->geometry(), QRect(230, 2, 600 - 232, 22));
+            progress.Step();
+            QCOMPARE(progress.Bar()->Position(), 1.0);
+        }
+        QVERIFY(!statusBar.findChild<TNKProgress *>());
+        QVERIFY(!f->tools.XMLAktar().isEmpty());
+        QVERIFY(!statusBar.findChild<TNKProgress *>());
     }
 
     void layoutCommandsWriteAndReadTheUserLayout()
