@@ -307,12 +307,12 @@ void NkChartBuilder::buildShapes(const NkChartData &data, const NkChartOptions &
             const QColor colour = pointColour(data, i, j, options);
             if (gantt) {
                 carrier->append(start + value, lane);
-                m_shapes->Add({carrier, {start, double(lane)}, {start + value, double(lane)}, colour});
+                m_shapes->Add({carrier, {start, double(lane)}, {start + value, double(lane)}, colour, shaded(colour, options)});
                 start += value;
             } else {
                 carrier->append(j, value);
                 if (j > 0)
-                    m_shapes->Add({carrier, {j - 1.0, s.Values[size_t(j - 1)]}, {double(j), value}, colour});
+                    m_shapes->Add({carrier, {j - 1.0, s.Values[size_t(j - 1)]}, {double(j), value}, colour, colour});
             }
         }
         connect(carrier, &QXYSeries::clicked, this, [this, i, carrier](const QPointF &point) {

@@ -61,7 +61,7 @@ void NkChartShapeItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *
         const QPointF topLeft = m_chart.mapToPosition({shape.From.x(), shape.From.y() + kLaneHalfHeight}, shape.Carrier);
         const QPointF bottomRight = m_chart.mapToPosition({shape.To.x(), shape.To.y() - kLaneHalfHeight}, shape.Carrier);
         painter->setPen(shape.Color.darker(150));
-        painter->setBrush(shape.Color);
+        painter->setBrush(shape.Fill);
         painter->drawRect(QRectF(topLeft, bottomRight).normalized());
     }
     painter->restore();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QBrush>
 #include <QColor>
 #include <QGraphicsItem>
 #include <QPointF>
@@ -21,6 +22,7 @@ public:
         QPointF From; // chart values; a Gantt bar's start, an arrow's tail
         QPointF To;
         QColor Color;
+        QBrush Fill; // a Gantt bar's face
     };
 
     NkChartShapeItem(QChart &chart, Kind kind);

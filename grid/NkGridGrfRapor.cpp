@@ -382,7 +382,6 @@ void TNkGridGrfRapor::GrafikGoster()
             if (Genel)
                 Genel->ControlDilYukle(GrafikForm);
         }
-        siralamaHazirla();
         GrafikForm->setWindowState(Qt::WindowMaximized);
         GrafikDoldur();
         busy.Finish();
