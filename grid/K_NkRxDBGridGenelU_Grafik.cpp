@@ -48,7 +48,7 @@ QColor fromBgr(qint64 colour)
     return QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
 }
 
-// The name is a key of the definition file and the first piece of its value.
+// The name is a key of the definition file and the first part of its value.
 bool validReportName(const QString &name)
 {
     static const QString forbidden = u"=,[]\r\n"_s;

@@ -6,7 +6,7 @@
 
 class NkField;
 
-// The pieces of a chart report that do not need its component: the grouped
+// The parts of a chart report that do not need its component: the grouped
 // statement, the names a definition may use and the labels of the groups.
 namespace NkGrfRaporSql {
 

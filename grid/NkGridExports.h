@@ -22,7 +22,7 @@ QByteArray Xml(TNKRXDBGrid &grid);
 // grid's; false, writing nothing, when the records do not fit in a sheet.
 bool FillWorkbook(TNKRXDBGrid &grid, TXLSFile &workbook);
 
-// Text pieces with their own rules, for the builders and their tests.
+// Text parts with their own rules, for the builders and their tests.
 // A cell of the text export: line breaks (CR LF, CR, LF) as one blank each,
 // double quotes dropped, and text cells starting with "0" as ="..." so that
 // the spreadsheet keeps the zeros.

@@ -23,11 +23,11 @@ using namespace NkGrfRaporSql;
 
 namespace {
 
-// The n-th piece (from 1) of the text split at the character, trimmed.
+// The n-th part (from 1) of the text split at the character, trimmed.
 QString parca(const QString &text, int n, QChar separator)
 {
-    const QStringList pieces = text.split(separator);
-    return n >= 1 && n <= pieces.size() ? pieces[n - 1].trimmed() : QString();
+    const QStringList parts = text.split(separator);
+    return n >= 1 && n <= parts.size() ? parts[n - 1].trimmed() : QString();
 }
 
 int numberOr(const QString &text, int defaultValue)

@@ -217,7 +217,7 @@ private Q_SLOTS:
         QCOMPARE(rapor.GrupSorgusu() != nullptr, field);
     }
 
-    void unreadablePiecesTakeTheirDefaults()
+    void unreadablePartsTakeTheirDefaults()
     {
         writeDefinitions("B=B=SATIS.KOD,SATIS.TUTAR=x=y,,[ANALIZGUN]=z\r\nA=A=SATIS.KOD,SATIS.ADET=2=65280,,[ANALIZGUN]=-1\r\n");
         TNkGridGrfRapor rapor;
