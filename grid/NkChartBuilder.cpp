@@ -65,6 +65,21 @@ QBrush shaded(const QColor &colour, const NkChartOptions &options)
     return gradient;
 }
 
+// A category axis takes each text once and no empty one: an empty label
+// becomes a blank and a repeated one gets blanks added, so every point keeps
+// its place.
+QStringList axisCategories(const QStringList &labels)
+{
+    QStringList categories;
+    for (const QString &label : labels) {
+        QString category = label.isEmpty() ? u" "_s : label;
+        while (categories.contains(category))
+            category += u' ';
+        categories << category;
+    }
+    return categories;
+}
+
 double seriesTotal(const NkChartData::Series &series)
 {
     return std::accumulate(series.Values.begin(), series.Values.end(), 0.0);
@@ -167,7 +182,7 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
     }
     m_chart.addSeries(bars);
     auto *categories = new QBarCategoryAxis;
-    categories->append(data.Labels);
+    categories->append(axisCategories(data.Labels));
     auto *values = new QValueAxis;
     m_chart.addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
     m_chart.addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
@@ -196,7 +211,7 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
 void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &options)
 {
     auto *categories = new QBarCategoryAxis;
-    categories->append(data.Labels);
+    categories->append(axisCategories(data.Labels));
     auto *values = new QValueAxis;
     m_chart.addAxis(categories, Qt::AlignBottom);
     m_chart.addAxis(values, Qt::AlignLeft);
@@ -277,14 +292,16 @@ void NkChartBuilder::buildShapes(const NkChartData &data, const NkChartOptions &
     QAbstractAxis *vertical = nullptr;
     if (gantt) {
         auto *lanes = new QBarCategoryAxis;
+        QStringList titles;
         for (const NkChartData::Series &s : data.SeriesList)
             if (s.Active)
-                lanes->append(s.Title);
+                titles << s.Title;
+        lanes->append(axisCategories(titles));
         horizontal = new QValueAxis;
         vertical = lanes;
     } else {
         auto *categories = new QBarCategoryAxis;
-        categories->append(data.Labels);
+        categories->append(axisCategories(data.Labels));
         horizontal = categories;
         vertical = new QValueAxis;
     }

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 #include "ui_NkGrafikU.h"
 
+#include <QBarCategoryAxis>
 #include <QChart>
 #include <QFile>
 #include <QImage>
@@ -161,6 +162,23 @@ private Q_SLOTS:
         const QImage picture = viewer->Form().Chart1->grab().toImage();
         QVERIFY(hasColourNear(picture, QColor(0, 255, 0)));
         nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_recoloured"_s);
+    }
+
+    void everyGroupKeepsItsPlaceOnTheAxis()
+    {
+        // An empty label (a group without a value) and a repeated one.
+        table->First();
+        table->Edit();
+        table->FieldByName(u"AY"_s).Clear();
+        table->Post();
+        table->Next();
+        table->Edit();
+        table->FieldByName(u"AY"_s).SetValue(u"Mart"_s);
+        table->Post();
+        viewer->SerileriOlustur();
+        const auto axes = viewer->Chart().axes(Qt::Horizontal);
+        QCOMPARE(axes.size(), 1);
+        QCOMPARE(qobject_cast<QBarCategoryAxis *>(axes.first())->count(), 4);
     }
 
     void bitmapNames_data()

@@ -1,13 +1,16 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "grid/NkGrafikU.h"
 #include "grid/NkGridGrfRapor.h"
 #include "grid/NkGrfRaporSql.h"
 #include "tests/grid/ToolsFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -259,6 +262,27 @@ private Q_SLOTS:
         QCOMPARE(rapor.Basliklar, (QStringList{u"Adet"_s, u"Tutar ₺"_s}));
         QCOMPARE(rapor.AlanAdlari, (QStringList{u"ADET"_s, u"TUTAR"_s}));
         QCOMPARE(rapor.Renkler, (std::vector<quint32>{65280, 255}));
+    }
+
+    void previewShowsTheViewerAndFreesIt()
+    {
+        writeDefinitions("R=R=SATIS.TARIH,SATIS.TUTAR=1=255,SATIS.ADET=2=65280,,[ANALIZGUN]=2\r\n");
+        TNkGridGrfRapor rapor;
+        rapor.Ayarla(&f->genel, &f->query, definitions, &f->grid());
+        rapor.RaporOku(u"R"_s);
+        int shownRows = -1;
+        QTimer::singleShot(0, this, [&] {
+            if (!rapor.GrafikForm)
+                return;
+            shownRows = rapor.MemData ? rapor.MemData->RecordCount() : -1;
+            nkSaveScreenshot(rapor.GrafikForm->grab(), u"grafik_rapor_onizleme"_s);
+            rapor.GrafikForm->reject();
+        });
+        rapor.GrafikGoster();
+        QVERIFY(f->dialogs->texts().isEmpty());
+        QCOMPARE(shownRows, 6); // five months and the sales without a date
+        QVERIFY(!rapor.GrafikForm);
+        QVERIFY(!rapor.MemData);
     }
 
     void emptyListShowsItsMessage()
