@@ -1,0 +1,99 @@
+#include "gateway/TTcpSrvClient.h"
+
+#include "platform/CodePage1254.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+namespace {
+// A read is taken in pieces, so that a peer's flood meets the line limit
+// before it meets our memory.
+constexpr qint64 ReadPiece = 16 * 1024;
+
+QString addressText(const QHostAddress &address)
+{
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+} // namespace
+
+TTcpSrvClient::TTcpSrvClient(QTcpSocket *socket, qsizetype maxLineBytes, QObject *parent)
+    : QObject(parent), ConnectTime(QDateTime::currentDateTime()), m_socket(socket), m_framer(maxLineBytes)
+{
+    m_socket->setParent(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &TTcpSrvClient::readAvailable);
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] {
+        m_closing = true;
+        Q_EMIT Closed(this);
+    });
+}
+
+TTcpSrvClient::~TTcpSrvClient() = default;
+
+void TTcpSrvClient::ClearLogin()
+{
+    UserName.clear();
+    DisplayName.clear();
+    ClientId.clear();
+    ProgramCode.clear();
+    ProgramFile.clear();
+    PersonelKodu.clear();
+}
+
+QString TTcpSrvClient::PeerAddr() const
+{
+    return addressText(m_socket->peerAddress());
+}
+
+QString TTcpSrvClient::PeerPort() const
+{
+    return QString::number(m_socket->peerPort());
+}
+
+QString TTcpSrvClient::LocalAddr() const
+{
+    return addressText(m_socket->localAddress());
+}
+
+QString TTcpSrvClient::LocalPort() const
+{
+    return QString::number(m_socket->localPort());
+}
+
+void TTcpSrvClient::SendBytes(const QByteArray &bytes)
+{
+    if (!m_closing)
+        m_socket->write(bytes);
+}
+
+void TTcpSrvClient::Close()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_socket->disconnectFromHost();
+}
+
+void TTcpSrvClient::Abort()
+{
+    m_closing = true;
+    m_socket->abort();
+}
+
+void TTcpSrvClient::readAvailable()
+{
+    while (!m_closing && m_socket->bytesAvailable() > 0) {
+        const QByteArray piece = m_socket->read(ReadPiece);
+        for (const QByteArray &line : m_framer.feed(piece)) {
+            ReceivedLine = platform::fromCodePage1254(line);
+            Q_EMIT LineReceived(this);
+            if (m_closing)
+                return;
+        }
+        if (m_framer.overLimit()) {
+            Q_EMIT LineLimitExceeded(this);
+            return;
+        }
+    }
+}
