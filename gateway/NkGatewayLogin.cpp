@@ -4,17 +4,21 @@
 #include "core/NkTranslation.h"
 #include "core/Version.h"
 #include "core/db/NkAdConnection.h"
-#include "core/db/NkAdQuery.h"
+#include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/files/FileRoutines.h"
 #include "gateway/NkExceptionClassName.h"
 #include "gateway/NkGatewayNames.h"
 #include "gateway/NkGatewayRequest.h"
+#include "gateway/NkGatewayStatement.h"
 #include "platform/CodePage1254.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <optional>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -71,15 +75,10 @@ QString NkGatewayLogin::Text(const QString &turkish) const
     return m_options.translateTexts ? DilCevir(turkish) : turkish;
 }
 
-TNkAdQuery &NkGatewayLogin::query(std::unique_ptr<TNkAdQuery> &slot, const QString &sql)
+NkGatewayStatement &NkGatewayLogin::statement(std::unique_ptr<NkGatewayStatement> &slot, const QString &sql)
 {
-    if (!slot) {
-        slot = std::make_unique<TNkAdQuery>();
-        slot->SetConnection(&m_connection);
-        slot->Unidirectional = true;
-        slot->SetSQL(sql);
-    }
-    slot->Close();
+    if (!slot)
+        slot = std::make_unique<NkGatewayStatement>(m_connection, sql);
     return *slot;
 }
 
@@ -156,17 +155,16 @@ NkGatewayLogin::Identity NkGatewayLogin::identify(const QString &userName, const
         }
         return identity;
     }
-    TNkAdQuery &personel =
-        query(m_personel, u"SELECT * FROM PERSONEL WHERE AKTIF=1 AND USERNAME=:USERNAME"_s);
-    personel.ParamByName(u"USERNAME"_s).SetAsString(userName);
-    personel.Open();
-    if (personel.Eof() || personel.FieldByName(u"USERPWD"_s).AsString() != password)
+    QSqlQuery &personel =
+        statement(m_personel, u"SELECT BLKODU, ADI, SOYADI, USERPWD FROM PERSONEL WHERE AKTIF=1 AND USERNAME=?"_s)
+            .Run({userName});
+    if (!personel.next() || personel.value(3).toString() != password)
         return identity;
     identity.known = true;
-    identity.firstName = personel.FieldByName(u"ADI"_s).AsString();
-    identity.lastName = personel.FieldByName(u"SOYADI"_s).AsString();
-    identity.personelKodu = personel.FieldByName(u"BLKODU"_s).AsString();
-    personel.Close();
+    identity.firstName = personel.value(1).toString();
+    identity.lastName = personel.value(2).toString();
+    identity.personelKodu = personel.value(0).toString();
+    personel.finish();
     return identity;
 }
 
@@ -175,23 +173,21 @@ void NkGatewayLogin::registerTerminal(const QString &clientId, const QString &pr
     if (!m_terminals || !m_terminals->Active()
         || m_terminals->Locate(u"CLIENTID;PROGRAM"_s, {clientId, program}))
         return;
-    if (!m_options.postTerminalAtOnce) {
-        m_terminals->Append();
-        m_terminals->FieldByName(u"CLIENTID"_s).SetAsString(clientId);
-        m_terminals->FieldByName(u"PROGRAM"_s).SetAsString(program);
-        m_terminals->Post();
-        return;
-    }
-    NkTransactionGuard transaction(m_connection);
+    // posted at once, the row reaches CLIENTS in a transaction of its own
+    std::optional<NkTransactionGuard> transaction;
+    if (m_options.postTerminalAtOnce)
+        transaction.emplace(m_connection);
     m_terminals->Append();
     m_terminals->FieldByName(u"CLIENTID"_s).SetAsString(clientId);
     m_terminals->FieldByName(u"PROGRAM"_s).SetAsString(program);
     m_terminals->Post();
+    if (!transaction)
+        return;
     if (m_terminals->CachedUpdates()) {
         m_terminals->ApplyUpdates(0);
         m_terminals->CommitUpdates();
     }
-    transaction.Commit();
+    transaction->Commit();
 }
 
 bool NkGatewayLogin::TerminalYetkiKontrol(const QString &clientId, const QString &personelKodu)
@@ -200,13 +196,12 @@ bool NkGatewayLogin::TerminalYetkiKontrol(const QString &clientId, const QString
         return true;
     if (personelKodu.isEmpty())
         return false;
-    TNkAdQuery &terminal = query(m_terminal, u"SELECT TERMINALLER FROM PERSONEL WHERE BLKODU=:BLKODU"_s);
-    terminal.ParamByName(u"BLKODU"_s).SetAsInteger(personelKodu.toLongLong());
-    terminal.Open();
-    if (terminal.Eof())
+    QSqlQuery &terminal = statement(m_terminal, u"SELECT TERMINALLER FROM PERSONEL WHERE BLKODU=?"_s)
+                              .Run({personelKodu.toLongLong()});
+    if (!terminal.next())
         return false;
-    const QString list = terminal.FieldByName(u"TERMINALLER"_s).AsString();
-    terminal.Close();
+    const QString list = terminal.value(0).toString();
+    terminal.finish();
     const QStringList lines = QString(list).replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').split(u'\n', Qt::SkipEmptyParts);
     return lines.isEmpty() || lines.contains(clientId);
 }
@@ -214,35 +209,41 @@ bool NkGatewayLogin::TerminalYetkiKontrol(const QString &clientId, const QString
 NkGatewayLogin::UserLists NkGatewayLogin::userLists()
 {
     UserLists lists;
-    lists.users = KullaniciListesiGetir(false);
-    lists.activeUsers = KullaniciListesiGetir(true);
+    std::tie(lists.users, lists.activeUsers) = userNames();
     lists.terminals = TerminalListesiGetir();
     return lists;
 }
 
+std::pair<QString, QString> NkGatewayLogin::userNames()
+{
+    QSqlQuery &users = statement(m_users, m_options.orderedUserList
+                                              ? u"SELECT USERNAME, AKTIF FROM PERSONEL ORDER BY USERNAME"_s
+                                              : u"SELECT USERNAME, AKTIF FROM PERSONEL"_s)
+                           .Run();
+    QStringList all, active;
+    while (users.next()) {
+        const QString name = users.value(0).toString();
+        all << name;
+        if (users.value(1).toInt() == 1)
+            active << name;
+    }
+    users.finish();
+    return {all.join(u'|'), active.join(u'|')};
+}
+
 QString NkGatewayLogin::KullaniciListesiGetir(bool onlyActive)
 {
-    TNkAdQuery &users = query(m_users, m_options.orderedUserList
-                                           ? u"SELECT USERNAME, AKTIF FROM PERSONEL ORDER BY USERNAME"_s
-                                           : u"SELECT USERNAME, AKTIF FROM PERSONEL"_s);
-    users.Open();
-    QStringList names;
-    for (; !users.Eof(); users.Next()) {
-        if (!onlyActive || users.FieldByName(u"AKTIF"_s).AsInteger() == 1)
-            names << users.FieldByName(u"USERNAME"_s).AsString();
-    }
-    users.Close();
-    return names.join(u'|');
+    const auto [all, active] = userNames();
+    return onlyActive ? active : all;
 }
 
 QString NkGatewayLogin::TerminalListesiGetir()
 {
-    TNkAdQuery &clients = query(m_clients, u"SELECT CLIENTID FROM CLIENTS GROUP BY CLIENTID"_s);
-    clients.Open();
+    QSqlQuery &clients = statement(m_clients, u"SELECT CLIENTID FROM CLIENTS GROUP BY CLIENTID"_s).Run();
     QStringList ids;
-    for (; !clients.Eof(); clients.Next())
-        ids << clients.FieldByName(u"CLIENTID"_s).AsString();
-    clients.Close();
+    while (clients.next())
+        ids << clients.value(0).toString();
+    clients.finish();
     return ids.join(u'|');
 }
 

@@ -10,7 +10,7 @@
 
 class NkDataSet;
 class TNkAdConnection;
-class TNkAdQuery;
+class NkGatewayStatement;
 
 // What differs between the gateway of the main program and the service
 // program, which answers the same log-in.
@@ -126,14 +126,16 @@ private:
     Identity identify(const QString &userName, const QString &password, const NkGatewayLoginSettings &settings);
     void registerTerminal(const QString &clientId, const QString &program);
     UserLists userLists();
+    // Every user name and the active ones, each "|"-joined.
+    std::pair<QString, QString> userNames();
     QString setupFile(const QString &setupFileName, const QString &surum, const QString &suiteFolder) const;
     QString reply(const NkGatewayLoginResult &result, const QString &firstName, const QString &lastName,
                   const UserLists &lists, const QString &surum, const QString &setupFile,
                   const NkGatewayLoginSettings &settings) const;
-    TNkAdQuery &query(std::unique_ptr<TNkAdQuery> &slot, const QString &sql);
+    NkGatewayStatement &statement(std::unique_ptr<NkGatewayStatement> &slot, const QString &sql);
 
     NkGatewayLoginOptions m_options;
     TNkAdConnection &m_connection;
     NkDataSet *m_terminals;
-    std::unique_ptr<TNkAdQuery> m_personel, m_terminal, m_users, m_clients;
+    std::unique_ptr<NkGatewayStatement> m_personel, m_terminal, m_users, m_clients;
 };

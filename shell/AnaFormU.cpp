@@ -24,6 +24,7 @@
 #include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
 #include "grid/NkRxDBGridPopup.h"
+#include "gateway/NkGatewayServer.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -73,7 +74,7 @@ TAnaF::TAnaF(QWidget *parent)
       NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
       GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
-      ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new QTcpServer(this)),
+      ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new NkGatewayServer(*this, NkGatewayLoginOptions::Gateway(), this)),
       HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
       TimerYedek(new QTimer(this)), HotKey(new QShortcut(QKeySequence(u"Ctrl+Alt+K"_s), this)),
       ui(std::make_unique<Ui::TAnaF>())

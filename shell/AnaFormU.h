@@ -2,6 +2,7 @@
 #include "core/databases/BackupSchedule.h"
 #include "core/datamodule/D_GenelForms.h"
 #include "core/files/DatabaseLayout.h"
+#include "gateway/NkGatewayHost.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -28,6 +29,7 @@ class TNkPelmarGenelCmp;
 class TNkRxDBGridPopup;
 class TNkStorage;
 class NkSettingsSource;
+class NkGatewayServer;
 struct NkErrorReport;
 
 // The main form: owner of the process-wide objects (general component,
@@ -36,8 +38,9 @@ struct NkErrorReport;
 // only hides it; the exit command ends the program. Its concerns are kept in
 // files: AnaFormU.cpp (creation, closing), AnaFormU_Startup.cpp (start-up
 // after the first show), AnaFormU_Errors.cpp (error handler), AnaFormU_Servers.cpp
-// (servers and timers).
-class TAnaF : public QMainWindow, public NkMainFormLink
+// (servers and timers), AnaFormU_Gateway.cpp (what the client gateway asks of
+// the main form).
+class TAnaF : public QMainWindow, public NkMainFormLink, public NkGatewayHost
 {
     Q_OBJECT
 public:
@@ -73,9 +76,8 @@ public:
     QSystemTrayIcon *const RxTrayIcon1;
     QMenu *const PopupMenu1;
     QAction *const ProgramiAc1;
-    // Gateway (PORT) and HTTP data service (PORT_GUNC): the servers their
-    // protocols are served on.
-    QTcpServer *const WSocketServer1;
+    // Client gateway (PORT) and the HTTP data service's server (PORT_GUNC).
+    NkGatewayServer *const WSocketServer1;
     QTcpServer *const HttpServer1;
     QTimer *const TimerGENEL;
     QTimer *const TimerMAIL;
@@ -117,7 +119,7 @@ public:
 
     // ---- Operations
     // One line of the status log; over 200 lines the oldest 50 go first.
-    void LogEkle(const QString &text, bool withTime);
+    void LogEkle(const QString &text, bool withTime) override;
     // Servers and timers on or off. A gateway port held by another program
     // raises NkPortInUse; any other listen failure is logged.
     void SunucuAktifAyarla(bool active);
@@ -134,6 +136,30 @@ public:
     void WMEndSession();
     // The application's error handler: error log, translated message.
     void ApplicationEvents1Exception(const NkErrorReport &report);
+
+    // ---- Client gateway (AnaFormU_Gateway.cpp)
+    void OlayGonder(const QString &recipient, const QString &text);
+    TTcpSrvClient *SonBaglantiBul(const QString &peerAddress, const QString &peerPort) const;
+    QString KullaniciListesiGetir(bool onlyActive);
+    QString TerminalListesiGetir();
+    // Far ends of the gateway's requests, installed by the parts that serve
+    // them; a request finds none until then and is dropped.
+    // STARTOFFLINESEND: the automatic offline send reporting to the client.
+    std::function<void(TTcpSrvClient &client)> OtomatikOfflineGonderimi;
+    // OFFLINEDBGONDER: takes what the build needs from the connection and
+    // gives the work that runs on a new worker thread.
+    std::function<std::function<void()>(TTcpSrvClient &client)> OfflinePaketIsi;
+    // SENDLOGINSMS: hands the job to the mail worker unless it runs.
+    std::function<void(TTcpSrvClient &client)> GirisSmsIsi;
+
+    // NkGatewayHost
+    TNkAdConnection *GatewayDatabase() override;
+    NkDataSet *GatewayTerminals() override;
+    NkGatewayLoginSettings GatewayLoginSettings() override;
+    QString GatewayTempFolder() override;
+    void OtomatikOfflineGonder(TTcpSrvClient &client) override;
+    void OfflinePaketHazirla(TTcpSrvClient &client) override;
+    void GirisSmsGonder(TTcpSrvClient &client) override;
 
     // NkMainFormLink
     void TimerMAILAyarla() override;
@@ -157,7 +183,7 @@ private:
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
-    void listen(QTcpServer &server, quint16 port, bool gateway);
+    void listenHttp(quint16 port);
 
     std::unique_ptr<Ui::TAnaF> ui;
     QPointer<QDialog> m_motorSecimi;

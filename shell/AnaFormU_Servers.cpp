@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "gateway/NkGatewayServer.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QTcpServer>
@@ -19,24 +20,28 @@ void TAnaF::SunucuAktifAyarla(bool active)
     for (QTimer *timer : {TimerGENEL, TimerYedek, TimerMAIL})
         active ? timer->start() : timer->stop();
     if (!active) {
-        WSocketServer1->close();
+        WSocketServer1->Stop();
         HttpServer1->close();
         return;
     }
-    listen(*WSocketServer1, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055)), true);
-    listen(*HttpServer1, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056)), false);
+    const int maxLineBytes = MerkanIni::Number(*FSAyar, MerkanIni::GATEWAY_MAX_LINE_BYTES,
+                                               int(NkGatewayServer::DefaultMaxLineBytes));
+    try {
+        WSocketServer1->Start(QHostAddress::AnyIPv4, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055)),
+                              maxLineBytes > 0 ? maxLineBytes : NkGatewayServer::DefaultMaxLineBytes);
+    } catch (const NkPortInUse &) {
+        throw;
+    } catch (const NkError &error) {
+        LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" ("_s + error.message() + u")"_s, true);
+    }
+    listenHttp(quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056)));
 }
 
-void TAnaF::listen(QTcpServer &server, quint16 port, bool gateway)
+void TAnaF::listenHttp(quint16 port)
 {
-    if (server.isListening() || server.listen(QHostAddress::AnyIPv4, port))
+    if (HttpServer1->isListening() || HttpServer1->listen(QHostAddress::AnyIPv4, port))
         return;
-    const QString reason = server.errorString();
-    if (gateway && server.serverError() == QAbstractSocket::AddressInUseError)
-        throw NkPortInUse(u"%1: %2"_s.arg(port).arg(reason));
-    LogEkle((gateway ? DilCevir(u"Sunucu portu açılamadı."_s) : DilCevir(u"Güncelleme portu açılamadı."_s))
-                + u" (%1: %2)"_s.arg(port).arg(reason),
-            true);
+    LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(port).arg(HttpServer1->errorString()), true);
 }
 
 void TAnaF::TimerMAILAyarla()

@@ -64,6 +64,8 @@ inline constexpr MerkanIniKey OISSLPORT{"OISSLPORT", "443"};
 inline constexpr MerkanIniKey OISSLKULLAN{"OISSLKULLAN", "False"};
 inline constexpr MerkanIniKey OISSLSIFRE{"OISSLSIFRE", ""};
 inline constexpr MerkanIniKey OI{"OI", "False"};
+// Longest unfinished line a gateway client may send before it is cut off.
+inline constexpr MerkanIniKey GATEWAY_MAX_LINE_BYTES{"GATEWAY_MAX_LINE_BYTES", "65536"};
 
 // Every key in the store's declared order.
 inline constexpr std::array Keys{
@@ -72,7 +74,7 @@ inline constexpr std::array Keys{
     SEYRELTMESISTEMI, SONYEDEKYIL, SONYEDEKAY, SONYEDEKGUN, SONYEDEKSAAT, SONYEDEKDAKIKA, PWDHAT2,
     YEDEKPROGRESSVISIBLE, LANGUAGEFILE, AUTOHIDE, SERVICE_ACTIVE, SERVICE_PORT, DB_CHARSET, DB_COLLATE, DB_TYPE,
     DB_UNICODE, DB_OSAUTHENT, DBPATH_ADDITION, DBALIAS_ADDITION, DB_INSTANCE, PORT_GUNC, OL_SERVER, OL_PORT,
-    OL_USER, OL_PASS, OL_MODE, OIPORT, OISSLPORT, OISSLKULLAN, OISSLSIFRE, OI,
+    OL_USER, OL_PASS, OL_MODE, OIPORT, OISSLPORT, OISSLKULLAN, OISSLSIFRE, OI, GATEWAY_MAX_LINE_BYTES,
 };
 
 // The declared values a store over merkan.ini starts with.

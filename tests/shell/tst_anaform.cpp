@@ -6,6 +6,7 @@
 #include "core/NkExceptionGuard.h"
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
+#include "gateway/NkGatewayServer.h"
 #include "shell/AnaFormU.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/TestMain.h"
