@@ -39,6 +39,7 @@
 #include <QShortcut>
 #include <QSystemTrayIcon>
 #include <QTcpServer>
+#include <QThread>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -128,6 +129,9 @@ TAnaF::TAnaF(QWidget *parent)
 
 TAnaF::~TAnaF()
 {
+    // package builds still running end before their owner goes
+    for (QThread *worker : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
+        worker->wait();
     nkInstallErrorReporter(std::move(m_previousReporter));
     nkInstallSettingsSource(std::move(m_previousSettings));
     if (TD_Genel *data = TD_Genel::First(); data && data->AnaForm == this)

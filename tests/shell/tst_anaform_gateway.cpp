@@ -1,0 +1,120 @@
+#include "controls/NkStorage.h"
+#include "core/cipher/NkLineCipher.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "gateway/NkGatewayServer.h"
+#include "gateway/TTcpSrvClient.h"
+#include "shell/AnaFormU.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/TestMain.h"
+#include "ui_AnaFormU.h"
+
+#include <QCryptographicHash>
+#include <QPlainTextEdit>
+#include <QTcpSocket>
+#include <QTest>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+// The main form as the gateway's host: the servers switched on, a program's
+// log-in answered with the form's settings, the hand-offs reaching its hooks.
+class TestAnaFormGateway : public QObject
+{
+    Q_OBJECT
+
+    static QString exchange(QTcpSocket &socket, const QString &text)
+    {
+        socket.write(NkLineCipher::encipher(text, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        if (!QTest::qWaitFor([&socket] { return socket.canReadLine(); }))
+            return {};
+        return NkLineCipher::decipher(QString::fromLatin1(socket.readLine().trimmed()), NkLineCipher::protocolKey());
+    }
+
+    static QString item(const QString &reply, const QString &name)
+    {
+        for (const QString &part : reply.split(u"^M"_s))
+            if (part.startsWith(name + u'='))
+                return part.mid(name.size() + 1);
+        return u"<missing>"_s;
+    }
+
+private Q_SLOTS:
+    void answersALogIn()
+    {
+        REQUIRE_TEST_DATABASE();
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        data.ClientAccess_Ds->Open();
+        TAnaF form;
+        form.GenelCmp->DBUserName = TestDatabase::user();
+        form.GenelCmp->DBPassword = TestDatabase::password();
+        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
+        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
+        form.DBAdlariniAyarla();
+        form.SunucuAktifAyarla(true);
+        QVERIFY(form.WSocketServer1->isListening());
+
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, form.WSocketServer1->serverPort());
+        QVERIFY(socket.waitForConnected());
+        const QString password = QString::fromLatin1(
+            QCryptographicHash::hash(TestDatabase::password().toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+        const QString reply = exchange(socket, u"USERNAME=%1^MPASSWORD=%2^MCLIENTID=PC-9^MPROGRAM=OM"
+                                               "^MEXENAME=PTradeDesk7.exe^MEXEDIRNAME=erp"_s
+                                                   .arg(TestDatabase::user(), password));
+        QCOMPARE(item(reply, u"SERVER_ERROR"_s), QString());
+        QCOMPARE(item(reply, u"SERVER_KULLANICIADI"_s), u"Yetkili"_s);
+        QCOMPARE(item(reply, u"SERVER_USERNAME"_s), TestDatabase::user());
+        QCOMPARE(item(reply, u"ALIAS_SIRKET"_s), form.VeritabaniAdlari().SirketDBAdi);
+        QCOMPARE(item(reply, u"ALIAS_OM"_s), form.VeritabaniAdlari().PelmarDBAdi);
+        QVERIFY(item(reply, u"SERVER_DBPATH"_s).endsWith(u"Database_FB/"_s));
+        QCOMPARE(item(reply, u"SERVER_SURUM"_s), u"7.32.01.5"_s);
+        QCOMPARE(item(reply, u"SERVER_ONMUHASEBEYUKLU"_s), u"True"_s);
+        QCOMPARE(item(reply, u"DB_INSTANCE"_s), u"(local)"_s);
+        QCOMPARE(item(reply, u"DB_OSAUTHENT"_s), u"No"_s);
+        QCOMPARE(item(reply, u"KP_VERSION"_s), u"7.03.69"_s);
+        QCOMPARE(item(reply, u"UPDATEPORT"_s), u"0"_s);
+        QCOMPARE(item(reply, u"OFFLINEMODE"_s), u"0"_s);
+        QVERIFY(form.Form().DisplayMemo->toPlainText().contains(u"Kullanıcı Adı : %1 (Yetkili -OM)"_s.arg(TestDatabase::user())));
+        // the terminal waits in the data module's list
+        QVERIFY(data.ClientAccess_Ds->Locate(u"CLIENTID;PROGRAM"_s, {u"PC-9"_s, u"OM"_s}));
+        QCOMPARE(exchange(socket, u"GETREMOTEIP"_s), u"REMOTEIP=127.0.0.1"_s);
+
+        // a package request runs its work on a thread of its own
+        QThread *worker = nullptr;
+        bool wholeDatabase = false;
+        form.OfflinePaketIsi = [&](TTcpSrvClient &client) -> std::function<void()> {
+            wholeDatabase = client.DBDosya;
+            return [&worker] { worker = QThread::currentThread(); };
+        };
+        socket.write(NkLineCipher::encipher(u"OFFLINEDBGONDER^MDBDOSYA=1"_s, NkLineCipher::protocolKey()).toLatin1()
+                     + "\r\n");
+        QTRY_VERIFY(worker);
+        QVERIFY(worker != QThread::currentThread());
+        QVERIFY(wholeDatabase);
+
+        form.SunucuAktifAyarla(false);
+        QVERIFY(!form.WSocketServer1->isListening());
+        QTRY_VERIFY(socket.state() == QAbstractSocket::UnconnectedState);
+
+        // the company connection closing writes the terminal to CLIENTS
+        data.Sirket_DB->Close();
+        auto check = TestDatabase::connectionTo(company.database().path());
+        check->Open();
+        QCOMPARE(form.GenelCmp->SQLCalistir1(check.get(), u"SELECT COUNT(*) FROM CLIENTS WHERE CLIENTID='PC-9'"_s, 0,
+                                             true)
+                     .toInt(),
+                 1);
+    }
+};
+
+MERKAN_TEST_MAIN(TestAnaFormGateway)
+#include "tst_anaform_gateway.moc"
