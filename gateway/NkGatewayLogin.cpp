@@ -148,6 +148,10 @@ NkGatewayLogin::Identity NkGatewayLogin::identify(const QString &userName, const
                                                   const NkGatewayLoginSettings &settings)
 {
     Identity identity;
+    // an empty name is nobody, even where the administrator's name is empty
+    // (operating-system authentication)
+    if (userName.isEmpty())
+        return identity;
     if (userName == settings.dbUserName) {
         if (password == md5Text(settings.dbPassword)) {
             identity.known = true;

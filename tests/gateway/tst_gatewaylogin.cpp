@@ -158,6 +158,21 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(password, Qt::CaseInsensitive), qPrintable(line));
     }
 
+    // Without a user name of the administrator (operating-system
+    // authentication) an empty name with the digest of an empty password is
+    // still nobody.
+    void refusesAnEmptyUserName()
+    {
+        NkGatewayLoginSettings &settings = m_fixture->host().settings;
+        const NkGatewayLoginSettings saved = settings;
+        settings.dbUserName.clear();
+        settings.dbPassword.clear();
+        const QString reply = logIn(GatewayFixture::loginLine({}, GatewayFixture::md5({})));
+        settings = saved;
+        QCOMPARE(replyItem(reply, u"SERVER_ERROR"_s), WrongLogin);
+        QCOMPARE(replyItem(reply, u"SERVER_KULLANICIADI"_s), QString());
+    }
+
     void writesTheStatusLog()
     {
         const QString parola = GatewayFixture::md5(u"parola"_s);
