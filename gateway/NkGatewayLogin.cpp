@@ -118,7 +118,7 @@ NkGatewayLoginResult NkGatewayLogin::LogIn(const QString &requestText, const NkG
     } catch (const NkError &error) {
         // answered as a failed log-in; the caller logs the failure and closes
         result.databaseFailure = nkExceptionClassName(error) + u": "_s + error.message();
-        result.error = error.message();
+        result.error = error.message().isEmpty() ? nkExceptionClassName(error) : error.message();
         result.logLines.clear();
         identity = {};
         lists = {};
