@@ -63,8 +63,11 @@ QString TTcpSrvClient::LocalPort() const
 
 void TTcpSrvClient::SendBytes(const QByteArray &bytes)
 {
-    if (!m_closing)
-        m_socket->write(bytes);
+    if (m_closing)
+        return;
+    m_socket->write(bytes);
+    // out now rather than when the loop comes round: the program waits for it
+    m_socket->flush();
 }
 
 void TTcpSrvClient::Close()
