@@ -2,6 +2,8 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/genel/NkGenelCmp.h"
 #include "dblife/ServerObjects.h"
 #include "platform/CodePage1254.h"
 
@@ -33,6 +35,22 @@ QString nkUpdateFinalMessage(int failures, const QString &logFolder)
     if (failures == 0)
         return u"Veritabanı güncellemesi tamamlandı."_s;
     return u"Veritabanı güncellemesi %1 komut çalıştırılamadan bitti.^MAyrıntılar: %2"_s.arg(failures).arg(logFolder);
+}
+
+NkStatementSettings nkStatementSettings(const TNkGenelCmp &genel)
+{
+    return {genel.DatabaseType, genel.DBCollate, genel.DBIsUnicode(), NkDatabaseLayout::UtilsDizini()};
+}
+
+NkProcedureSettings nkProcedureSettings(const TNkGenelCmp &genel)
+{
+    NkProcedureSettings procedures;
+    procedures.engine = genel.DatabaseType;
+    procedures.collation = genel.DBCollate;
+    procedures.charset = genel.DBCharSet;
+    procedures.unicode = genel.DBIsUnicode();
+    procedures.programDizini = genel.ProgramDizini();
+    return procedures;
 }
 
 int nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection, const NkApplySettings &settings,

@@ -17,6 +17,11 @@ QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const 
 // their log is, never only that it is done.
 QString nkUpdateFinalMessage(int failures, const QString &logFolder);
 
+// What the statements and the procedure re-creation read of the general
+// component (engine, collation, character set, Unicode switch, folders).
+NkStatementSettings nkStatementSettings(const TNkGenelCmp &genel);
+NkProcedureSettings nkProcedureSettings(const TNkGenelCmp &genel);
+
 // One database of a run: the server functions installed, the generic holder
 // with tokens (when given), the engine's holder, then the procedures of the
 // part re-created. Returns the failed lines; a failed installation of the

@@ -214,12 +214,7 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
     const NkDatabaseNames names = layout.DBAdlari();
     const NkCompanyYear year = NkCompanyYear::fromDataSets(Sirket_Q, Yil_Q);
     const QString logFolder = nkUpdateLogFolder(m_genel.ProgramDizini(), engine);
-    NkProcedureSettings procedures;
-    procedures.engine = engine;
-    procedures.collation = m_genel.DBCollate;
-    procedures.charset = m_genel.DBCharSet;
-    procedures.unicode = m_genel.DBIsUnicode();
-    procedures.programDizini = m_genel.ProgramDizini();
+    const NkProcedureSettings procedures = nkProcedureSettings(m_genel);
     int failures = 0;
     for (const DatabaseKind &kind : databaseKinds) {
         const QString database = layout.VeritabaniYolu(names.*kind.pattern, u"S"_s, year);
@@ -230,8 +225,7 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
         m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, database);
         ui->LabelGDB->setText(wrappedAt50(database));
         QCoreApplication::processEvents();
-        const NkApplySettings settings{{engine, m_genel.DBCollate, m_genel.DBIsUnicode(), NkDatabaseLayout::UtilsDizini()},
-                                       mode,
+        const NkApplySettings settings{nkStatementSettings(m_genel), mode,
                                        nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
         const std::optional<NkScriptHolder> generic =
             kind.generic.isEmpty() ? std::nullopt : std::optional(Holder(kind.generic));

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +77,8 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
         }
     }
     writeVersion(item.Name);
+    if (m_settings.afterItem)
+        m_settings.afterItem(item);
 }
 
 void NkScriptApplier::applyLine(const NkScriptItem &item, const QString &line, bool withTokens,
@@ -110,6 +113,10 @@ void NkScriptApplier::runStatement(const NkScriptItem &item, const QString &stat
         logFailure(statement, u"Kaldırılmadı; önceki aktarım yapılamadı: "_s + copy);
         return;
     }
+    if (addsExistingColumn(statement)) {
+        logLine(u"   %1 : Sütun mevcut, eklenmedi."_s.arg(statement));
+        return;
+    }
     try {
         m_connection.ExecuteDirect(statement);
         m_genel.TrsCommit(&m_connection);
@@ -121,6 +128,23 @@ void NkScriptApplier::runStatement(const NkScriptItem &item, const QString &stat
     logLine(u"   %1 : OK..."_s.arg(statement));
     if (m_report)
         m_report->add(m_connection.Params().Value(u"Database"_s), u"(OK)"_s, item.Name, statement);
+}
+
+bool NkScriptApplier::addsExistingColumn(const QString &statement)
+{
+    static const QRegularExpression addColumn(
+        u"^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?!(?:CONSTRAINT|PRIMARY|FOREIGN|UNIQUE|CHECK)\\b)(\\w+)\\s"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = addColumn.match(statement);
+    if (!match.hasMatch())
+        return false;
+    const QString table = match.captured(1).toUpper();
+    const QString column = match.captured(2).toUpper();
+    const QString count = m_settings.statements.engine == dbtSQLServer
+        ? u"SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE UPPER(TABLE_NAME)='%1' AND UPPER(COLUMN_NAME)='%2'"_s
+        : u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='%2'"_s;
+    // Both names are plain words of the statement (the pattern allows no quote).
+    return m_genel.SQLCalistir1(&m_connection, count.arg(table, column), 0, true).toInt() > 0;
 }
 
 void NkScriptApplier::writeVersion(const QString &version)

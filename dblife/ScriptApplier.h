@@ -20,6 +20,8 @@ struct NkApplySettings
     NkStatementSettings statements;
     NkUpdateMode mode = NkUpdateMode::Normal;
     QString logPath; // the database's log of this run, appended to
+    // Called after each applied item, its version written.
+    std::function<void(const NkScriptItem &)> afterItem = {};
 };
 
 // Applies structure holders to one open database (ScriptUygula): the items
@@ -46,6 +48,9 @@ private:
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
     void applyLine(const NkScriptItem &item, const QString &line, bool withTokens, const NkRoutineList &routines);
     void runStatement(const NkScriptItem &item, const QString &statement);
+    // A column the statement adds that the table has already (a database
+    // created with it, or restored from a later installation).
+    bool addsExistingColumn(const QString &statement);
     void writeVersion(const QString &version);
     void logLine(const QString &text);
     void logFailure(const QString &statement, const QString &error);

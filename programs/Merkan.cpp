@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
+#include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
     TAnaF anaForm;
     if (anaForm.GercektenKapat)
         return 1;
+    // Asked to end from outside: like the exit command.
+    platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });
     anaForm.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "shell/AnaFormU.h"
 
 #include "controls/FileSearch.h"
+#include "controls/NkDBDosya.h"
 #include "controls/K_MesajU.h"
 #include "controls/K_PGFMesajLVU.h"
 #include "controls/NkFFormExtPopup.h"
@@ -58,22 +59,13 @@ TAnaF *TAnaF::First()
     return firstMainForm;
 }
 
-TAnaF::LoginForm &TAnaF::installedLogin()
-{
-    static LoginForm loginForm;
-    return loginForm;
-}
-
-TAnaF::LoginForm TAnaF::SetLoginForm(LoginForm loginForm)
-{
-    std::swap(installedLogin(), loginForm);
-    return loginForm;
-}
-
 TAnaF::TAnaF(QWidget *parent)
     : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)), FileSearch1(new TFileSearch(this)),
       NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
       GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
+    : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)),
+      NkDBResDosya1(new TNkDBResDosya(this)), FileSearch1(new TFileSearch(this)),
+      NkAdminStore1(new TNkAdminStore(this)), GenelCmp(new TNkPelmarGenelCmp(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
       ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new NkGatewayServer(*this, NkGatewayLoginOptions::Gateway(), this)),
       HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
@@ -84,6 +76,7 @@ TAnaF::TAnaF(QWidget *parent)
     if (!firstMainForm)
         firstMainForm = this;
     FSAyar->setObjectName(u"FSAyar"_s);
+    NkDBResDosya1->setObjectName(u"NkDBResDosya1"_s);
     FileSearch1->setObjectName(u"FileSearch1"_s);
     NkAdminStore1->setObjectName(u"NkAdminStore1"_s);
     NkExtPopup1->setObjectName(u"NkExtPopup1"_s);
@@ -134,8 +127,13 @@ TAnaF::~TAnaF()
         worker->wait();
     nkInstallErrorReporter(std::move(m_previousReporter));
     nkInstallSettingsSource(std::move(m_previousSettings));
-    if (TD_Genel *data = TD_Genel::First(); data && data->AnaForm == this)
+    if (TD_Genel *data = TD_Genel::First(); data && data->AnaForm == this) {
+        // Its before-disconnect handler needs the general component, which
+        // goes with this form.
+        data->Sirket_DB->Close();
         data->AnaForm = nullptr;
+        data->ResimDeposu = nullptr;
+    }
     HataLogKapat();
 }
 
@@ -185,8 +183,10 @@ void TAnaF::FormCreate()
 
     HataLogAc();
     m_hataLogAcilamadi = !HataLogAcik();
-    if (TD_Genel *data = TD_Genel::First())
+    if (TD_Genel *data = TD_Genel::First()) {
         data->AnaForm = this;
+        data->ResimDeposu = NkDBResDosya1;
+    }
 }
 
 void TAnaF::VeritabaniAyarlariniAl()

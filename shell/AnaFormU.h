@@ -28,6 +28,7 @@ class TNkFFormExtPopup;
 class TNkPelmarGenelCmp;
 class TNkRxDBGridPopup;
 class TNkStorage;
+class TNkDBResDosya;
 class NkSettingsSource;
 class NkGatewayServer;
 struct NkErrorReport;
@@ -66,6 +67,8 @@ public:
 
     // ---- Components
     TNkStorage *const FSAyar;
+    // The file store over the file database; the login points it there.
+    TNkDBResDosya *const NkDBResDosya1;
     TFileSearch *const FileSearch1;
     TNkAdminStore *const NkAdminStore1;
     // The filter-options menu every list form opened through FormAc gets.
@@ -99,6 +102,9 @@ public:
     const NkDatabaseNames &VeritabaniAdlari() const { return m_veritabaniAdlari; }
     // Set before a close that ends the program; otherwise closing hides.
     bool GercektenKapat = false;
+    // Opens the backup form on its restore page ("-g" on the command line);
+    // installed by the backup form's folder, nothing while it is absent.
+    std::function<void()> GeriYuklemeSayfasi;
 
     // ---- Backup settings and schedule (AnaFormU_Backup.cpp)
     NkYedekAyarlari YedekAyarlari;
@@ -123,6 +129,9 @@ public:
     // Servers and timers on or off. A gateway port held by another program
     // raises NkPortInUse; any other listen failure is logged.
     void SunucuAktifAyarla(bool active);
+    // The login's start of the gateway and the HTTP data service on its ports.
+    enum class SunucuDurumu { Calisiyor, GatewayPortuKullanimda, GuncellemePortuKullanimda };
+    SunucuDurumu SunuculariBaslat(quint16 port, quint16 portGunc);
     void DBAdlariniAyarla();
     QString BetaEkiGetir() const;
     // Writes the service's two settings files from the login's connection.
@@ -179,11 +188,15 @@ private:
     void FormCreate();
     void WMAppStartup();
     void GirisSonrasi();
+    // The structure update a new installation runs by itself after the login.
+    void YeniKurulumGuncellemesi();
     void MotorTransferiniBitir();
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
     void listenHttp(quint16 port);
+    // False when another program holds the port; other failures are logged.
+    bool listen(QTcpServer &server, quint16 port, bool gateway);
 
     std::unique_ptr<Ui::TAnaF> ui;
     QPointer<QDialog> m_motorSecimi;

@@ -15,7 +15,9 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_DBUpdateU.h"
 #include "platform/ProgramFolder.h"
+#include "shell/K_PasswordU.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
 
@@ -85,15 +87,19 @@ void TAnaF::WMAppStartup()
         DBAdlariniAyarla();
     }
 
-    if (const LoginForm loginForm = installedLogin()) {
+    TD_Genel *data = TD_Genel::First();
+    if (!data)
+        return;
+    {
         m_loginOpen = true;
         const auto closeLogin = qScopeGuard([this] { m_loginOpen = false; });
-        loginForm(*this);
+        TK_PasswordF giris(*this, *data, this);
+        giris.ProgramBasi = true;
+        giris.exec();
     }
     update();
 
-    TD_Genel *data = TD_Genel::First();
-    if (!data || !data->Sirket_DB->Connected())
+    if (!data->Sirket_DB->Connected())
         return;
     GirisSonrasi();
 }
@@ -129,6 +135,23 @@ void TAnaF::GirisSonrasi()
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
+
+    if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
+        YeniKurulumGuncellemesi();
+}
+
+// Only an installation that already has companies has databases to update.
+void TAnaF::YeniKurulumGuncellemesi()
+{
+    TD_Genel &data = *TD_Genel::First();
+    if (GenelCmp->SQLCalistir1(data.Sirket_DB, u"SELECT COUNT(*) FROM SIRKET"_s, 0, true).toInt() <= 0)
+        return;
+    TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
+    guncelle.Otomatik = true;
+    guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+    guncelle.AnaFormBasligi = [this] { return windowTitle(); };
+    guncelle.MSSQLVeritabaniVarMi = [&data](const QString &ad) { return data.MSSQLVeritabaniVarMi(ad); };
+    guncelle.exec();
 }
 
 // The settings of the engine being left stay under that engine's name.

@@ -71,17 +71,20 @@ private Q_SLOTS:
         for (const QString &table : createdTables)
             QVERIFY2(dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(table))
                          .toInt() == 1, qPrintable(table));
-        // The created base already has the columns the items add to its own
-        // tables; those additions are logged as failures, nothing else fails.
+        // The created base already has some columns the items add to its own
+        // tables; those additions are passed over, and nothing fails.
         const QString log = [&] { QFile f(settings.logPath); f.open(QIODevice::ReadOnly); return QString::fromLatin1(f.readAll()); }();
         QStringList failed;
+        int present = 0;
         for (const QString &line : log.split(u"\r\n"_s)) {
-            if (line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s))
+            if (line.endsWith(u"mevcut, eklenmedi."_s))
+                ++present;
+            else if (line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s))
                 failed << line;
         }
-        QCOMPARE(applier.failures(), failed.size());
-        for (const QString &line : failed)
-            QVERIFY2(line.trimmed().startsWith(u"ALTER TABLE"_s) && line.contains(u" ADD "_s), qPrintable(line));
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.join(u'\n')));
+        QCOMPARE(applier.failures(), 0);
+        QCOMPARE(present > 0, part == u"sirketdb");
 
         QStringList scripts;
         NkProcedureSettings procedures;

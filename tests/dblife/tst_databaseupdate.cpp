@@ -49,7 +49,7 @@ private Q_SLOTS:
         // a database made elsewhere: no base objects, no version yet
         const NkScriptHolder generic{u"StrGM"_s, {{u"2"_s, {u"CREATE TABLE A(BLKODU BIGINT NOT NULL PRIMARY KEY, B NKTIMESTAMP);"_s}}}};
         const NkScriptHolder engine{u"StrGM_FB"_s, {{u"6"_s, {u"ALTER TABLE A ADD C VARCHAR(5) COLLATE ***;"_s,
-                                                              u"ALTER TABLE A ADD C INTEGER;"_s}}}};
+                                                              u"ALTER TABLE A ADD D NO_SUCH_TYPE;"_s}}}};
         dbRun(*connection, {u"CREATE DOMAIN NKTIMESTAMP AS TIMESTAMP"_s});
         TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();

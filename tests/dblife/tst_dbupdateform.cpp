@@ -26,15 +26,15 @@ namespace {
 
 const QString collation = u"PXW_TURK_CI_AI"_s;
 
-// Small stand-ins for the module holders: the ERP's engine item repeats a
-// column, so each ERP database logs one failed line.
+// Small stand-ins for the module holders: the ERP's engine item has a column
+// of a type the server does not know, so each ERP database logs one failed line.
 NkScriptHolder holder(const QString &name)
 {
     if (name == u"StrON")
         return {name, {{u"2"_s, {u"CREATE TABLE T_ON(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s,
                                  u"ALTER TABLE T_ON ADD A VARCHAR(10) COLLATE ***;"_s}}}};
     if (name == u"StrON_FB")
-        return {name, {{u"8"_s, {u"ALTER TABLE T_ON ADD B INTEGER;"_s, u"ALTER TABLE T_ON ADD B INTEGER;"_s,
+        return {name, {{u"8"_s, {u"ALTER TABLE T_ON ADD B INTEGER;"_s, u"ALTER TABLE T_ON ADD C NO_SUCH_TYPE;"_s,
                                  u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='T_ON_GEN';"_s}}}};
     if (name == u"StrGM_FB")
         return {name, {{u"6"_s, {u"CREATE TABLE T_GM(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s}}}};

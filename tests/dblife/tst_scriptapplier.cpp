@@ -88,10 +88,10 @@ private Q_SLOTS:
         QCOMPARE(applier.structureVersion(), 6);
         QCOMPARE(routineRuns, 1);
 
-        // item 5: ADI already there, CALLPROC=1 without a routine; item 6: the
-        // copy of a text into a number fails, so neither the column nor the table
-        // it reads goes.
-        QCOMPARE(applier.failures(), 5);
+        // item 5: ADI already there is passed over, CALLPROC=1 has no routine;
+        // item 6: the copy of a text into a number fails, so neither the column
+        // nor the table it reads goes.
+        QCOMPARE(applier.failures(), 4);
         QCOMPARE(dbScalar(*m_connection, u"SELECT MIKTAR FROM HEDEF WHERE BLKODU=1"_s).toInt(), 5);
         QCOMPARE(dbScalar(*m_connection, u"SELECT ADI FROM KAYNAK WHERE BLKODU=1"_s).toString(), u"bir"_s);
         QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='KAYNAK' "
@@ -102,6 +102,7 @@ private Q_SLOTS:
         const QString log = readLog(applier.logPath());
         QVERIFY(log.contains(u"Update Database Version : 3 ("_s));
         QVERIFY(log.contains(u"   ALTER TABLE KAYNAK ADD ADI VARCHAR(20) COLLATE UNICODE_CI_AI; : OK...\r\n"_s));
+        QVERIFY(log.contains(u"   ALTER TABLE KAYNAK ADD ADI VARCHAR(20); : Sütun mevcut, eklenmedi.\r\n"_s));
         QVERIFY(log.contains(u"   CALLPROC=1 : "_s));
         QVERIFY(log.contains(u"   DROP TABLE KAYNAK; : Kaldırılmadı; önceki aktarım yapılamadı: "_s));
         QVERIFY(!log.contains(u"\n   INSERT INTO HEDEF(BLKODU, MIKTAR) SELECT BLKODU, ADI FROM KAYNAK; : OK"_s));

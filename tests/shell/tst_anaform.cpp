@@ -7,7 +7,9 @@
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "gateway/NkGatewayServer.h"
+#include "core/datamodule/D_Genel.h"
 #include "shell/AnaFormU.h"
+#include "shell/K_PasswordU.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
@@ -24,20 +26,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Records each run of the login form of the program start.
+// Records each showing of the login form of the program start, and closes it
+// unused. The login works on the data module, which the probe provides.
 struct LoginProbe
 {
     LoginProbe()
     {
-        previous = TAnaF::SetLoginForm([this](TAnaF &form) {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto *login = qobject_cast<TK_PasswordF *>(QApplication::activeModalWidget());
+            if (!login || login == seen)
+                return;
+            seen = login;
             ++runs;
-            openWhileRunning = form.LoginFormOpen();
+            openWhileRunning = TAnaF::First() && TAnaF::First()->LoginFormOpen();
+            login->KapatilabilirMi = true;
+            login->close();
         });
+        poll.start();
     }
-    ~LoginProbe() { TAnaF::SetLoginForm(std::move(previous)); }
+    TD_Genel data;
+    QTimer poll;
+    QPointer<TK_PasswordF> seen;
     int runs = 0;
     bool openWhileRunning = false;
-    TAnaF::LoginForm previous;
 };
 
 QStringList memoLines(TAnaF &form)

@@ -1,88 +1,241 @@
+#include "controls/NkFiltreEdit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/datamodule/D_Genel.h"
-#include "core/db/NkAdQuery.h"
-#include "core/db/NkField.h"
-#include "core/files/ServiceSettingsFiles.h"
+#include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/SchemaDescription.h"
 #include "shell/AnaFormU.h"
-#include "tests/shell/StartupFixture.h"
-#include "tests/support/CompanyDatabase.h"
+#include "shell/K_PasswordU.h"
+#include "tests/shell/LoginFixture.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
+#include "ui_K_PasswordU.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
-#include <QShortcut>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-// The start-up after a login on a real company database.
+namespace {
+
+constexpr int CreationTimeoutMs = 180'000;
+
+// Types the password (and ticks "remember" when asked) into the login form
+// once it shows, and logs in.
+void typeAndLogIn(const QString &password, bool remember)
+{
+    whenModalShown(u"TK_PasswordF"_s, [password, remember](QWidget *modal) {
+        auto *login = static_cast<TK_PasswordF *>(modal);
+        login->Form().EditPass->setText(password);
+        login->Form().CheckBox1->setChecked(remember);
+        nkSaveScreenshot(login->grab(), u"login_form"_s);
+        QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
+    });
+}
+
+bool startedUp(TAnaF &form)
+{
+    return form.Form().DisplayMemo->toPlainText().contains(u"Server başlatıldı..."_s);
+}
+
+int structureVersion(const QString &file)
+{
+    auto connection = TestDatabase::connectionTo(file);
+    connection->Open();
+    return dbScalar(*connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toInt();
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
 class TestAnaFormLogin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void loginFinishesTheStartUp()
+    void init()
     {
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
+    }
+
+    // First start on an empty data folder: both databases are created and
+    // brought to the program's version, the main form starts up and the
+    // settings are kept; the next start logs in by itself with the
+    // remembered password and creates nothing.
+    void firstRunCreatesTheDatabasesAndTheNextStartLogsInByItself()
+    {
+        LoginFixture f;
         TD_Genel data;
-        // The login of the program start, scripted: it connects the company
-        // database with the administrator's credentials.
-        const TAnaF::LoginForm previous = TAnaF::SetLoginForm([&](TAnaF &form) {
-            company.configure(*data.Sirket_DB);
-            data.Sirket_DB->Open();
-            data.ClientAccess_Ds->Open();
-            form.GenelCmp->DBUserName = TestDatabase::user();
-            form.GenelCmp->DBPassword = TestDatabase::password();
-            form.LogEkle(u"Yetkili girişi yapıldı."_s, true);
-        });
+        {
+            TAnaF form;
+            typeAndLogIn(TestDatabase::password(), true);
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            QVERIFY(data.Sirket_DB->Connected());
+            QVERIFY(form.WSocketServer1->isListening());
+            QVERIFY(form.TimerGENEL->isActive());
+            const QString memo = form.Form().DisplayMemo->toPlainText();
+            for (const QString &line : {u"Veritabanı : Firebird"_s, u"Veritabanı Karakter Seti : WIN1254"_s,
+                                        u"Veritabanı Sıralama Biçimi : PXW_TURK_CI_AI"_s, u"----------ERP----------"_s,
+                                        u"ERP Versiyon : 7.32.01.5"_s, u"İnsan Kaynakları Yüklü Değil"_s,
+                                        u"henüz istek yanıtlamıyor"_s})
+                QVERIFY2(memo.contains(line), qPrintable(line));
+            QVERIFY(QFile::exists(f.settingsFile(u"PKSrv_Settings.Ini"_s)));
+            form.resize(640, 420);
+            QVERIFY(!nkSaveScreenshot(form.grab(), u"main_form"_s).isEmpty());
+            data.Sirket_DB->Close();
+        }
+        QCOMPARE(structureVersion(f.dataFolder() + u"SIRKET.FDB"_s), SirketStr(dbtFirebird).lastVersion());
+        QCOMPARE(structureVersion(f.dataFolder() + u"DOSYA.FDB"_s), StrDosya(dbtFirebird).lastVersion());
+        const QString ini = QString::fromUtf8(f.folder.readFile(u"Settings/Ini/merkan.ini"_s));
+        for (const QString &line : {u"PWDHAT=True"_s, u"DB_USERNAME=SYSDBA"_s, u"DB_CHARSET=WIN1254"_s,
+                                    u"DB_COLLATE=PXW_TURK_CI_AI"_s})
+            QVERIFY2(ini.contains(line), qPrintable(line));
+        QVERIFY(!ini.contains(TestDatabase::password()));
+
+        const QByteArray creations = fileContent(f.settingsFile(u"MetaCreateResult.Ini"_s));
         {
             TAnaF form;
             form.show();
-            QTRY_VERIFY(form.Form().DisplayMemo->toPlainText().contains(u"Server başlatıldı..."_s));
-            QVERIFY(!form.IlkGiris);
-            QVERIFY(form.HotKey->isEnabled());
-            QVERIFY(QFile::exists(f.folder.filePath(u"startup.txt"_s)));
-            QCOMPARE(form.Form().DBTransfer1->text(), u"MSSQL Server Veritabanına Transfer"_s);
-
-            // The service's settings as the login left them.
-            QFile settings(f.settingsFile(u"PKSrv_Settings.Ini"_s));
-            QVERIFY(settings.open(QIODevice::ReadOnly));
-            const QByteArray line = settings.readAll();
-            QVERIFY(line.endsWith("\r\n") && line.count('\n') == 1);
-            const QByteArray plain = NkServiceCipher::decipher(line.chopped(2), NkServiceCipher::key());
-            QVERIFY(plain.startsWith("DATABASETYPE=0\r\nDBUSERNAME=" + TestDatabase::user().toLatin1() + "\r\n"));
-            QVERIFY(plain.contains("\r\nPORTNO=3095\r\n"));
-            QVERIFY(QFile::exists(f.settingsFile(u"PKSrv_DBVers.Ini"_s)));
-
-            // A terminal the gateway cached is stored when the session ends.
-            data.ClientAccess_Ds->Append();
-            data.ClientAccess_Ds->FieldByName(u"CLIENTID"_s).SetAsString(u"PC-1"_s);
-            data.ClientAccess_Ds->FieldByName(u"PROGRAM"_s).SetAsString(u"ERP"_s);
-            data.ClientAccess_Ds->Post();
-            form.WMEndSession();
-            auto check = TestDatabase::connectionTo(company.database().path());
-            check->Open();
-            QCOMPARE(form.GenelCmp->SQLCalistir1(check.get(), u"SELECT COUNT(*) FROM CLIENTS WHERE CLIENTID='PC-1'"_s,
-                                                 0, true)
-                         .toInt(),
-                     1);
-            check->Close();
-
-            form.resize(640, 420);
-            QVERIFY(!nkSaveScreenshot(form.grab(), u"main_form"_s).isEmpty());
-
-            // A database file's I/O error disconnects before its message.
-            nkReportException(std::make_exception_ptr(NkError(u"I/O error for file \"x.fdb\""_s)));
-            QVERIFY(!data.Sirket_DB->Connected());
-            QCOMPARE(f.dialogs->shown().size(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            data.Sirket_DB->Close();
         }
-        TAnaF::SetLoginForm(previous);
+        QCOMPARE(fileContent(f.settingsFile(u"MetaCreateResult.Ini"_s)), creations);
+    }
+
+    // After a new installation the structure update runs once by itself, and
+    // only for an installation that has companies.
+    void newInstallationRunsTheStructureUpdate_data()
+    {
+        QTest::addColumn<bool>("companies");
+        QTest::newRow("with a company") << true;
+        QTest::newRow("without companies") << false;
+    }
+    void newInstallationRunsTheStructureUpdate()
+    {
+        QFETCH(bool, companies);
+        LoginFixture f;
+        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()}});
+        TD_Genel data;
+        {
+            TAnaF form;
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            if (companies)
+                dbRun(*data.Sirket_DB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF) VALUES (1, 'ABC', 'ABC', 1)"_s,
+                                        u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2026)"_s});
+            data.Sirket_DB->Close();
+        }
+        f.folder.writeFile(u"newInstallation.txt"_s, {});
+        int updates = 0;
+        whenModalShown(u"TK_DBUpdateF"_s, [&](QWidget *) { ++updates; });
+        TAnaF form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(form) && !QFile::exists(f.folder.filePath(u"newInstallation.txt"_s)),
+                                 CreationTimeoutMs);
+        QTRY_COMPARE(updates, companies ? 1 : 0);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+        QVERIFY(form.WSocketServer1->isListening());
+        data.Sirket_DB->Close();
+    }
+
+    // A password the server rejects: its message, the form stays, nothing is
+    // created or saved; a remembered one is not tried again by itself.
+    void rejectedPasswordShowsTheMessage_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("typed") << false;
+        QTest::newRow("remembered") << true;
+    }
+    void rejectedPasswordShowsTheMessage()
+    {
+        QFETCH(bool, remembered);
+        LoginFixture f;
+        if (remembered)
+            f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, u"not-the-password"_s}});
+        const QByteArray ini = f.folder.readFile(u"Settings/Ini/merkan.ini"_s);
+        TD_Genel data;
+        TAnaF form;
+        bool stayed = false;
+        bool retryArmed = true;
+        whenModalShown(u"TK_PasswordF"_s, [&, remembered](QWidget *modal) {
+            auto *login = static_cast<TK_PasswordF *>(modal);
+            if (!remembered) {
+                login->Form().EditPass->setText(u"not-the-password"_s);
+                QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs->shown().isEmpty(), 30'000);
+            stayed = login->isVisible();
+            retryArmed = login->Timer1->isActive();
+            login->KapatilabilirMi = true;
+            login->close();
+        });
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.LoginFormOpen() && !f.dialogs->shown().isEmpty(), 60'000);
+        QVERIFY(stayed);
+        QVERIFY(!retryArmed);
+        QCOMPARE(f.dialogs->shown().size(), 1);
+        QVERIFY2(f.dialogs->shown().first().text.contains(u"Geçersiz kullanıcı adı veya parolası"_s),
+                 qPrintable(f.dialogs->texts().join(u'\n')));
+        QVERIFY(!data.Sirket_DB->Connected());
+        QVERIFY(!QFile::exists(f.dataFolder() + u"SIRKET.FDB"_s));
+        QCOMPARE(f.folder.readFile(u"Settings/Ini/merkan.ini"_s), ini);
+    }
+
+    // "-g": the restore page opens only for credentials the server accepts,
+    // then the program ends; nothing is connected, created or saved.
+    void restorePageOnlyAfterTheCredentials_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("wrong password") << false;
+        QTest::newRow("right password") << true;
+    }
+    void restorePageOnlyAfterTheCredentials()
+    {
+        QFETCH(bool, right);
+        LoginFixture f;
+        const QByteArray ini = f.folder.readFile(u"Settings/Ini/merkan.ini"_s);
+        TD_Genel data;
+        TAnaF form;
+        int restorePages = 0;
+        form.GeriYuklemeSayfasi = [&] { ++restorePages; };
+        whenModalShown(u"TK_PasswordF"_s, [&, right](QWidget *modal) {
+            auto *login = static_cast<TK_PasswordF *>(modal);
+            login->GeriYukleme = true;
+            login->Form().EditPass->setText(right ? TestDatabase::password() : u"not-the-password"_s);
+            QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
+            if (login->isVisible()) {
+                login->KapatilabilirMi = true;
+                login->close();
+            }
+        });
+        form.show();
+        if (right) {
+            QTRY_COMPARE(f.exitCodes, QList<int>{0});
+            QVERIFY(f.dialogs->shown().isEmpty());
+        } else {
+            QTRY_VERIFY(!form.LoginFormOpen() && !f.dialogs->shown().isEmpty());
+            QVERIFY(f.exitCodes.isEmpty());
+        }
+        QCOMPARE(restorePages, right ? 1 : 0);
+        QVERIFY(!data.Sirket_DB->Connected());
+        QVERIFY(!QFile::exists(f.dataFolder() + u"SIRKET.FDB"_s));
+        QCOMPARE(f.folder.readFile(u"Settings/Ini/merkan.ini"_s), ini);
     }
 };
 

@@ -1,0 +1,41 @@
+#pragma once
+#include "controls/NkStorage.h"
+#include "shell/MerkanIniKeys.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/TestCreation.h"
+
+#include <QTcpServer>
+
+// A later start's program folder ready for a real log-in on the private
+// Firebird server: the script archives beside the program, the data folder
+// open to the server, and ports nobody else uses.
+struct LoginFixture : StartupFixture
+{
+    LoginFixture()
+    {
+        writeFirebirdCreationArchive(folder.path());
+        QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), folder.filePath(QStringLiteral("mtsFBPRC.azt")));
+        openFolderToServer(dataFolder(), folder.suitePath());
+        setSettings({{MerkanIni::PORT, QString::number(freePort())}, {MerkanIni::PORT_GUNC, QString::number(freePort())}});
+    }
+
+    QString dataFolder() const { return folder.suitePath() + QStringLiteral("Database_FB/"); }
+
+    // Writes values into merkan.ini the way the program keeps them.
+    void setSettings(const QList<QPair<MerkanIniKey, QString>> &values) const
+    {
+        TNkStorage store(MerkanIni::StoredValues());
+        store.SetFileName(settingsFile(QStringLiteral("merkan.ini")));
+        store.RestoreValues();
+        for (const auto &[key, value] : values)
+            MerkanIni::Set(store, key, value);
+        store.SaveValues();
+    }
+
+    static quint16 freePort()
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::AnyIPv4, 0);
+        return probe.serverPort();
+    }
+};
