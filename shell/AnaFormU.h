@@ -129,7 +129,8 @@ public:
     // Servers and timers on or off. A gateway port held by another program
     // raises NkPortInUse; any other listen failure is logged.
     void SunucuAktifAyarla(bool active);
-    // The login's start of the gateway and the HTTP data service on its ports.
+    // Starts the gateway and the HTTP data service on the ports, the way the
+    // login needs it: a port held by another program is answered, not raised.
     enum class SunucuDurumu { Calisiyor, GatewayPortuKullanimda, GuncellemePortuKullanimda };
     SunucuDurumu SunuculariBaslat(quint16 port, quint16 portGunc);
     void DBAdlariniAyarla();

@@ -43,24 +43,25 @@ void TAnaF::listenHttp(quint16 port)
         return;
     LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(port).arg(HttpServer1->errorString()), true);
     const quint16 port = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055));
-    if (!listen(*WSocketServer1, port, true))
-        throw NkPortInUse(u"%1: %2"_s.arg(port).arg(WSocketServer1->errorString()));
     const quint16 portGunc = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056));
-    if (!listen(*HttpServer1, portGunc, false))
+    switch (SunuculariBaslat(port, portGunc)) {
+    case SunucuDurumu::GatewayPortuKullanimda:
+        throw NkPortInUse(u"%1: %2"_s.arg(port).arg(WSocketServer1->errorString()));
+    case SunucuDurumu::GuncellemePortuKullanimda:
         LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(HttpServer1->errorString()),
                 true);
+        break;
+    case SunucuDurumu::Calisiyor:
+        break;
+    }
 }
 
 TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
 {
-    WSocketServer1->close();
-    HttpServer1->close();
     if (!listen(*WSocketServer1, port, true))
         return SunucuDurumu::GatewayPortuKullanimda;
-    if (!listen(*HttpServer1, portGunc, false)) {
-        WSocketServer1->close();
+    if (!listen(*HttpServer1, portGunc, false))
         return SunucuDurumu::GuncellemePortuKullanimda;
-    }
     // The ports are held for the protocols that their own parts bring.
     LogEkle(DilCevir(u"İstemci ağ geçidi (port %1) ve HTTP veri servisi (port %2) henüz istek yanıtlamıyor."_s)
                 .arg(port)

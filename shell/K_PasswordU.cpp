@@ -87,7 +87,7 @@ void TK_PasswordF::FormShow()
     ui->CheckBox2->setChecked(MerkanIni::Flag(ayar, MerkanIni::PWDHAT2));
     ui->CheckBox3->setChecked(MerkanIni::Flag(ayar, MerkanIni::AUTOHIDE));
     if (ui->CheckBox1->isChecked() && !YetkiliKontrol)
-        ui->EditPass->setText(MerkanIni::Text(ayar, MerkanIni::ADMINPWD));
+        ui->EditPass->setText(MerkanIni::ProtectedText(ayar, MerkanIni::ADMINPWD));
     if (sqlServer()) {
         ui->ComboINSTANCE->setCurrentText(MerkanIni::Text(ayar, MerkanIni::DB_INSTANCE));
         ui->EditALIAS->setText(MerkanIni::Text(ayar, MerkanIni::DBALIAS_ADDITION));

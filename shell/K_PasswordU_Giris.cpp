@@ -429,7 +429,7 @@ void TK_PasswordF::ayarlariKaydet()
     MerkanIni::Set(ayar, MerkanIni::PWDHAT, bayrak(ui->CheckBox1));
     MerkanIni::Set(ayar, MerkanIni::PWDHAT2, bayrak(ui->CheckBox2));
     MerkanIni::Set(ayar, MerkanIni::AUTOHIDE, bayrak(ui->CheckBox3));
-    MerkanIni::Set(ayar, MerkanIni::ADMINPWD, ui->CheckBox1->isChecked() ? ui->EditPass->text() : QString());
+    MerkanIni::SetProtected(ayar, MerkanIni::ADMINPWD, ui->CheckBox1->isChecked() ? ui->EditPass->text() : QString());
     if (sqlServer())
         MerkanIni::Set(ayar, MerkanIni::DB_INSTANCE, ui->ComboINSTANCE->currentText());
     MerkanIni::Set(ayar, MerkanIni::OL_MODE, bayrak(ui->CheckOL));

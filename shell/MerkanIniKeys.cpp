@@ -1,6 +1,7 @@
 #include "shell/MerkanIniKeys.h"
 
 #include "controls/NkStorage.h"
+#include "platform/UserDataProtection.h"
 
 namespace MerkanIni {
 
@@ -37,6 +38,20 @@ int Number(const TNkStorage &store, const MerkanIniKey &key, int fallback)
 void Set(TNkStorage &store, const MerkanIniKey &key, const QString &value)
 {
     store.SetValue(QString::fromUtf8(key.name), value);
+}
+
+QString ProtectedText(const TNkStorage &store, const MerkanIniKey &key)
+{
+    const QString stored = Text(store, key);
+    const std::optional<QByteArray> plain = platform::unprotectForUser(QByteArray::fromBase64(stored.toLatin1()));
+    return plain ? QString::fromUtf8(*plain) : stored;
+}
+
+void SetProtected(TNkStorage &store, const MerkanIniKey &key, const QString &value)
+{
+    // Nothing is sealed in place of nothing; a key that cannot be had keeps
+    // the value out of the file altogether.
+    Set(store, key, value.isEmpty() ? QString() : QString::fromLatin1(platform::protectForUser(value.toUtf8()).toBase64()));
 }
 
 } // namespace MerkanIni

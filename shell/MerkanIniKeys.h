@@ -86,4 +86,8 @@ bool Flag(const TNkStorage &store, const MerkanIniKey &key);
 // The value as a whole number; `fallback` when it is not one.
 int Number(const TNkStorage &store, const MerkanIniKey &key, int fallback);
 void Set(TNkStorage &store, const MerkanIniKey &key, const QString &value);
+// A value kept sealed for the current user (ADMINPWD); a value that does not
+// open was stored before the sealing and is taken as it stands.
+QString ProtectedText(const TNkStorage &store, const MerkanIniKey &key);
+void SetProtected(TNkStorage &store, const MerkanIniKey &key, const QString &value);
 } // namespace MerkanIni

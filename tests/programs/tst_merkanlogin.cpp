@@ -62,6 +62,8 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"MERKAN_PROGRAM_DIR"_s, program.path());
+        // The user's sealing key goes to the test's folder.
+        env.insert(u"XDG_CONFIG_HOME"_s, program.suitePath() + u"config"_s);
         merkan.setProcessEnvironment(env);
         merkan.setProcessChannelMode(QProcess::MergedChannels);
         merkan.start(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/Merkan"), {});

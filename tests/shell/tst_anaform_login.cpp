@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -65,6 +66,8 @@ class TestAnaFormLogin : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void init()
     {
         REQUIRE_TEST_DATABASE();
@@ -104,7 +107,14 @@ private Q_SLOTS:
         for (const QString &line : {u"PWDHAT=True"_s, u"DB_USERNAME=SYSDBA"_s, u"DB_CHARSET=WIN1254"_s,
                                     u"DB_COLLATE=PXW_TURK_CI_AI"_s})
             QVERIFY2(ini.contains(line), qPrintable(line));
-        QVERIFY(!ini.contains(TestDatabase::password()));
+        {
+            // The remembered password is sealed for the user.
+            TNkStorage store(MerkanIni::StoredValues());
+            store.SetFileName(f.settingsFile(u"merkan.ini"_s));
+            store.RestoreValues();
+            QVERIFY(MerkanIni::Text(store, MerkanIni::ADMINPWD) != TestDatabase::password());
+            QCOMPARE(MerkanIni::ProtectedText(store, MerkanIni::ADMINPWD), TestDatabase::password());
+        }
 
         const QByteArray creations = fileContent(f.settingsFile(u"MetaCreateResult.Ini"_s));
         {

@@ -3,6 +3,7 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
 
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +75,21 @@ private Q_SLOTS:
         MerkanIni::Set(store, MerkanIni::AUTOHIDE, text);
         QCOMPARE(MerkanIni::Flag(store, MerkanIni::AUTOHIDE), flag);
         QCOMPARE(MerkanIni::Number(store, MerkanIni::AUTOHIDE, -1), number);
+    }
+
+    // The remembered password is kept sealed; one written before the sealing
+    // is read as it stands.
+    void protectedValues()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        TNkStorage store(MerkanIni::StoredValues());
+        MerkanIni::SetProtected(store, MerkanIni::ADMINPWD, u"parola"_s);
+        QVERIFY(!MerkanIni::Text(store, MerkanIni::ADMINPWD).contains(u"parola"_s));
+        QCOMPARE(MerkanIni::ProtectedText(store, MerkanIni::ADMINPWD), u"parola"_s);
+        MerkanIni::Set(store, MerkanIni::ADMINPWD, u"eski"_s);
+        QCOMPARE(MerkanIni::ProtectedText(store, MerkanIni::ADMINPWD), u"eski"_s);
+        MerkanIni::SetProtected(store, MerkanIni::ADMINPWD, {});
+        QCOMPARE(MerkanIni::Text(store, MerkanIni::ADMINPWD), QString());
     }
 };
 
