@@ -29,7 +29,7 @@ TK_PasswordF::TK_PasswordF(TAnaF &anaForm, TD_Genel &data, QWidget *parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { nkGuard([this] { Timer1Timer(); }); });
     // A failed log-in reaches the error handler and leaves the form open.
-    connect(ui->Button1, &TsBitBtnNK::OnClick, this, [this] { nkGuard([this] { Button1Click(ui->Button1); }); });
+    connect(ui->Button1, &TsBitBtnNK::OnClick, this, [this] { nkGuard([this] { Button1Click(); }); });
     connect(ui->IQGrap2, &TsBitBtnNK::OnClick, this, &TK_PasswordF::BitBtn2Click);
     ui->ComboINSTANCE->installEventFilter(this);
     for (QWidget *control : std::initializer_list<QWidget *>{ui->EditUser, ui->EditPass, ui->EditPort, ui->EditPort2,
@@ -139,15 +139,15 @@ void TK_PasswordF::YedeklemeHatasiGoster()
 void TK_PasswordF::Timer1Timer()
 {
     Timer1->stop();
-    Button1Click(Timer1);
+    Button1Click();
 }
 
-void TK_PasswordF::Button1Click(QObject *sender)
+void TK_PasswordF::Button1Click()
 {
     if (YetkiliKontrol)
         girisKapisi();
     else
-        programBasiGirisi(sender);
+        programBasiGirisi();
 }
 
 void TK_PasswordF::girisKapisi()
@@ -217,7 +217,7 @@ bool TK_PasswordF::eventFilter(QObject *watched, QEvent *event)
     if (girisAlani && key->key() == Qt::Key_Space)
         return true;
     if (enter && (girisAlani || qobject_cast<QCheckBox *>(watched))) {
-        nkGuard([this] { Button1Click(ui->Button1); });
+        nkGuard([this] { Button1Click(); });
         return true;
     }
     if (enter && (watched == ui->EditUser || watched == ui->EditALIAS)) {

@@ -27,7 +27,6 @@ class TK_PasswordF : public QDialog
     Q_OBJECT
 public:
     static constexpr QEvent::Type WM_APPSTARTUP = QEvent::Type(QEvent::User + 5141);
-    static constexpr int GirisDenemeSayisi = 10;
     static constexpr int TekrarAraligiMs = 5000;
 
     TK_PasswordF(TAnaF &anaForm, TD_Genel &data, QWidget *parent = nullptr);
@@ -44,8 +43,8 @@ public:
     // credentials, then the program ends.
     bool GeriYukleme = false;
 
-    // The log-in; `sender` tells the automatic log-in's timer from a click.
-    void Button1Click(QObject *sender);
+    // The log-in, by a click or by the automatic log-in's timer.
+    void Button1Click();
     void BitBtn2Click();
     void Timer1Timer();
     void ComboINSTANCEDropDown();
@@ -70,7 +69,7 @@ private:
     void WMAppStartup();
     void YedeklemeHatasiGoster();
     void girisKapisi();
-    void programBasiGirisi(QObject *sender);
+    void programBasiGirisi();
     bool portlarGecerli();
     bool sqlServerBilgileriGecerli();
     bool firebirdHazir();
@@ -81,7 +80,9 @@ private:
     void VeritabaniAyarlariniYukle();
     void VeritabaniAyarlariniOku();
     void baglantiParametreleri();
-    bool baglan(QObject *sender);
+    // Connects the company database; at the first log-in of the process a
+    // failure other than rejected credentials arms the retry instead (false).
+    bool baglan();
     void BaglantiOzeti();
     bool sunuculariBaslat();
     void ayarlariKaydet();

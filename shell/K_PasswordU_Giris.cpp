@@ -8,7 +8,7 @@
 #include "controls/NkStorage.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
-#include "core/NkTranslation.h"
+#include "core/NkSettings.h"
 #include "core/Version.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
@@ -19,7 +19,6 @@
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "platform/FirebirdServices.h"
-#include "platform/ProgramFolder.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
 
@@ -77,7 +76,7 @@ QString surumu(const NkSuiteProgram &program)
 
 } // namespace
 
-void TK_PasswordF::programBasiGirisi(QObject *sender)
+void TK_PasswordF::programBasiGirisi()
 {
     if (!portlarGecerli())
         return;
@@ -105,7 +104,7 @@ void TK_PasswordF::programBasiGirisi(QObject *sender)
         return;
     VeritabaniAyarlariniYukle();
     baglantiParametreleri();
-    if (!baglan(sender))
+    if (!baglan())
         return;
     if (!m_data.Sirket_DB->Connected()) {
         m_genel.MesajBilgi(m_genel._(u"Veritabanı ile bağlantı kurulamadı!."_s), 1);
@@ -300,7 +299,7 @@ void TK_PasswordF::baglantiParametreleri()
     db.Params().SetValue(u"Password"_s, m_genel.DBPassword);
 }
 
-bool TK_PasswordF::baglan(QObject *sender)
+bool TK_PasswordF::baglan()
 {
     TNkAdConnection &db = *m_data.Sirket_DB;
     const NkDatabaseLayout layout = nkCurrentLayout();
@@ -319,23 +318,18 @@ bool TK_PasswordF::baglan(QObject *sender)
             m_anaForm.NkDBResDosya1->ReOpen();
         return true;
     }
-    int deneme = sender == Timer1 ? 0 : GirisDenemeSayisi - 1;
-    while (!db.Connected() && ++deneme <= GirisDenemeSayisi) {
-        try {
-            db.Open();
-            m_anaForm.NkDBResDosya1->Close();
-        } catch (const NkError &error) {
-            const QString metin = error.message().toLower();
-            // A rejected user or password is never tried again by itself:
-            // the server would refuse it each time.
-            if (metin.contains(u"username"_s) || metin.contains(u"user name"_s) || metin.contains(u"password"_s))
-                throw;
-            if (deneme < GirisDenemeSayisi && sender == Timer1) {
-                Timer1->start(TekrarAraligiMs);
-                return false;
-            }
+    try {
+        db.Open();
+        m_anaForm.NkDBResDosya1->Close();
+    } catch (const NkError &error) {
+        const QString metin = error.message().toLower();
+        // A rejected user or password is reported at once: the server would
+        // refuse it each time. Anything else (a server still starting) is
+        // tried again quietly until it answers.
+        if (metin.contains(u"username"_s) || metin.contains(u"user name"_s) || metin.contains(u"password"_s))
             throw;
-        }
+        Timer1->start(TekrarAraligiMs);
+        return false;
     }
     return true;
 }

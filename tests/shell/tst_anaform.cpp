@@ -4,6 +4,7 @@
 #include "core/NkAppExit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
+#include "core/datamodule/D_Genel.h"
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "gateway/NkGatewayServer.h"

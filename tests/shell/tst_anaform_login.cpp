@@ -207,6 +207,35 @@ private Q_SLOTS:
         QCOMPARE(f.folder.readFile(u"Settings/Ini/merkan.ini"_s), ini);
     }
 
+    // At the first log-in a database the server cannot open yet is tried
+    // again every five seconds, without a message.
+    void failingConnectionIsTriedAgainQuietly()
+    {
+        LoginFixture f;
+        QFile notADatabase(f.dataFolder() + u"SIRKET.FDB"_s);
+        QVERIFY(notADatabase.open(QIODevice::WriteOnly));
+        notADatabase.write(QByteArray(4096, 'x'));
+        notADatabase.setPermissions(QFileDevice::Permissions(0x6666));
+        notADatabase.close();
+        TD_Genel data;
+        TAnaF form;
+        int interval = 0;
+        whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
+            auto *login = static_cast<TK_PasswordF *>(modal);
+            login->Form().EditPass->setText(TestDatabase::password());
+            QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
+            interval = login->Timer1->isActive() ? login->Timer1->interval() : 0;
+            login->Timer1->stop();
+            login->KapatilabilirMi = true;
+            login->close();
+        });
+        form.show();
+        QTRY_VERIFY(!form.LoginFormOpen() && interval != 0);
+        QCOMPARE(interval, TK_PasswordF::TekrarAraligiMs);
+        QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+        QVERIFY(!data.Sirket_DB->Connected());
+    }
+
     // "-g": the restore page opens only for credentials the server accepts,
     // then the program ends; nothing is connected, created or saved.
     void restorePageOnlyAfterTheCredentials_data()
