@@ -10,6 +10,7 @@
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/RecordingSqlServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -234,6 +235,38 @@ private Q_SLOTS:
         QCOMPARE(interval, TK_PasswordF::TekrarAraligiMs);
         QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
         QVERIFY(!data.Sirket_DB->Connected());
+    }
+
+    // SQL Server: a company database of that name that belongs to another
+    // installation stops the first run and asks for an alias; the
+    // installation's own goes on to the log-in.
+    void sqlServerDatabaseOfAnotherInstallationAsksForAnAlias()
+    {
+        LoginFixture f;
+        f.setSettings({{MerkanIni::DB_TYPE, u"1"_s}, {MerkanIni::DB_INSTANCE, u"SUNUCU\\SQLEXPRESS"_s}});
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM SYS.SYSDATABASES"_s, {{1}});
+        server.answer(u"SELECT FILENAME FROM SYS.SYSDATABASES"_s, {{u"D:\\Baska\\SIRKET.MDF"_s}});
+        TD_Genel data;
+        TAnaF form;
+        bool aliasShown = false;
+        whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
+            auto *login = static_cast<TK_PasswordF *>(modal);
+            login->Form().EditPass->setText(u"sa-parola"_s);
+            QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
+            aliasShown = !login->Form().EditALIAS->isHidden() && !login->Form().LabelALIAS->isHidden();
+            login->KapatilabilirMi = true;
+            login->close();
+        });
+        form.show();
+        QTRY_VERIFY(!form.LoginFormOpen() && !f.dialogs->shown().isEmpty());
+        QVERIFY(aliasShown);
+        QCOMPARE(f.dialogs->texts(), QStringList{u"Dikkat : MSSQL Server veritabanı sistemine daha önce pelmar "
+                                                 "kaydedilmiş.\r\nYeni bir bağlantı için isim giriniz."_s});
+        const QStringList statements = server.statements();
+        QVERIFY2(statements.contains(u"SELECT FILENAME FROM SYS.SYSDATABASES WHERE NAME='PELMAR7_SIRKET'"_s),
+                 qPrintable(statements.join(u'\n')));
+        QVERIFY(!statements.join(u'\n').contains(u"CREATE DATABASE"_s));
     }
 
     // "-g": the restore page opens only for credentials the server accepts,
