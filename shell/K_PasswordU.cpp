@@ -138,12 +138,13 @@ void TK_PasswordF::YedeklemeHatasiGoster()
 
 void TK_PasswordF::Timer1Timer()
 {
-    Timer1->stop();
     Button1Click();
 }
 
 void TK_PasswordF::Button1Click()
 {
+    // A click takes the place of a pending automatic attempt.
+    Timer1->stop();
     if (YetkiliKontrol)
         girisKapisi();
     else
