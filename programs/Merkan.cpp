@@ -12,8 +12,8 @@
 #include <QSystemTrayIcon>
 
 namespace {
-// The schedule's backup: the backup form prepared and run without being shown.
-void runUnattendedBackup(TAnaF &main, TD_Genel &data)
+// What the backup form needs of the main form and the data module.
+NkYedekFormBaglantilari backupLinks(TAnaF &main, TD_Genel &data)
 {
     NkYedekFormBaglantilari links;
     links.Ayarlar = &main.YedekAyarlari;
@@ -22,7 +22,13 @@ void runUnattendedBackup(TAnaF &main, TD_Genel &data)
     links.AnaFormBasligi = [&main] { return main.windowTitle(); };
     links.MasaustuUyari = [&main](const QString &text) { main.RxTrayIcon1->showMessage(main.windowTitle(), text); };
     nkVeriModuluBaglantilari(links, data, nullptr);
-    TK_YedeklemeF form(*main.GenelCmp, data.Sirket_DB, std::move(links), &main);
+    return links;
+}
+
+// The schedule's backup: the backup form prepared and run without being shown.
+void runUnattendedBackup(TAnaF &main, TD_Genel &data)
+{
+    TK_YedeklemeF form(*main.GenelCmp, data.Sirket_DB, backupLinks(main, data), &main);
     form.Tag = 2;
     form.FormShow();
     form.NkWinButton1Click();
@@ -43,6 +49,10 @@ int main(int argc, char **argv)
     TAnaF anaForm;
     if (anaForm.GercektenKapat)
         return 1;
+    // "-g": the restore page, before any company connection.
+    anaForm.GeriYuklemeSayfasi = [&anaForm, &data] {
+        nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, backupLinks(anaForm, data), &anaForm);
+    };
     // Asked to end from outside: like the exit command.
     platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });
     anaForm.show();

@@ -60,12 +60,10 @@ TAnaF *TAnaF::First()
 }
 
 TAnaF::TAnaF(QWidget *parent)
-    : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)), FileSearch1(new TFileSearch(this)),
-      NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
-      GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
     : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)),
       NkDBResDosya1(new TNkDBResDosya(this)), FileSearch1(new TFileSearch(this)),
-      NkAdminStore1(new TNkAdminStore(this)), GenelCmp(new TNkPelmarGenelCmp(this)),
+      NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
+      GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
       ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new NkGatewayServer(*this, NkGatewayLoginOptions::Gateway(), this)),
       HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),

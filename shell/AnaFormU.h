@@ -56,10 +56,6 @@ public:
     // The main form of the process; null when none lives.
     static TAnaF *First();
 
-    // The login form of the program start (TK_PasswordF), shown modally by
-    // the start-up; its folder installs it. Returns the one it replaced.
-    using LoginForm = std::function<void(TAnaF &mainForm)>;
-    static LoginForm SetLoginForm(LoginForm loginForm);
     // The backup run of a form that is never shown (show-time preparation
     // and "Şimdi Yedekle"); its folder installs it. Returns the one it replaced.
     using UnattendedBackup = std::function<void(TAnaF &mainForm)>;
@@ -183,7 +179,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    static LoginForm &installedLogin();
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
     void FormCreate();
@@ -195,11 +190,10 @@ private:
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
-    void listenHttp(quint16 port);
-    // False when another program holds the port; other failures are logged.
-    bool listen(QTcpServer &server, quint16 port, bool gateway);
 
     std::unique_ptr<Ui::TAnaF> ui;
+    // Why the gateway's port could not be taken, for the message of the caller.
+    QString m_gatewayHata;
     QPointer<QDialog> m_motorSecimi;
     TK_MesajF *m_mesajF = nullptr;
     TK_PGFMesajLVF *m_mesajLVF = nullptr;

@@ -24,29 +24,11 @@ void TAnaF::SunucuAktifAyarla(bool active)
         HttpServer1->close();
         return;
     }
-    const int maxLineBytes = MerkanIni::Number(*FSAyar, MerkanIni::GATEWAY_MAX_LINE_BYTES,
-                                               int(NkGatewayServer::DefaultMaxLineBytes));
-    try {
-        WSocketServer1->Start(QHostAddress::AnyIPv4, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055)),
-                              maxLineBytes > 0 ? maxLineBytes : NkGatewayServer::DefaultMaxLineBytes);
-    } catch (const NkPortInUse &) {
-        throw;
-    } catch (const NkError &error) {
-        LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" ("_s + error.message() + u")"_s, true);
-    }
-    listenHttp(quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056)));
-}
-
-void TAnaF::listenHttp(quint16 port)
-{
-    if (HttpServer1->isListening() || HttpServer1->listen(QHostAddress::AnyIPv4, port))
-        return;
-    LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(port).arg(HttpServer1->errorString()), true);
     const quint16 port = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055));
     const quint16 portGunc = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056));
     switch (SunuculariBaslat(port, portGunc)) {
     case SunucuDurumu::GatewayPortuKullanimda:
-        throw NkPortInUse(u"%1: %2"_s.arg(port).arg(WSocketServer1->errorString()));
+        throw NkPortInUse(m_gatewayHata);
     case SunucuDurumu::GuncellemePortuKullanimda:
         LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(HttpServer1->errorString()),
                 true);
@@ -58,28 +40,27 @@ void TAnaF::listenHttp(quint16 port)
 
 TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
 {
-    if (!listen(*WSocketServer1, port, true))
+    const int maxLineBytes = MerkanIni::Number(*FSAyar, MerkanIni::GATEWAY_MAX_LINE_BYTES,
+                                               int(NkGatewayServer::DefaultMaxLineBytes));
+    try {
+        WSocketServer1->Start(QHostAddress::AnyIPv4, port,
+                              maxLineBytes > 0 ? maxLineBytes : NkGatewayServer::DefaultMaxLineBytes);
+    } catch (const NkPortInUse &error) {
+        m_gatewayHata = error.message();
         return SunucuDurumu::GatewayPortuKullanimda;
-    if (!listen(*HttpServer1, portGunc, false))
-        return SunucuDurumu::GuncellemePortuKullanimda;
-    // The ports are held for the protocols that their own parts bring.
-    LogEkle(DilCevir(u"İstemci ağ geçidi (port %1) ve HTTP veri servisi (port %2) henüz istek yanıtlamıyor."_s)
-                .arg(port)
-                .arg(portGunc),
-            true);
+    } catch (const NkError &error) {
+        LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" ("_s + error.message() + u")"_s, true);
+    }
+    if (!HttpServer1->isListening() && !HttpServer1->listen(QHostAddress::AnyIPv4, portGunc)) {
+        if (HttpServer1->serverError() == QAbstractSocket::AddressInUseError)
+            return SunucuDurumu::GuncellemePortuKullanimda;
+        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(HttpServer1->errorString()),
+                true);
+        return SunucuDurumu::Calisiyor;
+    }
+    // The port is held for the protocol that its own part brings.
+    LogEkle(DilCevir(u"HTTP veri servisi (port %1) henüz istek yanıtlamıyor."_s).arg(portGunc), true);
     return SunucuDurumu::Calisiyor;
-}
-
-bool TAnaF::listen(QTcpServer &server, quint16 port, bool gateway)
-{
-    if (server.isListening() || server.listen(QHostAddress::AnyIPv4, port))
-        return true;
-    if (server.serverError() == QAbstractSocket::AddressInUseError)
-        return false;
-    LogEkle((gateway ? DilCevir(u"Sunucu portu açılamadı."_s) : DilCevir(u"Güncelleme portu açılamadı."_s))
-                + u" (%1: %2)"_s.arg(port).arg(server.errorString()),
-            true);
-    return true;
 }
 
 void TAnaF::TimerMAILAyarla()

@@ -179,6 +179,7 @@ void TK_PasswordF::geriYuklemeAc()
             throw NkError(error.message());
         }
     }
+    m_anaForm.YedekAyarYukle();
     if (m_anaForm.GeriYuklemeSayfasi)
         m_anaForm.GeriYuklemeSayfasi();
     m_anaForm.GercektenKapat = true;
@@ -444,6 +445,7 @@ void TK_PasswordF::menuyuAyarla()
 
 void TK_PasswordF::ortakSon()
 {
+    m_anaForm.YedekAyarYukle();
     Ui::TAnaF &menu = m_anaForm.Form();
     menu.SifreDegistir1->setVisible(!m_genel.DBUserName.isEmpty());
     menu.VeritabaniBakimi1->setVisible(!sqlServer());

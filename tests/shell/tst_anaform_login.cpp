@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/SchemaDescription.h"
+#include "gateway/NkGatewayServer.h"
 #include "shell/AnaFormU.h"
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
