@@ -18,6 +18,7 @@
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "gateway/NkDataService.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -72,6 +73,7 @@ TAnaF::TAnaF(QWidget *parent)
       ui(std::make_unique<Ui::TAnaF>())
 {
     ui->setupUi(this);
+    VeriServisi = new NkDataService(HttpServer1, NkDataServiceLimits::fromSettings(), this);
     if (!firstMainForm)
         firstMainForm = this;
     FSAyar->setObjectName(u"FSAyar"_s);

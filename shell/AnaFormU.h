@@ -25,6 +25,8 @@ class TNkAdminStore;
 class TNkPelmarGenelCmp;
 class TNkStorage;
 class NkSettingsSource;
+class NkDataService;
+class TKPHttp;
 struct NkErrorReport;
 
 // The main form: owner of the process-wide objects (general component,
@@ -66,6 +68,10 @@ public:
     // protocols are served on.
     QTcpServer *const WSocketServer1;
     QTcpServer *const HttpServer1;
+    // The HTTP data and download service, served on HttpServer1.
+    NkDataService *VeriServisi = nullptr;
+    // Its sessions and commands; made after the first login.
+    TKPHttp *KPHttp = nullptr;
     QTimer *const TimerGENEL;
     QTimer *const TimerMAIL;
     QTimer *const TimerYedek;
@@ -127,7 +133,9 @@ private:
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
-    void listen(QTcpServer &server, quint16 port, bool gateway);
+    void listen(QTcpServer &server, quint16 port);
+    // The data service's sessions and commands, after the first login.
+    void VeriServisiniKur();
 
     std::unique_ptr<Ui::TAnaF> ui;
     QPointer<QDialog> m_motorSecimi;

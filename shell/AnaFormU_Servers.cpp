@@ -7,6 +7,9 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "gateway/NkDataService.h"
+#include "gateway/TKPHttp.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QTcpServer>
@@ -20,23 +23,38 @@ void TAnaF::SunucuAktifAyarla(bool active)
         active ? timer->start() : timer->stop();
     if (!active) {
         WSocketServer1->close();
-        HttpServer1->close();
+        VeriServisi->Stop();
         return;
     }
-    listen(*WSocketServer1, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055)), true);
-    listen(*HttpServer1, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056)), false);
+    listen(*WSocketServer1, quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055)));
+    const auto portGunc = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056));
+    if (!VeriServisi->Start(QHostAddress::AnyIPv4, portGunc))
+        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s)
+                    + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
+                true);
 }
 
-void TAnaF::listen(QTcpServer &server, quint16 port, bool gateway)
+void TAnaF::listen(QTcpServer &server, quint16 port)
 {
     if (server.isListening() || server.listen(QHostAddress::AnyIPv4, port))
         return;
     const QString reason = server.errorString();
-    if (gateway && server.serverError() == QAbstractSocket::AddressInUseError)
+    if (server.serverError() == QAbstractSocket::AddressInUseError)
         throw NkPortInUse(u"%1: %2"_s.arg(port).arg(reason));
-    LogEkle((gateway ? DilCevir(u"Sunucu portu açılamadı."_s) : DilCevir(u"Güncelleme portu açılamadı."_s))
-                + u" (%1: %2)"_s.arg(port).arg(reason),
-            true);
+    LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" (%1: %2)"_s.arg(port).arg(reason), true);
+}
+
+void TAnaF::VeriServisiniKur()
+{
+    if (KPHttp)
+        return;
+    KPHttp = new TKPHttp(this);
+    KPHttp->setObjectName(u"KPHttp"_s);
+    KPHttp->GenelCmp = GenelCmp;
+    KPHttp->SirketDB = TD_Genel::First()->Sirket_DB;
+    KPHttp->Yerlesim = NkLayoutSettings::fromSettings(GenelCmp->DatabaseType);
+    KPHttp->PelmarDBAdi = m_veritabaniAdlari.PelmarDBAdi;
+    VeriServisi->SetKPHttp(KPHttp);
 }
 
 void TAnaF::TimerMAILAyarla()

@@ -129,6 +129,7 @@ void TAnaF::GirisSonrasi()
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
+    VeriServisiniKur();
 }
 
 // The settings of the engine being left stay under that engine's name.
