@@ -87,9 +87,9 @@ void TMyHttpConnection::Answer(int status, QByteArrayView contentType, QByteArra
 
 void TMyHttpConnection::SendFile(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
     if (!m_waiting || m_closing)
         return;
+    auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly)) {
         Answer(404, "text/html", reason(404));
         return;

@@ -73,7 +73,6 @@ TAnaF::TAnaF(QWidget *parent)
       ui(std::make_unique<Ui::TAnaF>())
 {
     ui->setupUi(this);
-    VeriServisi = new NkDataService(HttpServer1, NkDataServiceLimits::fromSettings(), this);
     if (!firstMainForm)
         firstMainForm = this;
     FSAyar->setObjectName(u"FSAyar"_s);
@@ -114,6 +113,8 @@ TAnaF::TAnaF(QWidget *parent)
     m_previousReporter =
         nkInstallErrorReporter([this](const NkErrorReport &report) { ApplicationEvents1Exception(report); });
     FormCreate();
+    // After FormCreate: its limits come from the settings store it opens.
+    VeriServisi = new NkDataService(HttpServer1, NkDataServiceLimits::fromSettings(), this);
 }
 
 TAnaF::~TAnaF()
