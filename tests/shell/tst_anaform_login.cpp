@@ -6,6 +6,8 @@
 #include "core/db/NkField.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "core/text/NkTextEncodings.h"
+#include "gateway/TKPHttp.h"
 #include "shell/AnaFormU.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
@@ -49,6 +51,14 @@ private Q_SLOTS:
             QVERIFY(form.HotKey->isEnabled());
             QVERIFY(QFile::exists(f.folder.filePath(u"startup.txt"_s)));
             QCOMPARE(form.Form().DBTransfer1->text(), u"MSSQL Server Veritabanına Transfer"_s);
+
+            // The data service's object, made after the login for the administrator it knows.
+            QVERIFY(form.KPHttp);
+            QCOMPARE(form.KPHttp->SirketDB, data.Sirket_DB);
+            QCOMPARE(form.KPHttp->PelmarDBAdi, u"%sPELMAR.FDB"_s);
+            QVERIFY(form.KPHttp->Giris(TestDatabase::user().toLower(), NkText::Md5Metni(TestDatabase::password()),
+                                       60, nullptr)
+                        .startsWith(u"1&"_s));
 
             // The service's settings as the login left them.
             QFile settings(f.settingsFile(u"PKSrv_Settings.Ini"_s));
