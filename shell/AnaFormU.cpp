@@ -3,6 +3,7 @@
 #include "controls/FileSearch.h"
 #include "controls/K_MesajU.h"
 #include "controls/K_PGFMesajLVU.h"
+#include "controls/NkFFormExtPopup.h"
 #include "controls/NkLanguageSetup.h"
 #include "controls/NkStorage.h"
 #include "core/ErrorLog.h"
@@ -18,6 +19,9 @@
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "formkit/NkAdminStoreKeys.h"
+#include "formkit/NkFormRegistry.h"
+#include "formkit/NkGenelUi.h"
 #include "gateway/NkDataService.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
@@ -65,7 +69,8 @@ TAnaF::LoginForm TAnaF::SetLoginForm(LoginForm loginForm)
 
 TAnaF::TAnaF(QWidget *parent)
     : QMainWindow(parent), FSAyar(new TNkStorage(MerkanIni::StoredValues(), this)), FileSearch1(new TFileSearch(this)),
-      NkAdminStore1(new TNkAdminStore(this)), GenelCmp(new TNkPelmarGenelCmp(this)),
+      NkAdminStore1(new TNkAdminStore(this)), NkExtPopup1(new TNkFFormExtPopup(this)),
+      GenelCmp(new TNkPelmarGenelCmp(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
       ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new QTcpServer(this)),
       HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
@@ -78,6 +83,7 @@ TAnaF::TAnaF(QWidget *parent)
     FSAyar->setObjectName(u"FSAyar"_s);
     FileSearch1->setObjectName(u"FileSearch1"_s);
     NkAdminStore1->setObjectName(u"NkAdminStore1"_s);
+    NkExtPopup1->setObjectName(u"NkExtPopup1"_s);
     RxTrayIcon1->setObjectName(u"RxTrayIcon1"_s);
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     ProgramiAc1->setObjectName(u"ProgramiAc1"_s);
@@ -148,6 +154,10 @@ void TAnaF::FormCreate()
     NkAdminStore1->SetFileName(AyarDizini() + u"AdminStore.nkf"_s);
     RegisterAdminSwitches(*NkAdminStore1);
     GenelCmp->AdminStore = NkAdminStore1;
+    new NkAdminStoreKeys(*NkAdminStore1);
+    NkExtPopup1->SetComponent(GenelCmp, &GenelCmp->KullaniciAdi);
+    NkGenelUi(*GenelCmp).BindCriteriaPopup(*NkExtPopup1);
+    NkFormRegistry::SetListFormPopup(NkExtPopup1);
     ui->ProgramlamaOzelMenu->menuAction()->setVisible(nkAdminSwitches().ProgramciMenu);
 
     const QRect workArea = screen()->availableGeometry();

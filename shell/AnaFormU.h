@@ -22,6 +22,7 @@ class TFileSearch;
 class TK_MesajF;
 class TK_PGFMesajLVF;
 class TNkAdminStore;
+class TNkFFormExtPopup;
 class TNkPelmarGenelCmp;
 class TNkStorage;
 class NkSettingsSource;
@@ -60,6 +61,8 @@ public:
     TNkStorage *const FSAyar;
     TFileSearch *const FileSearch1;
     TNkAdminStore *const NkAdminStore1;
+    // The filter-options menu every list form opened through FormAc gets.
+    TNkFFormExtPopup *const NkExtPopup1;
     TNkPelmarGenelCmp *const GenelCmp;
     QSystemTrayIcon *const RxTrayIcon1;
     QMenu *const PopupMenu1;

@@ -97,6 +97,16 @@ QStringList NkIniFile::sectionNames() const
     return names;
 }
 
+QList<std::pair<QString, QString>> NkIniFile::sectionValues(const QString &section) const
+{
+    QList<std::pair<QString, QString>> values;
+    if (const Section *found = findSection(section))
+        for (const Line &line : found->lines)
+            if (line.isEntry)
+                values.append({line.key, line.value});
+    return values;
+}
+
 void NkIniFile::eraseSection(const QString &section)
 {
     std::erase_if(m_sections, [&](const Section &s) { return sameName(s.name, section); });

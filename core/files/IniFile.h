@@ -1,6 +1,7 @@
 #pragma once
 #include "core/text/NkTextFile.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -24,6 +25,8 @@ public:
     bool sectionExists(const QString &section) const;
     // Section names in file order.
     QStringList sectionNames() const;
+    // The section's entries (name, value) in file order.
+    QList<std::pair<QString, QString>> sectionValues(const QString &section) const;
     // In memory only until updateFile().
     void eraseSection(const QString &section);
     // In memory only until updateFile(). Raises NkError for a name or value the
