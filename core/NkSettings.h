@@ -52,6 +52,11 @@ inline constexpr NkSettingKey LineCipherKey{"LINE_CIPHER_KEY", "{5C7E3F61-0B9D-4
 inline constexpr NkSettingKey DbUpdateWordHash{"DBUPDATE_WORD_HASH", ""};
 // Word typed after the administrator store's key to open its list.
 inline constexpr NkSettingKey AdminStorePass{"ADMIN_STORE_PASS", "quillvext"};
+// Data-service requests that may wait for its worker; beyond them a request
+// is answered busy at once.
+inline constexpr NkSettingKey DataServiceQueueMax{"DATASERVICE_QUEUE_MAX", "256"};
+// Largest request body, in bytes, the HTTP data service takes.
+inline constexpr NkSettingKey HttpMaxBodyBytes{"HTTP_MAX_BODY_BYTES", "16777216"};
 // UDP port the SQL Server Browser answers instance queries on.
 inline constexpr NkSettingKey SqlBrowserPort{"SQLBROWSER_PORT", "1434"};
 // Developer marker file whose presence enables collecting texts for language files.

@@ -24,8 +24,9 @@
 #include "formkit/NkAdminStoreKeys.h"
 #include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
-#include "grid/NkRxDBGridPopup.h"
+#include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
+#include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -116,6 +117,8 @@ TAnaF::TAnaF(QWidget *parent)
     m_previousReporter =
         nkInstallErrorReporter([this](const NkErrorReport &report) { ApplicationEvents1Exception(report); });
     FormCreate();
+    // After FormCreate: its limits come from the settings store it opens.
+    VeriServisi = new NkDataService(HttpServer1, NkDataServiceLimits::fromSettings(), this);
 }
 
 TAnaF::~TAnaF()

@@ -31,6 +31,8 @@ class TNkStorage;
 class TNkDBResDosya;
 class NkSettingsSource;
 class NkGatewayServer;
+class NkDataService;
+class TKPHttp;
 struct NkErrorReport;
 
 // The main form: owner of the process-wide objects (general component,
@@ -78,6 +80,10 @@ public:
     // Client gateway (PORT) and the HTTP data service's server (PORT_GUNC).
     NkGatewayServer *const WSocketServer1;
     QTcpServer *const HttpServer1;
+    // The HTTP data and download service, served on HttpServer1.
+    NkDataService *VeriServisi = nullptr;
+    // Its sessions and commands; made after the first login.
+    TKPHttp *KPHttp = nullptr;
     QTimer *const TimerGENEL;
     QTimer *const TimerMAIL;
     QTimer *const TimerYedek;
@@ -190,6 +196,8 @@ private:
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
+    // The data service's sessions and commands, after the first login.
+    void VeriServisiniKur();
 
     std::unique_ptr<Ui::TAnaF> ui;
     // Why the gateway's port could not be taken, for the message of the caller.

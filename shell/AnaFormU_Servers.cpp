@@ -7,7 +7,10 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
+#include "gateway/TKPHttp.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QTcpServer>
@@ -21,7 +24,7 @@ void TAnaF::SunucuAktifAyarla(bool active)
         active ? timer->start() : timer->stop();
     if (!active) {
         WSocketServer1->Stop();
-        HttpServer1->close();
+        VeriServisi->Stop();
         return;
     }
     const quint16 port = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055));
@@ -30,7 +33,7 @@ void TAnaF::SunucuAktifAyarla(bool active)
     case SunucuDurumu::GatewayPortuKullanimda:
         throw NkPortInUse(m_gatewayHata);
     case SunucuDurumu::GuncellemePortuKullanimda:
-        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(HttpServer1->errorString()),
+        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
                 true);
         break;
     case SunucuDurumu::Calisiyor:
@@ -51,16 +54,26 @@ TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
     } catch (const NkError &error) {
         LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" ("_s + error.message() + u")"_s, true);
     }
-    if (!HttpServer1->isListening() && !HttpServer1->listen(QHostAddress::AnyIPv4, portGunc)) {
+    if (!VeriServisi->Start(QHostAddress::AnyIPv4, portGunc)) {
         if (HttpServer1->serverError() == QAbstractSocket::AddressInUseError)
             return SunucuDurumu::GuncellemePortuKullanimda;
-        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(HttpServer1->errorString()),
+        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
                 true);
-        return SunucuDurumu::Calisiyor;
     }
-    // The port is held for the protocol that its own part brings.
-    LogEkle(DilCevir(u"HTTP veri servisi (port %1) henüz istek yanıtlamıyor."_s).arg(portGunc), true);
     return SunucuDurumu::Calisiyor;
+}
+
+void TAnaF::VeriServisiniKur()
+{
+    if (KPHttp)
+        return;
+    KPHttp = new TKPHttp(this);
+    KPHttp->setObjectName(u"KPHttp"_s);
+    KPHttp->GenelCmp = GenelCmp;
+    KPHttp->SirketDB = TD_Genel::First()->Sirket_DB;
+    KPHttp->Yerlesim = NkLayoutSettings::fromSettings(GenelCmp->DatabaseType);
+    KPHttp->PelmarDBAdi = m_veritabaniAdlari.PelmarDBAdi;
+    VeriServisi->SetKPHttp(KPHttp);
 }
 
 void TAnaF::TimerMAILAyarla()

@@ -135,6 +135,7 @@ void TAnaF::GirisSonrasi()
     if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
+    VeriServisiniKur();
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();

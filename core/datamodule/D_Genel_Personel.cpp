@@ -7,9 +7,8 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
-#include "platform/CodePage1254.h"
+#include "core/text/NkTextEncodings.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -83,10 +82,7 @@ void TD_Genel::personelBeforePost()
     // the form the gateway compares log-ins with: MD5 of the ANSI bytes, upper-case hex
     NkField &parola = alan("USERPWD");
     if (Personel_Ds->State() == NkDataSetState::Insert || parola.Value().toString() != parola.OldValue().toString())
-        parola.SetAsString(QString::fromLatin1(
-            QCryptographicHash::hash(platform::toCodePage1254(parola.AsString()), QCryptographicHash::Md5)
-                .toHex()
-                .toUpper()));
+        parola.SetAsString(NkText::Md5Metni(parola.AsString()));
     anahtarVer(Personel_Ds, u"BLKODU"_s, u"PERSONEL_GEN"_s);
 }
 

@@ -12,9 +12,9 @@
 #include "core/files/NkAdminSwitches.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "core/text/NkTextEncodings.h"
 #include "platform/CodePage1254.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLocale>
 
@@ -23,12 +23,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString CRLF = u"\r\n"_s;
-
-QString md5Metni(const QString &text)
-{
-    return QString::fromLatin1(
-        QCryptographicHash::hash(platform::toCodePage1254(text), QCryptographicHash::Md5).toHex().toUpper());
-}
 
 QString base64Metni(const QString &text)
 {
@@ -96,7 +90,7 @@ void TD_Genel::sirketBeforePost()
         mailParolasi.SetAsString(base64Metni(mailParolasi.AsString()));
     NkField &fcParola = Sirket_Ds->FieldByName(u"FC_KULLANICI_PAROLA"_s);
     if (ekleniyor || fcParola.Value().toString() != fcParola.OldValue().toString())
-        fcParola.SetAsString(md5Metni(fcParola.AsString()));
+        fcParola.SetAsString(NkText::Md5Metni(fcParola.AsString()));
 
     NkField &eArsiv = Sirket_Ds->FieldByName(u"EARSIV_KULLAN"_s);
     if (eArsiv.AsInteger() == 1 && sifirIse(eArsiv.OldValue()) == 0)

@@ -1,5 +1,9 @@
 #include "core/text/NkTextEncodings.h"
 
+#include "platform/CodePage1254.h"
+
+#include <QCryptographicHash>
+
 using namespace Qt::StringLiterals;
 
 namespace NkText {
@@ -33,6 +37,12 @@ QString EnDeCrypt(const QString &text)
     for (QChar &unit : result)
         unit = QChar(static_cast<char16_t>(0xFFFF - unit.unicode()));
     return result;
+}
+
+QString Md5Metni(const QString &text)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(platform::toCodePage1254(text), QCryptographicHash::Md5).toHex().toUpper());
 }
 
 } // namespace NkText

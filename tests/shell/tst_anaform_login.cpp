@@ -5,8 +5,10 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "core/text/NkTextEncodings.h"
 #include "dblife/SchemaDescription.h"
 #include "gateway/NkGatewayServer.h"
+#include "gateway/TKPHttp.h"
 #include "shell/AnaFormU.h"
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
@@ -95,8 +97,7 @@ private Q_SLOTS:
             const QString memo = form.Form().DisplayMemo->toPlainText();
             for (const QString &line : {u"Veritabanı : Firebird"_s, u"Veritabanı Karakter Seti : WIN1254"_s,
                                         u"Veritabanı Sıralama Biçimi : PXW_TURK_CI_AI"_s, u"----------ERP----------"_s,
-                                        u"ERP Versiyon : 7.32.01.5"_s, u"İnsan Kaynakları Yüklü Değil"_s,
-                                        u"henüz istek yanıtlamıyor"_s})
+                                        u"ERP Versiyon : 7.32.01.5"_s, u"İnsan Kaynakları Yüklü Değil"_s})
                 QVERIFY2(memo.contains(line), qPrintable(line));
             QVERIFY(QFile::exists(f.settingsFile(u"PKSrv_Settings.Ini"_s)));
             form.resize(640, 420);
@@ -124,6 +125,14 @@ private Q_SLOTS:
             form.show();
             QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
             QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+
+            // The data service's object, made after the login for the administrator it knows.
+            QVERIFY(form.KPHttp);
+            QCOMPARE(form.KPHttp->SirketDB, data.Sirket_DB);
+            QCOMPARE(form.KPHttp->PelmarDBAdi, u"%sPELMAR.FDB"_s);
+            QVERIFY(form.KPHttp->Giris(TestDatabase::user().toLower(), NkText::Md5Metni(TestDatabase::password()),
+                                       60, nullptr)
+                        .startsWith(u"1&"_s));
             data.Sirket_DB->Close();
         }
         QCOMPARE(fileContent(f.settingsFile(u"MetaCreateResult.Ini"_s)), creations);

@@ -1,0 +1,183 @@
+#include "gateway/NkDataService.h"
+
+#include "core/NkSettings.h"
+#include "core/NkTranslation.h"
+#include "core/files/DatabaseLayout.h"
+#include "gateway/NkDataServiceCodec.h"
+#include "gateway/TMyHttpConnection.h"
+
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+NkDataServiceLimits NkDataServiceLimits::fromSettings()
+{
+    NkDataServiceLimits limits;
+    limits.kuyrukEnFazla = std::max(1, nkSetting(NkSettingKeys::DataServiceQueueMax).toInt());
+    limits.govdeEnFazla = std::max(0LL, nkSetting(NkSettingKeys::HttpMaxBodyBytes).toLongLong());
+    return limits;
+}
+
+NkDataService::NkDataService(QTcpServer *server, NkDataServiceLimits limits, QObject *parent)
+    : QObject(parent), m_server(server), m_limits(limits),
+      m_indirmeler(NkDatabaseLayout::SuiteDizini() + u"Setup"_s)
+{
+    connect(m_server, &QTcpServer::newConnection, this, &NkDataService::newConnections);
+    JvThreadXML = QThread::create([this] { JvThreadXMLExecute(); });
+    JvThreadXML->setObjectName(u"JvThreadXML"_s);
+    JvThreadXML->start();
+}
+
+NkDataService::~NkDataService()
+{
+    {
+        const QMutexLocker lock(&m_sdkKilidi);
+        m_bitir = true;
+        m_sdkVar.wakeAll();
+    }
+    JvThreadXML->wait();
+    delete JvThreadXML;
+}
+
+bool NkDataService::Start(const QHostAddress &address, quint16 port)
+{
+    return m_server->isListening() || m_server->listen(address, port);
+}
+
+void NkDataService::Stop()
+{
+    m_server->close();
+    for (const QPointer<TMyHttpConnection> &connection : std::as_const(m_connections))
+        if (connection)
+            connection->deleteLater();
+    m_connections.clear();
+}
+
+QString NkDataService::ErrorString() const
+{
+    return m_server->errorString();
+}
+
+void NkDataService::newConnections()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        const quint64 id = ++m_nextId;
+        auto *connection = new TMyHttpConnection(
+            socket, id, m_limits.govdeEnFazla,
+            [this](TMyHttpConnection &client, const NkHttpRequest &request) {
+                if (request.method == "POST")
+                    HttpServer1PostDocument(client, request);
+                else
+                    HttpServer1GetDocument(client, request);
+            },
+            this);
+        m_connections.insert(id, connection);
+        connect(connection, &QObject::destroyed, this, [this, id] { m_connections.remove(id); });
+    }
+}
+
+void NkDataService::HttpServer1GetDocument(TMyHttpConnection &connection, const NkHttpRequest &request)
+{
+    if (request.method != "GET") {
+        connection.Answer(501, "text/html", "Not Implemented");
+        return;
+    }
+    const QByteArrayView name = QByteArrayView(request.path).sliced(std::min<qsizetype>(1, request.path.size()));
+    const bool dataRequest = name.compare("getdata.html", Qt::CaseInsensitive) == 0;
+    if (dataRequest && !request.query.isEmpty()) {
+        const QStringList lines = NkDataServiceCodec::IstekSatirlari(NkDataServiceCodec::Base64Utf8Coz(request.query));
+        if (lines.isEmpty())
+            hataCevabi(connection, nkTranslate(u"Boş istek."_s));
+        else
+            SDKKuyrukEkle(connection.Id(), lines.join(u"\r\n"_s));
+        return;
+    }
+    // The program folder is never served, getdata.html there included.
+    const QString file = dataRequest ? QString() : m_indirmeler.IndirmeYolu(request.path);
+    if (file.isEmpty())
+        connection.Answer(404, "text/html", "Not Found");
+    else
+        connection.SendFile(file);
+}
+
+void NkDataService::HttpServer1PostDocument(TMyHttpConnection &connection, const NkHttpRequest &request)
+{
+    if (request.path != "/") {
+        connection.Answer(404, "text/html", "Not Found");
+        return;
+    }
+    HttpServer1PostedData(connection, request);
+}
+
+void NkDataService::HttpServer1PostedData(TMyHttpConnection &connection, const NkHttpRequest &request)
+{
+    const std::optional<QByteArray> data = NkDataServiceCodec::FormAlani(request.body, "DATA");
+    if (!data) {
+        connection.Answer(400, "text/html", "Bad Request");
+        return;
+    }
+    const QStringList lines = NkDataServiceCodec::IstekSatirlari(NkDataServiceCodec::Base64Utf8Coz(*data));
+    if (lines.isEmpty())
+        hataCevabi(connection, nkTranslate(u"Boş istek."_s));
+    else
+        SDKKuyrukEkle(connection.Id(), lines.join(u"\r\n"_s));
+}
+
+void NkDataService::hataCevabi(TMyHttpConnection &connection, const QString &message)
+{
+    connection.Answer(200, "text/html", NkDataServiceCodec::CevapKodla(u"ERROR : 1002\r\n"_s + message));
+}
+
+void NkDataService::SDKKuyrukEkle(quint64 connection, const QString &text)
+{
+    {
+        const QMutexLocker lock(&m_sdkKilidi);
+        if (qsizetype(m_sdkKuyruk.size()) < m_limits.kuyrukEnFazla) {
+            m_sdkKuyruk.push_back({connection, text});
+            m_sdkVar.wakeOne();
+            return;
+        }
+    }
+    if (TMyHttpConnection *client = m_connections.value(connection))
+        hataCevabi(*client, nkTranslate(u"Sunucu meşgul, lütfen daha sonra tekrar deneyin."_s));
+}
+
+void NkDataService::JvThreadXMLExecute()
+{
+    for (;;) {
+        TSDKKuyruk request;
+        {
+            QMutexLocker lock(&m_sdkKilidi);
+            while (m_sdkKuyruk.empty() && !m_bitir)
+                m_sdkVar.wait(&m_sdkKilidi);
+            if (m_bitir)
+                return;
+            request = std::move(m_sdkKuyruk.front());
+            m_sdkKuyruk.pop_front();
+        }
+        SDKIstekIsle(request);
+    }
+}
+
+void NkDataService::TCPKuyrukEkle(quint64 connection, const QString &text)
+{
+    {
+        const QMutexLocker lock(&KuyrukKilidi);
+        TCPKuyruk.append({connection, text});
+    }
+    QMetaObject::invokeMethod(this, &NkDataService::TCPKuyrukGonder, Qt::QueuedConnection);
+}
+
+void NkDataService::TCPKuyrukGonder()
+{
+    QList<TTCPQueue> replies;
+    {
+        const QMutexLocker lock(&KuyrukKilidi);
+        replies.swap(TCPKuyruk);
+    }
+    for (const TTCPQueue &reply : std::as_const(replies))
+        if (TMyHttpConnection *client = m_connections.value(reply.Connection))
+            client->Answer(200, "text/html", NkDataServiceCodec::CevapKodla(reply.Text));
+}

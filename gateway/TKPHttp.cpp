@@ -1,0 +1,199 @@
+#include "gateway/TKPHttp.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextEncodings.h"
+#include "gateway/NkDataServiceRights.h"
+#include "gateway/TKPGenel.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void require(bool condition, const QString &reason)
+{
+    if (!condition)
+        throw NkError(reason);
+}
+
+} // namespace
+
+std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, const QString &sql,
+                                               std::initializer_list<std::pair<QString, QVariant>> params)
+{
+    auto query = std::make_unique<TNkAdQuery>();
+    query->SetConnection(connection);
+    query->SetSQL(sql);
+    for (const auto &[name, value] : params)
+        query->ParamByName(name).SetValue(value);
+    query->Open();
+    return query;
+}
+
+TKPHttp::TKPHttp(QObject *owner) : QObject(owner), TimerOturum(new QTimer(this))
+{
+    TimerOturum->setObjectName(u"TimerOturum"_s);
+    TimerOturum->setInterval(60'000);
+    connect(TimerOturum, &QTimer::timeout, this, &TKPHttp::TimerOturumTimer);
+    TimerOturum->start();
+}
+
+TKPHttp::~TKPHttp() = default;
+
+bool TKPHttp::yoneticiMi(const QString &userName) const
+{
+    // Before the administrator's log-in there is no administrator to match.
+    return GenelCmp && !GenelCmp->DBUserName.isEmpty()
+        && userName.compare(GenelCmp->DBUserName, Qt::CaseInsensitive) == 0;
+}
+
+QString TKPHttp::yeniToken() const
+{
+    for (;;) {
+        quint32 words[4];
+        QRandomGenerator::system()->fillRange(words);
+        const QString token = QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex().toUpper());
+        if (std::none_of(m_oturumlar.begin(), m_oturumlar.end(),
+                         [&](const AHttpPers &oturum) { return oturum.Token == token; }))
+            return token;
+    }
+}
+
+QString TKPHttp::Giris(const QString &userName, const QString &password, int timeOutSeconds,
+                       TNkAdConnection *connection)
+{
+    qint64 personelKodu = 0;
+    const bool yonetici = yoneticiMi(userName);
+    if (yonetici) {
+        if (password.compare(NkText::Md5Metni(GenelCmp->DBPassword), Qt::CaseInsensitive) != 0)
+            return u"0"_s;
+    } else {
+        auto query = openQuery(connection,
+                               u"SELECT BLKODU FROM PERSONEL WHERE AKTIF=1 AND USERNAME=:USERNAME AND USERPWD=:USERPWD"_s,
+                               {{u"USERNAME"_s, userName}, {u"USERPWD"_s, password}});
+        personelKodu = query->IsEmpty() ? 0 : query->Fields(0)->AsLargeInt();
+        if (personelKodu <= 0)
+            return u"0"_s;
+    }
+    AHttpPers oturum;
+    oturum.KullaniciAdi = userName;
+    oturum.Parola = password;
+    oturum.PersonelKodu = personelKodu;
+    oturum.Olusturma = oturum.SonErisim = Saat();
+    oturum.ZamanAsimi = timeOutSeconds;
+    oturum.Yonetici = yonetici;
+    const QMutexLocker lock(&m_lock);
+    oturum.Token = yeniToken();
+    m_oturumlar.append(oturum);
+    return u"1&"_s + oturum.Token;
+}
+
+QString TKPHttp::Cikis(const QString &token)
+{
+    const QMutexLocker lock(&m_lock);
+    for (qsizetype i = 0; i < m_oturumlar.size(); ++i)
+        if (m_oturumlar[i].Token.compare(token, Qt::CaseInsensitive) == 0) {
+            OturumSil(i);
+            break;
+        }
+    return {};
+}
+
+std::optional<AHttpPers> TKPHttp::OturumBul(const QString &token)
+{
+    const QMutexLocker lock(&m_lock);
+    for (AHttpPers &oturum : m_oturumlar)
+        if (oturum.Token.compare(token, Qt::CaseInsensitive) == 0) {
+            oturum.SonErisim = Saat();
+            return oturum;
+        }
+    return std::nullopt;
+}
+
+qsizetype TKPHttp::OturumSayisi() const
+{
+    const QMutexLocker lock(&m_lock);
+    return m_oturumlar.size();
+}
+
+void TKPHttp::OturumSil(qsizetype index)
+{
+    m_oturumlar.removeAt(index);
+}
+
+void TKPHttp::TimerOturumTimer()
+{
+    TimerOturum->stop();
+    const QDateTime simdi = Saat();
+    {
+        const QMutexLocker lock(&m_lock);
+        for (qsizetype i = m_oturumlar.size() - 1; i >= 0; --i)
+            if (m_oturumlar[i].SonErisim.secsTo(simdi) > m_oturumlar[i].ZamanAsimi)
+                OturumSil(i);
+    }
+    TimerOturum->start();
+}
+
+std::unique_ptr<TNkAdConnection> TKPHttp::IstekBaglantisi() const
+{
+    require(GenelCmp && SirketDB, nkTranslate(u"Veri servisi henüz hazır değil."_s));
+    auto baglanti = std::make_unique<TNkAdConnection>();
+    GenelCmp->ConnectDatabase(SirketDB, baglanti.get(), false, SirketDB->Params().Value(u"Database"_s));
+    return baglanti;
+}
+
+std::unique_ptr<TNkAdConnection> TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
+                                                          TNkAdConnection *requestConnection,
+                                                          const AHttpPers &session)
+{
+    nkCheckNamePart(companyCode, nkTranslate(u"Şirket kodu"_s), false);
+    static const QRegularExpression fourDigits(u"^[0-9]{4}$"_s);
+    require(fourDigits.match(year).hasMatch(), nkTranslate(u"Geçersiz çalışma yılı : "_s) + year);
+
+    auto sirket = openQuery(requestConnection, u"SELECT * FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU"_s,
+                            {{u"SIRKETKODU"_s, companyCode}});
+    require(!sirket->IsEmpty(), nkTranslate(u"Şirket bulunamadı : "_s) + companyCode);
+    const qint64 sirketKodu = sirket->FieldByName(u"BLKODU"_s).AsLargeInt();
+    auto yil = openQuery(requestConnection,
+                         u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=:BLMASKODU AND CALISMA_YILI=:CALISMA_YILI"_s,
+                         {{u"BLMASKODU"_s, sirketKodu}, {u"CALISMA_YILI"_s, year.toInt()}});
+    require(!yil->IsEmpty(), nkTranslate(u"Çalışma yılı bulunamadı : "_s) + companyCode + u' ' + year);
+    if (!session.Yonetici) {
+        auto yetki = openQuery(requestConnection,
+                               u"SELECT YETKILER, CALISMA_YILI_YETKISI FROM PERSONEL_YETKI "
+                               "WHERE BLPERSONELKODU=:BLPERSONELKODU AND BLSIRKETKODU=:BLSIRKETKODU"_s,
+                               {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"BLSIRKETKODU"_s, sirketKodu}});
+        require(!yetki->IsEmpty() && TD_Genel::YetkiVar(yetki->FieldByName(u"YETKILER"_s).AsString(), u"PO"_s)
+                    && NkDataServiceRights::YilYetkili(yetki->FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString(),
+                                                       year),
+                nkTranslate(u"Bu şirket ve çalışma yılı için yetkiniz yok : "_s) + companyCode + u' ' + year);
+    }
+
+    const QString veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *sirket,
+                                                           yil.get(), u"S"_s);
+    auto baglanti = std::make_unique<TNkAdConnection>();
+    GenelCmp->ConnectDatabase(requestConnection, baglanti.get(), true, veritabani);
+    return baglanti;
+}
+
+QDateTime TKPHttp::TarihCevir(const QString &text, const QDateTime &defaultValue)
+{
+    static const QStringList formats{u"d.M.yyyy H:m:s"_s, u"d.M.yyyy H:m"_s, u"d.M.yyyy"_s};
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        const QDateTime value = QDateTime::fromString(trimmed, format);
+        if (value.isValid())
+            return value.date() < QDate(1899, 12, 31) ? defaultValue : value;
+    }
+    return defaultValue;
+}

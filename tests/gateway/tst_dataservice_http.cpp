@@ -1,0 +1,239 @@
+// The transport of the data service on a real listener: paths, bodies,
+// order, keep-alive, clients that leave.
+#include "tests/gateway/DataServiceFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray get(const QByteArray &target)
+{
+    return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+QByteArray post(const QByteArray &path, const QByteArray &body, qsizetype announced = -1)
+{
+    return "POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+        + QByteArray::number(announced < 0 ? body.size() : announced) + "\r\n\r\n" + body;
+}
+
+QByteArray base64(const QString &text)
+{
+    return text.toUtf8().toBase64();
+}
+
+// Refused without a look at the database.
+QString wrongAdminPassword()
+{
+    return u"command=login&username=%1&password=x"_s.arg(TestDatabase::user());
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TestDataServiceHttp : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void getPaths_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("file");   // body of a download
+        QTest::addColumn<QString>("reply");     // text of a data reply
+        const QByteArray login = base64(wrongAdminPassword());
+        QTest::newRow("setup file") << "/setup.exe"_ba << 200 << "SETUP"_ba << QString();
+        QTest::newRow("escaped backslash looked up unchanged") << "/%5Cyol.txt"_ba << 200 << "ESCAPED"_ba
+                                                               << QString();
+        QTest::newRow("dot dot") << "/..%5Cmerkan.ini"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("dot dot alone") << "/.."_ba << 404 << QByteArray() << QString();
+        QTest::newRow("subfolder") << "/sub/setup.exe"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("backslash") << "/a\\setup.exe"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("program folder file") << "/merkan.ini"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("default document") << "/"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("getdata without query") << "/getdata.html"_ba << 404 << QByteArray() << QString();
+        QTest::newRow("getdata in a subfolder") << "/sub/getdata.html?" + login << 404 << QByteArray() << QString();
+        QTest::newRow("getdata any case") << "/GetData.HTML?" + login << 200 << QByteArray() << u"0"_s;
+        QTest::newRow("query decoding to nothing") << "/getdata.html?===="_ba << 200 << QByteArray()
+                                                   << u"ERROR : 1002\r\nBoş istek."_s;
+        QTest::newRow("not a package") << "/FILENAME=" + base64(u"/etc/passwd"_s) + "^MLONGFILENAME=True" << 404
+                                       << QByteArray() << QString();
+    }
+    void getPaths()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, reply);
+        DataServiceFixture f({}, false);
+        writeFile(f.setupFolder() + u"setup.exe"_s, "SETUP");
+        writeFile(f.setupFolder() + u"%5Cyol.txt"_s, "ESCAPED");
+        f.program.writeFile(u"merkan.ini"_s, "SECRET");
+        f.program.writeFile(u"index.html"_s, "INDEX");
+        f.program.writeFile(u"getdata.html"_s, "PAGE");
+
+        const HttpExchange exchange = httpExchange(f.port(), get(target), 1);
+        QCOMPARE(exchange.replies.size(), 1);
+        QCOMPARE(exchange.replies[0].status, status);
+        if (!reply.isNull())
+            QCOMPARE(exchange.replies[0].text(), reply);
+        else if (status == 200)
+            QCOMPARE(exchange.replies[0].body, file);
+    }
+
+    // A package is named by the Base64 of its full path, "/" and all; only
+    // registered packages are served.
+    void longFileNames()
+    {
+        DataServiceFixture f({}, false);
+        const QString folder = f.program.suitePath() + u"Temp"_s;
+        QVERIFY(QDir().mkpath(folder));
+        // "?" at the third place of a group of three gives "/" in Base64.
+        QString package;
+        for (int shift = 0; shift < 3 && !base64(package).contains('/'); ++shift)
+            package = folder + u'/' + QString(shift, u'x') + u"?paket.zip"_s;
+        QVERIFY(base64(package).contains('/'));
+        const QString other = folder + u"/diger.zip"_s;
+        writeFile(package, "PACKAGE");
+        writeFile(other, "OTHER");
+        f.program.writeFile(u"merkan.ini"_s, "SECRET");
+        f.service->Indirmeler().PaketEkle(package);
+        const auto request = [](const QString &path) {
+            return get("/FILENAME=" + base64(path) + "^MLONGFILENAME=True");
+        };
+
+        HttpExchange exchange = httpExchange(f.port(), request(package), 1);
+        QCOMPARE(exchange.replies.value(0).status, 200);
+        QCOMPARE(exchange.replies[0].body, "PACKAGE"_ba);
+        for (const QString &refused : {other, f.program.filePath(u"merkan.ini"_s), folder + u"/../Temp/x"_s}) {
+            exchange = httpExchange(f.port(), request(refused), 1);
+            QCOMPARE(exchange.replies.value(0).status, 404);
+        }
+        f.service->Indirmeler().PaketSil(package);
+        QCOMPARE(httpExchange(f.port(), request(package), 1).replies.value(0).status, 404);
+    }
+
+    void postBodies_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QString>("reply"); // text of the first reply, when a data reply
+        QTest::addColumn<bool>("closed");
+        const QByteArray data = "DATA=" + base64(wrongAdminPassword()).toPercentEncoding();
+        QTest::newRow("data") << post("/", data) << QList<int>{200} << u"0"_s << false;
+        QTest::newRow("data among fields") << post("/", "A=1&data=" + base64(wrongAdminPassword()) + "&B=2")
+                                           << QList<int>{200} << u"0"_s << false;
+        QTest::newRow("data missing") << post("/", "X=1") << QList<int>{400} << QString() << false;
+        QTest::newRow("data empty") << post("/", "DATA=") << QList<int>{200} << u"ERROR : 1002\r\nBoş istek."_s
+                                    << false;
+        QTest::newRow("other path") << post("/getdata.html", data) << QList<int>{404} << QString() << false;
+        // Line breaks after a body are the gap before a next request.
+        QTest::newRow("surplus line break") << post("/", data) + "\r\n" + get("/x") << QList<int>{200, 404}
+                                            << u"0"_s << false;
+        QTest::newRow("surplus bytes") << post("/", data) + "surplus\r\n\r\n" << QList<int>{200, 400} << u"0"_s
+                                       << true;
+        QTest::newRow("too long") << post("/", QByteArray(), 1025) << QList<int>{413} << QString() << true;
+        QTest::newRow("chunked") << "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"_ba << QList<int>{501}
+                                 << QString() << true;
+    }
+    void postBodies()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QString, reply);
+        QFETCH(bool, closed);
+        NkDataServiceLimits limits;
+        limits.govdeEnFazla = 1024;
+        DataServiceFixture f(limits, false);
+        const HttpExchange exchange = httpExchange(f.port(), raw, int(statuses.size()), closed);
+        QList<int> got;
+        for (const HttpReply &r : exchange.replies)
+            got << r.status;
+        QCOMPARE(got, statuses);
+        if (!reply.isNull())
+            QCOMPARE(exchange.replies[0].text(), reply);
+        QCOMPARE(exchange.closedByServer, closed);
+    }
+
+    // Requests sent at once are answered in the order they were sent.
+    void fiftyRequestsAnsweredInOrder()
+    {
+        DataServiceFixture f({}, false);
+        const QString token = f.adminLogin();
+        QByteArray raw;
+        for (int i = 0; i < 50; ++i)
+            raw += getDataRequest(u"command=komut_%1&tPwd=%2"_s.arg(i).arg(token));
+        const HttpExchange exchange = httpExchange(f.port(), raw, 50);
+        QCOMPARE(exchange.replies.size(), 50);
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(exchange.replies[i].text(), u"ERROR : 1002\r\nBilinmeyen komut : komut_%1"_s.arg(i));
+
+        // and fifty clients at once each get their own answer
+        std::vector<std::unique_ptr<QTcpSocket>> clients;
+        for (int i = 0; i < 50; ++i) {
+            clients.push_back(std::make_unique<QTcpSocket>());
+            clients.back()->connectToHost(QHostAddress::LocalHost, f.port());
+            clients.back()->write(getDataRequest(u"command=istemci_%1&tPwd=%2"_s.arg(i).arg(token)));
+        }
+        for (int i = 0; i < 50; ++i) {
+            QTcpSocket &client = *clients[i];
+            const QByteArray expected = u"ERROR : 1002\r\nBilinmeyen komut : istemci_%1"_s.arg(i).toUtf8().toBase64();
+            QTRY_VERIFY_WITH_TIMEOUT(client.peek(1 << 16).endsWith("\r\n\r\n" + expected), 60000);
+        }
+    }
+
+    // A request that finds the worker's queue full is answered at once.
+    void fullQueueAnswersBusy()
+    {
+        NkDataServiceLimits limits;
+        limits.kuyrukEnFazla = 0;
+        DataServiceFixture f(limits, false);
+        QCOMPARE(f.ask(wrongAdminPassword()), u"ERROR : 1002\r\nSunucu meşgul, lütfen daha sonra tekrar deneyin."_s);
+    }
+
+    // Keep-alive ends after 100 requests on one connection.
+    void keepAliveEndsAfterHundredRequests()
+    {
+        DataServiceFixture f({}, false);
+        QByteArray raw;
+        for (int i = 0; i < 101; ++i)
+            raw += get("/yok.exe");
+        const HttpExchange exchange = httpExchange(f.port(), raw, 101, true);
+        QCOMPARE(exchange.replies.size(), 100);
+        QVERIFY(!exchange.replies[98].head.contains("Connection: close"));
+        QVERIFY(exchange.replies[99].head.contains("Connection: close"));
+        QVERIFY(exchange.closedByServer);
+    }
+
+    // A client that leaves before its reply is simply not answered; its
+    // request still runs.
+    void clientGoneBeforeReplyHarmsNothing()
+    {
+        DataServiceFixture f({}, false);
+        const QString token = f.adminLogin();
+        for (int i = 0; i < 10; ++i) {
+            QTcpSocket client;
+            client.connectToHost(QHostAddress::LocalHost, f.port());
+            QVERIFY(client.waitForConnected(10000));
+            client.write(getDataRequest(u"command=komut&tPwd="_s + token));
+            QVERIFY(client.waitForBytesWritten(10000));
+            client.abort();
+        }
+        QCOMPARE(f.ask(u"command=komut&tPwd="_s + token), u"ERROR : 1002\r\nBilinmeyen komut : komut"_s);
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestDataServiceHttp)
+#include "tst_dataservice_http.moc"

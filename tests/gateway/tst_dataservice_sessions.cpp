@@ -1,0 +1,181 @@
+// Log-in, tokens, log-out, the token check, the command table and the sweep.
+#include "core/text/NkTextEncodings.h"
+#include "tests/gateway/DataServiceFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An active user ALI ("parola") and an inactive one VELI ("parola").
+QStringList users()
+{
+    const QString md5 = NkText::Md5Metni(u"parola"_s);
+    return {u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (7, 'ALI', '%1', 1)"_s.arg(md5),
+            u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (8, 'VELI', '%1', 0)"_s.arg(md5)};
+}
+
+} // namespace
+
+class TestDataServiceSessions : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void logins_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<bool>("accepted");
+        const QString admin = TestDatabase::user();
+        const QString adminMd5 = DataServiceFixture::adminPassword();
+        const QString md5 = NkText::Md5Metni(u"parola"_s);
+        QTest::newRow("administrator") << u"command=login&username=%1&password=%2"_s.arg(admin, adminMd5) << true;
+        QTest::newRow("administrator, other case, lower-case md5")
+            << u"command=LoGiN&username=%1&password=%2"_s.arg(admin.toUpper(), adminMd5.toLower()) << true;
+        QTest::newRow("administrator, wrong password")
+            << u"command=login&username=%1&password=%2"_s.arg(admin, md5) << false;
+        QTest::newRow("administrator, clear password")
+            << u"command=login&username=%1&password=%2"_s.arg(admin, TestDatabase::password()) << false;
+        QTest::newRow("active user") << u"command=login&username=ALI&password=%1"_s.arg(md5) << true;
+        QTest::newRow("active user, wrong password")
+            << u"command=login&username=ALI&password=%1"_s.arg(adminMd5) << false;
+        QTest::newRow("inactive user") << u"command=login&username=VELI&password=%1"_s.arg(md5) << false;
+        QTest::newRow("quote in the name") << u"command=login&username=A'LI&password=%1"_s.arg(md5) << false;
+        QTest::newRow("empty user") << u"command=login&username=&password="_s << false;
+    }
+    void logins()
+    {
+        QFETCH(QString, request);
+        QFETCH(bool, accepted);
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        f.run(users());
+        const QString reply = f.ask(request);
+        if (accepted)
+            QVERIFY2(QRegularExpression(u"^1&[0-9A-F]{32}$"_s).match(reply).hasMatch(), qPrintable(reply));
+        else
+            QCOMPARE(reply, u"0"_s);
+        QCOMPARE(f.kpHttp.OturumSayisi(), accepted ? 1 : 0);
+    }
+
+    void tokensDifferAndIgnoreCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        const QString first = f.adminLogin();
+        const QString second = f.adminLogin();
+        QVERIFY(first != second);
+        QVERIFY(f.ask(u"command=get_companylist&tPwd="_s + first.toLower()).startsWith(u"<?xml"_s));
+        QVERIFY(f.ask(u"command=get_companylist&tPwd="_s + second).startsWith(u"<?xml"_s));
+    }
+
+    void logoutEndsTheSession()
+    {
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        const QString token = f.adminLogin();
+        QCOMPARE(f.ask(u"command=wlogout&tPwd="_s + token.toLower()), QString());
+        QCOMPARE(f.ask(u"command=get_companylist&tPwd="_s + token), u"ERROR : 1001"_s);
+        QCOMPARE(f.ask(u"command=wlogout&tPwd="_s + token), QString());
+        QCOMPARE(f.ask(u"command=wlogout&tPwd=nothing"_s), QString());
+    }
+
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("empty, live token") << QString() << true << u"ERROR : 1002\r\nKomut belirtilmemiş."_s;
+        QTest::newRow("empty, dead token") << QString() << false << u"ERROR : 1001"_s;
+        QTest::newRow("list, dead token") << u"get_companylist"_s << false << u"ERROR : 1001"_s;
+        QTest::newRow("unknown") << u"Get_Nothing"_s << true << u"ERROR : 1002\r\nBilinmeyen komut : get_nothing"_s;
+        QTest::newRow("waiting for the year tables") << u"GET_CARILIST"_s << true
+                                                     << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : get_carilist"_s;
+        QTest::newRow("document posting") << u"PostXML_Fatura"_s << true
+                                          << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : postxml_fatura"_s;
+        QTest::newRow("the bare prefix") << u"postxml_"_s << true
+                                         << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : postxml_"_s;
+    }
+    void commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, live);
+        QFETCH(QString, reply);
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        const QString token = live ? f.adminLogin() : u"0123456789ABCDEF0123456789ABCDEF"_s;
+        QCOMPARE(f.ask(u"command=%1&tPwd=%2"_s.arg(command, token)), reply);
+    }
+
+    // Every exception becomes "ERROR : 1002" with its message, also before
+    // the data-service object exists and when the database refuses.
+    void exceptionsAnswer1002()
+    {
+        QCOMPARE(NkDataService::IstekCevabi(nullptr, u"command=login"_s),
+                 u"ERROR : 1002\r\nVeri servisi henüz hazır değil."_s);
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        f.sirketDB->Params().SetValue(u"Database"_s, f.company.database().path() + u".yok"_s);
+        const QString reply = f.ask(u"command=login&username=ALI&password=x"_s);
+        QVERIFY2(reply.startsWith(u"ERROR : 1002\r\n"_s) && reply.size() > 14, qPrintable(reply));
+        QVERIFY(!reply.contains(u"password"_s, Qt::CaseInsensitive));
+    }
+
+    // A session idle for exactly its time-out stays; one idle a second longer
+    // goes with the next sweep. A lookup renews it.
+    void sweepDropsIdleSessions()
+    {
+        TNkGenelCmp genel;
+        genel.DBUserName = u"SYSDBA"_s;
+        genel.DBPassword = u"gizli"_s;
+        TKPHttp kpHttp;
+        kpHttp.GenelCmp = &genel;
+        QDateTime now(QDate(2026, 5, 4), QTime(10, 0));
+        kpHttp.Saat = [&now] { return now; };
+        const QString first = kpHttp.Giris(u"sysdba"_s, NkText::Md5Metni(u"gizli"_s), 60, nullptr).mid(2);
+        now = now.addSecs(30);
+        const QString second = kpHttp.Giris(u"SYSDBA"_s, NkText::Md5Metni(u"gizli"_s), 60, nullptr).mid(2);
+        QCOMPARE(kpHttp.OturumSayisi(), 2);
+
+        now = now.addSecs(30); // first: 60 s idle, second: 30 s
+        kpHttp.TimerOturumTimer();
+        QCOMPARE(kpHttp.OturumSayisi(), 2);
+        now = now.addSecs(1);
+        kpHttp.TimerOturumTimer();
+        QCOMPARE(kpHttp.OturumSayisi(), 1);
+        QVERIFY(!kpHttp.OturumBul(first));
+        QVERIFY(kpHttp.OturumBul(second.toLower())); // renewed now
+        now = now.addSecs(60);
+        kpHttp.TimerOturumTimer();
+        QCOMPARE(kpHttp.OturumSayisi(), 1);
+        QVERIFY(kpHttp.TimerOturum->isActive());
+        now = now.addSecs(61);
+        kpHttp.TimerOturumTimer();
+        QCOMPARE(kpHttp.OturumSayisi(), 0);
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime fallback(QDate(2000, 1, 1), QTime(0, 0));
+        QTest::newRow("date") << u"04.05.2026"_s << QDateTime(QDate(2026, 5, 4), QTime(0, 0));
+        QTest::newRow("date and time") << u"4.5.2026 13:14:15"_s << QDateTime(QDate(2026, 5, 4), QTime(13, 14, 15));
+        QTest::newRow("first day") << u"31.12.1899"_s << QDateTime(QDate(1899, 12, 31), QTime(0, 0));
+        QTest::newRow("before the first day") << u"30.12.1899"_s << fallback;
+        QTest::newRow("not a date") << u"yarın"_s << fallback;
+        QTest::newRow("empty") << QString() << fallback;
+    }
+    void dates()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(TKPHttp::TarihCevir(text, QDateTime(QDate(2000, 1, 1), QTime(0, 0))), expected);
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestDataServiceSessions)
+#include "tst_dataservice_sessions.moc"
