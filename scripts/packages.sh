@@ -12,7 +12,7 @@ PACKAGES=(
   libqt6sql6-ibase libqt6sql6-odbc libqt6sql6-sqlite
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   unixodbc unixodbc-dev odbcinst tdsodbc
-  libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libssl-dev zlib1g-dev libsqlite3-dev libjpeg-dev
+  libzip-dev zipcmp zipmerge ziptool libcurl4-openssl-dev libssl-dev zlib1g-dev libsqlite3-dev libjpeg-dev libsystemd-dev
   openssl python3 python3-xlrd python3-olefile libreoffice-calc-nogui libxlsxwriter-dev poppler-utils
 )
 

@@ -12,6 +12,11 @@
 inline constexpr const char *ServisSurumDosyasi = "PKSrv_DBVers.Ini";
 inline constexpr const char *ServisAyarDosyasi = "PKSrv_Settings.Ini";
 
+// The service program beside the main program, and its service.
+inline constexpr const char *ServisProgramDosyasi = "MerkanSvc";
+inline constexpr const char *ServisAdi = "PelmarControlPanel7";
+inline constexpr const char *ServisGorunenAdi = "TORMELIN Pelmar Control Panel 7";
+
 struct NkServiceSettings
 {
     TDatabaseType databaseType = dbtFirebird;

@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkWideFields.h"
 
 #include <QScopeGuard>
 #include <optional>
@@ -186,13 +187,7 @@ void TNkGenelCmp::FieldToUnicode(QObject *owner, bool force)
             continue;
         const bool wasActive = dataSet->Active();
         dataSet->Close();
-        for (int i = dataSet->FieldCount() - 1; i >= 0; --i) {
-            NkField *field = dataSet->Fields(i);
-            if (field->DataType() == NkDataType::String)
-                field->SetDataType(NkDataType::WideString);
-            else if (field->DataType() == NkDataType::Memo)
-                field->SetDataType(NkDataType::WideMemo);
-        }
+        nkWidenTextFields(*dataSet);
         if (wasActive)
             dataSet->Open();
     }

@@ -1,0 +1,85 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/files/SuitePrograms.h"
+#include "service/ServiceLog.h"
+#include "service/ServiceSettings.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+
+class QTcpServer;
+
+// The service program's module: reads the main program's service settings,
+// connects to the company database on its timer and answers the gateway's
+// log-in on a port of its own. Everything runs on the one event loop, so
+// connection attempts and log-ins never overlap.
+class TPelmarControlPanel7 : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TPelmarControlPanel7(QObject *parent = nullptr);
+    ~TPelmarControlPanel7() override;
+
+    // Environment variable naming the address to listen on ("0.0.0.0" without it).
+    static constexpr const char *ListenAddressVariable = "MERKAN_SVC_LISTEN_ADDRESS";
+    static constexpr int AttemptLimit = 100;
+
+    // The start, then the first connection attempt; the supervisor hears
+    // that the service is ready.
+    void ServiceStart();
+    void ServiceExecute();
+    // Logs "Service stopped", closes the log and the listening socket.
+    void ServiceStop();
+    void Timer1Timer();
+
+    void LogYaz(const QString &text) { m_log.LogYaz(text); }
+
+    // The service ended itself: the exit code the program ends with.
+    int exitCode() const { return m_exitCode; }
+
+    QTcpServer *const WSocketServer1;
+    TNkAdConnection Sirket_DB;
+    TNkAdQuery ClientAccess_Ds;
+    TNkAdQuery Users_Q;
+    TNkAdQuery TerminalKont_Q;
+    QTimer Timer1;
+
+    const NkServiceConfig &Ayarlar() const { return m_ayarlar; }
+    const NkProgramKurulu &Kurulu() const { return m_kurulu; }
+    NkDatabaseLayout Layout() const;
+    // "Database_FB<addition>/" or "Database_MSSQL<addition>/" beside the program folder.
+    QString VeritabaniDizini() const;
+    // Company database: its file under Firebird, its name under SQL Server.
+    QString SirketVeritabani() const;
+
+    // Adds the terminal to CLIENTS at once when no row holds this CLIENTID and PROGRAM.
+    void TerminalKaydet(const QString &clientId, const QString &program);
+    qint64 NewKodu(const QString &generator, qint64 step);
+
+Q_SIGNALS:
+    // The service ended itself; the program ends with exitCode().
+    void finished();
+
+private:
+    void LogAc();
+    bool AyarlariOku();
+    void UnicodeAlanlar();
+    void listen();
+    void kurulumlariOku();
+    void baglantiAyarla();
+    void kendiniSonlandir(const QString &reason);
+    void WSocketServer1ClientConnect();
+    void ClientAccess_DsBeforePost(NkDataSet &dataSet);
+    void ClientAccess_DsAfterPost(NkDataSet &dataSet);
+
+    QString m_programFolder;
+    NkServiceLog m_log;
+    NkServiceConfig m_ayarlar;
+    NkProgramKurulu m_kurulu;
+    int m_attempts = 0;
+    int m_exitCode = 0;
+    bool m_stopped = false;
+};
