@@ -144,6 +144,17 @@ NkGatewayLoginResult NkGatewayLogin::LogIn(const QString &requestText, const NkG
     return result;
 }
 
+NkGatewayLoginResult NkGatewayLogin::Refuse(const QString &requestText, const QString &error,
+                                            const NkGatewayLoginSettings &settings) const
+{
+    using NkGatewayRequest::Item;
+    NkGatewayLoginResult result;
+    result.error = error;
+    const QString surum = GerekliSurum(settings.suiteFolder, Item(requestText, u"EXEDIRNAME"), Item(requestText, u"EXENAME"));
+    result.reply = reply(result, {}, {}, {}, surum, {}, settings);
+    return result;
+}
+
 NkGatewayLogin::Identity NkGatewayLogin::identify(const QString &userName, const QString &password,
                                                   const NkGatewayLoginSettings &settings)
 {

@@ -105,6 +105,10 @@ public:
     // The log-in of a normalised request text. Never raises for a database
     // error: it is answered (see databaseFailure).
     NkGatewayLoginResult LogIn(const QString &requestText, const NkGatewayLoginSettings &settings);
+    // The failed reply to a log-in that cannot be checked (no company
+    // connection yet): SERVER_ERROR the error, no lists; no database is used.
+    NkGatewayLoginResult Refuse(const QString &requestText, const QString &error,
+                                const NkGatewayLoginSettings &settings) const;
 
     // SERVER_SURUM: the installed program's version, or the lowest one when
     // that is newer; empty for a program outside the table or a name that

@@ -2,12 +2,18 @@
 
 #include "core/NkErrors.h"
 #include "core/ProgramFolders.h"
+#include "core/Version.h"
+#include "core/cipher/NkLineCipher.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/db/NkField.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/db/NkWideFields.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/sql/NkKeySql.h"
+#include "gateway/NkExceptionClassName.h"
+#include "gateway/NkGatewayRequest.h"
+#include "gateway/NkGatewayServer.h"
+#include "gateway/TTcpSrvClient.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SystemdNotify.h"
 
@@ -48,13 +54,12 @@ TPelmarControlPanel7::TPelmarControlPanel7(QObject *parent)
     ClientAccess_Ds.CreateField(u"CLIENTID"_s, NkDataType::String, 50);
     ClientAccess_Ds.CreateField(u"PROGRAM"_s, NkDataType::String, 25);
     ClientAccess_Ds.BeforePost = [this](NkDataSet &dataSet) { ClientAccess_DsBeforePost(dataSet); };
-    ClientAccess_Ds.AfterPost = [this](NkDataSet &dataSet) { ClientAccess_DsAfterPost(dataSet); };
-    ClientAccess_Ds.AfterDelete = ClientAccess_Ds.AfterPost;
     Users_Q.SetConnection(&Sirket_DB);
     TerminalKont_Q.SetConnection(&Sirket_DB);
 
     Timer1.setInterval(5000);
     Timer1.setSingleShot(false);
+    m_login = std::make_unique<NkGatewayLogin>(LoginOptions(), Sirket_DB, &ClientAccess_Ds);
     connect(&Timer1, &QTimer::timeout, this, &TPelmarControlPanel7::Timer1Timer);
     WSocketServer1->setMaxPendingConnections(5);
     connect(WSocketServer1, &QTcpServer::newConnection, this, &TPelmarControlPanel7::WSocketServer1ClientConnect);
@@ -203,6 +208,7 @@ void TPelmarControlPanel7::Timer1Timer()
         ++m_attempts;
         Sirket_DB.Open();
         LogYaz(u"Connected Sirket Database"_s);
+        ClientAccess_Ds.Open();
     } catch (const std::exception &e) {
         const QString message = errorText(e);
         LogYaz(message);
@@ -235,12 +241,106 @@ void TPelmarControlPanel7::ServiceStop()
 void TPelmarControlPanel7::WSocketServer1ClientConnect()
 {
     while (QTcpSocket *socket = WSocketServer1->nextPendingConnection()) {
-        LogYaz(u"New Connection :  Remote: %1/%2 Local: %3/%4"_s.arg(socket->peerAddress().toString())
-                   .arg(socket->peerPort())
-                   .arg(socket->localAddress().toString())
-                   .arg(socket->localPort()));
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        try {
+            auto *client = new TTcpSrvClient(socket, NkGatewayServer::DefaultMaxLineBytes, this);
+            LogYaz(u"New Connection :  Remote: "_s + client->PeerAddr() + u"/"_s + client->PeerPort() + u" Local: "_s
+                   + client->LocalAddr() + u"/"_s + client->LocalPort());
+            connect(client, &TTcpSrvClient::LineReceived, this, [this](TTcpSrvClient *c) { TCPSatirGeldi(*c); });
+            connect(client, &TTcpSrvClient::LineLimitExceeded, this, [](TTcpSrvClient *c) { c->Abort(); });
+            connect(client, &TTcpSrvClient::Closed, this, [](TTcpSrvClient *c) { c->deleteLater(); });
+            client->ConnectTime = QDateTime::currentDateTime();
+        } catch (const std::exception &e) {
+            LogYaz(errorText(e));
+        }
     }
+}
+
+void TPelmarControlPanel7::TCPSatirGeldi(TTcpSrvClient &client)
+{
+    while (client.ReceivedLine.endsWith(u'\r') || client.ReceivedLine.endsWith(u'\n'))
+        client.ReceivedLine.chop(1);
+    try {
+        TCPIstekIsle(client);
+    } catch (const std::exception &e) {
+        TCPIstemciHatasi(client, nkExceptionClassName(e) + u": "_s + errorText(e));
+    }
+}
+
+void TPelmarControlPanel7::TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure)
+{
+    LogYaz(failure);
+    client.Close();
+}
+
+NkGatewayLoginOptions TPelmarControlPanel7::LoginOptions()
+{
+    NkGatewayLoginOptions options;
+    // The programs the service knows, with the main program's lowest versions.
+    static const QStringList programs{
+        u"ptradedesk7.exe"_s,   u"pfledger7.exe"_s,   u"pcledger7.exe"_s,    u"ptaxreturns7.exe"_s,
+        u"pfixedassets7.exe"_s, u"pstaffing7.exe"_s,  u"pquicktill7.exe"_s,  u"plodgedesk7.exe"_s,
+        u"ppricekiosk7.exe"_s,  u"pdinerdesk7.exe"_s, u"pvisitlog7.exe"_s,   u"pfieldhub7.exe"_s,
+        u"pdoorscreen7.exe"_s,  u"pgaragedesk7.exe"_s, u"pejournal.exe"_s,
+    };
+    for (const auto &entry : NkGatewayLoginOptions::GatewayMinimumVersions()) {
+        if (programs.contains(entry.first))
+            options.minimumVersions.append(entry);
+    }
+    options.offlineCheck = false;
+    options.translateTexts = false;
+    options.fullReply = false;
+    options.postTerminalAtOnce = true;
+    options.orderedUserList = false;
+    return options;
+}
+
+NkGatewayLoginSettings TPelmarControlPanel7::GatewayLoginSettings() const
+{
+    NkGatewayLoginSettings settings;
+    const NkDatabaseLayout layout = Layout();
+    settings.databaseType = layout.databaseType();
+    settings.dbUserName = m_ayarlar.userName;
+    settings.dbPassword = m_ayarlar.password;
+    settings.dbCollate = m_ayarlar.collation;
+    settings.dbIsUnicode = m_ayarlar.unicode;
+    if (settings.databaseType == dbtFirebird)
+        settings.dbPath = layout.VeritabaniDizini();
+    settings.dbCharSet = m_ayarlar.charSet;
+    const NkDatabaseNames names = layout.DBAdlari();
+    settings.aliases = {names.SirketDBAdi,    names.PelmarDBAdi, names.GMuhasebeDBAdi, names.IKaynakDBAdi,
+                        names.IMuhasebeDBAdi, names.DosyaDBAdi,  names.Dosya2DBAdi};
+    settings.installed = {m_kurulu.ERP,      m_kurulu.GenelMuhasebe, m_kurulu.Beyanname, m_kurulu.Isletme,
+                          m_kurulu.Demirbas, m_kurulu.IKaynak,       m_kurulu.EDefter};
+    settings.dbVersions = {m_ayarlar.onMuhasebeDBVer, m_ayarlar.gMuhasebeDBVer, m_ayarlar.iMuhasebeDBVer,
+                           m_ayarlar.iKaynakDBVer};
+    settings.dbInstance = m_ayarlar.instance;
+    settings.dbOsAuthent = m_ayarlar.osAuthent;
+    settings.kpVersion = NkSurum::SurumMetni(NkSurum::NkProgram::MerkanSvc).mid(1);
+    settings.suiteFolder = NkDatabaseLayout::SuiteDizini();
+    return settings;
+}
+
+void TPelmarControlPanel7::TCPIstekIsle(TTcpSrvClient &client)
+{
+    const QString text = NkGatewayRequest::FromLine(client.ReceivedLine, NkLineCipher::protocolKey());
+    if (nkGatewayRule(text) != NkGatewayRule::Login)
+        return;
+    const NkGatewayLoginSettings settings = GatewayLoginSettings();
+    const NkGatewayLoginResult result
+        = Sirket_DB.Connected()
+              ? m_login->LogIn(text, settings)
+              : m_login->Refuse(text, u"Şirket veritabanına henüz bağlanılamadı."_s, settings);
+    if (result.succeeded) {
+        client.UserName = result.userName;
+        client.DisplayName = result.displayName;
+        client.ClientId = result.clientId;
+        client.ProgramCode = result.program;
+    } else {
+        client.ClearLogin();
+    }
+    client.SendBytes(NkLineCipher::encipher(result.reply, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+    if (!result.databaseFailure.isEmpty())
+        TCPIstemciHatasi(client, result.databaseFailure);
 }
 
 qint64 TPelmarControlPanel7::NewKodu(const QString &generator, qint64 step)
@@ -256,27 +356,9 @@ qint64 TPelmarControlPanel7::NewKodu(const QString &generator, qint64 step)
     }
 }
 
-void TPelmarControlPanel7::TerminalKaydet(const QString &clientId, const QString &program)
-{
-    if (!ClientAccess_Ds.Active())
-        ClientAccess_Ds.Open();
-    if (ClientAccess_Ds.Locate(u"CLIENTID;PROGRAM"_s, {clientId, program}))
-        return;
-    ClientAccess_Ds.Append();
-    ClientAccess_Ds.FieldByName(u"CLIENTID"_s).SetAsString(clientId);
-    ClientAccess_Ds.FieldByName(u"PROGRAM"_s).SetAsString(program);
-    ClientAccess_Ds.Post();
-}
-
 void TPelmarControlPanel7::ClientAccess_DsBeforePost(NkDataSet &dataSet)
 {
     NkField &kodu = dataSet.FieldByName(u"BLCLIENTKODU"_s);
     if (kodu.IsNull())
         kodu.SetAsLargeInt(NewKodu(u"CLIENTS_GEN"_s, 1));
-}
-
-void TPelmarControlPanel7::ClientAccess_DsAfterPost(NkDataSet &)
-{
-    if (Sirket_DB.InTransaction())
-        Sirket_DB.Commit();
 }

@@ -3,6 +3,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/files/SuitePrograms.h"
+#include "gateway/NkGatewayLogin.h"
 #include "service/ServiceLog.h"
 #include "service/ServiceSettings.h"
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 
 class QTcpServer;
+class TTcpSrvClient;
 
 // The service program's module: reads the main program's service settings,
 // connects to the company database on its timer and answers the gateway's
@@ -55,9 +57,16 @@ public:
     // Company database: its file under Firebird, its name under SQL Server.
     QString SirketVeritabani() const;
 
-    // Adds the terminal to CLIENTS at once when no row holds this CLIENTID and PROGRAM.
-    void TerminalKaydet(const QString &clientId, const QString &program);
+    // The next value of a generator; -1 when the statement fails.
     qint64 NewKodu(const QString &generator, qint64 step);
+
+    // The gateway's log-in, with the service's differences; other requests
+    // are ignored. Before the company connection is open a log-in gets the
+    // failed reply.
+    void TCPIstekIsle(TTcpSrvClient &client);
+    // The values of the log-in reply, from the settings files and the start.
+    NkGatewayLoginSettings GatewayLoginSettings() const;
+    static NkGatewayLoginOptions LoginOptions();
 
 Q_SIGNALS:
     // The service ended itself; the program ends with exitCode().
@@ -72,13 +81,15 @@ private:
     void baglantiAyarla();
     void kendiniSonlandir(const QString &reason);
     void WSocketServer1ClientConnect();
+    void TCPSatirGeldi(TTcpSrvClient &client);
+    void TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure);
     void ClientAccess_DsBeforePost(NkDataSet &dataSet);
-    void ClientAccess_DsAfterPost(NkDataSet &dataSet);
 
     QString m_programFolder;
     NkServiceLog m_log;
     NkServiceConfig m_ayarlar;
     NkProgramKurulu m_kurulu;
+    std::unique_ptr<NkGatewayLogin> m_login;
     int m_attempts = 0;
     int m_exitCode = 0;
     bool m_stopped = false;

@@ -1,4 +1,7 @@
+#include "core/db/NkAdConnection.h"
+#include "tests/gateway/GatewayFixture.h"
 #include "tests/service/ServiceProcess.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
 #include <QSignalSpy>
@@ -27,6 +30,56 @@ bool listening(quint16 port)
     return socket.waitForConnected(Patience);
 }
 
+// The reply's item names, in order: the gateway's up to KP_VERSION.
+QStringList itemNames(const QString &reply)
+{
+    QStringList names;
+    for (const auto &item : replyItems(reply))
+        names << item.first;
+    return names;
+}
+
+const QStringList ServiceReplyItems{
+    u"SERVER_DBTYPE"_s, u"SERVER_USERNAME"_s, u"SERVER_PASSWORD"_s, u"SERVER_COLLATE"_s, u"SERVER_ISUNICODE"_s,
+    u"SERVER_DBPATH"_s, u"SERVER_CHARSET"_s, u"ALIAS_SIRKET"_s, u"ALIAS_OM"_s, u"ALIAS_GM"_s, u"ALIAS_IK"_s,
+    u"ALIAS_IM"_s, u"ALIAS_DS"_s, u"ALIAS_DS2"_s, u"SERVER_KULLANICIADI"_s, u"SERVER_KULLANICISOYADI"_s,
+    u"SERVER_PERSONELBLKODU"_s, u"SERVER_USERS"_s, u"SERVER_ACTIVEUSERS"_s, u"SERVER_TERMINALS"_s,
+    u"SERVER_ERROR"_s, u"SERVER_ONMUHASEBEYUKLU"_s, u"SERVER_GENELMUHASEBEYUKLU"_s, u"SERVER_BEYANNAMEYUKLU"_s,
+    u"SERVER_ISLETMEYUKLU"_s, u"SERVER_DEMIRBASYUKLU"_s, u"SERVER_IKYUKLU"_s, u"SERVER_EDEFTERYUKLU"_s,
+    u"ONMHDBVER"_s, u"GMDBVER"_s, u"IDDBVER"_s, u"IKDBVER"_s, u"SERVER_SURUM"_s, u"DB_INSTANCE"_s,
+    u"DB_OSAUTHENT"_s, u"KP_VERSION"_s};
+
+// A started service whose company database holds two users and one terminal.
+struct ServedDatabase
+{
+    ServiceProcess service;
+    NkServiceSettings settings;
+    std::unique_ptr<TNkAdConnection> connection;
+
+    ServedDatabase()
+    {
+        service.createCompanyDatabase();
+        connection = service.database().database().connection();
+        connection->Open();
+        const QString parola = GatewayFixture::md5(u"parola"_s);
+        dbRun(*connection,
+              {u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (1, 'Ali', 'Kaya', 'ali', '%1', 1)"_s
+                   .arg(parola),
+               u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (2, 'Ayşe', 'Ak', 'ayse', '%1', 0)"_s
+                   .arg(parola),
+               u"INSERT INTO CLIENTS (BLCLIENTKODU, CLIENTID, PROGRAM) VALUES (-5, 'BURO', 'OM')"_s});
+        settings = service.settings();
+        service.writeSettings(settings);
+        service.start();
+    }
+    quint16 port() const { return settings.port.toUShort(); }
+    bool connected() const { return service.logLines().contains(u"Connected Sirket Database"_s); }
+    int clientRows(const QString &clientId)
+    {
+        return dbScalar(*connection, u"SELECT COUNT(*) FROM CLIENTS WHERE CLIENTID = '%1'"_s.arg(clientId)).toInt();
+    }
+};
+
 } // namespace
 
 class TestServiceProcess : public QObject
@@ -51,6 +104,105 @@ private Q_SLOTS:
         service.terminate();
         QCOMPARE(service.waitForEnd(), 0);
         QCOMPARE(service.logLines().last(), u"Service stopped"_s);
+    }
+
+    void logIns_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("firstName");
+        QTest::addColumn<bool>("lists");
+        const QString parola = GatewayFixture::md5(u"parola"_s);
+        QTest::newRow("administrator") << TestDatabase::user() << GatewayFixture::md5(TestDatabase::password())
+                                       << QString() << u"Yetkili"_s << true;
+        QTest::newRow("administrator, lower-case digest")
+            << TestDatabase::user() << GatewayFixture::md5(TestDatabase::password()).toLower()
+            << u" Kullanıcı adı veya parolası yanlış."_s << QString() << false;
+        QTest::newRow("user") << u"ali"_s << parola << QString() << u"Ali"_s << true;
+        QTest::newRow("inactive user") << u"ayse"_s << parola << u" Kullanıcı adı veya parolası yanlış."_s
+                                       << QString() << false;
+        QTest::newRow("wrong password") << u"ali"_s << GatewayFixture::md5(u"x"_s)
+                                        << u" Kullanıcı adı veya parolası yanlış."_s << QString() << false;
+        QTest::newRow("quote in the name") << u"ali' OR '1'='1"_s << parola
+                                           << u" Kullanıcı adı veya parolası yanlış."_s << QString() << false;
+    }
+
+    void logIns()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        QFETCH(QString, firstName);
+        QFETCH(bool, lists);
+        ServedDatabase served;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.connected(), qPrintable(served.service.logText()), Patience);
+        GatewayPeer peer(served.port());
+        peer.send(GatewayFixture::loginLine(user, password, u"KASA9"_s, u"pfledger7.exe"_s, u"genelmuhasebe"_s));
+        const QString reply = peer.reply();
+        QCOMPARE(itemNames(reply), ServiceReplyItems);
+        QCOMPARE(replyItem(reply, u"SERVER_ERROR"_s), error);
+        QCOMPARE(replyItem(reply, u"SERVER_USERNAME"_s), error.isEmpty() ? TestDatabase::user() : QString());
+        QCOMPARE(replyItem(reply, u"SERVER_PASSWORD"_s), error.isEmpty() ? TestDatabase::password() : QString());
+        QCOMPARE(replyItem(reply, u"SERVER_KULLANICIADI"_s), firstName);
+        QCOMPARE(replyItem(reply, u"SERVER_USERS"_s), lists ? u"ali|ayse"_s : QString());
+        QCOMPARE(replyItem(reply, u"SERVER_ACTIVEUSERS"_s), lists ? u"ali"_s : QString());
+        QCOMPARE(replyItem(reply, u"SERVER_TERMINALS"_s), lists ? u"BURO|KASA9"_s : QString());
+        QCOMPARE(replyItem(reply, u"SERVER_SURUM"_s), u"7.14.02"_s);
+        QCOMPARE(replyItem(reply, u"ONMHDBVER"_s), u"137"_s);
+        QCOMPARE(replyItem(reply, u"SERVER_DBPATH"_s), served.service.folder().suitePath() + u"Database_FB/"_s);
+        QCOMPARE(replyItem(reply, u"KP_VERSION"_s), u"7.03.68"_s);
+        QCOMPARE(served.clientRows(u"KASA9"_s), error.isEmpty() ? 1 : 0);
+        // nothing about log-ins goes to the log
+        QVERIFY(!served.service.logText().contains(user));
+    }
+
+    // One CLIENTS row per terminal and program, keyed from CLIENTS_GEN; other
+    // requests get no answer, and a program outside the service's table no version.
+    void terminalsAndOtherRequests()
+    {
+        ServedDatabase served;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.connected(), qPrintable(served.service.logText()), Patience);
+        const QString parola = GatewayFixture::md5(u"parola"_s);
+        GatewayPeer peer(served.port());
+        for (int i = 0; i < 2; ++i) {
+            peer.send(GatewayFixture::loginLine(u"ali"_s, parola, u"KASA7"_s, u"pwebshop7.exe"_s, u"webshop"_s));
+            const QString reply = peer.reply();
+            QCOMPARE(replyItem(reply, u"SERVER_ERROR"_s), QString());
+            QCOMPARE(replyItem(reply, u"SERVER_SURUM"_s), QString());
+        }
+        QCOMPARE(served.clientRows(u"KASA7"_s), 1);
+        QVERIFY(dbScalar(*served.connection, u"SELECT BLCLIENTKODU FROM CLIENTS WHERE CLIENTID = 'KASA7'"_s).toLongLong() > 0);
+
+        peer.send(u"PING."_s);
+        peer.send(u"GETREMOTEIP"_s);
+        peer.send(GatewayFixture::loginLine(u"ali"_s, parola));
+        QCOMPARE(itemNames(peer.reply()), ServiceReplyItems);
+        QVERIFY(peer.connected());
+    }
+
+    // While the company database cannot be reached a log-in is refused
+    // without touching it, and the attempts go on.
+    void logInBeforeTheConnection()
+    {
+        ServiceProcess service;
+        service.createCompanyDatabase();
+        NkServiceSettings settings = service.settings();
+        settings.pathAddition = u"_YOK"_s;
+        service.writeSettings(settings);
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(service.logLines().size() >= 2, Patience);
+        GatewayPeer peer(settings.port.toUShort());
+        peer.send(GatewayFixture::loginLine(TestDatabase::user(), GatewayFixture::md5(TestDatabase::password())));
+        const QString reply = peer.reply();
+        QCOMPARE(itemNames(reply), ServiceReplyItems);
+        QCOMPARE(replyItem(reply, u"SERVER_ERROR"_s), u"Şirket veritabanına henüz bağlanılamadı."_s);
+        QCOMPARE(replyItem(reply, u"SERVER_PASSWORD"_s), QString());
+        QVERIFY(peer.connected());
+        QVERIFY(service.running());
+        service.terminate();
+        QCOMPARE(service.waitForEnd(), 0);
+        QVERIFY(!service.logLines().contains(u"Connected Sirket Database"_s));
     }
 
     void portFallback_data()
