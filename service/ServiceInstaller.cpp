@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SystemdNotify.h"
 #include "service/ServiceUnit.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,8 @@ void NkServiceInstaller::uninstall()
 
 void NkServiceInstaller::say(const QString &text) const
 {
-    if (!m_silent)
+    if (m_silent)
+        platform::journalError(u"MerkanSvc: "_s + text);
+    else
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
 }

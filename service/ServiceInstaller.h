@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // The service program's own registration: "/INSTALL" writes and enables its
-// unit, "/UNINSTALL" stops, disables and removes it; "/SILENT" keeps every
-// message off stderr. Returns the exit code.
+// unit, "/UNINSTALL" stops, disables and removes it; "/SILENT" sends every
+// message to the system journal instead of stderr. Returns the exit code.
 class NkServiceInstaller
 {
 public:

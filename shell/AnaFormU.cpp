@@ -28,6 +28,7 @@
 #include "gateway/NkGatewayServer.h"
 #include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
+#include "shell/K_WinServiceU.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
 
@@ -110,6 +111,11 @@ TAnaF::TAnaF(QWidget *parent)
     HotKey->setEnabled(false); // registered after the first login
     connect(HotKey, &QShortcut::activated, this, &TAnaF::ProgramiAc1Click);
     connect(ui->ProgramdanCik1, &QAction::triggered, this, &TAnaF::ProgramdanCik1Click);
+    connect(ui->ServisIslemleri1, &QAction::triggered, this, [this] {
+        TK_WinServiceF form(*GenelCmp, *FSAyar, this);
+        form.ServisAyarlariniYaz = [this] { ServisAyarlariniYaz(); };
+        form.exec();
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TAnaF::WMEndSession);
     connect(ui->sBitBtn2, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn2Click);
     connect(ui->sBitBtn3, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn3Click);
