@@ -14,7 +14,6 @@
 #include "gateway/NkGatewayRequest.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
-#include "platform/ProgramFolder.h"
 #include "platform/SystemdNotify.h"
 
 #include <QFile>
@@ -69,7 +68,6 @@ TPelmarControlPanel7::~TPelmarControlPanel7() = default;
 
 void TPelmarControlPanel7::ServiceStart()
 {
-    m_programFolder = platform::programFolder();
     LogAc();
     if (!AyarlariOku())
         return;
@@ -77,7 +75,7 @@ void TPelmarControlPanel7::ServiceStart()
         UnicodeAlanlar();
         listen();
         m_attempts = 0;
-        kurulumlariOku();
+        m_kurulu = ProgramKuruluOku();
         LogYaz(u"Service active"_s);
     } catch (const std::exception &e) {
         LogYaz(errorText(e));
@@ -139,11 +137,6 @@ void TPelmarControlPanel7::listen()
         throw NkError(u"%1:%2 dinlenemiyor: %3"_s.arg(address).arg(m_ayarlar.port).arg(WSocketServer1->errorString()));
 }
 
-void TPelmarControlPanel7::kurulumlariOku()
-{
-    m_kurulu = ProgramKuruluOku();
-}
-
 NkDatabaseLayout TPelmarControlPanel7::Layout() const
 {
     NkLayoutSettings settings;
@@ -165,7 +158,7 @@ QString TPelmarControlPanel7::SirketVeritabani() const
     return m_ayarlar.databaseType == 1 ? names.SirketDBAdi : layout.VeritabaniDizini() + names.SirketDBDosyaAdi;
 }
 
-void TPelmarControlPanel7::baglantiAyarla()
+void TPelmarControlPanel7::BaglantiAyarla()
 {
     NkConnectionParams &params = Sirket_DB.Params();
     if (m_ayarlar.databaseType == 0) {
@@ -203,9 +196,10 @@ void TPelmarControlPanel7::Timer1Timer()
         kendiniSonlandir(u"No connection to the company database; the service ends."_s);
         return;
     }
+    // counted first, so that settings that cannot even be applied still end the service
+    ++m_attempts;
     try {
-        baglantiAyarla();
-        ++m_attempts;
+        BaglantiAyarla();
         Sirket_DB.Open();
         LogYaz(u"Connected Sirket Database"_s);
         ClientAccess_Ds.Open();

@@ -57,6 +57,8 @@ public:
     // Company database: its file under Firebird, its name under SQL Server.
     QString SirketVeritabani() const;
 
+    // The company connection's parameters from the settings.
+    void BaglantiAyarla();
     // The next value of a generator; -1 when the statement fails.
     qint64 NewKodu(const QString &generator, qint64 step);
 
@@ -77,15 +79,12 @@ private:
     bool AyarlariOku();
     void UnicodeAlanlar();
     void listen();
-    void kurulumlariOku();
-    void baglantiAyarla();
     void kendiniSonlandir(const QString &reason);
     void WSocketServer1ClientConnect();
     void TCPSatirGeldi(TTcpSrvClient &client);
     void TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure);
     void ClientAccess_DsBeforePost(NkDataSet &dataSet);
 
-    QString m_programFolder;
     NkServiceLog m_log;
     NkServiceConfig m_ayarlar;
     NkProgramKurulu m_kurulu;
