@@ -103,7 +103,7 @@ ServiceManager::Result ServiceManager::systemctl(QStringList arguments) const
 {
     if (m_scope == Scope::User)
         arguments.prepend(QStringLiteral("--user"));
-    return runner(QStringLiteral("systemctl"), arguments);
+    return runAndWait(QStringLiteral("systemctl"), arguments);
 }
 
 void ServiceManager::systemctlOrRaise(const QStringList &arguments) const

@@ -2,7 +2,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <stdexcept>
 
 namespace platform {
@@ -49,17 +48,15 @@ public:
     // Stops and disables the unit, removes its file and reloads the manager.
     void remove(const QString &name) const;
 
-    // Runs a program with its arguments, returning its exit code and its
-    // output; the default waits in a local event loop, so that a window
-    // keeps being served meanwhile.
+    // Runs a program with its arguments and returns its exit code (-1 when it
+    // did not start or crashed) and its output; waits in a local event loop
+    // that leaves out user input, so that a window keeps being painted.
     struct Result
     {
         int exitCode = -1;
         QByteArray output;
     };
-    using Runner = std::function<Result(const QString &program, const QStringList &arguments)>;
     static Result runAndWait(const QString &program, const QStringList &arguments);
-    Runner runner = &ServiceManager::runAndWait;
 
 private:
     Result systemctl(QStringList arguments) const;

@@ -53,14 +53,12 @@ TPelmarControlPanel7::TPelmarControlPanel7(QObject *parent)
     ClientAccess_Ds.CreateField(u"CLIENTID"_s, NkDataType::String, 50);
     ClientAccess_Ds.CreateField(u"PROGRAM"_s, NkDataType::String, 25);
     ClientAccess_Ds.BeforePost = [this](NkDataSet &dataSet) { ClientAccess_DsBeforePost(dataSet); };
-    Users_Q.SetConnection(&Sirket_DB);
-    TerminalKont_Q.SetConnection(&Sirket_DB);
 
     Timer1.setInterval(5000);
     Timer1.setSingleShot(false);
     m_login = std::make_unique<NkGatewayLogin>(LoginOptions(), Sirket_DB, &ClientAccess_Ds);
     connect(&Timer1, &QTimer::timeout, this, &TPelmarControlPanel7::Timer1Timer);
-    WSocketServer1->setMaxPendingConnections(5);
+    WSocketServer1->setListenBacklogSize(5);
     connect(WSocketServer1, &QTcpServer::newConnection, this, &TPelmarControlPanel7::WSocketServer1ClientConnect);
 }
 
@@ -119,15 +117,11 @@ bool TPelmarControlPanel7::AyarlariOku()
     return true;
 }
 
+// The log-in's own lookups bind no fields; CLIENTS is the one dataset with declared fields.
 void TPelmarControlPanel7::UnicodeAlanlar()
 {
-    if (!m_ayarlar.unicode)
-        return;
-    for (NkDataSet *dataSet : {static_cast<NkDataSet *>(&ClientAccess_Ds), static_cast<NkDataSet *>(&Users_Q),
-                               static_cast<NkDataSet *>(&TerminalKont_Q)}) {
-        if (dataSet->HasPersistentFields())
-            nkWidenTextFields(*dataSet);
-    }
+    if (m_ayarlar.unicode)
+        nkWidenTextFields(ClientAccess_Ds);
 }
 
 void TPelmarControlPanel7::listen()
@@ -144,11 +138,6 @@ NkDatabaseLayout TPelmarControlPanel7::Layout() const
     settings.pathAddition = m_ayarlar.pathAddition;
     settings.aliasAddition = m_ayarlar.aliasAddition;
     return NkDatabaseLayout(settings);
-}
-
-QString TPelmarControlPanel7::VeritabaniDizini() const
-{
-    return Layout().VeritabaniDizini();
 }
 
 QString TPelmarControlPanel7::SirketVeritabani() const

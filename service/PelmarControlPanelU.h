@@ -7,7 +7,6 @@
 #include "service/ServiceLog.h"
 #include "service/ServiceSettings.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 
@@ -44,16 +43,14 @@ public:
 
     QTcpServer *const WSocketServer1;
     TNkAdConnection Sirket_DB;
+    // CLIENTS, which new terminals join; the log-in's user and terminal
+    // lookups are statements of its own.
     TNkAdQuery ClientAccess_Ds;
-    TNkAdQuery Users_Q;
-    TNkAdQuery TerminalKont_Q;
     QTimer Timer1;
 
-    const NkServiceConfig &Ayarlar() const { return m_ayarlar; }
     const NkProgramKurulu &Kurulu() const { return m_kurulu; }
+    // Database folder and names from the engine and the additions of the settings.
     NkDatabaseLayout Layout() const;
-    // "Database_FB<addition>/" or "Database_MSSQL<addition>/" beside the program folder.
-    QString VeritabaniDizini() const;
     // Company database: its file under Firebird, its name under SQL Server.
     QString SirketVeritabani() const;
 

@@ -1,12 +1,13 @@
 #include "service/ServiceControl.h"
 
+#include "platform/ServiceManager.h"
 #include "platform/SystemdNotify.h"
 
 using namespace Qt::StringLiterals;
 using platform::ServiceManager;
 using platform::ServiceState;
 
-void nkServiceControl(const QStringList &arguments, const ServiceManager::Runner &runner)
+void nkServiceControl(const QStringList &arguments)
 {
     if (arguments.size() != 2)
         return;
@@ -18,8 +19,7 @@ void nkServiceControl(const QStringList &arguments, const ServiceManager::Runner
     }
     try {
         for (const ServiceManager::Scope scope : {ServiceManager::Scope::System, ServiceManager::Scope::User}) {
-            ServiceManager manager(scope);
-            manager.runner = runner;
+            const ServiceManager manager(scope);
             const ServiceState state = manager.state(name);
             if (state == ServiceState::NotInstalled)
                 continue;

@@ -1,6 +1,4 @@
 #pragma once
-#include "platform/ServiceManager.h"
-
 #include <QStringList>
 
 // MerkanSvcCtl: exactly two arguments, a service name and "start" or "stop"
@@ -8,5 +6,4 @@
 // waited for; anything else does nothing. The service is looked up in the
 // system manager, else in the user's. Nothing is shown: a failure goes to the
 // system journal.
-void nkServiceControl(const QStringList &arguments,
-                      const platform::ServiceManager::Runner &runner = &platform::ServiceManager::runAndWait);
+void nkServiceControl(const QStringList &arguments);

@@ -72,7 +72,7 @@ void NkServiceInstaller::install()
     if (m_manager.scope() != platform::ServiceManager::Scope::User)
         return;
     // A user's manager runs only while the user is logged in, unless lingering is on.
-    const auto linger = m_manager.runner(u"loginctl"_s, {u"enable-linger"_s});
+    const auto linger = platform::ServiceManager::runAndWait(u"loginctl"_s, {u"enable-linger"_s});
     if (linger.exitCode != 0)
         say(u"Servis yalnızca kullanıcı oturumu açıkken çalışır: %1"_s.arg(QString::fromUtf8(linger.output).trimmed()));
 }

@@ -15,11 +15,10 @@ public:
     static bool asked(const QStringList &arguments);
     int run(const QStringList &arguments);
 
+private:
     // The unit for this program in its folder; a system unit runs as the
     // folder's owner and never as root (raises NkError then).
     QByteArray unitText(const QString &programPath, const QString &programFolder) const;
-
-private:
     void install();
     void uninstall();
     void say(const QString &text) const;
