@@ -5,6 +5,7 @@
 #include "tests/support/PeImage.h"
 #include "tests/support/TestMain.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -94,6 +95,34 @@ private Q_SLOTS:
         QCOMPARE(module.ClientAccess_Ds.FieldByName(u"PROGRAM"_s).DataType(), expected);
         QCOMPARE(module.ClientAccess_Ds.FieldByName(u"BLCLIENTKODU"_s).DataType(), NkDataType::LargeInt);
         module.ServiceStop();
+    }
+
+    // Each tick is one attempt; the tick after the hundredth failed one ends
+    // the service, failed, with the reason in its log.
+    void aHundredFailedAttemptsEndTheService()
+    {
+        REQUIRE_TEST_DATABASE();
+        ServiceProcess files;
+        NkServiceSettings settings = files.settings();
+        settings.pathAddition = u"_YOK"_s; // a folder without the company database
+        files.writeSettings(settings);
+        TPelmarControlPanel7 module;
+        QSignalSpy finished(&module, &TPelmarControlPanel7::finished);
+        module.ServiceStart();
+        for (int tick = 0; tick < TPelmarControlPanel7::AttemptLimit; ++tick)
+            module.Timer1Timer();
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(module.Timer1.isActive());
+        module.Timer1Timer();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(module.exitCode(), 1);
+        QVERIFY(!module.Timer1.isActive());
+        const QStringList lines = files.logLines();
+        QCOMPARE(lines.size(), 1 + TPelmarControlPanel7::AttemptLimit + 2);
+        QCOMPARE(lines.first(), u"Service active"_s);
+        QVERIFY2(lines[1].contains(u"SIRKET.FDB"_s), qPrintable(lines[1]));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QStringList{u"No connection to the company database; the service ends."_s, u"Service stopped"_s}));
     }
 
     void installedProgramsAreReadAtStart()
