@@ -150,7 +150,8 @@ NkGatewayLoginResult NkGatewayLogin::Refuse(const QString &requestText, const QS
     using NkGatewayRequest::Item;
     NkGatewayLoginResult result;
     result.error = error;
-    const QString surum = GerekliSurum(settings.suiteFolder, Item(requestText, u"EXEDIRNAME"), Item(requestText, u"EXENAME"));
+    const QString surum
+        = GerekliSurum(settings.suiteFolder, Item(requestText, u"EXEDIRNAME"), Item(requestText, u"EXENAME"));
     result.reply = reply(result, {}, {}, {}, surum, {}, settings);
     return result;
 }

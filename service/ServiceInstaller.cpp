@@ -58,8 +58,9 @@ QByteArray NkServiceInstaller::unitText(const QString &programPath, const QStrin
     if (unit.systemUnit) {
         const QFileInfo folder(unit.workingDirectory);
         if (folder.ownerId() == 0 || folder.owner().isEmpty())
-            throw NkError(u"Servis root olarak çalıştırılmaz: %1 klasörünü servisi çalıştıracak kullanıcıya verin."_s
-                              .arg(unit.workingDirectory));
+            throw NkError(
+                u"Servis root olarak çalıştırılmaz: %1 klasörünü servisi çalıştıracak kullanıcıya verin."_s.arg(
+                    unit.workingDirectory));
         unit.user = folder.owner();
     }
     return unit.text();
@@ -74,7 +75,8 @@ void NkServiceInstaller::install()
     // A user's manager runs only while the user is logged in, unless lingering is on.
     const auto linger = platform::ServiceManager::runAndWait(u"loginctl"_s, {u"enable-linger"_s});
     if (linger.exitCode != 0)
-        say(u"Servis yalnızca kullanıcı oturumu açıkken çalışır: %1"_s.arg(QString::fromUtf8(linger.output).trimmed()));
+        say(u"Servis yalnızca kullanıcı oturumu açıkken çalışır: %1"_s.arg(
+            QString::fromUtf8(linger.output).trimmed()));
 }
 
 void NkServiceInstaller::uninstall()

@@ -22,7 +22,8 @@ private Q_SLOTS:
 
         const QString svc = u"PelmarControlPanel7"_s;
         const QString show = u"systemctl show --property=LoadState,ActiveState PelmarControlPanel7.service"_s;
-        const QString showUser = u"systemctl --user show --property=LoadState,ActiveState PelmarControlPanel7.service"_s;
+        const QString showUser
+            = u"systemctl --user show --property=LoadState,ActiveState PelmarControlPanel7.service"_s;
         QTest::newRow("start a stopped service")
             << QStringList{svc, u"start"_s} << u"inactive"_s << QString()
             << QStringList{show, u"systemctl start PelmarControlPanel7.service"_s, show} << u"active"_s << QString();
@@ -33,9 +34,11 @@ private Q_SLOTS:
             << QStringList{svc, u"Start"_s} << u"failed"_s << QString()
             << QStringList{show, u"systemctl start PelmarControlPanel7.service"_s, show} << u"active"_s << QString();
         QTest::newRow("restart does nothing")
-            << QStringList{svc, u"restart"_s} << u"active"_s << QString() << QStringList{show} << u"active"_s << QString();
+            << QStringList{svc, u"restart"_s} << u"active"_s << QString() << QStringList{show} << u"active"_s
+            << QString();
         QTest::newRow("start a running one")
-            << QStringList{svc, u"start"_s} << u"active"_s << QString() << QStringList{show} << u"active"_s << QString();
+            << QStringList{svc, u"start"_s} << u"active"_s << QString() << QStringList{show} << u"active"_s
+            << QString();
         QTest::newRow("stop a stopped one")
             << QStringList{svc, u"stop"_s} << u"inactive"_s << QString() << QStringList{show} << u"inactive"_s
             << QString();

@@ -62,11 +62,11 @@ struct ServedDatabase
         connection = service.database().database().connection();
         connection->Open();
         const QString parola = GatewayFixture::md5(u"parola"_s);
+        const QString personel = u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) "
+                                 u"VALUES (%1, '%2', '%3', '%4', '%5', %6)"_s;
         dbRun(*connection,
-              {u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (1, 'Ali', 'Kaya', 'ali', '%1', 1)"_s
-                   .arg(parola),
-               u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (2, 'Ayşe', 'Ak', 'ayse', '%1', 0)"_s
-                   .arg(parola),
+              {personel.arg(u"1"_s, u"Ali"_s, u"Kaya"_s, u"ali"_s, parola, u"1"_s),
+               personel.arg(u"2"_s, u"Ayşe"_s, u"Ak"_s, u"ayse"_s, parola, u"0"_s),
                u"INSERT INTO CLIENTS (BLCLIENTKODU, CLIENTID, PROGRAM) VALUES (-5, 'BURO', 'OM')"_s});
         settings = service.settings();
         service.writeSettings(settings);
@@ -95,7 +95,8 @@ private Q_SLOTS:
         NkServiceSettings settings = service.settings();
         service.writeSettings(settings);
         service.start();
-        QTRY_VERIFY2_WITH_TIMEOUT(service.logLines().contains(u"Connected Sirket Database"_s), qPrintable(service.logText()), Patience);
+        QTRY_VERIFY2_WITH_TIMEOUT(service.logLines().contains(u"Connected Sirket Database"_s),
+                                  qPrintable(service.logText()), Patience);
         QCOMPARE(service.logLines().mid(0, 2), (QStringList{u"Service active"_s, u"Connected Sirket Database"_s}));
 
         QVERIFY(listening(settings.port.toUShort()));
@@ -172,7 +173,8 @@ private Q_SLOTS:
             QCOMPARE(replyItem(reply, u"SERVER_SURUM"_s), QString());
         }
         QCOMPARE(served.clientRows(u"KASA7"_s), 1);
-        QVERIFY(dbScalar(*served.connection, u"SELECT BLCLIENTKODU FROM CLIENTS WHERE CLIENTID = 'KASA7'"_s).toLongLong() > 0);
+        const QString kodu = u"SELECT BLCLIENTKODU FROM CLIENTS WHERE CLIENTID = 'KASA7'"_s;
+        QVERIFY(dbScalar(*served.connection, kodu).toLongLong() > 0);
 
         peer.send(u"PING."_s);
         peer.send(u"GETREMOTEIP"_s);
@@ -255,7 +257,8 @@ private Q_SLOTS:
         service.writeSettings(service.settings());
         QVERIFY(QFile::remove(service.settingsFolder() + QLatin1StringView(ServisSurumDosyasi)));
         service.start();
-        QTRY_VERIFY2_WITH_TIMEOUT(service.logLines().contains(u"Connected Sirket Database"_s), qPrintable(service.logText()), Patience);
+        QTRY_VERIFY2_WITH_TIMEOUT(service.logLines().contains(u"Connected Sirket Database"_s),
+                                  qPrintable(service.logText()), Patience);
         QCOMPARE(service.logLines().mid(0, 2),
                  (QStringList{u"PKSrv_DBVers.Ini file not found."_s, u"Service active"_s}));
         service.terminate();
