@@ -37,7 +37,7 @@ QString errorText(const std::exception &error)
 {
     if (const auto *nk = dynamic_cast<const NkError *>(&error))
         return nk->message();
-    return QString::fromLocal8Bit(error.what());
+    return QString::fromUtf8(error.what());
 }
 
 } // namespace
