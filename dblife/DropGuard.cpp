@@ -34,7 +34,8 @@ QString NkDropGuard::blockingCopy(const QString &statement) const
     static const QRegularExpression columnDrop(
         uR"(^\s*ALTER\s+TABLE\s+(\w+)\s+DROP\s+(?:COLUMN\s+)?(?!CONSTRAINT\b)(\w+))"_s,
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression tableDrop(uR"(^\s*DROP\s+TABLE\s+(\w+))"_s,
+    // Deleting the rows a copy was to read loses them as surely as a drop.
+    static const QRegularExpression tableDrop(uR"(^\s*(?:DROP\s+TABLE|DELETE\s+FROM)\s+(\w+))"_s,
                                               QRegularExpression::CaseInsensitiveOption);
     const auto column = columnDrop.match(statement);
     const auto table = tableDrop.match(statement);

@@ -2,8 +2,9 @@
 #include <QString>
 #include <QStringList>
 
-// Keeps a column or table whose data an earlier statement of the same item
-// was to copy elsewhere: the drop runs only when that copy succeeded.
+// Keeps a column, table or table's rows whose data an earlier statement of the
+// same item was to copy elsewhere: the drop or delete runs only when that copy
+// succeeded.
 class NkDropGuard
 {
 public:

@@ -8,6 +8,9 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/DatabaseUpdate.h"
+#include "dblife/ErpRoutines.h"
+#include "dblife/ModuleSchemas.h"
+#include "dblife/StructureHolders.h"
 #include "dblife/UpdateReport.h"
 #include "dblife/UpdateRoutines.h"
 
@@ -24,24 +27,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One kind of working-year database, in the order a year is updated.
+// One kind of working-year database, in the order a year is updated (that of
+// the module schemas, whose creation part names its procedure part too).
 struct DatabaseKind
 {
     QString NkDatabaseNames::*pattern;
-    QString generic; // empty: the kind has no engine-neutral holder
-    QString firebird;
-    QString sqlServer;
-    QString procedurePart;
     bool routines;
 };
 
 const DatabaseKind databaseKinds[] = {
-    {&NkDatabaseNames::PelmarDBAdi, u"StrON"_s, u"StrON_FB"_s, u"StrON_MS"_s, u"pelmardb"_s, true},
-    {&NkDatabaseNames::GMuhasebeDBAdi, u"StrGM"_s, u"StrGM_FB"_s, u"StrGM_MS"_s, u"gmuhasebedb"_s, false},
-    {&NkDatabaseNames::IMuhasebeDBAdi, u"StrID"_s, u"StrIM_FB"_s, u"StrIM_MS"_s, u"imuhasebedb"_s, false},
-    {&NkDatabaseNames::IKaynakDBAdi, u"StrIK"_s, u"StrIK_FB"_s, u"StrIK_MS"_s, u"ikaynakdb"_s, false},
-    {&NkDatabaseNames::Dosya2DBAdi, {}, u"StrDosya2_FB"_s, u"StrDosya2_MS"_s, u"dosya_2db"_s, false},
+    {&NkDatabaseNames::PelmarDBAdi, true},   {&NkDatabaseNames::GMuhasebeDBAdi, false},
+    {&NkDatabaseNames::IMuhasebeDBAdi, false}, {&NkDatabaseNames::IKaynakDBAdi, false},
+    {&NkDatabaseNames::Dosya2DBAdi, false},
 };
+static_assert(std::size(databaseKinds) == 5);
 
 // The path broken into lines of at most 50 characters, so a deep folder fits.
 QString wrappedAt50(const QString &text)
@@ -68,7 +67,9 @@ TK_DBUpdateF::TK_DBUpdateF(TNkGenelCmp &genel, TNkAdConnection &sirketDB, QWidge
     ui->StatusBar1->installEventFilter(this);
     Sirket_Q.SetConnection(&m_sirketDB);
     Yil_Q.SetConnection(&m_sirketDB);
-    Holder = [](const QString &name) { return NkScriptHolder{name, {}}; };
+    Holder = nkModuleHolder;
+    Rutinler = nkErpRoutines(m_genel, Genel_DB, m_sirketDB,
+                             [this] { return Sirket_Q.FieldByName(u"BLKODU"_s).AsLargeInt(); });
 }
 
 TK_DBUpdateF::~TK_DBUpdateF() = default;
@@ -216,7 +217,10 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
     const QString logFolder = nkUpdateLogFolder(m_genel.ProgramDizini(), engine);
     const NkProcedureSettings procedures = nkProcedureSettings(m_genel);
     int failures = 0;
-    for (const DatabaseKind &kind : databaseKinds) {
+    const auto schemas = nkModuleSchemas();
+    for (size_t index = 0; index < std::size(databaseKinds); ++index) {
+        const DatabaseKind &kind = databaseKinds[index];
+        const NkModuleSchema &schema = schemas[index];
         const QString database = layout.VeritabaniYolu(names.*kind.pattern, u"S"_s, year);
         const bool exists = engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database)
                                                    : QFile::exists(database);
@@ -228,10 +232,10 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
         const NkApplySettings settings{nkStatementSettings(m_genel), mode,
                                        nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
         const std::optional<NkScriptHolder> generic =
-            kind.generic.isEmpty() ? std::nullopt : std::optional(Holder(kind.generic));
+            schema.genericHolder.isEmpty() ? std::nullopt : std::optional(Holder(schema.genericHolder));
         failures += nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
-                                     Holder(engine == dbtSQLServer ? kind.sqlServer : kind.firebird),
-                                     kind.routines ? Rutinler : NkRoutineList{}, kind.procedurePart, procedures);
+                                     Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
+                                     kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures);
         Genel_DB.Close();
     }
     return failures;

@@ -39,14 +39,14 @@ public:
     std::function<bool()> AktifKullanicilarDevam;
     // TD_Genel.MSSQLVeritabaniVarMi.
     std::function<bool(const QString &)> MSSQLVeritabaniVarMi;
-    // The script holders by name ("StrON", "StrON_FB" ...); empty holders
-    // until the module scripts fill them.
+    // The script holders by name ("StrON", "StrON_FB" ...); the program's own
+    // unless a caller hands others.
     std::function<NkScriptHolder(const QString &)> Holder;
     // The upgrade wizard and its selection (VornSIRKET: the year's BLKODU
     // chosen and active); a run started by the wizard is an upgrade run.
     QObject *UpgradeWizard = nullptr;
     std::function<bool(qint64)> UpgradeYilSecili;
-    // Routines of the ERP items' "CALLPROC=<n>" lines.
+    // Routines of the ERP items' "CALLPROC=<n>" lines; the program's own.
     NkRoutineList Rutinler;
 
     // The whole run; the sender chooses the mode (EditPRG: developer, the

@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "dblife/ScriptApplier.h"
 #include "tests/support/CompanyDatabase.h"
 

@@ -1,5 +1,6 @@
 #include "core/NkErrors.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "dblife/ServerObjects.h"
 #include "dblife/StructureStatements.h"
 #include "tests/support/TestMain.h"

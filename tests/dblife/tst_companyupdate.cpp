@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "dblife/ScriptApplier.h"
 #include "dblife/ServerObjects.h"
 #include "dblife/StoredProcedures.h"
