@@ -1,0 +1,501 @@
+#include "core/databases/DatabaseCreation.h"
+#include "core/databases/OfflineTriggers.h"
+#include "core/db/NkAdConnection.h"
+#include "core/files/ScriptArchive.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/genel/PelmarGenelBase.h"
+#include "core/sql/TSQLHelper.h"
+#include "dblife/ErpRoutines.h"
+#include "dblife/ModuleSchemas.h"
+#include "dblife/ScriptApplier.h"
+#include "dblife/ServerObjects.h"
+#include "dblife/StoredProcedures.h"
+#include "dblife/StructureHolders.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestCreation.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUuid>
+
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString collation = u"PXW_TURK_CI_AI"_s;
+
+using Columns = std::map<QString, QString>; // column -> type in the engines' common words
+using Tables = std::map<QString, Columns>;
+
+const NkModuleSchema &schemaOf(const QString &part)
+{
+    for (const NkModuleSchema &schema : nkModuleSchemas()) {
+        if (schema.creationPart == part)
+            return schema;
+    }
+    throw std::runtime_error("no schema");
+}
+
+QString databaseFile(const QString &part)
+{
+    return part.left(part.size() - 2).toUpper() + u".FDB"_s;
+}
+
+// A SQL Server type in the words both engines share.
+QString commonType(QString type)
+{
+    type = type.trimmed().toUpper();
+    type.remove(QRegularExpression(u"\\s+COLLATE\\s+\\S+|\\s+NOT NULL|\\s+PRIMARY KEY|\\s+IDENTITY\\(1,1\\)"_s));
+    static const std::map<QString, QString> twins{{u"FLOAT"_s, u"DOUBLE"_s}, {u"DOUBLE PRECISION"_s, u"DOUBLE"_s},      {u"DATETIME"_s, u"TIMESTAMP"_s},
+                                                  {u"TEXT"_s, u"TEXT"_s},           {u"VARCHAR(MAX)"_s, u"TEXT"_s},
+                                                  {u"VARBINARY(MAX)"_s, u"BINARY"_s}, {u"INT"_s, u"INTEGER"_s}};
+    const auto twin = twins.find(type);
+    return twin == twins.end() ? type : twin->second;
+}
+
+// The SQL Server creation text and holders replayed as text: what tables and
+// columns they leave.
+class SqlServerReplay
+{
+public:
+    void creationText(const QStringList &lines)
+    {
+        static const QRegularExpression create(u"^CREATE TABLE (\\w+) \\($"_s);
+        QString table;
+        for (const QString &line : lines) {
+            const auto head = create.match(line);
+            if (head.hasMatch()) {
+                table = head.captured(1);
+                m_tables[table];
+            } else if (line.startsWith(u");"_s)) {
+                table.clear();
+            } else if (!table.isEmpty()) {
+                const QString column = line.trimmed().chopped(line.trimmed().endsWith(u',') ? 1 : 0);
+                m_tables[table][column.section(u' ', 0, 0)] = commonType(column.section(u' ', 1));
+            }
+        }
+    }
+
+    void statement(const QString &text)
+    {
+        static const QRegularExpression createTable(u"^CREATE TABLE (\\w+)\\((\\w+) (.*)\\);$"_s);
+        static const QRegularExpression add(u"^ALTER TABLE (\\w+) ADD (\\w+) (.*);$"_s);
+        static const QRegularExpression alter(u"^ALTER TABLE (\\w+) ALTER COLUMN (\\w+) +(.*);$"_s);
+        static const QRegularExpression drop(u"^ALTER TABLE (\\w+) DROP COLUMN (\\w+);$"_s);
+        static const QRegularExpression rename(u"^EXEC sp_rename '(\\w+)\\.(\\w+)', '(\\w+)', 'COLUMN';$"_s);
+        static const QRegularExpression dropTable(u"^DROP TABLE (\\w+);$"_s);
+        if (const auto m = createTable.match(text); m.hasMatch())
+            m_tables[m.captured(1)][m.captured(2)] = commonType(m.captured(3));
+        else if (const auto m = add.match(text); m.hasMatch())
+            m_tables.at(m.captured(1))[m.captured(2)] = commonType(m.captured(3));
+        else if (const auto m = alter.match(text); m.hasMatch())
+            m_tables.at(m.captured(1)).at(m.captured(2)) = commonType(m.captured(3));
+        else if (const auto m = drop.match(text); m.hasMatch())
+            QVERIFY(m_tables.at(m.captured(1)).erase(m.captured(2)) == 1);
+        else if (const auto m = rename.match(text); m.hasMatch())
+            m_tables.at(m.captured(1))[m.captured(3)] = m_tables.at(m.captured(1)).extract(m.captured(2)).mapped();
+        else if (const auto m = dropTable.match(text); m.hasMatch())
+            QVERIFY(m_tables.erase(m.captured(1)) == 1);
+        else if (text.contains(u"INFORMATION_SCHEMA.COLUMNS WHERE DATA_TYPE = 'text'"_s))
+            return; // TEXT and VARCHAR(MAX) are one type here
+    }
+
+    const Tables &tables() const { return m_tables; }
+
+private:
+    Tables m_tables;
+};
+
+// The tables and columns of a Firebird database, temporary tables aside.
+Tables firebirdCatalogue(TNkAdConnection &connection)
+{
+    QSqlQuery query(connection.Database());
+    query.exec(u"SELECT TRIM(R.RDB$RELATION_NAME), TRIM(RF.RDB$FIELD_NAME), F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+               "F.RDB$CHARACTER_LENGTH FROM RDB$RELATIONS R JOIN RDB$RELATION_FIELDS RF ON RF.RDB$RELATION_NAME = "
+               "R.RDB$RELATION_NAME JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE "
+               "COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$VIEW_BLR IS NULL AND R.RDB$RELATION_TYPE = 0"_s);
+    Tables tables;
+    while (query.next()) {
+        const int type = query.value(2).toInt();
+        QString name;
+        switch (type) {
+        case 7: name = u"SMALLINT"_s; break;
+        case 8: name = u"INTEGER"_s; break;
+        case 16: name = u"BIGINT"_s; break;
+        case 27: name = u"DOUBLE"_s; break;
+        case 35: name = u"TIMESTAMP"_s; break;
+        case 37: name = u"VARCHAR(%1)"_s.arg(query.value(4).toInt()); break;
+        case 261: name = query.value(3).toInt() == 1 ? u"TEXT"_s : u"BINARY"_s; break;
+        default: name = u"TYPE %1"_s.arg(type);
+        }
+        tables[query.value(0).toString()][query.value(1).toString()] = name;
+    }
+    return tables;
+}
+
+QString columnType(TNkAdConnection &connection, const QString &table, const QString &column)
+{
+    const Tables tables = firebirdCatalogue(connection);
+    const auto found = tables.find(table);
+    if (found == tables.end() || !found->second.count(column))
+        return {};
+    return found->second.at(column);
+}
+
+QStringList failedLogLines(const QString &logPath)
+{
+    QFile file(logPath);
+    file.open(QIODevice::ReadOnly);
+    QStringList failed;
+    for (const QString &line : QString::fromLatin1(file.readAll()).split(u"\r\n"_s)) {
+        if (line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s))
+            failed << line;
+    }
+    return failed;
+}
+
+NkScriptHolder upTo(NkScriptHolder holder, int version)
+{
+    holder.items.removeIf([version](const NkScriptItem &item) { return item.Name.toInt() > version; });
+    return holder;
+}
+
+} // namespace
+
+class TestModuleUpdate : public QObject
+{
+    Q_OBJECT
+
+private:
+    TempProgramFolder m_program;
+    QString m_folder;
+    CompanyDatabase m_company;
+    std::unique_ptr<TNkAdConnection> m_companyConnection;
+    TNkGenelCmp m_genel;
+    TSQLHelper m_sqlHelper;
+
+    std::unique_ptr<TNkAdConnection> createDatabase(const QString &part)
+    {
+        // the creation part names the file; the folder keeps databases apart
+        const QString folder = m_folder + u'/' + QUuid::createUuid().toString(QUuid::Id128);
+        openFolderToServer(folder, m_folder);
+        const QString file = folder + u'/' + databaseFile(part);
+        NkDatabaseCreator(testCreationSettings(m_program.path()))
+            .VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
+        auto connection = TestDatabase::connectionTo(file);
+        connection->Open();
+        nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);
+        return connection;
+    }
+
+    NkApplySettings settings(const QString &logName) const
+    {
+        return {{dbtFirebird, collation, false, {}}, NkUpdateMode::Normal, m_program.filePath(logName)};
+    }
+
+    NkRoutineList routines(TNkAdConnection &erp)
+    {
+        return nkErpRoutines(m_genel, erp, *m_companyConnection, [] { return qint64(1); });
+    }
+
+    // Brings the database up to the version through the kind's holders;
+    // returns the failed lines.
+    int update(TNkAdConnection &connection, const NkModuleSchema &schema, const QString &logName,
+               int version = std::numeric_limits<int>::max())
+    {
+        NkScriptApplier applier(m_genel, connection, settings(logName));
+        if (!schema.genericHolder.isEmpty())
+            applier.ScriptUygula(upTo(nkModuleHolder(schema.genericHolder), version), true);
+        const NkRoutineList erpRoutines = schema.creationPart == u"pelmardb" ? routines(connection) : NkRoutineList{};
+        applier.ScriptUygula(upTo(nkModuleHolder(schema.firebirdHolder), version), false, erpRoutines);
+        return applier.failures();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        // the reminder rows are built by the ERP statement classes
+        m_sqlHelper.GenelCmp = &m_genel;
+        TPelmarBase::SetComponents(&m_genel, &m_sqlHelper);
+        m_folder = TestDatabase::folder() + u"/m_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        openFolderToServer(m_folder, m_folder);
+        writeFirebirdCreationArchive(m_program.path());
+        for (const QString &archive : {u"mtsMS.azt"_s, u"mtsFBPRC.azt"_s})
+            QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/") + archive, m_program.filePath(archive)));
+        m_company.create();
+        m_companyConnection = m_company.database().connection();
+        m_companyConnection->Open();
+    }
+
+    void cleanupTestCase()
+    {
+        m_companyConnection.reset();
+        QDir(m_folder).removeRecursively();
+    }
+
+    void eachKindComesToItsVersion_data()
+    {
+        QTest::addColumn<QString>("part");
+        for (const NkModuleSchema &schema : nkModuleSchemas())
+            QTest::newRow(qPrintable(schema.creationPart)) << schema.creationPart;
+    }
+
+    void eachKindComesToItsVersion()
+    {
+        QFETCH(QString, part);
+        const NkModuleSchema &schema = schemaOf(part);
+        auto connection = createDatabase(part);
+        auto dialogs = ScriptedDialogs::install();
+        const QString log = part + u".Log"_s;
+        NkScriptApplier applier(m_genel, *connection, settings(log));
+        const NkScriptHolder engineHolder = nkModuleHolder(schema.firebirdHolder);
+        if (!schema.genericHolder.isEmpty()) {
+            const NkScriptHolder generic = nkModuleHolder(schema.genericHolder);
+            QCOMPARE(applier.ScriptUygula(generic, true), generic.items.size());
+            QCOMPARE(applier.structureVersion(), generic.lastVersion());
+        }
+        // the end of the generic holder goes on with the engine holder's first item
+        QCOMPARE(applier.ScriptUygula(engineHolder, false, part == u"pelmardb" ? routines(*connection) : NkRoutineList{}),
+                 engineHolder.items.size());
+        QCOMPARE(applier.structureVersion(), engineHolder.lastVersion());
+        QVERIFY2(failedLogLines(m_program.filePath(log)).isEmpty(),
+                 qPrintable(failedLogLines(m_program.filePath(log)).join(u'\n')));
+        QCOMPARE(applier.failures(), 0);
+
+        QStringList scripts;
+        NkProcedureSettings procedures;
+        procedures.collation = collation;
+        procedures.charset = u"WIN1254"_s;
+        procedures.programDizini = m_program.path();
+        RecreateStoredProcedures(m_genel, scripts, *connection, part, procedures);
+        QVERIFY2(dialogs->shown().isEmpty(), qPrintable(dialogs->texts().join(u'\n')));
+
+        NkScriptApplier again(m_genel, *connection, settings(log));
+        QCOMPARE(again.ScriptUygula(engineHolder, false), 0);
+
+        // The SQL Server text gives the same tables and columns.
+        SqlServerReplay replay;
+        replay.creationText(ArsivParcaOku(m_program.filePath(u"mtsMS.azt"_s), part));
+        const NkStatementSettings sqlServer{dbtSQLServer, u"Turkish_CI_AS"_s, false, {}};
+        if (!schema.genericHolder.isEmpty()) {
+            for (const NkScriptItem &item : nkModuleHolder(schema.genericHolder).items) {
+                for (const QString &line : item.Strings)
+                    replay.statement(nkStructureStatement(line, sqlServer, true));
+            }
+        }
+        for (const NkScriptItem &item : nkModuleHolder(schema.sqlServerHolder).items) {
+            for (const QString &line : item.Strings)
+                replay.statement(nkStructureStatement(line, sqlServer, false));
+        }
+        Tables firebird = firebirdCatalogue(*connection);
+        firebird.erase(u"GEN_IDT"_s);
+        QCOMPARE(firebird.size(), replay.tables().size());
+        for (const auto &[table, columns] : replay.tables()) {
+            QVERIFY2(firebird.count(table) == 1, qPrintable(table));
+            for (const auto &[column, type] : columns)
+                QVERIFY2(firebird[table][column] == type, qPrintable(table + u'.' + column + u' ' + type + u" <> "_s
+                                                                     + firebird[table][column]));
+            QCOMPARE(firebird[table].size(), columns.size());
+        }
+    }
+
+    // Every table and column the Parts name for the kind, with its type and
+    // size where stated; every dropped one gone.
+    void namedColumnsArePresent_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("ERP") << u"pelmardb"_s << u"ERP"_s;
+        QTest::newRow("general ledger") << u"gmuhasebedb"_s << u"GMUHASEBE"_s;
+        QTest::newRow("business ledger") << u"imuhasebedb"_s << u"IMUHASEBE"_s;
+        QTest::newRow("human resources") << u"ikaynakdb"_s << u"IKAYNAK"_s;
+        QTest::newRow("documents") << u"dosya_2db"_s << u"DOSYA_2"_s;
+    }
+
+    void namedColumnsArePresent()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, kind);
+        auto connection = createDatabase(part);
+        QCOMPARE(update(*connection, schemaOf(part), u"named_"_s + part + u".Log"_s), 0);
+        const Tables tables = firebirdCatalogue(*connection);
+        QFile list(QStringLiteral(MERKAN_TEST_DATA_DIR "/module_columns.tsv"));
+        QVERIFY(list.open(QIODevice::ReadOnly));
+        int checked = 0;
+        for (const QString &line : QString::fromUtf8(list.readAll()).split(u'\n')) {
+            const QStringList fields = line.split(u'\t');
+            if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
+                continue;
+            const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
+            const bool dropped = fields[5].startsWith(u"dropped by"_s);
+            const auto found = tables.find(table);
+            const bool present = found != tables.end() && found->second.count(column) == 1;
+            QVERIFY2(present != dropped, qPrintable(line));
+            ++checked;
+            if (dropped || type.isEmpty())
+                continue;
+            static const std::map<QString, QString> catalogueWords{{u"DOUBLE PRECISION"_s, u"DOUBLE"_s},
+                                                                   {u"BLOB TEXT"_s, u"TEXT"_s}};
+            const auto word = catalogueWords.find(type);
+            const QString expected = type == u"VARCHAR" ? u"VARCHAR(%1)"_s.arg(size)
+                : word != catalogueWords.end()          ? word->second
+                                                        : type;
+            QVERIFY2(found->second.at(column) == expected, qPrintable(line + u" is "_s + found->second.at(column)));
+        }
+        QVERIFY(checked > 0);
+    }
+
+    // Rows at the version before each data move, then the whole update.
+    void dataMovesKeepTheRows()
+    {
+        const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
+        auto connection = createDatabase(u"pelmardb"_s);
+        dbRun(*m_companyConnection,
+              {u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (901, 'AYSE', '')"_s,
+               u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (902, 'MEHMET', '')"_s,
+               u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (911, 901, 1, "
+               "'CARI' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'SIPARIS_TRANSFERTALEP_KNT')"_s,
+               // only part of a right code: not a holder of it
+               u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (912, 902, 1, "
+               "'SIPARIS_TRANSFERTALEP_KNT_ESKI')"_s});
+        const std::vector<std::pair<int, QStringList>> stages{
+            {23, {u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (1, 10, 100, 2.5, 'KG', 4)"_s,
+                  u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (2, 10, 101, 3, 'AD', 7)"_s,
+                  u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU) VALUES (3, 10)"_s}},
+            {53, {u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (1, 5, '2024-03-01', 12.5)"_s,
+                  u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (2, 5, '2024-03-02', 0)"_s,
+                  u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (3, 6, '2024-03-03', 4)"_s}},
+            {60, {u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (1, 'IRSALIYE', 'BELGE_NO')"_s,
+                  u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (2, 'SIPARIS', 'TARIHI')"_s,
+                  u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (3, 'CARI', 'CARIKODU')"_s,
+                  u"UPDATE GEN_IDT SET GEN_VALUE=3 WHERE GEN_NAME='ZORUNLU_ALANLAR_GEN'"_s}},
+            {64, {u"INSERT INTO AYAR (BLKODU, CARIBKY_OTO_KONTROL, CARIBKY_OTO_KNT_MINLIMIT, CEK_SENET_VADE_UYARI, "
+                  "CEK_SENET_UYARI_GUN, SRV_RNDHATIRLAT, STOK_ALIS_FIYATI_KONTROL, GENEL_BLOB) VALUES (1, 1, 250, 1, 3, 0, "
+                  "0, '<[CARI_BKY_UYARI]>' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'AYSE|' || ASCII_CHAR(13) || "
+                  "ASCII_CHAR(10) || '</[CARI_BKY_UYARI]>')"_s}},
+            {86, {u"INSERT INTO MAIL_SMS_SABLON (BLKODU, MODUL, MAIL_SABLON) VALUES (1, 'FATURA', 'No: #FATURA#.BELGE_NO #X# #CARI#')"_s,
+                  u"INSERT INTO MAIL_SMS_SABLON (BLKODU, MODUL, MAIL_SABLON) VALUES (2, 'FATURA', 'plain')"_s}},
+            {114, {u"UPDATE AYAR SET EFATURA_KULLAN=1, EFATURA_URL='https://efatura.example', EFATURA_KULLANICI_ADI='firma'"_s}},
+        };
+        int failures = 0;
+        for (const auto &[version, fixture] : stages) {
+            failures += update(*connection, erp, u"moves.Log"_s, version);
+            dbRun(*connection, fixture);
+        }
+        failures += update(*connection, erp, u"moves.Log"_s);
+        QVERIFY2(failures == 0, qPrintable(failedLogLines(m_program.filePath(u"moves.Log"_s)).join(u'\n')));
+
+        const std::vector<std::pair<QString, QString>> checks{
+            {u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM (SELECT * FROM "
+             "MRP_EMIRLERI_FASON_STOK ORDER BY BLSTKODU)"_s, u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s},
+            {u"SELECT COUNT(DISTINCT BLKODU) FROM MRP_EMIRLERI_FASON_STOK WHERE BLMASKODU IN (1, 2)"_s, u"2"_s},
+            {u"SELECT LIST(BLCRKODU || ':' || BLCRHRKODU || ':' || BONUS_TUTARI, ' ') FROM (SELECT * FROM BONUSHR ORDER BY BLCRHRKODU)"_s,
+             u"5:1:12.50000000000000 6:3:4.000000000000000"_s},
+            {u"SELECT COUNT(DISTINCT BLKODU) FROM BONUSHR"_s, u"2"_s},
+            {u"SELECT LIST(MODUL || '=' || ALAN_ADI, ' ') FROM (SELECT * FROM ZORUNLU_ALANLAR ORDER BY MODUL)"_s,
+             u"CARI=CARIKODU IRSALIYE_1=BELGE_NO IRSALIYE_2=BELGE_NO IRSALIYE_3=BELGE_NO SIPARIS_1=TARIHI "
+             "SIPARIS_2=TARIHI SIPARIS_3=TARIHI SIPARIS_4=TARIHI"_s},
+            {u"SELECT COUNT(DISTINCT BLKODU) FROM ZORUNLU_ALANLAR"_s, u"8"_s},
+            {u"SELECT LIST(MODUL || ':' || KONTROL_ET || ':' || UYARI_ONCESI_SURE || ':' || COALESCE(CAST(UYARI_EK_ALAN1 AS "
+             "INTEGER), 0) || ':' || COALESCE(CAST(PERSONELLER AS VARCHAR(100)), '-') || ':' || UYARI_RENGI_NORMAL || ':' || "
+             "UYARI_RENGI_GECIKEN, ' ') FROM (SELECT * FROM UYARI_HATIRLATMA ORDER BY BLKODU)"_s,
+             u"CARI_BAKIYE:1:0:250:AYSE|:12093776:255 CEKSENET_VADE:1:3:0:-:12093776:255 TRANSFER_TALEP:1:0:0:AYSE|:12093776:255"_s},
+            {u"SELECT LIST(CAST(MAIL_SABLON AS VARCHAR(100)), ' / ') FROM (SELECT * FROM MAIL_SMS_SABLON ORDER BY BLKODU)"_s,
+             u"No: TABLE(FATURA).BELGE_NO #X# TABLE(CARI) / plain"_s},
+            {u"SELECT BLKODU || ':' || EFATURA_KULLAN || ':' || EFATURA_URL || ':' || EFATURA_KULLANICI_ADI FROM EFATURA_AYAR"_s,
+             u"1:1:https://efatura.example:firma"_s},
+        };
+        for (const auto &[sql, expected] : checks)
+            QCOMPARE(dbScalar(*connection, sql).toString(), expected);
+        for (const QString &gone : {u"BLSTKODU"_s, u"MIKTARI"_s, u"BIRIMI"_s, u"FIYATI"_s})
+            QVERIFY(columnType(*connection, u"MRP_EMIRLERI_FASON"_s, gone).isEmpty());
+        QVERIFY(columnType(*connection, u"AYAR"_s, u"EFATURA_URL"_s).isEmpty());
+        // a key drawn after the moves follows the moved rows
+        QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('ZORUNLU_ALANLAR_GEN', 1)"_s).toLongLong() >
+                     dbScalar(*connection, u"SELECT MAX(BLKODU) FROM ZORUNLU_ALANLAR"_s).toLongLong(), true);
+        dbRun(*m_companyConnection, {u"DELETE FROM PERSONEL_YETKI WHERE BLKODU IN (911, 912)"_s,
+                                     u"DELETE FROM PERSONEL WHERE BLKODU IN (901, 902)"_s});
+    }
+
+    // The ledgers' counterparty columns move into FIRMA_KAYIT.
+    void ledgerCounterpartiesMove_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<QString>("lines");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("general ledger") << u"gmuhasebedb"_s << 17 << u"YEVMIYEHR"_s << u"BLYHKODU"_s;
+        QTest::newRow("business ledger") << u"imuhasebedb"_s << 6 << u"HAREKET"_s << u"BLHRKODU"_s;
+    }
+
+    void ledgerCounterpartiesMove()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, before);
+        QFETCH(QString, lines);
+        QFETCH(QString, key);
+        auto connection = createDatabase(part);
+        const QString log = u"ledger_"_s + part + u".Log"_s;
+        QCOMPARE(update(*connection, schemaOf(part), log, before), 0);
+        dbRun(*connection, {u"INSERT INTO %1 (BLKODU, FIRMA_UNVANI, FIRMA_VERGI_NO) VALUES (7, 'Deniz Ltd', '123')"_s.arg(lines),
+                            u"INSERT INTO %1 (BLKODU) VALUES (8)"_s.arg(lines)});
+        QCOMPARE(update(*connection, schemaOf(part), log), 0);
+        QCOMPARE(dbScalar(*connection, u"SELECT LIST(%1 || ':' || FIRMA_UNVANI || ':' || VERGI_NO) FROM FIRMA_KAYIT"_s.arg(key))
+                     .toString(),
+                 u"7:Deniz Ltd:123"_s);
+        QVERIFY(columnType(*connection, lines, u"FIRMA_UNVANI"_s).isEmpty());
+    }
+
+    // A copy that fails keeps the columns it was to read, with their values.
+    void failedFillKeepsTheOldColumns()
+    {
+        const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
+        auto connection = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*connection, erp, u"failed.Log"_s, 23), 0);
+        dbRun(*connection, {u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) "
+                            "VALUES (1, 10, 100, 2.5, 'KG', 4)"_s,
+                            // the copy does not fill this column, so it fails
+                            u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
+        NkScriptApplier applier(m_genel, *connection, settings(u"failed.Log"_s));
+        applier.ScriptUygula(upTo(nkModuleHolder(erp.firebirdHolder), 24), false);
+        QCOMPARE(applier.failures(), 5); // the copy and the four drops it holds back
+        QCOMPARE(dbScalar(*connection, u"SELECT BLSTKODU || ':' || BIRIMI || ':' || FIYATI FROM MRP_EMIRLERI_FASON"_s)
+                     .toString(),
+                 u"100:KG:4.000000000000000"_s);
+        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM MRP_EMIRLERI_FASON_STOK"_s).toInt(), 0);
+    }
+
+    void temporaryTablesKeepOrDropRowsByMode()
+    {
+        auto connection = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*connection, schemaOf(u"pelmardb"_s), u"temporary.Log"_s, 8), 0);
+        dbRun(*connection, {u"INSERT INTO PTMP_DEPO_LOKASYON (USERID, BLSTKODU) VALUES (1, 5)"_s,
+                            u"INSERT INTO PTMP_STOKHR_SATIRBAKIYE (USERID, BLSTKODU) VALUES (1, 5)"_s});
+        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM PTMP_DEPO_LOKASYON"_s).toInt(), 1);
+        QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM PTMP_STOKHR_SATIRBAKIYE"_s).toInt(), 0);
+    }
+
+    void changeLogTriggersBuildOnAnUpdatedErp()
+    {
+        auto connection = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*connection, schemaOf(u"pelmardb"_s), u"triggers.Log"_s), 0);
+        OfflineTriggerlariYenile(*connection, {u"CARI"_s, u"STOK"_s, u"FATURA"_s});
+        dbRun(*connection, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (42, 'C42')"_s});
+        QCOMPARE(dbScalar(*connection, u"SELECT BLMODULKODU || ':' || MODUL FROM OFFLINE_UPDATE_LOG"_s).toString(),
+                 u"42:CARI"_s);
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestModuleUpdate)
+#include "tst_moduleupdate.moc"
