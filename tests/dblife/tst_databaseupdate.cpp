@@ -60,13 +60,13 @@ private Q_SLOTS:
         const NkApplySettings settings{{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
                                        nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s,
                                                        u"2026"_s, db.path())};
-        QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"gmuhasebedb"_s,
+        QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"imuhasebedb"_s,
                                   procedures),
                  1);
         QVERIFY(dialogs->shown().isEmpty());
         QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(), 6);
         QCOMPARE(dbScalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
-        QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"gmuhasebedb"_s,
+        QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"imuhasebedb"_s,
                                   procedures),
                  0);
         QVERIFY(QFile::exists(settings.logPath));

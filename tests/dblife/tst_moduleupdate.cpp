@@ -486,6 +486,61 @@ private Q_SLOTS:
         QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM PTMP_STOKHR_SATIRBAKIYE"_s).toInt(), 0);
     }
 
+    // The procedures the program calls in the module databases, from the
+    // procedure archive, as their callers use them.
+    void procedures_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QStringList>("fixture");
+        QTest::addColumn<QStringList>("queries");
+        QTest::addColumn<QStringList>("expected");
+        const QString noRate = u"-1.000000000000000:-1.000000000000000"_s;
+        const QString rate = u"SELECT COALESCE(RALIS, -1) || ':' || COALESCE(RSATIS, -1) FROM KURKONTROL(%1)"_s;
+        QTest::newRow("rates") << u"pelmardb"_s
+                               << QStringList{u"INSERT INTO DOVIZ_KUR (BLKODU, DOVIZ_BIRIMI, TARIHI, ALIS, SATIS, SUBE_KODU) VALUES (1, 'USD', '2024-03-01', 30, 31, 1)"_s,
+                                              u"INSERT INTO DOVIZ_KUR (BLKODU, DOVIZ_BIRIMI, TARIHI, ALIS, SATIS, SUBE_KODU) VALUES (2, 'USD', '2024-03-05', 32, 33, 2)"_s,
+                                              u"INSERT INTO DOVIZ_KUR (BLKODU, DOVIZ_BIRIMI, TARIHI, ALIS, SATIS, SUBE_KODU) VALUES (3, 'USD', '2024-03-10', 34, 35, 1)"_s}
+                               << QStringList{rate.arg(u"'USD','6.Mar.2024',''"_s),
+                                              rate.arg(u"'USD','6.Mar.2024',' AND SUBE_KODU=''1'''"_s),
+                                              rate.arg(u"'USD','29.Feb.2024',''"_s),
+                                              rate.arg(u"'EUR','6.Mar.2024',''"_s),
+                                              // a condition of another form is not run
+                                              rate.arg(u"'USD','6.Mar.2024',' AND 1=1) OR (1=1'"_s)}
+                               << QStringList{u"32.00000000000000:33.00000000000000"_s,
+                                              u"30.00000000000000:31.00000000000000"_s, noRate, noRate, noRate};
+        QTest::newRow("voucher numbers")
+            << u"gmuhasebedb"_s << QStringList{u"INSERT INTO AYAR (BLKODU, FIS_NUMARA_SISTEMI) VALUES (1, 1)"_s}
+            << QStringList{u"SELECT FIS_NO FROM FISNO_URET('1')"_s, u"SELECT FIS_NO FROM FISNO_URET('1')"_s,
+                           u"SELECT FIS_NO FROM FISNO_URET('2')"_s,
+                           u"UPDATE AYAR SET FIS_NUMARA_SISTEMI=2"_s, u"SELECT FIS_NO FROM FISNO_URET('1')"_s}
+            << QStringList{u"1"_s, u"2"_s, u"1"_s, {}, u"1"_s};
+    }
+
+    void procedures()
+    {
+        QFETCH(QString, part);
+        QFETCH(QStringList, fixture);
+        QFETCH(QStringList, queries);
+        QFETCH(QStringList, expected);
+        auto connection = createDatabase(part);
+        QCOMPARE(update(*connection, schemaOf(part), u"procedures_"_s + part + u".Log"_s), 0);
+        auto dialogs = ScriptedDialogs::install();
+        QStringList scripts;
+        NkProcedureSettings procedures;
+        procedures.collation = collation;
+        procedures.charset = u"WIN1254"_s;
+        procedures.programDizini = m_program.path();
+        RecreateStoredProcedures(m_genel, scripts, *connection, part, procedures);
+        QVERIFY2(dialogs->shown().isEmpty(), qPrintable(dialogs->texts().join(u'\n')));
+        dbRun(*connection, fixture);
+        for (qsizetype i = 0; i < queries.size(); ++i) {
+            if (queries[i].startsWith(u"UPDATE"_s))
+                dbRun(*connection, {queries[i]});
+            else
+                QCOMPARE(dbScalar(*connection, queries[i]).toString(), expected[i]);
+        }
+    }
+
     void changeLogTriggersBuildOnAnUpdatedErp()
     {
         auto connection = createDatabase(u"pelmardb"_s);

@@ -1,0 +1,33 @@
+SET TERM ^ ;
+/* Buying and selling rate of a currency on a date: the latest rate at or
+   before it, for the branch of the condition text when one is given. The text
+   is read, never run: only " AND SUBE_KODU='<code>'" is understood, any other
+   condition finds no rate. One row always; no rate known gives NULLs. */
+CREATE OR ALTER PROCEDURE KURKONTROL(DOVIZ_BIRIMI VARCHAR(5), TARIH TIMESTAMP, SUBE_SART VARCHAR(200))
+RETURNS (RALIS DOUBLE PRECISION, RSATIS DOUBLE PRECISION)
+AS
+DECLARE VARIABLE SART VARCHAR(200);
+DECLARE VARIABLE SUBE VARCHAR(200);
+DECLARE VARIABLE OKUNDU SMALLINT;
+BEGIN
+  RALIS = NULL;
+  RSATIS = NULL;
+  SART = TRIM(COALESCE(SUBE_SART, ''));
+  SUBE = NULL;
+  OKUNDU = 1;
+  IF (SART <> '') THEN
+  BEGIN
+    IF (UPPER(SART) SIMILAR TO 'AND[ ]+SUBE_KODU[ ]*=[ ]*''[^'']*''') THEN
+      SUBE = SUBSTRING(SART FROM POSITION('''' IN SART) + 1 FOR CHAR_LENGTH(SART) - POSITION('''' IN SART) - 1);
+    ELSE
+      OKUNDU = 0;
+  END
+  IF (OKUNDU = 1) THEN
+    SELECT FIRST 1 ALIS, SATIS FROM DOVIZ_KUR
+    WHERE DOVIZ_BIRIMI = :DOVIZ_BIRIMI AND TARIHI <= :TARIH
+      AND (:SUBE IS NULL OR CAST(SUBE_KODU AS VARCHAR(20)) = :SUBE)
+    ORDER BY TARIHI DESC, BLKODU DESC
+    INTO :RALIS, :RSATIS;
+  SUSPEND;
+END^
+SET TERM ; ^
