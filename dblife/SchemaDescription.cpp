@@ -190,10 +190,7 @@ private:
         for (const NkServerFunction &function : sqlServer ? nkSqlServerFunctions() : nkFirebirdFunctions()) {
             if (function.name != wanted)
                 continue;
-            QString sql = function.sql;
-            if (sqlServer && sql.startsWith(u"CREATE FUNCTION"_s))
-                sql.replace(0, 15, u"CREATE OR ALTER FUNCTION"_s);
-            return {sql};
+            return {sqlServer ? nkCreateOrAlterText(function) : function.sql};
         }
         if (!sqlServer)
             throw NkError(u"Bilinmeyen sunucu işlevi: %1"_s.arg(name));

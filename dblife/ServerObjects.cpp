@@ -32,11 +32,8 @@ QStringList nkSqlServerObjectStatements()
         u"IF OBJECT_ID('GEN_IDT') IS NULL CREATE TABLE GEN_IDT (GEN_NAME VARCHAR(64) NOT NULL PRIMARY KEY, GEN_VALUE BIGINT)"_s,
         u"IF NOT EXISTS(SELECT 1 FROM GEN_IDT WHERE GEN_NAME = 'VERSION_ID_GEN') INSERT INTO GEN_IDT (GEN_NAME, "
         "GEN_VALUE) VALUES ('VERSION_ID_GEN', 0)"_s};
-    for (const NkServerFunction &function : nkSqlServerFunctions()) {
-        QString sql = function.sql;
-        sql.replace(u"CREATE FUNCTION"_s, u"CREATE OR ALTER FUNCTION"_s);
-        statements << sql;
-    }
+    for (const NkServerFunction &function : nkSqlServerFunctions())
+        statements << nkCreateOrAlterText(function);
     return statements;
 }
 

@@ -126,3 +126,9 @@ BEGIN
 END)"_s},
     };
 }
+
+QString nkCreateOrAlterText(const NkServerFunction &function)
+{
+    QString sql = function.sql;
+    return sql.replace(u"CREATE FUNCTION"_s, u"CREATE OR ALTER FUNCTION"_s);
+}

@@ -508,6 +508,21 @@ private Q_SLOTS:
                                               rate.arg(u"'USD','6.Mar.2024',' AND 1=1) OR (1=1'"_s)}
                                << QStringList{u"32.00000000000000:33.00000000000000"_s,
                                               u"30.00000000000000:31.00000000000000"_s, noRate, noRate, noRate};
+        QTest::newRow("account balances")
+            << u"pelmardb"_s
+            << QStringList{u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI) VALUES (1, 'TL')"_s,
+                           u"INSERT INTO CARI (BLKODU, CARIKODU, AKTIF) VALUES (5, 'C5', 1)"_s,
+                           u"INSERT INTO CARI (BLKODU, CARIKODU, AKTIF) VALUES (6, 'C6', 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, SILINDI) VALUES (1, 5, 100, 0, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, SILINDI) VALUES (2, 5, 0, 30, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, SILINDI) VALUES (3, 5, 500, 0, 1)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, DVZ_BTUT, DVZ_ATUT, DOVIZ_BIRIMI, "
+                           "DOVIZ_KULLAN, SILINDI) VALUES (4, 5, 0, 40, 0, 2, 'USD', 1, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, SILINDI) VALUES (5, 6, 10, 0, 0)"_s}
+            << QStringList{u"EXECUTE PROCEDURE CARI_BAKIYE 77, ' AND C.AKTIF=1', ' ', 0, 1"_s,
+                           u"SELECT LIST(BLCRKODU || ':' || HESAP || ':' || CAST(BAKIYE AS INTEGER) || ':' || BTR, ' ') "
+                           "FROM (SELECT * FROM PTMP_CARI_BAKIYE WHERE USERID=77 ORDER BY HESAP)"_s}
+            << QStringList{{}, u"5:TL:30:1 5:USD:-2:2"_s};
         QTest::newRow("voucher numbers")
             << u"gmuhasebedb"_s << QStringList{u"INSERT INTO AYAR (BLKODU, FIS_NUMARA_SISTEMI) VALUES (1, 1)"_s}
             << QStringList{u"SELECT FIS_NO FROM FISNO_URET('1')"_s, u"SELECT FIS_NO FROM FISNO_URET('1')"_s,
@@ -534,7 +549,7 @@ private Q_SLOTS:
         QVERIFY2(dialogs->shown().isEmpty(), qPrintable(dialogs->texts().join(u'\n')));
         dbRun(*connection, fixture);
         for (qsizetype i = 0; i < queries.size(); ++i) {
-            if (queries[i].startsWith(u"UPDATE"_s))
+            if (expected[i].isNull())
                 dbRun(*connection, {queries[i]});
             else
                 QCOMPARE(dbScalar(*connection, queries[i]).toString(), expected[i]);
