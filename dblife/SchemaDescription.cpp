@@ -326,6 +326,7 @@ QString nkBaseStructureFromDescription(const QString &description)
 {
     QStringList tables;
     QMap<QString, QStringList> columns;
+    QMap<QString, QString> temporaryModes; // table -> "DELETE" or "PRESERVE"
     QStringList afterTables;
     bool inBase = false;
     walkDescription(
@@ -337,6 +338,10 @@ QString nkBaseStructureFromDescription(const QString &description)
             if (words[0] == u"table" && words.size() == 2) {
                 tables << words[1];
                 columns[words[1]] << u"BLKODU BIGINT NOT NULL PRIMARY KEY"_s;
+            } else if (words[0] == u"temp" && words.size() == 3) {
+                tables << words[1];
+                columns[words[1]] << u"USERID BIGINT"_s;
+                temporaryModes[words[1]] = words[2] == u"preserve" ? u"PRESERVE"_s : u"DELETE"_s;
             } else if (words[0] == u"add" && words.size() >= 4 && columns.contains(words[1])) {
                 // The creation text names the collation, filled in at creation.
                 columns[words[1]] << words[2] + u' '
@@ -351,8 +356,14 @@ QString nkBaseStructureFromDescription(const QString &description)
         });
     QStringList text;
     for (const QString &table : std::as_const(tables)) {
+        const QString columnList = columns[table].join(u",\n  "_s);
+        if (temporaryModes.contains(table)) {
+            text << u"CREATE GLOBAL TEMPORARY TABLE %1 (\n  %2\n) ON COMMIT %3 ROWS;"_s.arg(table, columnList,
+                                                                                         temporaryModes[table]);
+            continue;
+        }
         text << u"CREATE GENERATOR %1_GEN;"_s.arg(table);
-        text << u"CREATE TABLE %1 (\n  %2\n);"_s.arg(table, columns[table].join(u",\n  "_s));
+        text << u"CREATE TABLE %1 (\n  %2\n);"_s.arg(table, columnList);
     }
     text << afterTables;
     return text.join(u'\n') + u'\n';

@@ -1,8 +1,8 @@
 // Writes the text of the SQL Server creation archive from the Firebird
 // creation sources, so the two engines' structures come from one text:
 //   merkan-sqlserver-schema <mtsMS.txt> <mtsFB.txt> [<part>=<file> ...]
-// Each part keeps its tables and indexes; the database, its domains and its
-// generators stay Firebird's (SP_GEN_ID makes a generator's row on first use).
+// Each part keeps its tables and indexes; the database, its domains, its
+// generators and its global temporary tables stay Firebird's (SP_GEN_ID makes a generator's row on first use).
 #include "core/NkErrors.h"
 
 #include <QCoreApplication>
@@ -56,7 +56,15 @@ void write(const QStringList &arguments)
             lines.insert(end, added[i]);
     }
     QStringList out;
+    bool inTemporaryTable = false;
     for (const QString &line : std::as_const(lines)) {
+        // SQL Server makes its per-user tables at run time
+        if (line.startsWith(u"CREATE GLOBAL TEMPORARY TABLE"_s, Qt::CaseInsensitive))
+            inTemporaryTable = true;
+        if (inTemporaryTable) {
+            inTemporaryTable = !line.trimmed().endsWith(u';');
+            continue;
+        }
         if (!firebirdOnly(line))
             out << sqlServerLine(line);
     }

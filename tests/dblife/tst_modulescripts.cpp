@@ -115,33 +115,103 @@ private Q_SLOTS:
         QTest::addColumn<int>("version");
         QTest::addColumn<QStringList>("tables");
         QTest::addColumn<bool>("temporary");
-        const auto row = [](const char *name, const QString &kind, int version, const QStringList &tables,
-                            bool temporary = false) { QTest::newRow(name) << kind << version << tables << temporary; };
-        row("ERP 3 generic", u"StrON"_s, 3, {u"STOK_MRP_KK"_s});
-        row("ERP 6 generic", u"StrON"_s, 6, {u"DEPO_LOKASYON_TANIM"_s, u"DEPO_LOKASYONHR"_s, u"STOK_SIPARIS_LISTESI"_s});
-        row("ERP 8 moved temporary", u"StrON_"_s, 8, {u"PTMP_DEPO_LOKASYON"_s, u"PTMP_STOKHR_SATIRBAKIYE"_s}, true);
-        row("ERP 17", u"StrON_"_s, 17, {u"BASIT_URETIM_PRC"_s, u"BASIT_URETIM_PRC_KAYNAK"_s, u"BASIT_URETIM_PRC_HEDEF"_s,
-                                        u"MAIL_SMS_SABLON"_s, u"MAIL_SMS_LOG"_s});
-        row("ERP 21", u"StrON_"_s, 21, {u"ANKET"_s, u"ANKET_DT"_s, u"ANKET_DTCVP"_s, u"ANKET_SONUC"_s});
-        row("ERP 58", u"StrON_"_s, 58, {u"OTEL_KONUMLANDIRICI"_s, u"OTEL_BLOKAJ_ODA"_s});
-        row("ERP 65", u"StrON_"_s, 65, {u"TEKLIF_DURUM_TANIM"_s, u"UYARI_HATIRLATMA"_s});
-        row("ERP 79 temporary", u"StrON_"_s, 79, {u"PTMP_STOK_ISLEM_GORMEYEN"_s, u"PTMP_STOK_YETERLILIK"_s}, true);
-        row("ERP 97", u"StrON_"_s, 97, {u"SERVIS_DISSRV"_s, u"DEGISIM_LOG"_s, u"STOK_SAYIM_SONUC"_s, u"STOK_SAYIM_SONUC_DT"_s});
-        row("ERP 100", u"StrON_"_s, 100, {u"STOK_UYUMLU_MARKALAR"_s, u"PROMOSYON_TANIM_URUN"_s});
-        row("ERP 115", u"StrON_"_s, 115, {u"BONUS_TANIM_KADEME"_s, u"EFATURA_AYAR"_s, u"EFATURA_ESLESTIRME"_s,
-                                          u"EFATURA_ESL_DETAY1"_s, u"EFATURA_ESL_DETAY2"_s});
-        row("ERP 120", u"StrON_"_s, 120, {u"OFFLINE_UPDATE_LOG"_s});
-        row("ERP 127 temporary", u"StrON_"_s, 127, {u"PTMP_STOK_FIFO_KALANLAR"_s}, true);
-        row("ERP 131", u"StrON_"_s, 131, {u"OTEL_DONEM_UCRET"_s});
-        row("GL 2 generic", u"StrGM"_s, 2, {u"TEMP_FIRMA_KAYIT"_s});
-        row("GL 29", u"StrGM_"_s, 29, {u"MMERKEZI"_s, u"MMERKEZI_HR"_s, u"TEMP_MMERKEZI_HR"_s, u"MMERKEZI_SABLON"_s,
-                                       u"MMERKEZI_SABLONDT"_s});
-        row("GL 20 temporary", u"StrGM_"_s, 20, {u"PTMP_STOK_ENVANTER"_s}, true);
-        row("GL 38", u"StrGM_"_s, 38, {u"OFFLINE_UPDATE_LOG"_s});
-        row("BL 7", u"StrIM_"_s, 7, {u"FIRMA_KAYIT"_s});
-        row("BL 9", u"StrIM_"_s, 9, {u"OZELALANGRUP"_s, u"OZELALANTANIM"_s});
-        row("HR 3 generic", u"StrIK"_s, 3, {u"BASVURU_DEGERLENDIR"_s});
-        row("HR 19", u"StrIK_"_s, 19, {u"BIO_CIHAZ"_s, u"DR_RAPOR"_s, u"ICRA"_s, u"ICRA_HRK"_s});
+        // holder ("StrON_": both engine holders), the version creating them,
+        // the tables, Firebird temporary tables
+        struct Created
+        {
+            QString kind;
+            int version;
+            QStringList tables;
+            bool temporary;
+        };
+        const Created created[] = {
+            {u"StrON"_s, 3, {u"STOK_MRP_KK"_s}, false},
+            {u"StrON"_s, 6, {u"DEPO_LOKASYON_TANIM"_s}, false},
+            {u"StrON"_s, 6, {u"DEPO_LOKASYONHR"_s}, false},
+            {u"StrON"_s, 6, {u"STOK_SIPARIS_LISTESI"_s}, false},
+            {u"StrON_"_s, 9, {u"FATURA_KESINTI_TANIM"_s}, false},
+            {u"StrON_"_s, 11, {u"STOK_ISKONTO"_s, u"STOK_ISKONTO_DETAY"_s}, false},
+            {u"StrON_"_s, 17, {u"BASIT_URETIM_PRC"_s, u"BASIT_URETIM_PRC_KAYNAK"_s, u"BASIT_URETIM_PRC_HEDEF"_s, u"MAIL_SMS_SABLON"_s, u"MAIL_SMS_LOG"_s}, false},
+            {u"StrON_"_s, 21, {u"ANKET"_s, u"ANKET_DT"_s, u"ANKET_DTCVP"_s, u"ANKET_SONUC"_s}, false},
+            {u"StrON_"_s, 25, {u"BANKA_KREDI_KUL"_s, u"BANKA_KREDI_KUL_DETAY"_s, u"BANKA_KREDI_KUL_DETAY_ODEME"_s}, false},
+            {u"StrON_"_s, 28, {u"OTEL_UYANDIRMA"_s}, false},
+            {u"StrON_"_s, 36, {u"SERVIS_ARAC"_s}, false},
+            {u"StrON_"_s, 39, {u"OTEL_PANSIYON_KONSEPT_STOK"_s, u"OTEL_PANSIYON_KONSEPT"_s}, false},
+            {u"StrON_"_s, 41, {u"URETIM_SERILOT"_s, u"SERILOT_NUMARA_TANIM"_s}, false},
+            {u"StrON_"_s, 48, {u"MRP_DURUS_TANIMLARI"_s}, false},
+            {u"StrON_"_s, 54, {u"BONUSHR"_s, u"ADISYONMUTFAKPRINT"_s}, false},
+            {u"StrON_"_s, 56, {u"SUBE_AYAR"_s}, false},
+            {u"StrON_"_s, 57, {u"BANKA_POS_DETAY_VADE"_s}, false},
+            {u"StrON_"_s, 58, {u"OTEL_KONUMLANDIRICI"_s, u"OTEL_YEMEK_HIZMET"_s, u"OTEL_MESAJ"_s, u"OTEL_KIMBIL"_s, u"OTEL_KIMBILHR"_s, u"OTEL_BLOKAJ"_s, u"OTEL_BLOKAJHR"_s, u"OTEL_BLOKAJ_ODA"_s}, false},
+            {u"StrON_"_s, 61, {u"STOK_FIYAT_LISTE"_s, u"STOK_FIYAT_LISTE_DT"_s, u"STOK_FIYAT_LISTE_VARSAYILAN"_s}, false},
+            {u"StrON_"_s, 62, {u"STOK_BARKOD"_s}, false},
+            {u"StrON_"_s, 64, {u"OTEL_ETKINLIK"_s, u"OTEL_SALONHR"_s, u"OTEL_SALON"_s, u"OTEL_SALON_DUZEN"_s, u"OTEL_SALON_FIYAT"_s, u"OTEL_SALON_BAKIM"_s, u"OTEL_SALON_ILETISIM"_s, u"OTEL_ENVANTER"_s, u"OTEL_ENVANTER_FIYAT"_s, u"OTEL_ENVANTER_HAREKET"_s, u"OTEL_SANTRAL_AYAR"_s, u"OTEL_DEPHABER_TANIM"_s, u"OTEL_DEPHABER_HR"_s}, false},
+            {u"StrON_"_s, 65, {u"TEKLIF_DURUM_TANIM"_s, u"UYARI_HATIRLATMA"_s}, false},
+            {u"StrON_"_s, 66, {u"OTEL_HARCAMA"_s, u"OTEL_HARCAMAHR"_s, u"OTEL_AKSIYON"_s, u"OTEL_ODAUCRETHR"_s}, false},
+            {u"StrON_"_s, 68, {u"STOK_EK_DETAY"_s, u"STOK_DETAY_HAREKET"_s}, false},
+            {u"StrON_"_s, 71, {u"STOKDEPO_SAYIM"_s}, false},
+            {u"StrON_"_s, 72, {u"OTEL_LOG"_s}, false},
+            {u"StrON_"_s, 73, {u"CARI_MANUEL_YASLANDIRMA"_s}, false},
+            {u"StrON_"_s, 77, {u"OTEL_ADISYONHR"_s}, false},
+            {u"StrON_"_s, 79, {u"STOK_ALTERNATIF"_s}, false},
+            {u"StrON_"_s, 82, {u"KREDILIKART"_s, u"KREDILIKARTHR"_s, u"ADISYON_DISKO_FIYAT"_s}, false},
+            {u"StrON_"_s, 85, {u"OTEL_ACENTA_KONTENJAN"_s, u"OTEL_ACENTA_STOPSALE"_s}, false},
+            {u"StrON_"_s, 87, {u"MMERKEZI_HR"_s}, false},
+            {u"StrON_"_s, 89, {u"OTEL_SERVIS"_s, u"OTEL_KAPIKILIT"_s}, false},
+            {u"StrON_"_s, 90, {u"SATINALMA_ENTEGRASYON"_s, u"OTEL_DOVIZ_HAREKET"_s}, false},
+            {u"StrON_"_s, 92, {u"STOK_ISK_KIST"_s, u"STOK_ISK_KIST_DETAY"_s, u"MLYMUH_GENEL_GIDER"_s, u"MLYMUH_GENEL_GIDER_HESKODU"_s, u"MLYMUH_DONEM"_s, u"MLYMUH_DAGITIM"_s, u"MLYMUH_DAGITIM_DETAY"_s, u"BEKLEME_LISTESI"_s}, false},
+            {u"StrON_"_s, 97, {u"SERVIS_DISSRV"_s, u"DEGISIM_LOG"_s, u"STOK_SAYIM_SONUC"_s, u"STOK_SAYIM_SONUC_DT"_s}, false},
+            {u"StrON_"_s, 100, {u"STOK_UYUMLU_MARKALAR"_s, u"BANKAHR_GMDETAY"_s, u"CARI_ADRES"_s, u"PROMOSYON_SATIS"_s, u"PROMOSYON_SATIS_DT"_s, u"ROTA_PLANLAMA"_s, u"ROTA_HAREKET"_s, u"PROMOSYON_TANIM"_s, u"PROMOSYON_TANIM_SATIS_SART"_s, u"PROMOSYON_TANIM_URUN"_s}, false},
+            {u"StrON_"_s, 102, {u"KREDILIKARTKONTOR"_s}, false},
+            {u"StrON_"_s, 108, {u"EFATURA_FIRMA"_s}, false},
+            {u"StrON_"_s, 111, {u"ADISYONCARIHR"_s}, false},
+            {u"StrON_"_s, 115, {u"BONUS_TANIM_KADEME"_s, u"EFATURA_AYAR"_s, u"EFATURA_ESLESTIRME"_s, u"EFATURA_ESL_DETAY1"_s, u"EFATURA_ESL_DETAY2"_s}, false},
+            {u"StrON_"_s, 117, {u"EFATURA_OPSALAN"_s}, false},
+            {u"StrON_"_s, 120, {u"OFFLINE_UPDATE_LOG"_s}, false},
+            {u"StrON_"_s, 129, {u"SEVKIYAT"_s, u"SEVKIYAT_DETAY"_s, u"SEVKIYAT_SAYIM"_s, u"DOKUMAN_KAYIT"_s}, false},
+            {u"StrON_"_s, 131, {u"OTEL_DONEM_UCRET"_s}, false},
+            {u"StrON_"_s, 8, {u"PTMP_STOKHR_SATIRBAKIYE"_s}, true},
+            {u"StrON_"_s, 32, {u"PTMP_OTEL_REZERVASYON_LISTE"_s}, true},
+            {u"StrON_"_s, 68, {u"PTMP_STOK_KZ_OZEL"_s}, true},
+            {u"StrON_"_s, 73, {u"PTMP_CARI_MANYASL"_s, u"PTMP_CARI_MANYASL_BRC"_s}, true},
+            {u"StrON_"_s, 78, {u"PTMP_CARI_OTOYASL_CARI"_s, u"PTMP_CARI_OTOYASL_HRK"_s}, true},
+            {u"StrON_"_s, 79, {u"PTMP_STOK_ISLEM_GORMEYEN"_s, u"PTMP_STOK_YETERLILIK"_s}, true},
+            {u"StrON_"_s, 100, {u"PTMP_DEPO_SIPARIS_LISTESI"_s}, true},
+            {u"StrON_"_s, 127, {u"PTMP_STOK_FIFO_KALANLAR"_s}, true},
+            {u"StrGM"_s, 2, {u"TEMP_FIRMA_KAYIT"_s}, false},
+            {u"StrGM_"_s, 10, {u"DEMIRBAS_ZIMMET"_s}, false},
+            {u"StrGM_"_s, 15, {u"DEMIRBAS_YENIDEN_DEGERLEME"_s}, false},
+            {u"StrGM_"_s, 16, {u"HIZLI_FIS_TANIM"_s, u"DOVIZ"_s, u"DOVIZ_HAREKET"_s}, false},
+            {u"StrGM_"_s, 18, {u"BEYANNAME_SABLON"_s, u"BEYANNAME_HES_TIPI"_s}, false},
+            {u"StrGM_"_s, 20, {u"STOK"_s, u"STOKHR"_s}, false},
+            {u"StrGM_"_s, 23, {u"OZELALANGRUP"_s, u"OZELALANTANIM"_s}, false},
+            {u"StrGM_"_s, 25, {u"ZRAPORU"_s, u"ZRAPORU_DT"_s, u"ZRAPORU_ISLM"_s, u"ZRAPORU_ISLMDT"_s}, false},
+            {u"StrGM_"_s, 29, {u"MMERKEZI"_s, u"MMERKEZI_HR"_s, u"TEMP_MMERKEZI_HR"_s, u"MMERKEZI_SABLON"_s, u"MMERKEZI_SABLONDT"_s}, false},
+            {u"StrGM_"_s, 31, {u"DEMIRBAS_EKMALIYET"_s}, false},
+            {u"StrGM_"_s, 37, {u"EDEFTER_AYAR"_s}, false},
+            {u"StrGM_"_s, 38, {u"OFFLINE_UPDATE_LOG"_s}, false},
+            {u"StrGM_"_s, 39, {u"BANKA_EKSTRE"_s, u"BANKA_EKSTRE_DT"_s}, false},
+            {u"StrGM_"_s, 20, {u"PTMP_STOK_ENVANTER"_s}, true},
+            {u"StrGM_"_s, 27, {u"PTMP_YEVMIYE_DEFTERI3"_s}, true},
+            {u"StrIM_"_s, 2, {u"DEMIRBAS_ZIMMET"_s}, false},
+            {u"StrIM_"_s, 6, {u"TEMP_HAREKET"_s}, false},
+            {u"StrIM_"_s, 7, {u"FIRMA_KAYIT"_s}, false},
+            {u"StrIM_"_s, 9, {u"OZELALANGRUP"_s, u"OZELALANTANIM"_s}, false},
+            {u"StrIM_"_s, 10, {u"DEMIRBAS_EKMALIYET"_s}, false},
+            {u"StrIK"_s, 3, {u"BASVURU_DEGERLENDIR"_s}, false},
+            {u"StrIK_"_s, 5, {u"SQLCREATE"_s, u"CALISMA_PLANI_PERSONEL"_s}, false},
+            {u"StrIK_"_s, 8, {u"PERSONEL_AYLIK_YETKI"_s}, false},
+            {u"StrIK_"_s, 9, {u"PERSONEL_UST_PERSONEL"_s}, false},
+            {u"StrIK_"_s, 13, {u"PUANTAJ_CETVELI"_s}, false},
+            {u"StrIK_"_s, 19, {u"BIO_CIHAZ"_s, u"DR_RAPOR"_s, u"ICRA"_s, u"ICRA_HRK"_s}, false},
+            {u"StrIK_"_s, 25, {u"ZORUNLU_ALANLAR"_s}, false},
+            {u"StrIK_"_s, 28, {u"PERSONEL_TRANSFER_LOG"_s, u"ERP_KESINTI_KOD"_s}, false},
+            {u"StrON_"_s, 8, {u"PTMP_DEPO_LOKASYON"_s}, true},
+        };
+        for (const Created &each : created) {
+            QTest::addRow("%s %d %s", qPrintable(each.kind), each.version, qPrintable(each.tables.first()))
+                << each.kind << each.version << each.tables << each.temporary;
+        }
     }
 
     void tablesAreCreatedByTheirItem()
@@ -291,9 +361,11 @@ private Q_SLOTS:
     void baseStructureIsCreationText()
     {
         const QString text = nkBaseStructureFromDescription(
-            u"item 0\ntable T\nadd T A ctext 20\nadd T B stamp\nindex T_A T A\nitem 2\nadd T C smallint\n"_s);
+            u"item 0\ntable T\nadd T A ctext 20\nadd T B stamp\nindex T_A T A\ntemp W preserve\nadd W C smallint\n"
+            "item 2\nadd T C smallint\n"_s);
         QCOMPARE(text, u"CREATE GENERATOR T_GEN;\nCREATE TABLE T (\n  BLKODU BIGINT NOT NULL PRIMARY KEY,\n  A VARCHAR(20) "
-                        "COLLATE PXW_TURK,\n  B TIMESTAMP\n);\nCREATE INDEX T_A ON T (A);\n"_s);
+                        "COLLATE PXW_TURK,\n  B TIMESTAMP\n);\nCREATE GLOBAL TEMPORARY TABLE W (\n  USERID BIGINT,\n  "
+                        "C SMALLINT\n) ON COMMIT PRESERVE ROWS;\nCREATE INDEX T_A ON T (A);\n"_s);
     }
 };
 

@@ -310,7 +310,7 @@ private Q_SLOTS:
         }
     }
 
-    // Every table and column the Parts name for the kind, with its type and
+    // Every table and column the program relies on by name for the kind, with its type and
     // size where stated; every dropped one gone.
     void namedColumnsArePresent_data()
     {
@@ -335,7 +335,7 @@ private Q_SLOTS:
         int checked = 0;
         for (const QString &line : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QStringList fields = line.split(u'\t');
-            if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
+            if (line.startsWith(u'#') || fields.size() < 6 || fields[0] != kind)
                 continue;
             const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
             const bool dropped = fields[5].startsWith(u"dropped by"_s);

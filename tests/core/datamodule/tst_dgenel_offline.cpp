@@ -41,20 +41,18 @@ struct OfflineInstallation
         const QString changeLog[] = {u"CREATE GENERATOR OFFLINE_UPDATE_LOG_GEN"_s,
                                      u"CREATE TABLE OFFLINE_UPDATE_LOG (BLKODU BIGINT NOT NULL PRIMARY KEY, "
                                      "BLMODULKODU BIGINT, MODUL VARCHAR(64), TARIHI TIMESTAMP, DURUMU VARCHAR(1))"_s};
-        const auto create = [&](const QString &file, const QString &part, const QStringList &tables) {
+        // the creation brings the module tables (CARI, STOK, HESAP_PLANI ...)
+        const auto create = [&](const QString &file, const QString &part) {
             const QString path = f.dataFolder() + file;
             QDir().mkpath(QFileInfo(path).path());
             f.module->VeritabaniOlustur(path, {}, {}, part, f.genel.DBCharSet, f.genel.DBCollate, {});
-            QStringList statements(std::begin(changeLog), std::end(changeLog));
-            for (const QString &table : tables)
-                statements << u"CREATE TABLE %1 (BLKODU BIGINT NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s.arg(table);
-            dbRun(*open(file), statements);
+            dbRun(*open(file), QStringList(std::begin(changeLog), std::end(changeLog)));
         };
-        create(u"DOSYA.FDB"_s, u"dosyadb"_s, {});
-        create(u"ABC/2023/PELMAR.FDB"_s, u"pelmardb"_s, {u"CARI"_s, u"STOK"_s});
+        create(u"DOSYA.FDB"_s, u"dosyadb"_s);
+        create(u"ABC/2023/PELMAR.FDB"_s, u"pelmardb"_s);
         for (const QString &year : {u"ABC/2024/"_s, u"XYZ/2024/"_s}) {
-            create(year + u"PELMAR.FDB"_s, u"pelmardb"_s, {u"CARI"_s, u"STOK"_s});
-            create(year + u"GMUHASEBE.FDB"_s, u"gmuhasebedb"_s, {u"HESAP_PLANI"_s});
+            create(year + u"PELMAR.FDB"_s, u"pelmardb"_s);
+            create(year + u"GMUHASEBE.FDB"_s, u"gmuhasebedb"_s);
         }
         f.exec(u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN, OFFLINE_STOKRESIM, "
                "VERIYOLU_KUL) VALUES (1, 'ABC', 'ABC', 1, 1, 1, 0)"_s);
@@ -130,7 +128,8 @@ private Q_SLOTS:
         QCOMPARE(installation.f.dialogs->busyCount(), 1);
 
         auto erp = installation.open(u"ABC/2024/PELMAR.FDB"_s);
-        dbRun(*erp, {u"INSERT INTO CARI VALUES (7, 'a')"_s, u"UPDATE CARI SET AD = 'b' WHERE BLKODU = 7"_s});
+        dbRun(*erp, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (7, 'a')"_s,
+                     u"UPDATE CARI SET CARIKODU = 'b' WHERE BLKODU = 7"_s});
         QCOMPARE(dbScalar(*erp, u"SELECT MODUL || ' ' || BLMODULKODU || ' ' || DURUMU FROM OFFLINE_UPDATE_LOG"_s)
                      .toString(),
                  u"CARI 7 U"_s);
