@@ -11,6 +11,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/LoginUpdate.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "shell/AnaFormU.h"
 
 using namespace Qt::StringLiterals;

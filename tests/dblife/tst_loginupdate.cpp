@@ -5,6 +5,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/LoginUpdate.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/QueryDatabase.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -7,6 +7,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
 #include "dblife/SchemaDescription.h"
+#include "dblife/StructureHolders.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
 #include "shell/AnaFormU.h"
