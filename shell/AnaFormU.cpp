@@ -21,17 +21,21 @@
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "core/genel/PelmarGenelBase.h"
+#include "core/sql/TSQLHelper.h"
 #include "formkit/NkAdminStoreKeys.h"
 #include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
 #include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
+#include "grid/NkListBusy.h"
 #include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
 #include "shell/K_WinServiceU.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGuiApplication>
@@ -170,6 +174,13 @@ void TAnaF::FormCreate()
     NkExtPopup1->SetComponent(GenelCmp, &GenelCmp->KullaniciAdi);
     NkGenelUi(*GenelCmp).BindCriteriaPopup(*NkExtPopup1);
     NkFormRegistry::SetListFormPopup(NkExtPopup1);
+    NkListBusy::Bind(
+        [this](QWidget *form, const QString &text) {
+            NkGenelUi(*GenelCmp).FFormFiltreBasla(form, form->findChild<QActionGroup *>(), text);
+        },
+        [this](QWidget *form) { NkGenelUi(*GenelCmp).FFormFiltreBitir(form, form->findChild<QActionGroup *>()); });
+    // The ERP statement classes (the structure update's routines among them) work through these.
+    TPelmarBase::SetComponents(GenelCmp, new TSQLHelper(this));
     ui->ProgramlamaOzelMenu->menuAction()->setVisible(nkAdminSwitches().ProgramciMenu);
 
     const QRect workArea = screen()->availableGeometry();
