@@ -229,4 +229,14 @@ void FirebirdServiceConnection::restore(const QString &backupFile, const QString
     drainOutput(*this, line);
 }
 
+void FirebirdServiceConnection::setUserPassword(const QString &user, const QString &password)
+{
+    QByteArray spb;
+    spb.append(char(isc_action_svc_modify_user));
+    appendLongParameter(spb, isc_spb_sec_username, user);
+    appendLongParameter(spb, isc_spb_sec_password, password);
+    startService(m_handle, spb);
+    drainOutput(*this, {});
+}
+
 } // namespace platform

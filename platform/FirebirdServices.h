@@ -45,6 +45,10 @@ public:
     void backup(const QString &database, const QString &backupFile, const LineSink &line);
     void restore(const QString &backupFile, const QString &database, const LineSink &line);
 
+    // Gives a user of the server's security database a new password; waits
+    // until the server has done it and raises with its message otherwise.
+    void setUserPassword(const QString &user, const QString &password);
+
     // The same services for a caller that reads their output itself: start
     // one, then take its lines with nextLine() until none is left.
     struct RestoreOptions

@@ -12,23 +12,10 @@
 #include <QSystemTrayIcon>
 
 namespace {
-// What the backup form needs of the main form and the data module.
-NkYedekFormBaglantilari backupLinks(TAnaF &main, TD_Genel &data)
-{
-    NkYedekFormBaglantilari links;
-    links.Ayarlar = &main.YedekAyarlari;
-    links.SonYedekZamani = [&main] { return main.SonYedekZamani(); };
-    links.SonYedekZamaniKaydet = [&main](const QDateTime &at) { main.SonYedekZamaniKaydet(at); };
-    links.AnaFormBasligi = [&main] { return main.windowTitle(); };
-    links.MasaustuUyari = [&main](const QString &text) { main.RxTrayIcon1->showMessage(main.windowTitle(), text); };
-    nkVeriModuluBaglantilari(links, data, nullptr);
-    return links;
-}
-
 // The schedule's backup: the backup form prepared and run without being shown.
 void runUnattendedBackup(TAnaF &main, TD_Genel &data)
 {
-    TK_YedeklemeF form(*main.GenelCmp, data.Sirket_DB, backupLinks(main, data), &main);
+    TK_YedeklemeF form(*main.GenelCmp, data.Sirket_DB, main.YedekFormBaglantilari(), &main);
     form.Tag = 2;
     form.FormShow();
     form.NkWinButton1Click();
@@ -50,8 +37,8 @@ int main(int argc, char **argv)
     if (anaForm.GercektenKapat)
         return 1;
     // "-g": the restore page, before any company connection.
-    anaForm.GeriYuklemeSayfasi = [&anaForm, &data] {
-        nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, backupLinks(anaForm, data), &anaForm);
+    anaForm.GeriYuklemeSayfasi = [&anaForm] {
+        nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
     };
     // Asked to end from outside: like the exit command.
     platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });

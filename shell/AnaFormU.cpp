@@ -1,3 +1,4 @@
+#include "platform/ShellOpen.h"
 #include "shell/AnaFormU.h"
 
 #include "controls/FileSearch.h"
@@ -31,6 +32,7 @@
 #include "grid/NkListBusy.h"
 #include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
+#include "shell/K_FiltreFormU.h"
 #include "shell/K_WinServiceU.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -41,6 +43,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -120,6 +123,10 @@ TAnaF::TAnaF(QWidget *parent)
         form.ServisAyarlariniYaz = [this] { ServisAyarlariniYaz(); };
         form.exec();
     });
+    MenuyuBagla();
+    GenelCmp->FiltreForm = new TK_FiltreFormF(this);
+    ProgramiYenidenBaslat = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
+    AdresAc = [](const QString &address) { return platform::shellOpen(address); };
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TAnaF::WMEndSession);
     connect(ui->sBitBtn2, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn2Click);
     connect(ui->sBitBtn3, &TsBitBtnNK::OnClick, this, &TAnaF::sBitBtn3Click);

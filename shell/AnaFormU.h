@@ -23,6 +23,8 @@ class QTimer;
 class TFileSearch;
 class TK_MesajF;
 class TK_PGFMesajLVF;
+class TK_SifreDegF;
+struct NkYedekFormBaglantilari;
 class TNkAdminStore;
 class TNkFFormExtPopup;
 class TNkPelmarGenelCmp;
@@ -149,6 +151,46 @@ public:
     // The application's error handler: error log, translated message.
     void ApplicationEvents1Exception(const NkErrorReport &report);
 
+    // ---- Menu commands (AnaFormU_Menu.cpp)
+    // Set by the restore page when a system database was restored.
+    bool GeriYuklemeOturumKapat = false;
+    // Starts this program again after the engine switch.
+    std::function<void()> ProgramiYenidenBaslat;
+    // Asks for the administrator's password again unless PWDHAT2 is set.
+    bool YetkiliGirisKontrol();
+    // Log-out; with this form as sender (the program's own call) no gate.
+    void OturumuKapatClick(QObject *sender);
+    // The item's data is the backup form's page (1 settings, 2 backup, 3 restore).
+    void YedeklemeAyarlari1Click(QAction *item);
+    void SifreDegistir1Click();
+    // With this form as sender the update starts by itself.
+    void DBUpdate1Click(QObject *sender);
+    void PelmaraUpgade1Click();
+    void DBTransfer1Click();
+    void VeriAlGnder1Click();
+    void VeritabaniBakimi1Click();
+    void SQLServerFB1Click();
+    void KullaniciYetkileri1Click();
+    // What the backup form needs of this form and the data module.
+    NkYedekFormBaglantilari YedekFormBaglantilari();
+
+    // ---- Shop-floor web application (AnaFormU_Web.cpp)
+    // Starts the web application's server on OIPORT and gives the port it
+    // serves; installed by the web application's folder, the start does
+    // nothing while it is absent.
+    std::function<quint16()> WebSunucusuBaslat;
+    // Opens an address in the desktop's browser.
+    std::function<bool(const QString &)> AdresAc;
+    bool WebSunucusuCalisiyor() const { return m_webPort != 0; }
+    void WebSunucusunualr1Click();
+    // False after the message when `port` is a port of the gateway or of
+    // the data service.
+    bool WebPortKontrol(const QString &port);
+    void Ayarlar1Click();
+    void NkBitBtn1Click();
+    void Sistemnizleme1Click();
+    void ResimCacheTemizle1Click();
+
     // ---- Client gateway (AnaFormU_Gateway.cpp)
     void OlayGonder(const QString &recipient, const QString &text);
     TTcpSrvClient *SonBaglantiBul(const QString &peerAddress, const QString &peerPort) const;
@@ -198,6 +240,12 @@ private:
     void sBitBtn3Click();
     // The data service's sessions and commands, after the first login.
     void VeriServisiniKur();
+    void MenuyuBagla();
+    // Items of forms another folder registers are enabled once it did.
+    void KayitliFormlariEtkinlestir();
+    // The log-in of the program start (or after a log-out), modal.
+    void GirisFormunuGoster(bool programBasi);
+    void OturumKapatilacaksaKapat();
 
     std::unique_ptr<Ui::TAnaF> ui;
     // Why the gateway's port could not be taken, for the message of the caller.
@@ -205,6 +253,9 @@ private:
     QPointer<QDialog> m_motorSecimi;
     TK_MesajF *m_mesajF = nullptr;
     TK_PGFMesajLVF *m_mesajLVF = nullptr;
+    quint16 m_webPort = 0;
+    // Kept until the next use of the password change.
+    TK_SifreDegF *m_sifreDegF = nullptr;
     bool m_ilkGosterim = true;
     bool m_ilkCalistirma = false;
     bool m_hataLogAcilamadi = false;

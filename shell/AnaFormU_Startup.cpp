@@ -15,9 +15,7 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
-#include "dblife/K_DBUpdateU.h"
 #include "platform/ProgramFolder.h"
-#include "shell/K_PasswordU.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
 
@@ -90,13 +88,7 @@ void TAnaF::WMAppStartup()
     TD_Genel *data = TD_Genel::First();
     if (!data)
         return;
-    {
-        m_loginOpen = true;
-        const auto closeLogin = qScopeGuard([this] { m_loginOpen = false; });
-        TK_PasswordF giris(*this, *data, this);
-        giris.ProgramBasi = true;
-        giris.exec();
-    }
+    GirisFormunuGoster(true);
     update();
 
     if (!data->Sirket_DB->Connected())
@@ -147,12 +139,7 @@ void TAnaF::YeniKurulumGuncellemesi()
     TD_Genel &data = *TD_Genel::First();
     if (GenelCmp->SQLCalistir1(data.Sirket_DB, u"SELECT COUNT(*) FROM SIRKET"_s, 0, true).toInt() <= 0)
         return;
-    TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
-    guncelle.Otomatik = true;
-    guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
-    guncelle.AnaFormBasligi = [this] { return windowTitle(); };
-    guncelle.MSSQLVeritabaniVarMi = [&data](const QString &ad) { return data.MSSQLVeritabaniVarMi(ad); };
-    guncelle.exec();
+    DBUpdate1Click(this);
 }
 
 // The settings of the engine being left stay under that engine's name.

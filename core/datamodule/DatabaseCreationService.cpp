@@ -3,6 +3,7 @@
 #include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
+#include "core/db/FirebirdServiceHost.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 
@@ -40,11 +41,7 @@ NkSqlServerLogin NkDatabaseCreationService::sqlServerLogin() const
 
 QString NkDatabaseCreationService::firebirdHost() const
 {
-    const QString server = m_companyConnection.Params().Value(u"Server"_s);
-    if (server.isEmpty())
-        return nkSetting(NkSettingKeys::ServiceAttachHost);
-    const QString port = m_companyConnection.Params().Value(u"Port"_s);
-    return port.isEmpty() ? server : server + u'/' + port;
+    return nkFirebirdServiceHost(m_companyConnection);
 }
 
 NkCreationSettings NkDatabaseCreationService::creationSettings() const

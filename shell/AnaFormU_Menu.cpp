@@ -1,0 +1,330 @@
+#include "shell/AnaFormU.h"
+#include "ui_AnaFormU.h"
+
+#include "controls/NKAlphaControl.h"
+#include "controls/NkDBDosya.h"
+#include "controls/NkStorage.h"
+#include "core/NkTranslation.h"
+#include "core/ProgramFolders.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_DBUpdateU.h"
+#include "dblife/K_YedeklemeU.h"
+#include "dblife/NKFBUtil.h"
+#include "formkit/NkFormRegistry.h"
+#include "shell/DatabaseFileCollector.h"
+#include "shell/K_PasswordU.h"
+#include "shell/K_SifreDegU.h"
+#include "shell/MerkanIniKeys.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Menu items that only open a form of another folder, found by class name.
+struct FormItem
+{
+    QAction *Ui::TAnaF::*item;
+    const char *formClass;
+    bool gated;
+};
+
+constexpr FormItem formItems[] = {
+    {&Ui::TAnaF::SirketKayit, "TK_SirketF", true},
+    {&Ui::TAnaF::MuhasebeciKayit1, "TK_MuhasebeciF", true},
+    {&Ui::TAnaF::OzelAyarlar1, "TK_AyarF", true},
+    {&Ui::TAnaF::OtomatikSMSTanimlari1, "TK_SMSTanimF", true},
+    {&Ui::TAnaF::MailSMSListesi1, "TF_MailKuyrukF", false},
+    {&Ui::TAnaF::ZamanliGorevler1, "TK_ZamanliGorevlerF", true},
+    {&Ui::TAnaF::DevirIslemleri1, "TK_SirketDevirF", true},
+    {&Ui::TAnaF::OfflineAyarlar1, "TK_OfflineAyarF", false},
+    {&Ui::TAnaF::KullaniciKayit, "TK_PersonelF", true},
+    {&Ui::TAnaF::AktifKullanicilar1, "TK_AktifKullanicilarF", true},
+    {&Ui::TAnaF::ZirveAktarim1, "TK_AktarimF", false},
+};
+
+// Items whose form another folder registers; disabled until it does.
+struct RegisteredItem
+{
+    QAction *Ui::TAnaF::*item;
+    const char *formClass;
+};
+
+constexpr RegisteredItem registeredItems[] = {
+    {&Ui::TAnaF::VeriAlGnder1, "TK_OfflineVeriF"},
+    {&Ui::TAnaF::KullaniciYetkileri1, "TK_PersonelYetkiF"},
+    {&Ui::TAnaF::PelmaraUpgade1, "TK_UpgradeF"},
+    {&Ui::TAnaF::DBTransfer1, "TK_DBTransferF"},
+};
+
+void showModal(const QString &formClass)
+{
+    QPointer<QWidget> form;
+    FormAc(formClass, form, true);
+}
+
+bool registered(const char *formClass)
+{
+    return bool(NkFormRegistry::Find(QString::fromLatin1(formClass)));
+}
+
+// "Database_FB_OL" counts like "Database_FB": names only have to begin so.
+bool folderBeginningWith(const QString &folder, const QString &prefix)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString &name) { return name.startsWith(prefix, Qt::CaseInsensitive); });
+}
+
+} // namespace
+
+void TAnaF::MenuyuBagla()
+{
+    for (const FormItem &entry : formItems) {
+        connect(ui.get()->*entry.item, &QAction::triggered, this, [this, entry] {
+            if (!entry.gated || YetkiliGirisKontrol())
+                showModal(QString::fromLatin1(entry.formClass));
+        });
+    }
+    connect(ui->OturumuKapat, &QAction::triggered, this, [this] { OturumuKapatClick(ui->OturumuKapat); });
+    for (QAction *item : {ui->YedeklemeAyarlari1, ui->Yedekleme2, ui->GeriYukleme1})
+        connect(item, &QAction::triggered, this, [this, item] { YedeklemeAyarlari1Click(item); });
+    ui->YedeklemeAyarlari1->setData(1);
+    ui->Yedekleme2->setData(2);
+    ui->GeriYukleme1->setData(3);
+    connect(ui->SifreDegistir1, &QAction::triggered, this, &TAnaF::SifreDegistir1Click);
+    connect(ui->DBUpdate1, &QAction::triggered, this, [this] { DBUpdate1Click(ui->DBUpdate1); });
+    connect(ui->PelmaraUpgade1, &QAction::triggered, this, &TAnaF::PelmaraUpgade1Click);
+    connect(ui->DBTransfer1, &QAction::triggered, this, &TAnaF::DBTransfer1Click);
+    connect(ui->VeriAlGnder1, &QAction::triggered, this, &TAnaF::VeriAlGnder1Click);
+    connect(ui->VeritabaniBakimi1, &QAction::triggered, this, &TAnaF::VeritabaniBakimi1Click);
+    connect(ui->SQLServerFB1, &QAction::triggered, this, &TAnaF::SQLServerFB1Click);
+    connect(ui->KullaniciYetkileri1, &QAction::triggered, this, &TAnaF::KullaniciYetkileri1Click);
+    connect(ui->Ayarlar1, &QAction::triggered, this, &TAnaF::Ayarlar1Click);
+    connect(ui->NkBitBtn1, &TsBitBtnNK::OnClick, this, &TAnaF::NkBitBtn1Click);
+    connect(ui->NkBitBtn2, &TsBitBtnNK::OnClick, this, [this] {
+        if (auto *dialog = qobject_cast<QDialog *>(ui->PanelOIAyar->window()))
+            dialog->reject();
+    });
+    connect(ui->Sistemnizleme1, &QAction::triggered, this, &TAnaF::Sistemnizleme1Click);
+    ui->Sistemnizleme1->setEnabled(false); // until the web server runs
+    connect(ui->ResimCacheTemizle1, &QAction::triggered, this, &TAnaF::ResimCacheTemizle1Click);
+    for (QMenu *menu : ui->JvMainMenu1->findChildren<QMenu *>())
+        connect(menu, &QMenu::aboutToShow, this, &TAnaF::KayitliFormlariEtkinlestir);
+    KayitliFormlariEtkinlestir();
+}
+
+void TAnaF::KayitliFormlariEtkinlestir()
+{
+    for (const FormItem &entry : formItems)
+        (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
+    for (const RegisteredItem &entry : registeredItems)
+        (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
+}
+
+bool TAnaF::YetkiliGirisKontrol()
+{
+    if (MerkanIni::Flag(*FSAyar, MerkanIni::PWDHAT2))
+        return true;
+    TK_PasswordF giris(*this, *TD_Genel::First(), this);
+    giris.ProgramBasi = false;
+    giris.YetkiliKontrol = true;
+    giris.exec();
+    return giris.GirisBasarili;
+}
+
+void TAnaF::OturumuKapatClick(QObject *sender)
+{
+    if (sender != this && !YetkiliGirisKontrol())
+        return;
+    TD_Genel &data = *TD_Genel::First();
+    data.Sirket_DB->Close();
+    ui->DisplayMemo->clear();
+    SunucuAktifAyarla(false);
+    GirisFormunuGoster(false);
+}
+
+void TAnaF::GirisFormunuGoster(bool programBasi)
+{
+    m_loginOpen = true;
+    const auto closeLogin = qScopeGuard([this] { m_loginOpen = false; });
+    TK_PasswordF giris(*this, *TD_Genel::First(), this);
+    giris.ProgramBasi = programBasi;
+    giris.exec();
+}
+
+void TAnaF::YedeklemeAyarlari1Click(QAction *item)
+{
+    if (!YetkiliGirisKontrol())
+        return;
+    const NkYedekFormBaglantilari links = YedekFormBaglantilari();
+    int tag = 0;
+    {
+        TK_YedeklemeF form(*GenelCmp, TD_Genel::First()->Sirket_DB, links, this);
+        form.Tag = item->data().toInt();
+        // a backup falling due meanwhile waits for the form to close
+        YedekFormunaDevret = [&form] {
+            form.Tag = 5;
+            return true;
+        };
+        const auto handOverEnds = qScopeGuard([this] { YedekFormunaDevret = nullptr; });
+        form.exec();
+        tag = form.Tag;
+    }
+    if (tag == 5) {
+        QAction *menu = ui->Yedekleme1->menuAction();
+        menu->setEnabled(false);
+        const auto enableAgain = qScopeGuard([menu] { menu->setEnabled(true); });
+        if (const UnattendedBackup &backup = installedBackup())
+            backup(*this);
+    }
+    if (GeriYuklemeOturumKapat) {
+        GeriYuklemeOturumKapat = false;
+        OturumuKapatClick(this);
+    }
+}
+
+NkYedekFormBaglantilari TAnaF::YedekFormBaglantilari()
+{
+    NkYedekFormBaglantilari links;
+    links.Ayarlar = &YedekAyarlari;
+    links.AyarlariKaydet = [this](const NkYedekAyarlari &ayar) { YedekAyarKaydet(ayar); };
+    links.SonYedekZamani = [this] { return SonYedekZamani(); };
+    links.SonYedekZamaniKaydet = [this](const QDateTime &at) { SonYedekZamaniKaydet(at); };
+    links.AnaFormBasligi = [this] { return windowTitle(); };
+    links.MasaustuUyari = [this](const QString &text) { RxTrayIcon1->showMessage(windowTitle(), text); };
+    links.OturumuKapat = [this] { GeriYuklemeOturumKapat = true; };
+    nkVeriModuluBaglantilari(links, *TD_Genel::First(), NkDBResDosya1);
+    return links;
+}
+
+void TAnaF::SifreDegistir1Click()
+{
+    delete m_sifreDegF;
+    m_sifreDegF = new TK_SifreDegF(*GenelCmp, *TD_Genel::First(), this);
+    m_sifreDegF->exec();
+    if (m_sifreDegF->Degisti)
+        OturumuKapatClick(this);
+}
+
+void TAnaF::DBUpdate1Click(QObject *sender)
+{
+    if (sender != this && !YetkiliGirisKontrol())
+        return;
+    TD_Genel &data = *TD_Genel::First();
+    TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
+    guncelle.Otomatik = sender == this;
+    guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+    guncelle.AnaFormBasligi = [this] { return windowTitle(); };
+    guncelle.MSSQLVeritabaniVarMi = [&data](const QString &ad) { return data.MSSQLVeritabaniVarMi(ad); };
+    guncelle.exec();
+}
+
+void TAnaF::PelmaraUpgade1Click()
+{
+    if (!YetkiliGirisKontrol())
+        return;
+    showModal(u"TK_UpgradeF"_s);
+    OturumKapatilacaksaKapat();
+}
+
+void TAnaF::OturumKapatilacaksaKapat()
+{
+    if (!OturumKapatilacak)
+        return;
+    OturumKapatilacak = false;
+    OturumuKapatClick(this);
+}
+
+void TAnaF::DBTransfer1Click()
+{
+    const QString suite = NkDatabaseLayout::SuiteDizini();
+    if (!m_motorTransferi && folderBeginningWith(suite, u"Database_FB"_s)
+        && folderBeginningWith(suite, u"Database_MSSQL"_s)) {
+        GenelCmp->MesajBilgi(GenelCmp->_(u"Daha önce veritabanı transfer işlemi yapılmıştır !"_s) + u"\r\n"_s
+                                 + GenelCmp->_(u"Transfer işlemini 1 kez gerçekleştirebilirsiniz."_s),
+                             1);
+        return;
+    }
+    if (YetkiliGirisKontrol())
+        showModal(u"TK_DBTransferF"_s);
+    OturumKapatilacaksaKapat();
+}
+
+void TAnaF::VeriAlGnder1Click()
+{
+    if (!YetkiliGirisKontrol())
+        return;
+    // the exchange may have replaced the databases whatever it reports
+    const auto logOut = qScopeGuard([this] { OturumuKapatClick(this); });
+    showModal(u"TK_OfflineVeriF"_s);
+}
+
+void TAnaF::KullaniciYetkileri1Click()
+{
+    if (!YetkiliGirisKontrol())
+        return;
+    TNkAdConnection *db = TD_Genel::First()->Sirket_DB;
+    if (GenelCmp->SQLCalistir1(db, u"SELECT COUNT(*) FROM SIRKET"_s, 0, true).toInt() <= 0) {
+        GenelCmp->MesajBilgi(GenelCmp->_(u"Öncelikle şirket kaydı yapınız."_s), 1);
+        return;
+    }
+    if (GenelCmp->SQLCalistir1(db, u"SELECT COUNT(*) FROM PERSONEL"_s, 0, true).toInt() <= 0) {
+        GenelCmp->MesajBilgi(GenelCmp->_(u"Öncelikle personel kaydı yapınız."_s), 1);
+        return;
+    }
+    showModal(u"TK_PersonelYetkiF"_s);
+}
+
+void TAnaF::VeritabaniBakimi1Click()
+{
+    TD_Genel &data = *TD_Genel::First();
+    const QString root = NkDatabaseLayout(layoutSettings()).VeritabaniDizini();
+    QStringList companyFolders;
+    {
+        auto query = GenelCmp->QueryCreate(data.Sirket_DB,
+                                           u"SELECT SIRKETKODU, VERIYOLU_KUL, VERIYOLU FROM SIRKET"_s, true);
+        for (; !query->Eof(); query->Next()) {
+            const QString code = query->FieldByName(u"SIRKETKODU"_s).AsString();
+            const bool ownPath = query->FieldByName(u"VERIYOLU_KUL"_s).AsInteger() == 1;
+            QString folder = ownPath ? query->FieldByName(u"VERIYOLU"_s).AsString() : root;
+            if (!folder.endsWith(u'/'))
+                folder += u'/';
+            companyFolders << folder + code;
+        }
+    }
+    const QStringList files = nkBakimDosyalari(companyFolders, root);
+    data.Sirket_DB->Close();
+    NkDBResDosya1->Close();
+    TNKFBUtil util(this);
+    util.setObjectName(u"NKFBUtil1"_s);
+    util.Database = data.Sirket_DB;
+    util.GenelCmp = GenelCmp;
+    util.Execute(root, root + u"DBRepair.Log"_s, &files, this);
+    OturumuKapatClick(this);
+}
+
+void TAnaF::SQLServerFB1Click()
+{
+    const QString folder = AyarDizini();
+    const bool sqlServer = GenelCmp->DatabaseType == dbtSQLServer;
+    const QString current = sqlServer ? u"merkan_MS.ini"_s : u"merkan_FB.ini"_s;
+    const QString other = sqlServer ? u"merkan_FB.ini"_s : u"merkan_MS.ini"_s;
+    QFile::remove(folder + current);
+    QFile::rename(folder + u"merkan.ini"_s, folder + current);
+    QFile::rename(folder + other, folder + u"merkan.ini"_s);
+    ProgramdanCik1Click();
+    ProgramiYenidenBaslat();
+}

@@ -1,0 +1,559 @@
+#include "controls/NkStorage.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_YedeklemeU.h"
+#include "formkit/NkFormRegistry.h"
+#include "shell/AnaFormU.h"
+#include "shell/DatabaseFileCollector.h"
+#include "shell/K_PasswordU.h"
+#include "shell/MerkanIniKeys.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestMain.h"
+#include "ui_AnaFormU.h"
+#include "ui_K_PasswordU.h"
+#include "ui_K_YedeklemeU.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QSpinBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Calls `step` for every modal window shown from now on, with its order.
+struct ModalRecorder
+{
+    explicit ModalRecorder(std::function<void(QWidget *)> step) : m_step(std::move(step))
+    {
+        active = this;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || modal == seen)
+                return;
+            seen = modal;
+            shown << modal->objectName();
+            m_step(modal);
+        });
+        poll.start();
+    }
+    ~ModalRecorder() { active = nullptr; }
+    QTimer poll;
+    QPointer<QWidget> seen;
+    QStringList shown;
+    std::function<void(QWidget *)> m_step;
+    // Stand-in forms close before a poll could see them; they log themselves.
+    static inline ModalRecorder *active = nullptr;
+};
+
+// A stand-in for a form another folder registers: shown modally, closed at once.
+struct StandInForm
+{
+    explicit StandInForm(const QString &className, std::function<void()> onOpen = {}) : name(className)
+    {
+        NkFormRegistry::Register(className, [this, onOpen] {
+            auto *form = new QDialog;
+            form->setObjectName(name);
+            ++opened;
+            if (ModalRecorder::active)
+                ModalRecorder::active->shown << name;
+            if (onOpen)
+                onOpen();
+            QTimer::singleShot(0, form, &QDialog::reject);
+            return form;
+        });
+    }
+    ~StandInForm() { NkFormRegistry::Register(name, {}); }
+    QString name;
+    int opened = 0;
+};
+
+void closeLogin(QWidget *modal)
+{
+    if (auto *login = qobject_cast<TK_PasswordF *>(modal)) {
+        login->KapatilabilirMi = true;
+        login->close();
+    }
+}
+
+void setPwdHat2(TAnaF &form, bool on)
+{
+    MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, on ? u"TRUE"_s : u"FALSE"_s);
+}
+
+} // namespace
+
+class TestAnaFormMenu : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void gateAsksUnlessRemembered_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<int>("refusals");
+        QTest::newRow("remembered") << true << QStringList() << true << 0;
+        QTest::newRow("right password") << false << QStringList{u"gizli"_s} << true << 0;
+        QTest::newRow("wrong, then right") << false << QStringList{u"yanlis"_s, u"gizli"_s} << true << 1;
+        QTest::newRow("wrong, then Vazgeç") << false << QStringList{u"yanlis"_s} << false << 1;
+        QTest::newRow("Vazgeç") << false << QStringList() << false << 0;
+    }
+    void gateAsksUnlessRemembered()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(QStringList, typed);
+        QFETCH(bool, passes);
+        QFETCH(int, refusals);
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        form.GenelCmp->DBPassword = u"gizli"_s;
+        setPwdHat2(form, remembered);
+        bool gateMode = false;
+        ModalRecorder recorder([&](QWidget *modal) {
+            auto *login = qobject_cast<TK_PasswordF *>(modal);
+            gateMode = login->YetkiliKontrol && !login->ProgramBasi;
+            for (const QString &password : typed) {
+                login->Form().EditPass->setText(password);
+                login->Button1Click();
+            }
+            if (login->isVisible())
+                login->BitBtn2Click();
+        });
+        QCOMPARE(form.YetkiliGirisKontrol(), passes);
+        QCOMPARE(recorder.shown.size(), remembered ? 0 : 1);
+        QCOMPARE(gateMode, !remembered);
+        QCOMPARE(f.dialogs->texts().count(u"Hatalı yetkili şifresi."_s), refusals);
+        QVERIFY(f.exitCodes.isEmpty());
+    }
+
+    void gatedItemOpensItsFormOnlyPastTheGate()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        QVERIFY(!form.Form().SirketKayit->isEnabled()); // nobody registered the form yet
+        StandInForm company(u"TK_SirketF"_s);
+        Q_EMIT form.Form().Yetkili1->aboutToShow();
+        QVERIFY(form.Form().SirketKayit->isEnabled());
+        ModalRecorder recorder([](QWidget *modal) {
+            if (auto *login = qobject_cast<TK_PasswordF *>(modal))
+                login->BitBtn2Click();
+        });
+        form.Form().SirketKayit->trigger();
+        QCOMPARE(company.opened, 0);
+        setPwdHat2(form, true);
+        form.Form().SirketKayit->trigger();
+        QCOMPARE(company.opened, 1);
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s} << u"TK_SirketF"_s);
+    }
+
+    void logOutDisconnectsStopsAndShowsTheLogin()
+    {
+        REQUIRE_TEST_DATABASE();
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        form.LogEkle(u"önceki satır"_s, false);
+        form.TimerGENEL->start();
+        struct Seen
+        {
+            bool connected, memoEmpty, timerActive, programStart, gate;
+        } seen{};
+        ModalRecorder recorder([&](QWidget *modal) {
+            auto *login = qobject_cast<TK_PasswordF *>(modal);
+            seen = {data.Sirket_DB->Connected(), form.Form().DisplayMemo->toPlainText().isEmpty(),
+                    form.TimerGENEL->isActive(), login->ProgramBasi, login->YetkiliKontrol};
+            QVERIFY(form.LoginFormOpen());
+            closeLogin(login);
+        });
+        form.Form().OturumuKapat->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
+        QVERIFY(!seen.connected);
+        QVERIFY(seen.memoEmpty);
+        QVERIFY(!seen.timerActive);
+        QVERIFY(!seen.programStart);
+        QVERIFY(!seen.gate);
+        QVERIFY(!form.LoginFormOpen());
+    }
+
+    void dataExchangeAlwaysEndsAtTheLogin()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        StandInForm exchange(u"TK_OfflineVeriF"_s);
+        TAnaF form;
+        setPwdHat2(form, true);
+        ModalRecorder recorder(closeLogin);
+        form.Form().VeriAlGnder1->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_OfflineVeriF"_s} << u"TK_PasswordF"_s);
+    }
+
+    void rightsEditorNeedsCompanyAndUser_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("refusal");
+        const QString sirket = u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'ABC')"_s;
+        const QString personel = u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (1, 'AHMET', 'x')"_s;
+        QTest::newRow("no company") << QStringList{personel} << u"Öncelikle şirket kaydı yapınız."_s;
+        QTest::newRow("no user") << QStringList{sirket} << u"Öncelikle personel kaydı yapınız."_s;
+        QTest::newRow("both") << QStringList{sirket, personel} << QString();
+    }
+    void rightsEditorNeedsCompanyAndUser()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QStringList, rows);
+        QFETCH(QString, refusal);
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        StandInForm rights(u"TK_PersonelYetkiF"_s);
+        TAnaF form;
+        setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        dbRun(*data.Sirket_DB, rows);
+        form.Form().KullaniciYetkileri1->trigger();
+        QCOMPARE(rights.opened, refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(f.dialogs->texts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        data.Sirket_DB->Close();
+    }
+
+    void secondEngineTransferIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("first transfer") << QStringList{u"Database_FB"_s} << false;
+        QTest::newRow("both engines") << QStringList{u"Database_FB"_s, u"Database_MSSQL"_s} << true;
+        QTest::newRow("offline folder counts") << QStringList{u"Database_FB_OL"_s, u"database_mssql"_s} << true;
+    }
+    void secondEngineTransferIsRefused()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(bool, refused);
+        StartupFixture f;
+        for (const QString &folder : folders)
+            QDir().mkpath(f.folder.suitePath() + folder);
+        TD_Genel data;
+        StandInForm transfer(u"TK_DBTransferF"_s);
+        TAnaF form;
+        setPwdHat2(form, true);
+        form.Form().DBTransfer1->trigger();
+        QCOMPARE(transfer.opened, refused ? 0 : 1);
+        QCOMPARE(f.dialogs->texts(), refused ? QStringList{u"Daha önce veritabanı transfer işlemi yapılmıştır !\r\n"
+                                                           u"Transfer işlemini 1 kez gerçekleştirebilirsiniz."_s}
+                                             : QStringList());
+    }
+
+    void transferAsksForTheLogOutThroughTheFlag()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        StandInForm transfer(u"TK_DBTransferF"_s, [&form] { form.OturumKapatilacak = true; });
+        Q_EMIT form.Form().Upgrade1->aboutToShow(); // the menu finds the form registered
+        setPwdHat2(form, true);
+        ModalRecorder recorder(closeLogin);
+        form.Form().DBTransfer1->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_DBTransferF"_s} << u"TK_PasswordF"_s);
+        QVERIFY(!form.OturumKapatilacak);
+    }
+
+    void engineSwitchSwapsTheSettingsFilesAndStartsAgain_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("otherEngineFile");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("Firebird to SQL Server") << 0 << true << u"merkan_FB.ini"_s << u"MS"_s;
+        QTest::newRow("SQL Server to Firebird") << 1 << true << u"merkan_MS.ini"_s << u"FB"_s;
+        QTest::newRow("first switch from SQL Server") << 1 << false << u"merkan_MS.ini"_s << QString();
+    }
+    void engineSwitchSwapsTheSettingsFilesAndStartsAgain()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, otherEngineFile);
+        QFETCH(QString, kept);
+        QFETCH(QString, active);
+        StartupFixture f;
+        TD_Genel data;
+        int restarts = 0;
+        {
+            TAnaF form;
+            form.GenelCmp->DatabaseType = engine == 1 ? dbtSQLServer : dbtFirebird;
+            f.folder.writeFile(u"Settings/Ini/merkan.ini"_s, "[NkStored]\r\nDB_TYPE=" + QByteArray::number(engine) + "\r\n");
+            f.folder.writeFile(u"Settings/Ini/"_s + kept, "eski kopya");
+            if (otherEngineFile)
+                f.folder.writeFile(engine == 1 ? u"Settings/Ini/merkan_FB.ini"_s : u"Settings/Ini/merkan_MS.ini"_s,
+                                   active.toUtf8());
+            form.ProgramiYenidenBaslat = [&] {
+                QVERIFY(form.GercektenKapat); // the program has ended first
+                ++restarts;
+            };
+            form.SQLServerFB1Click();
+        }
+        QCOMPARE(restarts, 1);
+        QCOMPARE(f.exitCodes, QList<int>{0});
+        QCOMPARE(f.folder.readFile(u"Settings/Ini/"_s + kept),
+                 "[NkStored]\r\nDB_TYPE=" + QByteArray::number(engine) + "\r\n");
+        QCOMPARE(QFile::exists(f.settingsFile(u"merkan.ini"_s)), otherEngineFile);
+        if (otherEngineFile)
+            QCOMPARE(f.folder.readFile(u"Settings/Ini/merkan.ini"_s), active.toUtf8());
+    }
+
+    void backupItemsOpenTheirPage_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("page");
+        QTest::newRow("Yedekleme Ayarları") << u"YedeklemeAyarlari1"_s << 0;
+        QTest::newRow("Yedekleme") << u"Yedekleme2"_s << 1;
+        QTest::newRow("Geri Yükleme") << u"GeriYukleme1"_s << 2;
+    }
+    void backupItemsOpenTheirPage()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, item);
+        QFETCH(int, page);
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        int shownPage = -1;
+        ModalRecorder recorder([&](QWidget *modal) {
+            auto *backup = qobject_cast<TK_YedeklemeF *>(modal);
+            shownPage = backup->Form().PageControl1->currentIndex();
+            backup->close();
+        });
+        form.findChild<QAction *>(item)->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_YedeklemeF"_s});
+        QCOMPARE(shownPage, page);
+        data.Sirket_DB->Close();
+    }
+
+    void dueBackupTakenOverByTheOpenFormRunsAfterIt()
+    {
+        REQUIRE_TEST_DATABASE();
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        int runs = 0;
+        bool menuEnabledDuringRun = true;
+        const TAnaF::UnattendedBackup previous = TAnaF::SetUnattendedBackup([&](TAnaF &main) {
+            ++runs;
+            menuEnabledDuringRun = main.Form().Yedekleme1->menuAction()->isEnabled();
+        });
+        const auto restore = qScopeGuard([&] { TAnaF::SetUnattendedBackup(previous); });
+        bool tookOver = false;
+        ModalRecorder recorder([&](QWidget *modal) {
+            tookOver = form.YedekFormunaDevret && form.YedekFormunaDevret();
+            QCOMPARE(runs, 0); // not while the form is open
+            modal->close();
+        });
+        form.Form().YedeklemeAyarlari1->trigger();
+        QVERIFY(tookOver);
+        QCOMPARE(runs, 1);
+        QVERIFY(!menuEnabledDuringRun);
+        QVERIFY(form.Form().Yedekleme1->menuAction()->isEnabled());
+        QVERIFY(!form.YedekFormunaDevret); // only while the form is open
+        data.Sirket_DB->Close();
+    }
+
+    void maintenanceCollectsOnlyDatabaseFilesInItsFolders()
+    {
+        QTemporaryDir root;
+        const QString dbFolder = root.filePath(u"Database_FB/"_s);
+        const QString company = dbFolder + u"ABC"_s;
+        const QString outside = root.filePath(u"outside"_s);
+        for (const QString &folder : {company + u"/2024"_s, outside})
+            QDir().mkpath(folder);
+        const auto touch = [](const QString &path) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        };
+        touch(company + u"/2024/ERP.FDB"_s);
+        touch(company + u"/eski.gdb"_s);
+        touch(company + u"/notlar.txt"_s);
+        touch(dbFolder + u"SIRKET.Fdb"_s);
+        touch(outside + u"/BASKA.FDB"_s);
+        QFile::link(outside, company + u"/baglanti"_s);
+        QFile::link(outside + u"/BASKA.FDB"_s, dbFolder + u"LINK.FDB"_s);
+        QDir().mkpath(dbFolder + u"KLASOR.FDB"_s);
+        QStringList files = nkBakimDosyalari({company}, dbFolder);
+        files.sort();
+        QStringList expected{company + u"/2024/ERP.FDB"_s, company + u"/eski.gdb"_s, dbFolder + u"SIRKET.Fdb"_s};
+        expected.sort();
+        QCOMPARE(files, expected);
+    }
+
+    void webPanelChecksThePortBeingSaved_data()
+    {
+        QTest::addColumn<QString>("storedWebPort");
+        QTest::addColumn<int>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("free port") << u"8888"_s << 8890 << true;
+        QTest::newRow("gateway's port") << u"8888"_s << 3055 << false;
+        QTest::newRow("data service's port") << u"8888"_s << 3056 << false;
+        QTest::newRow("stored clash fixed") << u"3055"_s << 8891 << true;
+    }
+    void webPanelChecksThePortBeingSaved()
+    {
+        QFETCH(QString, storedWebPort);
+        QFETCH(int, typed);
+        QFETCH(bool, saved);
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        MerkanIni::Set(*form.FSAyar, MerkanIni::OIPORT, storedWebPort);
+        int starts = 0;
+        form.WebSunucusuBaslat = [&] {
+            ++starts;
+            return quint16(8891);
+        };
+        bool noteShown = true;
+        ModalRecorder recorder([&](QWidget *) {
+            noteShown = form.Form().OILabelYBaslat->isVisible();
+            form.Form().IOEditPort->setValue(typed);
+            form.Form().CheckBoxIOKullan->setChecked(true);
+            form.Form().NkBitBtn1->click();
+            if (!saved)
+                form.Form().NkBitBtn2->click();
+        });
+        form.Ayarlar1Click();
+        QVERIFY(!noteShown); // the server does not run
+        QCOMPARE(MerkanIni::Text(*form.FSAyar, MerkanIni::OIPORT), saved ? QString::number(typed) : storedWebPort);
+        QCOMPARE(f.dialogs->texts(), saved ? QStringList()
+                                           : QStringList{u"Web servisi portu kullanımda lütfen farklı bir port "
+                                                         u"numarası giriniz."_s});
+        // without a company connection the start does nothing
+        QCOMPARE(starts, 0);
+        QVERIFY(!form.Form().Sistemnizleme1->isEnabled());
+    }
+
+    void webServerStartsOnceWithAFreeStoredPort()
+    {
+        REQUIRE_TEST_DATABASE();
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        f.folder.writeFile(u"wwwroot/Files/temp/eski.tmp"_s, "x");
+        int starts = 0;
+        form.WebSunucusuBaslat = [&] {
+            ++starts;
+            return quint16(8888);
+        };
+        MerkanIni::Set(*form.FSAyar, MerkanIni::OIPORT, u"3056"_s);
+        form.WebSunucusunualr1Click();
+        QCOMPARE(starts, 0);
+        MerkanIni::Set(*form.FSAyar, MerkanIni::OIPORT, u"8888"_s);
+        form.WebSunucusunualr1Click();
+        form.WebSunucusunualr1Click();
+        QCOMPARE(starts, 1);
+        QVERIFY(form.Form().Sistemnizleme1->isEnabled());
+        QVERIFY(!QFile::exists(f.folder.filePath(u"wwwroot/Files/temp/eski.tmp"_s)));
+        QCOMPARE(f.dialogs->texts(), (QStringList{u"Web servisi portu kullanımda lütfen farklı bir port numarası giriniz."_s,
+                                                  u"Web servisi şu anda yayında"_s}));
+        const QString memo = form.Form().DisplayMemo->toPlainText();
+        QVERIFY2(memo.contains(u"Web servisi başlatıldı..."_s) && memo.contains(u"Web Servisi Çalışma Portu : 8888"_s),
+                 qPrintable(memo));
+        data.Sirket_DB->Close();
+    }
+
+    void previewOpensTheLocalWebApplication_data()
+    {
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("address");
+        QTest::newRow("port 80") << 80 << u"http://127.0.0.1/$/start"_s;
+        QTest::newRow("other port") << 8888 << u"http://127.0.0.1:8888/$/start"_s;
+    }
+    void previewOpensTheLocalWebApplication()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, port);
+        QFETCH(QString, address);
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        form.WebSunucusuBaslat = [port] { return quint16(port); };
+        QStringList opened;
+        form.AdresAc = [&](const QString &url) {
+            opened << url;
+            return true;
+        };
+        form.WebSunucusunualr1Click();
+        form.Form().Sistemnizleme1->trigger();
+        QCOMPARE(opened, QStringList{address});
+        data.Sirket_DB->Close();
+    }
+
+    void cacheCleanUpRemovesThePictureCacheAndTheRobotPage()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        f.folder.writeFile(u"wwwroot/Files/ResimCache/a/1.jpg"_s, "x");
+        f.folder.writeFile(u"wwwroot/robot.html"_s, "x");
+        f.folder.writeFile(u"wwwroot/index.html"_s, "x");
+        form.Form().ResimCacheTemizle1->trigger();
+        QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/Files/ResimCache"_s)));
+        QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/robot.html"_s)));
+        QVERIFY(QFileInfo::exists(f.folder.filePath(u"wwwroot/index.html"_s)));
+        QCOMPARE(f.dialogs->texts(), QStringList{u"Cache temizlendi"_s});
+    }
+
+    void mainFormMenuScreenshot()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        ModalRecorder recorder(closeLogin); // the start-up's login, left unused
+        form.resize(800, 500);
+        form.show();
+        QTRY_COMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QMenu *menu = form.Form().Yetkili1;
+        menu->popup(form.mapToGlobal(QPoint(10, form.Form().JvMainMenu1->height())));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"anaform_menu"_s).isEmpty());
+        QVERIFY(!nkSaveScreenshot(menu->grab(), u"anaform_menu_yetkili"_s).isEmpty());
+        menu->close();
+    }
+};
+
+MERKAN_TEST_MAIN(TestAnaFormMenu)
+#include "tst_anaform_menu.moc"
