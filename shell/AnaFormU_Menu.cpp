@@ -267,9 +267,9 @@ void TAnaF::VeriAlGnder1Click()
 {
     if (!YetkiliGirisKontrol())
         return;
-    // the exchange may have replaced the databases whatever it reports
-    const auto logOut = qScopeGuard([this] { OturumuKapatClick(this); });
     showModal(u"TK_OfflineVeriF"_s);
+    // the exchange may have replaced the databases whatever it reports
+    OturumuKapatClick(this);
 }
 
 void TAnaF::KullaniciYetkileri1Click()
