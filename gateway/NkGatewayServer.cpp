@@ -44,8 +44,11 @@ void NkGatewayServer::Start(const QHostAddress &address, quint16 port, qsizetype
         return;
     m_key = NkLineCipher::protocolKey();
     m_maxLineBytes = maxLineBytes;
-    if (m_server->listen(address, port))
+    if (m_server->listen(address, port)) {
+        m_address = address;
+        m_port = m_server->serverPort();
         return;
+    }
     const QString reason = u"%1: %2"_s.arg(port).arg(m_server->errorString());
     if (m_server->serverError() == QAbstractSocket::AddressInUseError)
         throw NkPortInUse(reason);
@@ -59,6 +62,17 @@ void NkGatewayServer::Stop()
         client->disconnect(this);
         client->Abort();
         client->deleteLater();
+    }
+}
+
+void NkGatewayServer::Restart()
+{
+    Stop();
+    try {
+        Start(m_address, m_port, m_maxLineBytes);
+    } catch (const NkError &error) {
+        m_host.LogEkle(error.message(), true);
+        throw;
     }
 }
 

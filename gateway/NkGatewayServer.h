@@ -32,6 +32,9 @@ public:
     void Start(const QHostAddress &address, quint16 port, qsizetype maxLineBytes = DefaultMaxLineBytes);
     // Stops listening and closes every connection.
     void Stop();
+    // Closes every connection and listens again on the address and port of
+    // the last Start; a failed listen is written to the status log and raised.
+    void Restart();
     bool isListening() const;
     quint16 serverPort() const;
 
@@ -79,4 +82,6 @@ private:
     TNkAdConnection *m_loginDatabase = nullptr;
     QString m_key;
     qsizetype m_maxLineBytes = DefaultMaxLineBytes;
+    QHostAddress m_address;
+    quint16 m_port = 0;
 };

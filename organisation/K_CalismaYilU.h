@@ -1,0 +1,28 @@
+#pragma once
+#include "controls/NkFormBaseU.h"
+
+#include <memory>
+
+namespace Ui {
+class TK_CalismaYilF;
+}
+
+// "Çalışma Yılı Oluştur": the current company's first working year. Posting
+// the year with the data module's creation request makes its folder and
+// databases.
+class TK_CalismaYilF : public TNkFormBaseF
+{
+    Q_OBJECT
+public:
+    explicit TK_CalismaYilF(QWidget *parent = nullptr);
+    ~TK_CalismaYilF() override;
+
+    // "Çalışma Yılını Oluştur" and Enter in the year edit.
+    void IQGrap1Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TK_CalismaYilF> ui;
+};

@@ -1,0 +1,3 @@
+#include "organisation/NkAramaSonucu.h"
+
+qint64 AramaBLKODU = 0;

@@ -1,0 +1,8 @@
+#pragma once
+
+class NkGatewayServer;
+class TNkAdConnection;
+
+// Registers this folder's forms with the form opener; the active-users list
+// reads the gateway's connections and the company database's other ones.
+void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *sirketDB);

@@ -1,0 +1,178 @@
+// The active-users list over gateway clients on loopback and other
+// connections to the company database.
+#include "organisation/K_AktifKullanicilarU.h"
+#include "organisation/NkBagliKullanicilar.h"
+
+#include "gateway/NkGatewayServer.h"
+#include "gateway/TTcpSrvClient.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/gateway/GatewayFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestActiveUsers : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QList<QStringList> rows(const TK_AktifKullanicilarF &form)
+    {
+        QList<QStringList> result;
+        auto *list = form.findChild<QTreeWidget *>(u"ListView1"_s);
+        for (int i = 0; i < list->topLevelItemCount(); ++i) {
+            QStringList row;
+            for (int c = 0; c < list->columnCount(); ++c)
+                row << list->topLevelItem(i)->text(c);
+            result << row;
+        }
+        return result;
+    }
+
+    static QStringList unknownRow(int number)
+    {
+        return {QString::number(number), u"Bilinmeyen"_s, u"Bilinmeyen Kullanıcı"_s, {}, {}, {}};
+    }
+
+    static void click(const TK_AktifKullanicilarF &form, const QString &button)
+    {
+        QTest::mouseClick(form.findChild<QPushButton *>(button), Qt::LeftButton);
+    }
+
+    static const QString warning;
+
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+
+    void namedAndUnknownRows()
+    {
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        auto peer = g.loggedInPeer();
+        QVERIFY(peer);
+        QTRY_COMPARE(g.server().ClientCount(), 1);
+
+        TNkAdConnection counter;
+        counter.SetDriverName(g.connection().DriverName());
+        counter.Params() = g.connection().Params();
+        counter.Open();
+        const int before = nkBagliKullaniciSayisi(g.server(), &counter);
+        TNkAdConnection others[2];
+        for (TNkAdConnection &other : others) {
+            other.SetDriverName(g.connection().DriverName());
+            other.Params() = g.connection().Params();
+            other.Open();
+        }
+        const int connected = nkBagliKullaniciSayisi(g.server(), &counter);
+        QVERIFY(before >= 1); // the fixture's own connection
+        QCOMPARE(connected, before + 2);
+
+        TK_AktifKullanicilarF form(g.server(), [&] { return nkBagliKullaniciSayisi(g.server(), &counter); });
+        form.show();
+        const QList<QStringList> shown = rows(form);
+        QCOMPARE(shown.size(), connected);
+        const TTcpSrvClient *client = g.server().Client(0);
+        QCOMPARE(shown.first().mid(0, 3), (QStringList{u"1"_s, u"ali"_s, client->DisplayName}));
+        QCOMPARE(shown.first().at(3), QLocale().toString(client->ConnectTime, QLocale::ShortFormat));
+        QCOMPARE(shown.first().at(4), client->ProgramCode);
+        for (int i = 1; i < connected; ++i)
+            QCOMPARE(shown.at(i), unknownRow(i + 1));
+        QVERIFY(f.dialogs->texts().isEmpty());
+    }
+
+    void refreshDropsAndRelistsClients()
+    {
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        const quint16 port = g.port();
+        auto peer = g.loggedInPeer();
+        QVERIFY(peer);
+        TK_AktifKullanicilarF form(g.server(), [&] { return g.server().ClientCount(); });
+        form.show();
+        QCOMPARE(rows(form).size(), 1);
+
+        click(form, u"BtnYENILE"_s);
+        QVERIFY(peer->waitClosed());
+        QVERIFY(rows(form).isEmpty());
+        QVERIFY(form.Timer1->isActive());
+        QCOMPARE(form.Timer1->interval(), 20000);
+        QCOMPARE(g.server().serverPort(), port);
+
+        auto again = g.loggedInPeer();
+        QVERIFY(again);
+        QVERIFY(rows(form).isEmpty());
+        form.Timer1->setInterval(0); // restarts it, shortened
+        QTRY_COMPARE(rows(form).size(), 1);
+        QCOMPARE(rows(form).first().at(1), u"ali"_s);
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(f.dialogs->busyDepth(), 0);
+    }
+
+    void failedListenShownAndLogged()
+    {
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        const quint16 port = g.port();
+        g.server().Stop();
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, port));
+        TK_AktifKullanicilarF form(g.server(), [&] { return g.server().ClientCount(); });
+        form.show();
+        g.host().log.clear();
+
+        click(form, u"BtnYENILE"_s);
+        QVERIFY(!g.server().isListening());
+        QVERIFY(!form.Timer1->isActive());
+        QCOMPARE(f.dialogs->busyDepth(), 0);
+        QCOMPARE(g.host().log.size(), 1);
+        QVERIFY(g.host().log.first().contains(QString::number(port)));
+        QCOMPARE(f.dialogs->texts().size(), 1);
+        QVERIFY(f.dialogs->texts().first().contains(QString::number(port)));
+    }
+
+    void warningMode_data()
+    {
+        QTest::addColumn<int>("connected");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("continue with users") << 2 << u"BtnDEVAM"_s << int(QDialog::Accepted) << 2;
+        QTest::newRow("cancel with users") << 2 << u"BtnIPTAL"_s << int(QDialog::Rejected) << 1;
+        QTest::newRow("continue without users") << 0 << u"BtnDEVAM"_s << int(QDialog::Accepted) << 0;
+    }
+
+    void warningMode()
+    {
+        QFETCH(int, connected);
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QFETCH(int, warnings);
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        TK_AktifKullanicilarF form(g.server(), [connected] { return connected; });
+        form.DevamPaneliGoster();
+        form.show();
+        QCOMPARE(rows(form).size(), connected);
+        form.hide();
+        form.show(); // a second activation warns no more
+        click(form, button);
+        QCOMPARE(form.result(), result);
+        QCOMPARE(f.dialogs->texts(), QStringList(warnings, warning));
+    }
+};
+
+const QString TestActiveUsers::warning = u"Dikkat : Sisteme bağlı olan kullanıcılar var.\r\nKullanıcı "
+                                          "bağlantılarının kesildiğine emin olduktan\r\nsonra işleme devam ediniz."_s;
+
+MERKAN_TEST_MAIN(TestActiveUsers)
+#include "tst_activeusers.moc"

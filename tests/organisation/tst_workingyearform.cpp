@@ -1,0 +1,101 @@
+// The first-working-year form over the data module on a fresh company database.
+#include "organisation/K_CalismaYilU.h"
+
+#include "core/db/NkAdQuery.h"
+#include "core/files/InstalledModules.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestWorkingYearForm : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Types the text key by key and presses the form's button.
+    static void enterYear(TK_CalismaYilF &form, const QString &text)
+    {
+        auto *edit = form.findChild<QLineEdit *>(u"EditYIL"_s);
+        edit->clear();
+        QTest::keyClicks(edit, text);
+        QTest::mouseClick(form.findChild<QPushButton *>(u"IQGrap1"_s), Qt::LeftButton);
+    }
+
+    static QStringList messages(const ScriptedDialogs &dialogs)
+    {
+        QStringList texts = dialogs.texts();
+        for (const auto &balloon : dialogs.balloons())
+            texts << balloon.text;
+        return texts;
+    }
+
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { nkInstalledModules() = {}; }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString invalid = u"Eksik/Geçersiz bilgi girişi : Çalışma Yılı"_s;
+        QTest::newRow("empty") << QString() << invalid;
+        QTest::newRow("three digits") << u"202"_s << invalid;
+        QTest::newRow("letters dropped") << u"2a0b2"_s << invalid;
+        QTest::newRow("saved year") << u"2023"_s
+                                    << u"Aktif şirkete ait \"2023\" çalışma yılı daha önceden kaydedilmiş."_s;
+        QTest::newRow("folder exists") << u"2019"_s
+                                       << u"\"2019\" çalışma yılı sistemde mevcut.Lütfen kontrol ediniz."_s;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        DataModuleFixture f;
+        f.start();
+        f.newCompany(u"ABC"_s);
+        f.newYear(2023);
+        QVERIFY(QDir().mkpath(f.dataFolder() + u"ABC/2019"_s));
+        f.dialogs->clear();
+
+        TK_CalismaYilF form;
+        form.show();
+        enterYear(form, typed);
+        QCOMPARE(messages(*f.dialogs), QStringList{message});
+        QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+        QCOMPARE(f.module->Yil_Ds->Tag, 0);
+        QVERIFY(form.isVisible());
+    }
+
+    // The year is saved and its databases made on the server.
+    void firstYearWithItsDatabases()
+    {
+        DataModuleFixture f;
+        f.start();
+        f.createDatabasesForReal();
+        nkInstalledModules() = NkInstalledModules{true, false, false, false};
+        const qint64 company = f.newCompany(u"ABC"_s);
+        f.dialogs->clear();
+
+        TK_CalismaYilF form;
+        form.show();
+        enterYear(form, u"2024"_s);
+        QCOMPARE(f.dialogs->texts(), QStringList{u"\"2024\" çalışma yılı oluşturuldu."_s});
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(f.scalar(u"SELECT BLMASKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), company);
+        QCOMPARE(f.module->Yil_Ds->Tag, 0);
+        const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+        QVERIFY(QFile::exists(folder + u"PELMAR.FDB"_s));
+        QVERIFY(QFile::exists(folder + u"DOSYA_2.FDB"_s));
+    }
+};
+
+MERKAN_TEST_MAIN(TestWorkingYearForm)
+#include "tst_workingyearform.moc"
