@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
+#include "organisation/NkOrganizasyonFormlari.h"
 #include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
 
@@ -36,6 +37,7 @@ int main(int argc, char **argv)
     TAnaF anaForm;
     if (anaForm.GercektenKapat)
         return 1;
+    nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
