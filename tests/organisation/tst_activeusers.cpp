@@ -7,6 +7,7 @@
 #include "gateway/TTcpSrvClient.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/gateway/GatewayFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
 #include <QPushButton>
@@ -85,6 +86,7 @@ private Q_SLOTS:
         for (int i = 1; i < connected; ++i)
             QCOMPARE(shown.at(i), unknownRow(i + 1));
         QVERIFY(f.dialogs->texts().isEmpty());
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_AktifKullanicilarF"_s).isEmpty());
     }
 
     void refreshDropsAndRelistsClients()

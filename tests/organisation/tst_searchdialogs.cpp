@@ -8,6 +8,7 @@
 #include "core/db/NkAdQuery.h"
 #include "grid/NKRXDBGrid.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
 #include <QCheckBox>
@@ -117,6 +118,7 @@ private Q_SLOTS:
         QCOMPARE(form.Q->FieldByName(u"SIRKETKODU"_s).AsString(), codes.last());
         QTest::keyClick(&form, Qt::Key_Return);
         QCOMPARE(AramaBLKODU, chosen);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TA_SirketAramaF"_s).isEmpty());
     }
 
     void companySortKeptPerForm()
@@ -179,6 +181,7 @@ private Q_SLOTS:
         QCOMPARE(grid->selectionMode(), QAbstractItemView::ExtendedSelection);
         QTest::keyClick(&form, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TA_PersonelAramaF"_s).isEmpty());
     }
 };
 

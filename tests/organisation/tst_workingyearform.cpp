@@ -4,6 +4,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/files/InstalledModules.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -85,6 +86,7 @@ private Q_SLOTS:
 
         TK_CalismaYilF form;
         form.show();
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_CalismaYilF"_s).isEmpty());
         enterYear(form, u"2024"_s);
         QCOMPARE(f.dialogs->texts(), QStringList{u"\"2024\" çalışma yılı oluşturuldu."_s});
         QVERIFY(!form.isVisible());
