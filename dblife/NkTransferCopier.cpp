@@ -1,0 +1,366 @@
+#include "dblife/NkTransferCopier.h"
+
+#include "controls/NKOzelAlan.h"
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString KeyColumn = u"BLKODU"_s;
+const QString GeneratorTable = u"GEN_IDT"_s;
+const QString GroupTable = u"OZELALANGRUP"_s;
+const QString DefinitionTable = u"OZELALANTANIM"_s;
+const QString SerialModule = u"SERI_NO"_s;
+const QStringList SerialTables = {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s,
+                                  u"SERVIS_SERINO"_s};
+
+// Catalogue names reach statements as they stand, so only plain ones are taken.
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(u"^[A-Za-z0-9_$]{1,63}$"_s);
+    return plain.match(name).hasMatch();
+}
+
+QSqlQuery run(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    return query;
+}
+
+QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query = run(connection, sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QStringList column(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query = run(connection, sql, values);
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString().trimmed();
+    return names;
+}
+
+QStringList columnNames(const QSqlRecord &record)
+{
+    QStringList names;
+    for (int i = 0; i < record.count(); ++i)
+        names << record.fieldName(i).toUpper();
+    return names;
+}
+
+// The first text value longer than its target column: the likely cause of a refused row.
+QString overlongColumn(const QSqlRecord &targetRecord, const QStringList &columns, const QSqlRecord &row)
+{
+    for (const QString &name : columns) {
+        const QSqlField field = targetRecord.field(name);
+        const QVariant value = row.value(name);
+        if (field.length() > 0 && value.typeId() == QMetaType::QString && value.toString().size() > field.length())
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+struct NkTransferCopier::TablePlan
+{
+    QStringList columns; // copied: source columns with a writable twin
+    QSqlRecord targetRecord;
+    QString insertSql;
+    QSqlQuery insert; // prepared anew in each target transaction: the driver binds it to the one it starts in
+    bool keyed = false;
+    qint64 sourceRows = 0;
+    qint64 moved = 0;
+    qint64 refused = 0;
+};
+
+NkTransferCopier::NkTransferCopier(TNkGenelCmp &genel, TNkAdConnection &source, TNkAdConnection &target,
+                                   int batchSize)
+    : m_genel(genel), m_source(source), m_target(target), m_batchSize(batchSize)
+{
+}
+
+QStringList NkTransferCopier::ReadOnlyFields(TNkAdConnection &target, const QString &table, const QStringList &names)
+{
+    QStringList fields = names;
+    if (target.DriverName() != u"IB"_s)
+        return fields;
+    // computed columns count as well: the server refuses a value for them
+    fields << column(target,
+                     u"SELECT RF.RDB$FIELD_NAME FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                     "F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE COALESCE(RF.RDB$SYSTEM_FLAG,0) = 0 AND "
+                     "(RF.RDB$UPDATE_FLAG=0 OR F.RDB$COMPUTED_BLR IS NOT NULL) AND RF.RDB$RELATION_NAME=?"_s,
+                     {table});
+    return fields;
+}
+
+QStringList NkTransferCopier::CopyOrder(QStringList tables)
+{
+    for (const QString &first : {DefinitionTable, GroupTable}) {
+        const qsizetype at = tables.indexOf(first);
+        if (at > 0)
+            tables.move(at, 0);
+    }
+    return tables;
+}
+
+QStringList NkTransferCopier::TableNames(TNkAdConnection &connection)
+{
+    QStringList tables;
+    const QString qualified = connection.Params().Value(u"Database"_s) + u".dbo."_s;
+    for (QString table : connection.Database().tables(QSql::Tables)) {
+        if (connection.Dialect() == NkDialect::SqlServer)
+            table.remove(qualified, Qt::CaseInsensitive);
+        tables << table.toUpper();
+    }
+    tables.sort();
+    return tables;
+}
+
+void NkTransferCopier::Copy(const QStringList &excluded)
+{
+    m_targetTables = TableNames(m_target);
+    for (const QString &table : CopyOrder(TableNames(m_source))) {
+        // generators move on their own, after the rows
+        if (excluded.contains(table) || table.startsWith(u"PTMP_"_s) || table == GeneratorTable)
+            continue;
+        if (!isPlainName(table)) {
+            list(table, {}, {}, u"tablo adı aktarılamaz"_s);
+            continue;
+        }
+        copyTable(table);
+    }
+    syncGenerators();
+}
+
+void NkTransferCopier::copyTable(const QString &table)
+{
+    if (!m_targetTables.contains(table)) {
+        list(table, {}, {}, u"tablo hedef veritabanında yok"_s);
+        return;
+    }
+    // a new target's own rows give way to the source's
+    run(m_target, u"DELETE FROM %1"_s.arg(table));
+    TablePlan plan;
+    plan.sourceRows = scalar(m_source, u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong();
+    if (m_progress)
+        m_progress(table, 0, plan.sourceRows);
+    if (plan.sourceRows == 0 || !planTable(table, plan))
+        return;
+    if (table == DefinitionTable)
+        addCustomFieldColumns();
+    copyRows(table, plan);
+    const qint64 targetRows = scalar(m_target, u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong();
+    if (targetRows != plan.sourceRows - plan.refused)
+        list(table, {}, {},
+             u"satır sayıları farklı: kaynak %1, hedef %2, listelenen %3"_s.arg(plan.sourceRows).arg(targetRows).arg(
+                 plan.refused));
+}
+
+bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
+{
+    const QSqlRecord sourceRecord = m_source.Database().record(table);
+    plan.targetRecord = m_target.Database().record(table);
+    const QStringList targetColumns = columnNames(plan.targetRecord);
+    const QStringList readOnly = ReadOnlyFields(m_target, table, {});
+    const QStringList sourceComputed = ReadOnlyFields(m_source, table, {});
+    plan.keyed = sourceRecord.contains(KeyColumn);
+    for (const QString &name : columnNames(sourceRecord)) {
+        if (sourceComputed.contains(name))
+            continue;
+        if (targetColumns.contains(name) && !readOnly.contains(name)) {
+            plan.columns << name;
+            continue;
+        }
+        // a column nobody filled costs nothing; one with values is lost and must be said
+        if (!isPlainName(name)
+            || scalar(m_source, u"SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL"_s.arg(table, name)).toLongLong() > 0)
+            list(table, {}, name, u"hedefte yazılabilir karşılığı yok"_s);
+    }
+    if (plan.columns.isEmpty()) {
+        list(table, {}, {}, u"hedefte yazılabilir sütun yok"_s);
+        return false;
+    }
+    QStringList marks;
+    marks.fill(u"?"_s, plan.columns.size());
+    plan.insertSql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, plan.columns.join(u", "_s), marks.join(u", "_s));
+    return true;
+}
+
+void NkTransferCopier::beginRange(TablePlan &plan)
+{
+    m_target.StartTransaction();
+    plan.insert = QSqlQuery(m_target.Database());
+    if (!plan.insert.prepare(plan.insertSql))
+        throw NkDbError(plan.insert.lastError().text(), plan.insertSql, plan.insert.lastError().nativeErrorCode());
+}
+
+void NkTransferCopier::endRange(TablePlan &plan)
+{
+    plan.insert = QSqlQuery();
+    m_target.Commit();
+}
+
+void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
+{
+    const bool sqlServer = m_source.Dialect() == NkDialect::SqlServer;
+    const QString limit = sqlServer ? u"TOP %1"_s.arg(m_batchSize) : u"FIRST %1"_s.arg(m_batchSize);
+    // ranges go by the keys present, so keys of any sign move and gaps cost nothing
+    const QString firstRange = u"SELECT %1 * FROM %2 ORDER BY BLKODU"_s.arg(limit, table);
+    const QString nextRange = u"SELECT %1 * FROM %2 WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(limit, table);
+    QVariant lastKey;
+    for (;;) {
+        QSqlQuery read = plan.keyed ? run(m_source, lastKey.isNull() ? firstRange : nextRange,
+                                          lastKey.isNull() ? QVariantList() : QVariantList{lastKey})
+                                    : run(m_source, u"SELECT * FROM %1"_s.arg(table));
+        qint64 rows = 0;
+        beginRange(plan);
+        while (read.next()) {
+            const QSqlRecord row = read.record();
+            const QString key = plan.keyed ? row.value(KeyColumn).toString() : QString();
+            if (plan.keyed)
+                lastKey = row.value(KeyColumn);
+            insertRow(table, plan, row, key);
+            // a table without keys moves in one piece, committed in batches all the same
+            if (!plan.keyed && ++rows % m_batchSize == 0) {
+                endRange(plan);
+                beginRange(plan);
+            }
+            if (plan.keyed)
+                ++rows;
+        }
+        endRange(plan);
+        plan.moved += plan.keyed ? rows : 0;
+        if (m_progress)
+            m_progress(table, plan.keyed ? plan.moved : rows, plan.sourceRows);
+        if (!plan.keyed || rows < m_batchSize)
+            return;
+    }
+}
+
+void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key)
+{
+    for (int i = 0; i < plan.columns.size(); ++i)
+        plan.insert.bindValue(i, row.value(plan.columns[i]));
+    if (plan.insert.exec())
+        return;
+    ++plan.refused;
+    list(table, key, overlongColumn(plan.targetRecord, plan.columns, row), plan.insert.lastError().text());
+}
+
+void NkTransferCopier::addCustomFieldColumns()
+{
+    // each column is committed on its own, before the rows and tables that need it
+    QSqlQuery definitions = run(m_source, u"SELECT * FROM OZELALANTANIM ORDER BY BLKODU"_s);
+    while (definitions.next())
+        addCustomFieldColumn(definitions.record(), definitions.record().value(KeyColumn).toString());
+}
+
+void NkTransferCopier::addCustomFieldColumn(const QSqlRecord &definition, const QString &key)
+{
+    const QString modul =
+        scalar(m_source, u"SELECT MODUL FROM OZELALANGRUP WHERE BLKODU=?"_s, {definition.value(u"BLGRUPKODU"_s)})
+            .toString()
+            .trimmed()
+            .toUpper();
+    bool integral = false;
+    const int uzunluk = definition.value(u"UZUNLUK"_s).toString().trimmed().toInt(&integral);
+    const int veriTipi = definition.value(u"VERITIPI"_s).toInt();
+    const bool text = veriTipi == TNKOzelAlan::Metin || veriTipi == TNKOzelAlan::CoktanSecmeli;
+    if (text && !integral) {
+        list(DefinitionTable, key, u"UZUNLUK"_s, u"uzunluk tamsayı değil"_s);
+        return;
+    }
+    const QString columnName = u"OZELALANTANIM_"_s + key;
+    for (const QString &table : modul == SerialModule ? SerialTables : QStringList{modul}) {
+        if (!m_targetTables.contains(table)) {
+            list(DefinitionTable, key, u"MODUL"_s, u"modül tablosu hedefte yok: %1"_s.arg(table));
+            continue;
+        }
+        if (m_target.Database().record(table).contains(columnName))
+            continue;
+        try {
+            QString statement = TNKOzelAlan::OddFieldStatement(m_genel, key, table, text ? uzunluk : 0, veriTipi);
+            statement.chop(1); // the server's own statement takes no terminator
+            run(m_target, statement);
+        } catch (const NkError &error) {
+            list(DefinitionTable, key, columnName, error.message());
+        }
+    }
+}
+
+qint64 NkTransferCopier::highestKey(TNkAdConnection &connection, const QString &table)
+{
+    if (!m_targetTables.contains(table) || !connection.Database().record(table).contains(KeyColumn))
+        return 0;
+    return scalar(connection, u"SELECT MAX(BLKODU) FROM %1"_s.arg(table)).toLongLong();
+}
+
+QHash<QString, qint64> NkTransferCopier::sourceGenerators()
+{
+    QHash<QString, qint64> values;
+    if (m_source.Dialect() == NkDialect::SqlServer) {
+        QSqlQuery query = run(m_source, u"SELECT GEN_NAME, GEN_VALUE FROM GEN_IDT"_s);
+        while (query.next())
+            values.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toLongLong());
+        return values;
+    }
+    // the generator itself, not the view over it, holds the value
+    for (const QString &name : column(m_source, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
+                                                "COALESCE(RDB$SYSTEM_FLAG,0) = 0"_s)) {
+        if (isPlainName(name))
+            values.insert(name, scalar(m_source, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong());
+        else
+            list(GeneratorTable, {}, name, u"üreteç adı aktarılamaz"_s);
+    }
+    return values;
+}
+
+void NkTransferCopier::syncGenerators()
+{
+    const QHash<QString, qint64> values = sourceGenerators();
+    const bool sqlServer = m_target.Dialect() == NkDialect::SqlServer;
+    const QStringList targetGenerators =
+        sqlServer ? QStringList()
+                  : column(m_target, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
+                                     "COALESCE(RDB$SYSTEM_FLAG,0) = 0"_s);
+    m_target.StartTransaction();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString &name = it.key();
+        // keys drawn later must stay above every copied one, whatever the source's generator says
+        qint64 value = it.value();
+        if (name.endsWith(u"_GEN"_s))
+            value = std::max(value, highestKey(m_target, name.chopped(4)));
+        if (sqlServer) {
+            run(m_target, u"DELETE FROM GEN_IDT WHERE GEN_NAME=?"_s, {name});
+            run(m_target, u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (?, ?)"_s, {name, value});
+        } else if (!targetGenerators.contains(name)) {
+            list(GeneratorTable, {}, name, u"üreteç hedefte yok"_s);
+        } else {
+            run(m_target, u"SET GENERATOR %1 TO %2"_s.arg(name).arg(value));
+        }
+    }
+    m_target.Commit();
+}
+
+void NkTransferCopier::list(const QString &table, const QString &key, const QString &column, const QString &reason)
+{
+    m_problems.append({table, key, column, reason});
+}

@@ -1,0 +1,248 @@
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/NkTransferCopier.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The structure both sides share; a case may change the target's.
+const QStringList structure{
+    u"CREATE TABLE OZELALANGRUP (BLKODU BIGINT NOT NULL PRIMARY KEY, MODUL VARCHAR(30), AKTIF SMALLINT)"_s,
+    u"CREATE TABLE OZELALANTANIM (BLKODU BIGINT NOT NULL PRIMARY KEY, BLGRUPKODU BIGINT, VERITIPI INTEGER, "
+    "UZUNLUK INTEGER, AKTIF SMALLINT)"_s,
+    u"CREATE TABLE STOK (BLKODU BIGINT NOT NULL PRIMARY KEY, STOKKODU VARCHAR(20), FIYAT DOUBLE PRECISION, "
+    "TARIH TIMESTAMP, RESIM BLOB SUB_TYPE 0, IKI_FIYAT COMPUTED BY (FIYAT * 2))"_s,
+    u"CREATE TABLE FATURA_SERINO (BLKODU BIGINT NOT NULL PRIMARY KEY, SERI VARCHAR(20))"_s,
+    u"CREATE TABLE IRSALIYE_SERINO (BLKODU BIGINT NOT NULL PRIMARY KEY, SERI VARCHAR(20))"_s,
+    u"CREATE TABLE SIPARIS_SERINO (BLKODU BIGINT NOT NULL PRIMARY KEY, SERI VARCHAR(20))"_s,
+    u"CREATE TABLE SERVIS_SERINO (BLKODU BIGINT NOT NULL PRIMARY KEY, SERI VARCHAR(20))"_s,
+    u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, AYAR_ADI VARCHAR(30))"_s,
+    u"CREATE TABLE NOTLAR (ACIKLAMA VARCHAR(50))"_s,
+    u"CREATE TABLE PTMP_LISTE (BLKODU BIGINT)"_s,
+    u"CREATE SEQUENCE STOK_GEN"_s,
+    u"CREATE SEQUENCE AYAR_GEN"_s,
+};
+
+// The source's custom fields: a text column of STOK and an integer one of the four serial tables.
+const QStringList sourceCustomFields{
+    u"ALTER TABLE STOK ADD OZELALANTANIM_10 VARCHAR(40)"_s,
+    u"ALTER TABLE FATURA_SERINO ADD OZELALANTANIM_20 INTEGER"_s,
+    u"ALTER TABLE IRSALIYE_SERINO ADD OZELALANTANIM_20 INTEGER"_s,
+    u"ALTER TABLE SIPARIS_SERINO ADD OZELALANTANIM_20 INTEGER"_s,
+    u"ALTER TABLE SERVIS_SERINO ADD OZELALANTANIM_20 INTEGER"_s,
+    u"INSERT INTO OZELALANGRUP VALUES (1, 'STOK', 1)"_s,
+    u"INSERT INTO OZELALANGRUP VALUES (2, 'SERI_NO', 1)"_s,
+    u"INSERT INTO OZELALANTANIM VALUES (10, 1, 1, 40, 1)"_s,
+    u"INSERT INTO OZELALANTANIM VALUES (20, 2, 2, 0, 1)"_s,
+};
+
+// Keys 0 and below, a run across several ranges and sparse keys far beyond it.
+QList<qint64> stockKeys()
+{
+    QList<qint64> keys{-7, 0};
+    for (qint64 key = 1; key <= 600; ++key)
+        keys << key;
+    keys << 3'000'000'001LL << 3'000'000'500LL << 4'200'000'000LL;
+    return keys;
+}
+
+void fillSource(TNkAdConnection &source)
+{
+    dbRun(source, structure);
+    dbRun(source, sourceCustomFields);
+    source.StartTransaction();
+    QSqlQuery stock(source.Database());
+    stock.prepare(u"INSERT INTO STOK (BLKODU, STOKKODU, FIYAT, TARIH, RESIM, OZELALANTANIM_10) "
+                  "VALUES (?, ?, ?, ?, ?, ?)"_s);
+    for (qint64 key : stockKeys()) {
+        stock.bindValue(0, key);
+        stock.bindValue(1, u"STK-%1 çğış"_s.arg(key));
+        stock.bindValue(2, key % 3 == 0 ? QVariant() : QVariant(key / 7.0));
+        stock.bindValue(3, QDateTime(QDate(2020, 1, 1).addDays(key % 500), QTime(10, 30, 15)));
+        stock.bindValue(4, key % 100 == 0 ? QByteArray(300'000, char(key % 251)) : QByteArray("\x00\x01\xff", 3));
+        stock.bindValue(5, u"özel %1"_s.arg(key));
+        QVERIFY2(stock.exec(), qPrintable(stock.lastError().text()));
+    }
+    source.Commit();
+    QStringList rows;
+    for (const QString &table : {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s})
+        rows << u"INSERT INTO %1 VALUES (5, 'S-%1', 55)"_s.arg(table);
+    rows << u"INSERT INTO AYAR VALUES (1, 'KAYNAK')"_s << u"INSERT INTO NOTLAR VALUES ('bir')"_s
+         << u"INSERT INTO NOTLAR VALUES ('iki')"_s << u"INSERT INTO NOTLAR VALUES (NULL)"_s
+         << u"INSERT INTO PTMP_LISTE VALUES (1)"_s << u"ALTER SEQUENCE STOK_GEN RESTART WITH 600"_s
+         << u"ALTER SEQUENCE AYAR_GEN RESTART WITH 40"_s;
+    dbRun(source, rows);
+}
+
+// Every row of a table as text, in a fixed order: equal tables give equal lists.
+QStringList tableRows(TNkAdConnection &connection, const QString &table)
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.exec(u"SELECT * FROM %1"_s.arg(table)))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QStringList rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QStringList values;
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant value = record.value(i);
+            values << record.fieldName(i) + u'='
+                          + (value.isNull() ? u"<null>"_s
+                             : value.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(QCryptographicHash::hash(value.toByteArray(),
+                                                                                QCryptographicHash::Md5).toHex())
+                                 : value.toString());
+        }
+        values.sort();
+        rows << values.join(u'|');
+    }
+    rows.sort();
+    return rows;
+}
+
+qint64 generatorValue(TNkAdConnection &connection, const QString &name)
+{
+    return dbScalar(connection, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
+}
+
+// A key drawn from the generator the way the programs draw theirs.
+qint64 drawnKey(TNkAdConnection &connection, const QString &name)
+{
+    return dbScalar(connection, u"SELECT GEN_ID(%1, 1) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
+}
+
+const QStringList copiedTables{u"OZELALANGRUP"_s,   u"OZELALANTANIM"_s,  u"STOK"_s,  u"FATURA_SERINO"_s,
+                               u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s, u"AYAR"_s,
+                               u"NOTLAR"_s};
+
+struct Pair
+{
+    TestDatabase sourceDb, targetDb;
+    std::unique_ptr<TNkAdConnection> source, target;
+    TNkGenelCmp genel;
+
+    void open()
+    {
+        sourceDb.create();
+        targetDb.create();
+        source = sourceDb.connection();
+        target = targetDb.connection();
+        source->Open();
+        target->Open();
+        genel.DatabaseType = dbtFirebird;
+        genel.DBCollate = u"UNICODE_CI_AI"_s; // the test databases are UTF8
+    }
+};
+
+} // namespace
+
+class TestTransferCopier : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void orderPutsCustomFieldTablesFirst()
+    {
+        QCOMPARE(NkTransferCopier::CopyOrder({u"AYAR"_s, u"OZELALANGRUP"_s, u"OZELALANTANIM"_s, u"STOK"_s}),
+                 QStringList({u"OZELALANGRUP"_s, u"OZELALANTANIM"_s, u"AYAR"_s, u"STOK"_s}));
+        QCOMPARE(NkTransferCopier::CopyOrder({u"A"_s, u"OZELALANTANIM"_s}), QStringList({u"OZELALANTANIM"_s, u"A"_s}));
+    }
+
+    void copiesEveryRowBesideTheSource()
+    {
+        REQUIRE_TEST_DATABASE();
+        Pair pair;
+        pair.open();
+        fillSource(*pair.source);
+        dbRun(*pair.target, structure);
+        dbRun(*pair.target, {u"INSERT INTO AYAR VALUES (1, 'HEDEF')"_s, u"INSERT INTO AYAR VALUES (9, 'YENI')"_s});
+
+        QHash<QString, QStringList> before;
+        for (const QString &table : copiedTables)
+            before.insert(table, tableRows(*pair.source, table));
+        const QStringList metadataBefore = tableRows(*pair.source, u"RDB$RELATION_FIELDS"_s);
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        QStringList progress;
+        copier.SetProgress([&](const QString &table, qint64 position, qint64 maximum) {
+            if (table == u"STOK"_s)
+                progress << u"%1/%2"_s.arg(position).arg(maximum);
+        });
+        copier.Copy({u"NOTLAR_DEGIL"_s});
+
+        QVERIFY2(copier.Problems().isEmpty(), qPrintable(copier.Problems().value(0).reason));
+        for (const QString &table : copiedTables) {
+            QCOMPARE(tableRows(*pair.target, table), before.value(table));
+            QCOMPARE(tableRows(*pair.source, table), before.value(table));
+        }
+        QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM PTMP_LISTE"_s).toInt(), 0);
+        QCOMPARE(progress, QStringList({u"0/605"_s, u"250/605"_s, u"500/605"_s, u"605/605"_s}));
+        QCOMPARE(tableRows(*pair.source, u"RDB$RELATION_FIELDS"_s), metadataBefore);
+
+        QCOMPARE(generatorValue(*pair.source, u"STOK_GEN"_s), 600);
+        QCOMPARE(generatorValue(*pair.source, u"AYAR_GEN"_s), 40);
+        QVERIFY(drawnKey(*pair.target, u"STOK_GEN"_s) > 4'200'000'000LL);
+        QCOMPARE(drawnKey(*pair.target, u"AYAR_GEN"_s), 41);
+    }
+
+    void listsWhatCannotMove()
+    {
+        REQUIRE_TEST_DATABASE();
+        Pair pair;
+        pair.open();
+        fillSource(*pair.source);
+        dbRun(*pair.source, {u"INSERT INTO OZELALANGRUP VALUES (3, 'KASA', 1)"_s,
+                             u"INSERT INTO OZELALANTANIM VALUES (30, 3, 2, 0, 1)"_s,
+                             u"INSERT INTO OZELALANTANIM VALUES (31, 1, 1, 0, 1)"_s,
+                             u"ALTER TABLE STOK ADD ESKI_ALAN INTEGER"_s, u"ALTER TABLE STOK ADD BOS_ALAN INTEGER"_s,
+                             u"UPDATE STOK SET ESKI_ALAN = 1 WHERE BLKODU = 5"_s});
+        QStringList target = structure;
+        target.removeAll(u"CREATE TABLE NOTLAR (ACIKLAMA VARCHAR(50))"_s);
+        target.replaceInStrings(u"SERI VARCHAR(20)"_s, u"SERI VARCHAR(3)"_s);
+        dbRun(*pair.target, target);
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        copier.Copy({});
+
+        QHash<QString, QStringList> listed;
+        for (const NkTransferProblem &problem : copier.Problems())
+            listed[problem.table] << problem.key + u':' + problem.column;
+        QCOMPARE(listed.value(u"NOTLAR"_s), QStringList({u":"_s}));
+        QCOMPARE(listed.value(u"STOK"_s), QStringList({u":ESKI_ALAN"_s}));
+        QCOMPARE(listed.value(u"OZELALANTANIM"_s),
+                 QStringList({u"30:MODUL"_s, u"31:OZELALANTANIM_31"_s}));
+        for (const QString &serial :
+             {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s})
+            QCOMPARE(listed.value(serial), QStringList({u"5:SERI"_s}));
+        // the rest still moved
+        QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM STOK"_s).toInt(), stockKeys().size());
+        QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM OZELALANTANIM"_s).toInt(), 4);
+    }
+
+    void writesTheListOwnerOnly()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"DBTransfer.Log"_s);
+        nkWriteTransferLog(path, {{u"STOK"_s, u"5"_s, u"SERI"_s, u"uzun"_s}, {u"NOTLAR"_s, {}, {}, u"yok"_s}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), u"STOK\t5\tSERI\tuzun\nNOTLAR\t\t\tyok\n"_s);
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestTransferCopier)
+#include "tst_transfercopier.moc"
