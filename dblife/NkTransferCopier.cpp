@@ -57,22 +57,13 @@ QStringList column(TNkAdConnection &connection, const QString &sql, const QVaria
     return names;
 }
 
-QStringList columnNames(const QSqlRecord &record)
-{
-    QStringList names;
-    for (int i = 0; i < record.count(); ++i)
-        names << record.fieldName(i).toUpper();
-    return names;
-}
-
 // The first text value longer than its target column: the likely cause of a refused row.
-QString overlongColumn(const QSqlRecord &targetRecord, const QStringList &columns, const QSqlRecord &row)
+QString overlongColumn(const QList<NkTransferCopier::Column> &targetColumns, const QSqlRecord &row)
 {
-    for (const QString &name : columns) {
-        const QSqlField field = targetRecord.field(name);
-        const QVariant value = row.value(name);
-        if (field.length() > 0 && value.typeId() == QMetaType::QString && value.toString().size() > field.length())
-            return name;
+    for (const NkTransferCopier::Column &column : targetColumns) {
+        const QVariant value = row.value(column.name);
+        if (column.length > 0 && value.typeId() == QMetaType::QString && value.toString().size() > column.length)
+            return column.name;
     }
     return {};
 }
@@ -82,7 +73,7 @@ QString overlongColumn(const QSqlRecord &targetRecord, const QStringList &column
 struct NkTransferCopier::TablePlan
 {
     QStringList columns; // copied: source columns with a writable twin
-    QSqlRecord targetRecord;
+    QList<Column> targetColumns;
     QString insertSql;
     QSqlQuery insert; // prepared anew in each target transaction: the driver binds it to the one it starts in
     bool keyed = false;
@@ -123,15 +114,31 @@ QStringList NkTransferCopier::CopyOrder(QStringList tables)
 
 QStringList NkTransferCopier::TableNames(TNkAdConnection &connection)
 {
-    QStringList tables;
-    const QString qualified = connection.Params().Value(u"Database"_s) + u".dbo."_s;
-    for (QString table : connection.Database().tables(QSql::Tables)) {
-        if (connection.Dialect() == NkDialect::SqlServer)
-            table.remove(qualified, Qt::CaseInsensitive);
-        tables << table.toUpper();
-    }
+    QStringList tables = column(connection, connection.Dialect() == NkDialect::SqlServer
+                                                ? u"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE "
+                                                  "TABLE_TYPE='BASE TABLE'"_s
+                                                : u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE "
+                                                  "COALESCE(RDB$SYSTEM_FLAG,0) = 0 AND RDB$VIEW_BLR IS NULL"_s);
+    for (QString &table : tables)
+        table = table.toUpper();
     tables.sort();
     return tables;
+}
+
+QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &connection, const QString &table)
+{
+    // the name is a plain catalogue name (checked by the caller), written in so a statement log shows it
+    QSqlQuery query = run(connection, connection.Dialect() == NkDialect::SqlServer
+                                          ? u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM "
+                                            "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME='%1' ORDER BY ORDINAL_POSITION"_s
+                                                .arg(table)
+                                          : u"SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE "
+                                            "RF.RDB$RELATION_NAME='%1' ORDER BY RF.RDB$FIELD_POSITION"_s.arg(table));
+    QList<Column> columns;
+    while (query.next())
+        columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toInt()});
+    return columns;
 }
 
 void NkTransferCopier::Copy(const QStringList &excluded)
@@ -176,13 +183,17 @@ void NkTransferCopier::copyTable(const QString &table)
 
 bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
 {
-    const QSqlRecord sourceRecord = m_source.Database().record(table);
-    plan.targetRecord = m_target.Database().record(table);
-    const QStringList targetColumns = columnNames(plan.targetRecord);
+    plan.targetColumns = Columns(m_target, table);
+    QStringList targetColumns;
+    for (const Column &column : plan.targetColumns)
+        targetColumns << column.name;
+    QStringList sourceColumns;
+    for (const Column &column : Columns(m_source, table))
+        sourceColumns << column.name;
     const QStringList readOnly = ReadOnlyFields(m_target, table, {});
     const QStringList sourceComputed = ReadOnlyFields(m_source, table, {});
-    plan.keyed = sourceRecord.contains(KeyColumn);
-    for (const QString &name : columnNames(sourceRecord)) {
+    plan.keyed = sourceColumns.contains(KeyColumn);
+    for (const QString &name : sourceColumns) {
         if (sourceComputed.contains(name))
             continue;
         if (targetColumns.contains(name) && !readOnly.contains(name)) {
@@ -262,7 +273,7 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
     if (plan.insert.exec())
         return;
     ++plan.refused;
-    list(table, key, overlongColumn(plan.targetRecord, plan.columns, row), plan.insert.lastError().text());
+    list(table, key, overlongColumn(plan.targetColumns, row), plan.insert.lastError().text());
 }
 
 void NkTransferCopier::addCustomFieldColumns()
@@ -290,11 +301,11 @@ void NkTransferCopier::addCustomFieldColumn(const QSqlRecord &definition, const 
     }
     const QString columnName = u"OZELALANTANIM_"_s + key;
     for (const QString &table : modul == SerialModule ? SerialTables : QStringList{modul}) {
-        if (!m_targetTables.contains(table)) {
+        if (!m_targetTables.contains(table) || !isPlainName(table)) {
             list(DefinitionTable, key, u"MODUL"_s, u"modül tablosu hedefte yok: %1"_s.arg(table));
             continue;
         }
-        if (m_target.Database().record(table).contains(columnName))
+        if (hasColumn(m_target, table, columnName))
             continue;
         try {
             QString statement = TNKOzelAlan::OddFieldStatement(m_genel, key, table, text ? uzunluk : 0, veriTipi);
@@ -306,9 +317,15 @@ void NkTransferCopier::addCustomFieldColumn(const QSqlRecord &definition, const 
     }
 }
 
+bool NkTransferCopier::hasColumn(TNkAdConnection &connection, const QString &table, const QString &name)
+{
+    const QList<Column> columns = Columns(connection, table);
+    return std::any_of(columns.begin(), columns.end(), [&](const Column &column) { return column.name == name; });
+}
+
 qint64 NkTransferCopier::highestKey(TNkAdConnection &connection, const QString &table)
 {
-    if (!m_targetTables.contains(table) || !connection.Database().record(table).contains(KeyColumn))
+    if (!m_targetTables.contains(table) || !hasColumn(connection, table, KeyColumn))
         return 0;
     return scalar(connection, u"SELECT MAX(BLKODU) FROM %1"_s.arg(table)).toLongLong();
 }

@@ -35,6 +35,13 @@ public:
     // The custom-field tables first (groups, then definitions), the rest in their order.
     static QStringList CopyOrder(QStringList tables);
     static QStringList TableNames(TNkAdConnection &connection);
+    struct Column
+    {
+        QString name;
+        int length = 0; // characters of a text column, else 0
+    };
+    // In their order; the table a plain name.
+    static QList<Column> Columns(TNkAdConnection &connection, const QString &table);
 
 private:
     struct TablePlan;
@@ -49,6 +56,7 @@ private:
     void addCustomFieldColumn(const QSqlRecord &definition, const QString &key);
     void syncGenerators();
     QHash<QString, qint64> sourceGenerators();
+    static bool hasColumn(TNkAdConnection &connection, const QString &table, const QString &name);
     qint64 highestKey(TNkAdConnection &connection, const QString &table);
     void list(const QString &table, const QString &key, const QString &column, const QString &reason);
 
