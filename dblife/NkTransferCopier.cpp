@@ -3,12 +3,13 @@
 #include "controls/NKOzelAlan.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkTransactionGuard.h"
 #include "core/genel/NkGenelCmp.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlField>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -215,22 +216,45 @@ bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
     return true;
 }
 
-void NkTransferCopier::beginRange(TablePlan &plan)
+qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQuery &read, QVariant *lastKey)
 {
-    m_target.StartTransaction();
-    plan.insert = QSqlQuery(m_target.Database());
-    if (!plan.insert.prepare(plan.insertSql))
-        throw NkDbError(plan.insert.lastError().text(), plan.insertSql, plan.insert.lastError().nativeErrorCode());
-}
-
-void NkTransferCopier::endRange(TablePlan &plan)
-{
+    // started with the first row, so an empty range commits nothing; a failure rolls the range back
+    std::optional<NkTransactionGuard> range;
+    qint64 rows = 0;
+    while (rows < m_batchSize && read.next()) {
+        if (!range) {
+            range.emplace(m_target);
+            // prepared in the range's own transaction: the driver binds a statement to the one it starts in
+            plan.insert = QSqlQuery(m_target.Database());
+            if (!plan.insert.prepare(plan.insertSql))
+                throw NkDbError(plan.insert.lastError().text(), plan.insertSql,
+                                plan.insert.lastError().nativeErrorCode());
+        }
+        const QSqlRecord row = read.record();
+        if (lastKey)
+            *lastKey = row.value(KeyColumn);
+        insertRow(table, plan, row, lastKey ? lastKey->toString() : QString());
+        ++rows;
+    }
+    if (!range)
+        return 0;
     plan.insert = QSqlQuery();
-    m_target.Commit();
+    range->Commit();
+    plan.moved += rows;
+    if (m_progress)
+        m_progress(table, plan.moved, plan.sourceRows);
+    return rows;
 }
 
 void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
 {
+    if (!plan.keyed) {
+        // a table without keys moves in one piece, committed in batches all the same
+        QSqlQuery read = run(m_source, u"SELECT * FROM %1"_s.arg(table));
+        while (moveBatch(table, plan, read, nullptr) == m_batchSize) {
+        }
+        return;
+    }
     const bool sqlServer = m_source.Dialect() == NkDialect::SqlServer;
     const QString limit = sqlServer ? u"TOP %1"_s.arg(m_batchSize) : u"FIRST %1"_s.arg(m_batchSize);
     // ranges go by the keys present, so keys of any sign move and gaps cost nothing
@@ -238,30 +262,8 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
     const QString nextRange = u"SELECT %1 * FROM %2 WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(limit, table);
     QVariant lastKey;
     for (;;) {
-        QSqlQuery read = plan.keyed ? run(m_source, lastKey.isNull() ? firstRange : nextRange,
-                                          lastKey.isNull() ? QVariantList() : QVariantList{lastKey})
-                                    : run(m_source, u"SELECT * FROM %1"_s.arg(table));
-        qint64 rows = 0;
-        beginRange(plan);
-        while (read.next()) {
-            const QSqlRecord row = read.record();
-            const QString key = plan.keyed ? row.value(KeyColumn).toString() : QString();
-            if (plan.keyed)
-                lastKey = row.value(KeyColumn);
-            insertRow(table, plan, row, key);
-            // a table without keys moves in one piece, committed in batches all the same
-            if (!plan.keyed && ++rows % m_batchSize == 0) {
-                endRange(plan);
-                beginRange(plan);
-            }
-            if (plan.keyed)
-                ++rows;
-        }
-        endRange(plan);
-        plan.moved += plan.keyed ? rows : 0;
-        if (m_progress)
-            m_progress(table, plan.keyed ? plan.moved : rows, plan.sourceRows);
-        if (!plan.keyed || rows < m_batchSize)
+        QSqlQuery read = lastKey.isNull() ? run(m_source, firstRange) : run(m_source, nextRange, {lastKey});
+        if (moveBatch(table, plan, read, &lastKey) < m_batchSize)
             return;
     }
 }

@@ -48,8 +48,8 @@ private:
 
     void copyTable(const QString &table);
     bool planTable(const QString &table, TablePlan &plan);
-    void beginRange(TablePlan &plan);
-    void endRange(TablePlan &plan);
+    // Moves up to one batch of the read's rows in one target transaction; the rows it moved.
+    qint64 moveBatch(const QString &table, TablePlan &plan, QSqlQuery &read, QVariant *lastKey);
     void copyRows(const QString &table, TablePlan &plan);
     void insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key);
     void addCustomFieldColumns();
