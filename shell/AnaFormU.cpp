@@ -34,6 +34,7 @@
 #include "platform/ProgramFolder.h"
 #include "shell/K_FiltreFormU.h"
 #include "shell/K_WinServiceU.h"
+#include "shell/MailGonderilenler.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
 
@@ -103,6 +104,7 @@ TAnaF::TAnaF(QWidget *parent)
     TimerYedek->setInterval(30'000);
     connect(TimerYedek, &QTimer::timeout, this, &TAnaF::TimerYedekTimer);
     TimerMAIL->setInterval(60'000); // until the settings give MAILSMS_INTERVAL
+    connect(TimerMAIL, &QTimer::timeout, this, &TAnaF::TimerMAILTimer);
 
     PopupMenu1->addAction(ProgramiAc1);
     RxTrayIcon1->setContextMenu(PopupMenu1);

@@ -4,6 +4,7 @@
 #include "core/files/DatabaseLayout.h"
 #include "gateway/NkGatewayHost.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QMainWindow>
 #include <QPointer>
@@ -32,6 +33,8 @@ class TNkRxDBGridPopup;
 class TNkStorage;
 class TNkDBResDosya;
 class NkSettingsSource;
+class NkMailGonderilenler;
+struct TMailKuyruk;
 class NkGatewayServer;
 class NkDataService;
 class TKPHttp;
@@ -190,6 +193,15 @@ public:
     void NkBitBtn1Click();
     void Sistemnizleme1Click();
     void ResimCacheTemizle1Click();
+    // ---- Mail/SMS queue worker (AnaFormU_Mail.cpp)
+    bool FMailMesgul = false;      // a run is active
+    QDateTime FSonOtomatikSMS;     // last automatic-SMS pass, invalid until the first
+    void TimerMAILTimer();
+    // Starts a run on a thread of its own; false, and nothing happens, while
+    // one is active.
+    bool JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is);
+    // Called on the main thread when a run has ended.
+    std::function<void()> MailKuyruguBitti;
 
     // ---- Client gateway (AnaFormU_Gateway.cpp)
     void OlayGonder(const QString &recipient, const QString &text);
@@ -203,8 +215,6 @@ public:
     // OFFLINEDBGONDER: takes what the build needs from the connection and
     // gives the work that runs on a new worker thread.
     std::function<std::function<void()>(TTcpSrvClient &client)> OfflinePaketIsi;
-    // SENDLOGINSMS: hands the job to the mail worker unless it runs.
-    std::function<void(TTcpSrvClient &client)> GirisSmsIsi;
 
     // NkGatewayHost
     TNkAdConnection *GatewayDatabase() override;
@@ -265,4 +275,5 @@ private:
     NkDatabaseNames m_veritabaniAdlari;
     std::function<void(const NkErrorReport &)> m_previousReporter;
     std::shared_ptr<NkSettingsSource> m_previousSettings;
+    std::unique_ptr<NkMailGonderilenler> m_mailGonderilenler;
 };

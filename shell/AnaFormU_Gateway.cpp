@@ -13,6 +13,7 @@
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "gateway/NkGatewayServer.h"
+#include "shell/MailKuyrukCalismasi.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QThread>
@@ -107,6 +108,10 @@ void TAnaF::OfflinePaketHazirla(TTcpSrvClient &client)
 
 void TAnaF::GirisSmsGonder(TTcpSrvClient &client)
 {
-    if (GirisSmsIsi)
-        GirisSmsIsi(client);
+    if (FMailMesgul)
+        return;
+    auto is = std::make_unique<TMailKuyruk>();
+    is->Client = &client;
+    is->Tip = 1;
+    JvThreadMAILBaslat(std::move(is));
 }

@@ -1,0 +1,98 @@
+// The mail/SMS queue worker's timer and its runs on threads of their own.
+#include "shell/AnaFormU.h"
+
+#include "controls/NkStorage.h"
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "core/senders/MailSender.h"
+#include "core/senders/SmsSender.h"
+#include "shell/MailGonderilenler.h"
+#include "shell/MailKuyrukCalismasi.h"
+
+#include <QThread>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const NkField *ayarAlani(const char *ad)
+{
+    TD_Genel *data = TD_Genel::First();
+    return data && data->Ayar_Ds->Active() ? data->Ayar_Ds->FindField(QString::fromLatin1(ad)) : nullptr;
+}
+
+bool ayarAcik(const char *ad)
+{
+    const NkField *alan = ayarAlani(ad);
+    return alan && alan->AsInteger() == 1;
+}
+
+QTime ayarSaati(const char *ad)
+{
+    const NkField *alan = ayarAlani(ad);
+    return alan && !alan->IsNull() ? alan->AsDateTime().time() : QTime(0, 0);
+}
+} // namespace
+
+void TAnaF::TimerMAILTimer()
+{
+    if (FMailMesgul || (!ayarAcik("OTOMATIK_MAIL_GONDER") && !ayarAcik("OTOMATIK_SMS_GONDER")))
+        return;
+    if (nkMailSaatAraligiAcik(ayarSaati("SMS_BASLAMA_SAATI"), ayarSaati("SMS_BITIS_SAATI"), Saat().time()))
+        JvThreadMAILBaslat(nullptr);
+}
+
+bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
+{
+    TD_Genel *data = TD_Genel::First();
+    if (FMailMesgul || !data)
+        return false;
+    FMailMesgul = true;
+    if (!m_mailGonderilenler)
+        m_mailGonderilenler = std::make_unique<NkMailGonderilenler>(GenelCmp->DataDizini() + u"MailSmsGonderilen.txt"_s);
+
+    NkMailKuyrukAyarlari ayarlar;
+    ayarlar.yerlesim = layoutSettings();
+    ayarlar.pelmarDBAdi = m_veritabaniAdlari.PelmarDBAdi;
+    ayarlar.dbKullanici = GenelCmp->DBUserName;
+    ayarlar.turkceAraYuz = GenelCmp->TurkceAraYuz();
+    ayarlar.mailGonder = [](const NkMailHesabi &h, const QString &alici, const QString &konu, const QString &govde,
+                            QString &hata) {
+        return MailGonder(h.sunucu, h.gorunenAd, h.adres, h.kullanici, h.parola, alici, konu, govde, h.port, h.ssl,
+                          hata);
+    };
+    ayarlar.smsGonder = [turkce = ayarlar.turkceAraYuz](const QString &telefon, const QString &metin, QString &hata) {
+        return nkSmsGonder(telefon, metin, hata, turkce);
+    };
+    ayarlar.durum = [this](const QString &satir) {
+        QMetaObject::invokeMethod(this, [this, satir] { LogEkle(satir, false); }, Qt::QueuedConnection);
+    };
+    ayarlar.saat = Saat;
+
+    // the run's connections are made, used and closed on its own thread
+    QThread *thread = QThread::create(
+        [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),
+         gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is))] {
+            try {
+                NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
+            } catch (const std::exception &error) {
+                // rows not reached stay queued for the next run
+                const auto *nkError = dynamic_cast<const NkError *>(&error);
+                HataLogYaz(nkError ? nkError->message() : QString::fromUtf8(error.what()));
+            }
+        });
+    thread->setParent(this);
+    connect(thread, &QThread::finished, this, [this, thread] {
+        thread->deleteLater();
+        FMailMesgul = false;
+        if (MailKuyruguBitti)
+            MailKuyruguBitti();
+    });
+    thread->start();
+    return true;
+}
