@@ -101,6 +101,7 @@ TAnaF::TAnaF(QWidget *parent)
     ui->PanelDBSec->hide();
 
     TimerGENEL->setInterval(60'000);
+    connect(TimerGENEL, &QTimer::timeout, this, &TAnaF::TimerGENELTimer);
     TimerYedek->setInterval(30'000);
     connect(TimerYedek, &QTimer::timeout, this, &TAnaF::TimerYedekTimer);
     TimerMAIL->setInterval(60'000); // until the settings give MAILSMS_INTERVAL

@@ -203,6 +203,14 @@ public:
     // Called on the main thread when a run has ended.
     std::function<void()> MailKuyruguBitti;
 
+    // ---- Scheduled SQL tasks (AnaFormU_Mail.cpp)
+    QDateTime FSonZamanliGorev;    // last start of the task worker, invalid until the first
+    bool ZamanliGorevSuruyor = false;
+    // Starts the task worker when at least an hour has passed since its last start.
+    void TimerGENELTimer();
+    // Called on the main thread when a task run has ended (after its error box).
+    std::function<void()> ZamanliGorevBitti;
+
     // ---- Client gateway (AnaFormU_Gateway.cpp)
     void OlayGonder(const QString &recipient, const QString &text);
     TTcpSrvClient *SonBaglantiBul(const QString &peerAddress, const QString &peerPort) const;
@@ -276,4 +284,6 @@ private:
     std::function<void(const NkErrorReport &)> m_previousReporter;
     std::shared_ptr<NkSettingsSource> m_previousSettings;
     std::unique_ptr<NkMailGonderilenler> m_mailGonderilenler;
+    // Runs work on a thread of its own, owned here; `bitti` follows on this thread.
+    void isParcacigiBaslat(std::function<void()> is, std::function<void()> bitti);
 };

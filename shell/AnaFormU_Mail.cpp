@@ -1,4 +1,5 @@
-// The mail/SMS queue worker's timer and its runs on threads of their own.
+// The mail/SMS queue and scheduled-task workers: their timers and their runs
+// on threads of their own.
 #include "shell/AnaFormU.h"
 
 #include "controls/NkStorage.h"
@@ -13,6 +14,7 @@
 #include "core/senders/SmsSender.h"
 #include "shell/MailGonderilenler.h"
 #include "shell/MailKuyrukCalismasi.h"
+#include "shell/ZamanliGorevCalismasi.h"
 
 #include <QThread>
 #include <QTimer>
@@ -30,6 +32,12 @@ bool ayarAcik(const char *ad)
 {
     const NkField *alan = ayarAlani(ad);
     return alan && alan->AsInteger() == 1;
+}
+
+QString hataMetni(const std::exception &error)
+{
+    const auto *nkError = dynamic_cast<const NkError *>(&error);
+    return nkError ? nkError->message() : QString::fromUtf8(error.what());
 }
 
 QTime ayarSaati(const char *ad)
@@ -75,24 +83,65 @@ bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
     ayarlar.saat = Saat;
 
     // the run's connections are made, used and closed on its own thread
-    QThread *thread = QThread::create(
-        [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),
-         gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is))] {
-            try {
-                NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
-            } catch (const std::exception &error) {
-                // rows not reached stay queued for the next run
-                const auto *nkError = dynamic_cast<const NkError *>(&error);
-                HataLogYaz(nkError ? nkError->message() : QString::fromUtf8(error.what()));
-            }
-        });
-    thread->setParent(this);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        thread->deleteLater();
+    auto work = [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),
+                 gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is))] {
+        try {
+            NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
+        } catch (const std::exception &error) {
+            // rows not reached stay queued for the next run
+            HataLogYaz(hataMetni(error));
+        }
+    };
+    isParcacigiBaslat(std::move(work), [this] {
         FMailMesgul = false;
         if (MailKuyruguBitti)
             MailKuyruguBitti();
     });
-    thread->start();
     return true;
+}
+
+void TAnaF::isParcacigiBaslat(std::function<void()> is, std::function<void()> bitti)
+{
+    QThread *thread = QThread::create(std::move(is));
+    thread->setParent(this);
+    connect(thread, &QThread::finished, this, [thread, bitti = std::move(bitti)] {
+        thread->deleteLater();
+        bitti();
+    });
+    thread->start();
+}
+
+void TAnaF::TimerGENELTimer()
+{
+    const QDateTime simdi = Saat();
+    TD_Genel *data = TD_Genel::First();
+    if (ZamanliGorevSuruyor || !data || (FSonZamanliGorev.isValid() && FSonZamanliGorev.secsTo(simdi) < 3600))
+        return;
+    FSonZamanliGorev = simdi;
+    ZamanliGorevSuruyor = true;
+    NkZamanliGorevAyarlari ayarlar;
+    ayarlar.yerlesim = layoutSettings();
+    ayarlar.pelmarDBAdi = m_veritabaniAdlari.PelmarDBAdi;
+    ayarlar.durum = [this](const QString &satir) {
+        QMetaObject::invokeMethod(this, [this, satir] { LogEkle(satir, true); }, Qt::QueuedConnection);
+    };
+    ayarlar.saat = Saat;
+    auto hata = std::make_shared<QString>();
+    isParcacigiBaslat(
+        [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar), hata] {
+            try {
+                NkZamanliGorevCalismasi(*genel, *sirketDB, ayarlar).GorevleriCalistir();
+            } catch (const std::exception &error) {
+                *hata = hataMetni(error);
+            }
+        },
+        [this, hata] {
+            ZamanliGorevSuruyor = false;
+            if (!hata->isEmpty()) {
+                HataLogYaz(*hata);
+                GenelCmp->MesajBilgi(*hata, 1);
+            }
+            if (ZamanliGorevBitti)
+                ZamanliGorevBitti();
+        });
 }

@@ -7,6 +7,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "shell/YilBaglantisi.h"
 #include "platform/CodePage1254.h"
 #include "shell/MailGonderilenler.h"
 
@@ -56,7 +57,8 @@ bool loginSuresiGecti(const NkField &kayitTarihi, const QDateTime &simdi)
 NkMailKuyrukCalismasi::NkMailKuyrukCalismasi(TNkGenelCmp &genel, TNkAdConnection &sirketDB,
                                              NkMailKuyrukAyarlari ayarlar, NkMailGonderilenler &gonderilenler)
     : m_genel(genel), m_sirketDB(sirketDB), m_ayarlar(std::move(ayarlar)), m_gonderilenler(gonderilenler),
-      m_baglanti(std::make_unique<TNkAdConnection>())
+      m_baglanti(std::make_unique<TNkAdConnection>()),
+      m_yilBaglantisi(genel, sirketDB, m_ayarlar.yerlesim, m_ayarlar.pelmarDBAdi)
 {
 }
 
@@ -158,7 +160,7 @@ bool NkMailKuyrukCalismasi::logYaz(const TNkAdQuery &satir)
     try {
         NkCompanyYear yil{metin(satir, u"SIRKETKODU"_s), metin(satir, u"CALISMA_YILI"_s),
                           sayi(satir, u"VERIYOLU_KUL"_s) == 1, metin(satir, u"VERIYOLU"_s)};
-        TNkAdConnection &baglanti = YilBaglantisi(yil);
+        TNkAdConnection &baglanti = m_yilBaglantisi.Baglan(yil);
         try {
             calistir(baglanti,
                      u"INSERT INTO MAIL_SMS_LOG (BLKODU,MODUL,GONDERIM_TIPI,ALICI_ADRES,KONU,MESAJ,TARIHI,KAYDEDEN,"
@@ -223,16 +225,6 @@ void NkMailKuyrukCalismasi::sorunBildir(const QString &metin)
     HataLogYaz(metin);
     if (m_ayarlar.durum)
         m_ayarlar.durum(metin);
-}
-
-TNkAdConnection &NkMailKuyrukCalismasi::YilBaglantisi(const NkCompanyYear &yil)
-{
-    const QString veritabani = NkDatabaseLayout(m_ayarlar.yerlesim).VeritabaniYolu(m_ayarlar.pelmarDBAdi, u"S"_s, yil);
-    if (!m_yilBaglantisi)
-        m_yilBaglantisi = std::make_unique<TNkAdConnection>();
-    if (!m_yilBaglantisi->Connected() || m_yilBaglantisi->Params().Value(u"Database"_s) != veritabani)
-        m_genel.ConnectDatabase(&m_sirketDB, m_yilBaglantisi.get(), true, veritabani);
-    return *m_yilBaglantisi;
 }
 
 bool nkMailSaatAraligiAcik(QTime baslama, QTime bitis, QTime simdi)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/files/DatabaseLayout.h"
+#include "shell/YilBaglantisi.h"
 #include "shell/MailGonderilenler.h"
 
 #include <QDateTime>
@@ -57,11 +58,6 @@ public:
 
     // Works the queue once; the log-in SMS only for a job with a Tip.
     void KuyruguIsle(const TMailKuyruk *is);
-    // Connection to the company database; open after KuyruguIsle started.
-    TNkAdConnection &Baglanti() { return *m_baglanti; }
-    // Connects the second connection to the company's year database, reusing it
-    // when it already points there.
-    TNkAdConnection &YilBaglantisi(const NkCompanyYear &yil);
 
     // The SELECT of the due rows, with the log-in filter when asked.
     static QString SecimSQL(bool sadeceLogin);
@@ -81,7 +77,7 @@ private:
     NkMailKuyrukAyarlari m_ayarlar;
     NkMailGonderilenler &m_gonderilenler;
     std::unique_ptr<TNkAdConnection> m_baglanti;
-    std::unique_ptr<TNkAdConnection> m_yilBaglantisi;
+    NkYilBaglantisi m_yilBaglantisi;
 };
 
 // The sending window of the settings (times of day; 00:00 sets no bound). A

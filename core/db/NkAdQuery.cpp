@@ -273,6 +273,15 @@ void TNkAdQuery::ExecSQL()
     execute();
 }
 
+void TNkAdQuery::ExecSQLFirstRow()
+{
+    Close();
+    DoBeforeOpen();
+    QSqlQuery query = execute();
+    if (query.isSelect())
+        query.next();
+}
+
 void TNkAdQuery::InternalRefresh()
 {
     if (UpdatesPending())

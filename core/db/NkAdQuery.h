@@ -48,6 +48,9 @@ public:
     bool Translated = true;
 
     void ExecSQL();
+    // Runs the statement and fetches its first result row, if any, and drops
+    // it: a selectable procedure does its work as its rows are fetched.
+    void ExecSQLFirstRow();
     qint64 RowsAffected() const { return m_rowsAffected; }
 
     QString GetLastError() const { return m_lastError; }

@@ -1,0 +1,90 @@
+#include "shell/ZamanliGorevCalismasi.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+#include "shell/YilBaglantisi.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+std::unique_ptr<TNkAdQuery> ac(TNkAdConnection &baglanti, const QString &sql)
+{
+    auto query = std::make_unique<TNkAdQuery>();
+    query->SetConnection(&baglanti);
+    query->SetSQL(sql);
+    query->Open();
+    return query;
+}
+} // namespace
+
+NkZamanliGorevCalismasi::NkZamanliGorevCalismasi(TNkGenelCmp &genel, TNkAdConnection &sirketDB,
+                                                 NkZamanliGorevAyarlari ayarlar)
+    : m_genel(genel), m_sirketDB(sirketDB), m_ayarlar(std::move(ayarlar)),
+      m_baglanti(std::make_unique<TNkAdConnection>()),
+      m_yilBaglantisi(genel, sirketDB, m_ayarlar.yerlesim, m_ayarlar.pelmarDBAdi)
+{
+}
+
+NkZamanliGorevCalismasi::~NkZamanliGorevCalismasi() = default;
+
+bool NkZamanliGorevCalismasi::Zamani(const QDateTime &sonIslem, int sureGun, const QDateTime &simdi)
+{
+    return !sonIslem.isValid() || sonIslem.msecsTo(simdi) > qint64(sureGun) * 86'400'000;
+}
+
+void NkZamanliGorevCalismasi::GorevleriCalistir()
+{
+    m_genel.ConnectDatabase(&m_sirketDB, m_baglanti.get(), true, m_sirketDB.Params().Value(u"Database"_s));
+    auto gorevler = ac(*m_baglanti, u"SELECT * FROM ZAMANLI_GOREV"_s);
+    auto sirketler = ac(*m_baglanti, u"SELECT S.BLKODU, S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, "
+                                     "(SELECT MAX(Y.CALISMA_YILI) FROM SIRKET_YIL Y WHERE Y.BLMASKODU=S.BLKODU) "
+                                     "AS CALISMA_YILI FROM SIRKET S"_s);
+    const QDateTime simdi = m_ayarlar.saat();
+    for (gorevler->First(); !gorevler->Eof(); gorevler->Next()) {
+        const NkField &sonIslem = gorevler->FieldByName(u"SON_ISLEM_ZAMANI"_s);
+        if (!Zamani(sonIslem.IsNull() ? QDateTime() : sonIslem.AsDateTime(),
+                    gorevler->FieldByName(u"SURE_GUN"_s).AsInteger(), simdi))
+            continue;
+        const QString aciklama = gorevler->FieldByName(u"ACIKLAMA"_s).AsString();
+        const QString sql = gorevler->FieldByName(u"SQL_KODU"_s).AsString();
+        // the form refuses it in any letter case, so does the worker
+        const bool silme = sql.contains(u"delete"_s, Qt::CaseInsensitive);
+        const bool calistir = gorevler->FieldByName(u"GOREV_TIPI"_s).AsInteger() == 1 && !silme;
+        if (silme && m_ayarlar.durum)
+            m_ayarlar.durum(nkTranslate(u"\"Delete\" komutu içeren SQL kodu çalıştırılamaz."_s) + u" : "_s + aciklama);
+        for (const QString &giris : gorevler->FieldByName(u"SIRKET_KODLARI"_s).AsString().split(u',')) {
+            bool sayi = false;
+            const qint64 blkodu = giris.trimmed().toLongLong(&sayi);
+            if (!sayi || !sirketler->Locate(u"BLKODU"_s, blkodu))
+                continue;
+            const QString sirketKodu = sirketler->FieldByName(u"SIRKETKODU"_s).AsString();
+            try {
+                TNkAdConnection &yil = m_yilBaglantisi.Baglan(
+                    {sirketKodu, sirketler->FieldByName(u"CALISMA_YILI"_s).AsString(),
+                     sirketler->FieldByName(u"VERIYOLU_KUL"_s).AsInteger() == 1,
+                     sirketler->FieldByName(u"VERIYOLU"_s).AsString()});
+                if (calistir) {
+                    TNkAdQuery query;
+                    query.SetConnection(&yil);
+                    query.Translated = false;
+                    query.SetSQL(sql);
+                    yil.Dialect() == NkDialect::Firebird ? query.ExecSQLFirstRow() : query.ExecSQL();
+                    m_genel.TrsCommit(&yil);
+                }
+            } catch (const NkError &error) {
+                throw NkError(nkTranslate(u"Zamanlı görev çalıştırılamadı"_s) + u" : "_s + aciklama + u" - "_s
+                              + sirketKodu + u"\n"_s + error.message());
+            }
+            TNkAdQuery zaman;
+            zaman.SetConnection(m_baglanti.get());
+            zaman.SetSQL(u"UPDATE ZAMANLI_GOREV SET SON_ISLEM_ZAMANI=CURRENT_TIMESTAMP WHERE BLKODU=:BLKODU"_s);
+            zaman.ParamByName(u"BLKODU"_s).SetValue(gorevler->FieldByName(u"BLKODU"_s).AsLargeInt());
+            zaman.ExecSQL();
+            m_genel.TrsCommit(m_baglanti.get());
+        }
+    }
+}
