@@ -523,6 +523,80 @@ private Q_SLOTS:
                            u"SELECT LIST(BLCRKODU || ':' || HESAP || ':' || CAST(BAKIYE AS INTEGER) || ':' || BTR, ' ') "
                            "FROM (SELECT * FROM PTMP_CARI_BAKIYE WHERE USERID=77 ORDER BY HESAP)"_s}
             << QStringList{{}, u"5:TL:30:1 5:USD:-2:2"_s};
+        const QStringList stock{
+            u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI) VALUES (1, 'TL')"_s,
+            u"INSERT INTO STOK (BLKODU, STOKKODU, AKTIF, SUBE_KODU) VALUES (1, 'S1', 1, 1)"_s,
+            u"INSERT INTO STOK (BLKODU, STOKKODU, AKTIF, SUBE_KODU) VALUES (2, 'S2', 1, 1)"_s,
+            u"INSERT INTO STOK (BLKODU, STOKKODU, AKTIF, SUBE_KODU) VALUES (3, 'S3', 0, 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, KPB_GMIK, KPB_GTUT, DEPO_ADI, SUBE_KODU) "
+            "VALUES (1, 1, '2024-01-05', 0, 10, 100, 'ANA', 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, KPB_GMIK, KPB_GTUT, DEPO_ADI, SUBE_KODU) "
+            "VALUES (2, 1, '2024-02-05', 0, 10, 200, 'YAN', 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, KPB_CMIK, DEPO_ADI, SUBE_KODU) "
+            "VALUES (3, 1, '2024-02-10', 0, 5, 'ANA', 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, KPB_CMIK, DEPO_ADI, SUBE_KODU) "
+            "VALUES (4, 1, '2024-03-10', 0, 4, 'ANA', 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, KPB_GMIK, KPB_GTUT, DEPO_ADI) "
+            "VALUES (5, 1, '2024-02-01', 1, 99, 99, 'ANA')"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, SILINDI, DVZ_GMIK, DVZ_GTUT, DOVIZ_KULLAN, DOVIZ_BIRIMI) "
+            "VALUES (6, 2, '2024-01-05', 0, 4, 8, 1, 'USD')"_s};
+        const QString inventory = u"SELECT LIST(BLSTKODU || ':' || CAST(MIKTAR_DEVIR AS INTEGER) || ':' || "
+                                  "CAST(MIKTAR_GIREN AS INTEGER) || ':' || CAST(MIKTAR_CIKAN AS INTEGER) || ':' || "
+                                  "CAST(MIKTAR_KALAN AS INTEGER) || ':' || CAST(ENV_TUTARI AS INTEGER), ' ') FROM "
+                                  "(SELECT * FROM PTMP_STOK_ENVANTER WHERE USERID=%1 ORDER BY BLSTKODU)"_s;
+        QTest::newRow("stock inventory")
+            << u"pelmardb"_s << stock
+            << QStringList{u"EXECUTE PROCEDURE STOK_ENVANTER 7, 1, ' AND (AKTIF=1 OR AKTIF IS NULL) AND SUBE_KODU=1', "
+                           "' 2024-02-01', ' 2024-02-28 23:59:59', 'TL', 0, 0, 0, 0, ' ', 1, ' AND SUBE_KODU=1', 0, 0, 0"_s,
+                           inventory.arg(7),
+                           u"EXECUTE PROCEDURE STOK_ENVANTER 8, 1, ' ', ' ', ' ', 'USD', 0, 0, 0, 0, ' ', 1, ' ', 0, 0, 0"_s,
+                           inventory.arg(8)}
+            << QStringList{{}, u"1:10:10:5:15:225 2:0:0:0:0:0"_s, {}, u"1:0:0:0:0:0 2:0:4:0:4:8 3:0:0:0:0:0"_s};
+        QTest::newRow("warehouse inventory")
+            << u"pelmardb"_s << stock
+            << QStringList{u"EXECUTE PROCEDURE DEPO_ENVANTERI 9, 1, ' AND H.DEPO_ADI IN (''ANA'', ''YAN'')', "
+                           "'2024-02-28', ' ', 0, 0, 0, ' ', ' ', 0, ' AND SUBE_KODU=1', 0, 1"_s,
+                           u"SELECT LIST(BLSTKODU || ':' || DEPO_ADI || ':' || CAST(MIKTAR_KALAN AS INTEGER) || ':' || "
+                           "CAST(ENV_TUTARI AS INTEGER), ' ') FROM (SELECT * FROM PTMP_DEPO_ENVANTERI WHERE USERID=9 "
+                           "ORDER BY DEPO_ADI)"_s}
+            << QStringList{{}, u"1:ANA:5:50 1:YAN:10:200"_s};
+        QTest::newRow("valor balances")
+            << u"pelmardb"_s
+            << QStringList{u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI) VALUES (1, 'TL')"_s,
+                           u"INSERT INTO CARI (BLKODU, CARIKODU, AKTIF) VALUES (5, 'C5', 1)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI) "
+                           "VALUES (1, 5, '2024-01-11', 100, 0, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI) "
+                           "VALUES (2, 5, '2024-01-21', 100, 0, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI) "
+                           "VALUES (3, 5, '2024-01-01', 0, 50, 0)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI) "
+                           "VALUES (4, 5, '2024-01-01', 500, 0, 1)"_s,
+                           u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, DVZ_BTUT, DVZ_ATUT, "
+                           "DOVIZ_BIRIMI, DOVIZ_KULLAN, SILINDI) VALUES (5, 5, '2024-01-31', 0, 40, 0, 2, 'USD', 1, 0)"_s}
+            << QStringList{u"EXECUTE PROCEDURE CARI_BAKIYE_VALOR 10, ' AND C.BLKODU=5', ' ', '2024-01-01', 0, 1, ' ', "
+                           "'2024-01-01', '2024-01-01', 0"_s,
+                           u"SELECT LIST(HESAP || ':' || CAST(BRC_TUTARI AS INTEGER) || ':' || CAST(ALC_TUTARI AS INTEGER) "
+                           "|| ':' || BRC_VALOR || ':' || ALC_VALOR, ' ') FROM (SELECT * FROM PTMP_CARI_BAKIYE_VALOR "
+                           "WHERE USERID=10 ORDER BY HESAP)"_s}
+            << QStringList{{}, u"TL:200:90:15:13 USD:0:2:0:30"_s};
+        QTest::newRow("stock prices")
+            << u"pelmardb"_s
+            << QStringList{u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI) VALUES (1, 'TL')"_s,
+                           u"INSERT INTO STOK (BLKODU, STOKKODU, DOVIZ_BIRIMI) VALUES (1, 'S1', 'USD')"_s,
+                           u"INSERT INTO STOK (BLKODU, STOKKODU, DOVIZ_BIRIMI) VALUES (2, 'S2', 'USD')"_s,
+                           u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, HESAP, ALIS_SATIS, FIYAT_NO) "
+                           "VALUES (1, 1, 12.5, 'TL', '2', 1)"_s,
+                           u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, HESAP, ALIS_SATIS, FIYAT_NO) "
+                           "VALUES (2, 1, 9, 'TL', '1', 4)"_s,
+                           u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, HESAP, ALIS_SATIS, FIYAT_NO) "
+                           "VALUES (3, 1, 3, 'USD', '2', 2)"_s}
+            << QStringList{u"SELECT LIST(S.BLKODU || ':' || COALESCE(SF.KPB_ALIS_FIYATI4, 0) || ':' || "
+                           "COALESCE(SF.KPB_SATIS_FIYATI1, 0) || ':' || COALESCE(SF.DVZ_SATIS_FIYATI2, 0), ' ') FROM "
+                           "(SELECT * FROM STOK ORDER BY BLKODU) S LEFT JOIN STOK_FIYATLARI_BUL(S.BLKODU, "
+                           "(SELECT PARA_SIMGESI FROM AYAR), S.DOVIZ_BIRIMI) SF ON (1=1)"_s}
+            << QStringList{u"1:9.000000000000000:12.50000000000000:3.000000000000000 "
+                              "2:0.000000000000000:0.000000000000000:0.000000000000000"_s};
         QTest::newRow("voucher numbers")
             << u"gmuhasebedb"_s << QStringList{u"INSERT INTO AYAR (BLKODU, FIS_NUMARA_SISTEMI) VALUES (1, 1)"_s}
             << QStringList{u"SELECT FIS_NO FROM FISNO_URET('1')"_s, u"SELECT FIS_NO FROM FISNO_URET('1')"_s,
@@ -553,6 +627,35 @@ private Q_SLOTS:
                 dbRun(*connection, {queries[i]});
             else
                 QCOMPARE(dbScalar(*connection, queries[i]).toString(), expected[i]);
+        }
+    }
+
+    // Each ERP procedure has its SQL Server twin in the procedure archive,
+    // taking as many parameters as the Firebird one.
+    void sqlServerProceduresTakeTheFirebirdParameters()
+    {
+        const auto archiveText = [](const QString &name) {
+            QString text;
+            for (const NkArchiveEntry &entry :
+                 nkReadScriptArchive(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/") + name))
+                text += QString::fromLatin1(entry.content);
+            return text;
+        };
+        const QString firebird = archiveText(u"mtsFBPRC.azt"_s);
+        const QString sqlServer = archiveText(u"mtsMSPRC.azt"_s);
+        for (const QString &procedure : {u"KURKONTROL"_s, u"CARI_BAKIYE"_s, u"STOK_ENVANTER"_s, u"DEPO_ENVANTERI"_s,
+                                         u"CARI_BAKIYE_VALOR"_s, u"STOK_FIYATLARI_BUL"_s}) {
+            const QRegularExpression firebirdHead(u"CREATE OR ALTER PROCEDURE %1\\(((?:[^()]|\\([^()]*\\))*)\\)"_s
+                                                      .arg(procedure));
+            const QRegularExpression sqlServerHead(u"CREATE (PROCEDURE|FUNCTION) %1\\b([^\\n]*\\n)*?AS\\r?\\n"_s
+                                                       .arg(procedure));
+            const QRegularExpressionMatch firebirdMatch = firebirdHead.match(firebird);
+            const QRegularExpressionMatch sqlServerMatch = sqlServerHead.match(sqlServer);
+            QVERIFY2(firebirdMatch.hasMatch() && sqlServerMatch.hasMatch(), qPrintable(procedure));
+            QVERIFY2(sqlServer.count(u"IF OBJECT_ID('%1') IS NOT NULL DROP "_s.arg(procedure)) == 1, qPrintable(procedure));
+            const qsizetype firebirdParameters = firebirdMatch.captured(1).remove(QRegularExpression(u"\\([^()]*\\)"_s))
+                                                     .count(u',') + 1;
+            QCOMPARE(sqlServerMatch.captured(0).section(u"RETURNS"_s, 0, 0).count(u'@'), firebirdParameters);
         }
     }
 
