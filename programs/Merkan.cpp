@@ -5,6 +5,8 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
 #include "organisation/NkOrganizasyonFormlari.h"
+#include "organisation/rights/RightsEditorLinks.h"
+#include "organisation/rights/RightsForms.h"
 #include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
 
@@ -33,11 +35,13 @@ int main(int argc, char **argv)
     nkInstallDialogs(std::make_shared<NkQtDialogs>());
 
     TD_Genel data;
+    RegisterRightsForms();
     TAnaF::SetUnattendedBackup([&data](TAnaF &main) { runUnattendedBackup(main, data); });
     TAnaF anaForm;
     if (anaForm.GercektenKapat)
         return 1;
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
+    RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

@@ -249,6 +249,7 @@ private:
     void FormCreate();
     void WMAppStartup();
     void GirisSonrasi();
+    void YetkiFormunuHazirla();
     // The structure update a new installation runs by itself after the login.
     void YeniKurulumGuncellemesi();
     void MotorTransferiniBitir();
@@ -268,6 +269,8 @@ private:
     // Why the gateway's port could not be taken, for the message of the caller.
     QString m_gatewayHata;
     QPointer<QDialog> m_motorSecimi;
+    // The rights editor kept hidden from the log-in, so its catalogue is built once.
+    QPointer<QWidget> m_yetkiF;
     TK_MesajF *m_mesajF = nullptr;
     TK_PGFMesajLVF *m_mesajLVF = nullptr;
     quint16 m_webPort = 0;

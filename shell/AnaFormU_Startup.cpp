@@ -6,6 +6,8 @@
 #include "controls/NkStorage.h"
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
+#include "core/NkSettings.h"
 #include "core/NkMessageBox.h"
 #include "core/NkTranslation.h"
 #include "core/ProgramFolders.h"
@@ -15,6 +17,8 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_DBUpdateU.h"
+#include "formkit/NkFormRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_AnaFormU.h"
@@ -22,6 +26,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QScopeGuard>
@@ -128,9 +133,26 @@ void TAnaF::GirisSonrasi()
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
     VeriServisiniKur();
+    YetkiFormunuHazirla();
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();
+}
+
+// The rights editor is created hidden after each log-in so that the rights
+// catalogue the suite's programs read matches the installed programs; a
+// failed creation is reported and the log-in stays complete.
+void TAnaF::YetkiFormunuHazirla()
+{
+    if (QFileInfo::exists(nkSetting(NkSettingKeys::LanguageCollectorMarker)))
+        return;
+    const NkFormRegistry::Factory yeni = NkFormRegistry::Find(u"TK_PersonelYetkiF"_s);
+    if (!yeni)
+        return;
+    nkGuard([&] {
+        delete m_yetkiF;
+        m_yetkiF = yeni();
+    });
 }
 
 // Only an installation that already has companies has databases to update.

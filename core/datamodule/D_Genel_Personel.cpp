@@ -32,6 +32,16 @@ QStringList satirlar(const QString &metin)
     return metin.split(QRegularExpression(u"\r\n|\r|\n"_s), Qt::SkipEmptyParts);
 }
 
+// Every line ends with CR LF, the last one too: the gateway's log-in matches
+// a terminal with its line break.
+QString satirlarMetni(const QStringList &satirlar)
+{
+    QString metin;
+    for (const QString &satir : satirlar)
+        metin += satir + u"\r\n"_s;
+    return metin;
+}
+
 } // namespace
 
 void TD_Genel::wirePersonel()
@@ -77,7 +87,7 @@ void TD_Genel::personelBeforePost()
     NkGenelCmp()->MesajBilgiExitB(NkGenelCmp()->SQLCalistir1(Sirket_DB, ayni, 0, true).toLongLong() > 0,
                                   DilCevir(u"Bu kullanıcı adı daha önce kaydedilmiş"_s));
     if (PersonelYetkiForm)
-        alan("TERMINALLER").SetAsString(PersonelYetkiForm->SelectedTerminals().join(u"\r\n"_s));
+        alan("TERMINALLER").SetAsString(satirlarMetni(PersonelYetkiForm->SelectedTerminals()));
 
     // the form the gateway compares log-ins with: MD5 of the ANSI bytes, upper-case hex
     NkField &parola = alan("USERPWD");

@@ -102,7 +102,7 @@ void TestDGenelPersonel::passwordIsStoredAsDigest()
     newUser(f, u"ayse"_s, u"abc"_s, {}, {u"PC-1"_s, u"PC-2"_s});
     const QString digest = u"900150983CD24FB0D6963F7D28E17F72"_s;
     QCOMPARE(f.scalar(u"SELECT USERPWD FROM PERSONEL"_s).toString(), digest);
-    QCOMPARE(f.scalar(u"SELECT TERMINALLER FROM PERSONEL"_s).toString(), u"PC-1\r\nPC-2"_s);
+    QCOMPARE(f.scalar(u"SELECT TERMINALLER FROM PERSONEL"_s).toString(), u"PC-1\r\nPC-2\r\n"_s);
     QCOMPARE(f.scalar(u"SELECT AKTIF FROM PERSONEL"_s).toInt(), 1);
 
     TNkAdQuery *ds = f.module->Personel_Ds;

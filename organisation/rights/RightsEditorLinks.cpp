@@ -1,0 +1,7 @@
+#include "organisation/rights/RightsEditorLinks.h"
+
+RightsEditorLinks &RightsEditorLinks::Instance()
+{
+    static RightsEditorLinks links;
+    return links;
+}
