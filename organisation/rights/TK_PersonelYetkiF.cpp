@@ -15,7 +15,7 @@
 
 #include <QCloseEvent>
 #include <QRegularExpression>
-#include <QShortcut>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -172,6 +172,9 @@ void TK_PersonelYetkiF::FormShow()
         ui.ComboPersonel->setCurrentIndex(secilen);
         ComboPersonelChange(secilen);
     }
+    // the pair, its terminals and lists, also when the rows chosen were current already
+    if (m_data.Personel_Ds->AfterScroll)
+        m_data.Personel_Ds->AfterScroll(*m_data.Personel_Ds);
     HideSaveButton();
 }
 
@@ -428,17 +431,27 @@ void TK_PersonelYetkiF::TerminalTumunuCikar()
 
 // ---- closing
 
-void TK_PersonelYetkiF::closeEvent(QCloseEvent *event)
+// The save question while changes are pending: true when the form may close.
+bool TK_PersonelYetkiF::KapatmaOnayi()
 {
     if (!SaveButtonVisible())
-        return QDialog::closeEvent(event);
+        return true;
     switch (NkGenelCmp()->MesajGosterONAY(1, 0)) {
-    case NkMsg::IdYes:
-        if (!nkGuard([this] { ButtonYetkiKaydetClick(); }))
-            return event->ignore();
-        break;
-    case NkMsg::IdNo: HideSaveButton(); break;
-    default: return event->ignore();
+    case NkMsg::IdYes: return nkGuard([this] { ButtonYetkiKaydetClick(); });
+    case NkMsg::IdNo: HideSaveButton(); return true;
+    default: return false;
     }
+}
+
+void TK_PersonelYetkiF::closeEvent(QCloseEvent *event)
+{
+    if (!KapatmaOnayi())
+        return event->ignore();
     QDialog::closeEvent(event);
+}
+
+void TK_PersonelYetkiF::reject()
+{
+    if (KapatmaOnayi())
+        QDialog::reject();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 class TD_Genel;
 class TNkAdQuery;
@@ -19,6 +20,8 @@ class TK_PersonelYetkiF : public QDialog, public NkRightsFormLink
 public:
     explicit TK_PersonelYetkiF(QWidget *parent = nullptr);
     ~TK_PersonelYetkiF() override;
+    // Esc and "Kapat": the save question first while changes are pending.
+    void reject() override;
 
     // The parts of EK_YETKILER in their stored order, with their memos.
     static const std::array<const char *, 8> &EkYetkiParcalari();
@@ -76,6 +79,7 @@ private:
     void baglaKomutlari();
     void FormShow();
     void KaydetButonlariniGoster();
+    bool KapatmaOnayi();
     void PersonelDuzenlemeyeAl();
     void CombolariDoldur();
     void ComboPersonelChange(int index);
@@ -87,11 +91,9 @@ private:
     void AltListeyeEkle(const QString &tablo, const QString &generator, bool enAzBirSecim);
     void ListedenSil(TNkAdQuery *liste, const QString &tablo);
     QPlainTextEdit *Memo(int parca) const;
-    bool YilDegerleriniYukluyor() const { return m_yukleniyor; }
 
     TD_Genel &m_data;
     TNkAdQuery *m_yilQ;
     QString m_kopyalanan;
     bool m_yukleniyor = false;
-    bool m_comboDolduruluyor = false;
 };

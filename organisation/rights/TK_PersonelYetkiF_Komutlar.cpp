@@ -6,6 +6,7 @@
 #include "core/NkSettings.h"
 #include "core/NkTranslation.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/db/NkField.h"
 #include "formkit/NkGenelUi.h"
 
 #include <QClipboard>
@@ -46,10 +47,8 @@ void TK_PersonelYetkiF::baglaKomutlari()
     connect(ui.ButtonaltPersonelSil, &QPushButton::clicked, this, &TK_PersonelYetkiF::ButtonaltPersonelSilClick);
     connect(ui.ButtonCrmPersonelEkle, &QPushButton::clicked, this, &TK_PersonelYetkiF::ButtonCrmPersonelEkleClick);
     connect(ui.ButtonCrmPersonerlSil, &QPushButton::clicked, this, &TK_PersonelYetkiF::ButtonCrmPersonerlSilClick);
-    connect(ui.DbGridCrmYetki, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &at) {
-        const NkField *alan = ui.DbGridCrmYetki->SelectedField();
-        Q_UNUSED(at);
-        if (alan)
+    connect(ui.DbGridCrmYetki, &QAbstractItemView::doubleClicked, this, [this] {
+        if (const NkField *alan = ui.DbGridCrmYetki->SelectedField())
             nkGuard([&] { DbGridCrmYetkiDblClick(alan->FieldName()); });
     });
 }

@@ -2,6 +2,7 @@
 // change of user with pending edits, the bulk commands, copying between
 // companies and users, sub-users and CRM flags, and the workbook export.
 #include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
 #include "core/NkDialogService.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdQuery.h"
@@ -43,6 +44,14 @@ void yetkiSatiriEkle(RightsEditorFixture &r, qint64 personel, qint64 sirket, con
 
 const QString kCrLf = u"\r\n"_s;
 
+// Makes every write of a table that meets the condition fail.
+void yazmayiReddet(RightsEditorFixture &r, const QString &tablo, const QString &kosul)
+{
+    r.f.exec(u"CREATE EXCEPTION E_REDDEDILDI 'refused'"_s);
+    r.f.exec(u"CREATE TRIGGER T_REDDET FOR %1 BEFORE INSERT OR UPDATE AS BEGIN IF (%2) THEN EXCEPTION E_REDDEDILDI; END"_s
+                 .arg(tablo, kosul));
+}
+
 } // namespace
 
 class TestRightsEditor : public QObject
@@ -55,7 +64,10 @@ private Q_SLOTS:
     void changeOfUserAsksForPendingEdits_data();
     void changeOfUserAsksForPendingEdits();
     void bulkCommandsAndCopyPaste();
+    void closingAsksWhileChangesPend();
     void copyToEveryCompanyAndFromAnotherUser();
+    void copyFailureLeavesEveryCompany();
+    void failedPublicationIsReportedAndTheFormStays();
     void subUsersAndCrmFlags();
     void workbookHoldsTheTreeAndTheMarks();
 };
@@ -185,6 +197,21 @@ void TestRightsEditor::bulkCommandsAndCopyPaste()
     QCOMPARE(r.form->ui.FR_Yetki1->SeciliYetkileriGetir(), u"CARIKART\r\nCARIHAREKET\r\nCARIRAPORLARI\r\n"_s);
 }
 
+void TestRightsEditor::closingAsksWhileChangesPend()
+{
+    RightsEditorFixture r;
+    r.show();
+    r.click(u"KASA"_s);
+    r.f.dialogs->answer(NkDialogService::Cancel);
+    QTest::keyClick(r.form.get(), Qt::Key_Escape);
+    QVERIFY(r.form->isVisible());
+    r.f.dialogs->answer(NkDialogService::Yes);
+    r.form->close();
+    QVERIFY(!r.form->isVisible());
+    QCOMPARE(r.f.dialogs->shown().size(), 2);
+    QCOMPARE(r.yetkiler(r.ayse, r.sirketA), u"PO\r\nKASA\r\n"_s);
+}
+
 void TestRightsEditor::copyToEveryCompanyAndFromAnotherUser()
 {
     RightsEditorFixture r;
@@ -206,6 +233,33 @@ void TestRightsEditor::copyToEveryCompanyAndFromAnotherUser()
     QCOMPARE(r.yetkiler(r.ayse, r.sirketB), QString());
     QCOMPARE(r.node(u"KASA"_s)->checkState(0), Qt::Checked);
     QCOMPARE(r.f.scalar(u"SELECT COUNT(*) FROM PERSONEL_YETKI WHERE BLPERSONELKODU=%1"_s.arg(r.ayse)).toInt(), 2);
+}
+
+void TestRightsEditor::copyFailureLeavesEveryCompany()
+{
+    RightsEditorFixture r;
+    yetkiSatiriEkle(r, r.ayse, r.sirketA, u"ZZ_A\r\n"_s);
+    yazmayiReddet(r, u"PERSONEL_YETKI"_s, u"NEW.BLSIRKETKODU = %1"_s.arg(r.sirketB));
+    r.show();
+    r.click(u"CARIKART"_s);
+    QVERIFY_THROWS_EXCEPTION(NkError, r.form->Button17Click());
+    QCOMPARE(r.yetkiler(r.ayse, r.sirketA), u"ZZ_A\r\n"_s);
+    QCOMPARE(r.f.scalar(u"SELECT COUNT(*) FROM PERSONEL_YETKI"_s).toInt(), 1);
+}
+
+void TestRightsEditor::failedPublicationIsReportedAndTheFormStays()
+{
+    RightsEditorFixture r;
+    yazmayiReddet(r, u"AYAR"_s, u"1 = 1"_s);
+    QStringList raporlar;
+    const auto onceki = nkInstallErrorReporter([&](const NkErrorReport &rapor) { raporlar << rapor.message; });
+    const auto geriAl = qScopeGuard([&] { nkInstallErrorReporter(onceki); });
+    r.form = std::make_unique<TK_PersonelYetkiF>();
+    QCOMPARE(raporlar.size(), 1);
+    QVERIFY(raporlar.first().contains(u"refused"_s));
+    QCOMPARE(int(r.form->ui.FR_Yetki1->Kayitlar().size()), 1855);
+    QCOMPARE(r.f.module->Ayar_Ds->State(), NkDataSetState::Browse);
+    QCOMPARE(r.f.scalar(u"SELECT COUNT(*) FROM AYAR"_s).toInt(), 0);
 }
 
 void TestRightsEditor::subUsersAndCrmFlags()
