@@ -121,8 +121,6 @@ TAnaF::TAnaF(QWidget *parent)
     HotKey->setEnabled(false); // registered after the first login
     connect(HotKey, &QShortcut::activated, this, &TAnaF::ProgramiAc1Click);
     connect(ui->ProgramdanCik1, &QAction::triggered, this, &TAnaF::ProgramdanCik1Click);
-    connect(ui->KullaniciYetkileri1, &QAction::triggered, this,
-            [this] { nkGuard([this] { FormAc(u"TK_PersonelYetkiF"_s, m_yetkiF, true); }); });
     connect(ui->ServisIslemleri1, &QAction::triggered, this, [this] {
         TK_WinServiceF form(*GenelCmp, *FSAyar, this);
         form.ServisAyarlariniYaz = [this] { ServisAyarlariniYaz(); };
