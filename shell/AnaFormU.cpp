@@ -36,6 +36,7 @@
 #include "shell/K_WinServiceU.h"
 #include "shell/MailGonderilenler.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/NKSurumKontrol.h"
 #include "ui_AnaFormU.h"
 
 #include <QActionGroup>
@@ -128,6 +129,10 @@ TAnaF::TAnaF(QWidget *parent)
     });
     MenuyuBagla();
     GenelCmp->FiltreForm = new TK_FiltreFormF(this);
+    GenelCmp->SurumKontrolu = [form = QPointer<TAnaF>(this)](const QString &kod, const QString &ad,
+                                                              const QString &surum) {
+        return form && SurumKontrolSor(*form->GenelCmp, *form, kod, ad, surum);
+    };
     ProgramiYenidenBaslat = [] { QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
     AdresAc = [](const QString &address) { return platform::shellOpen(address); };
     connect(qApp, &QGuiApplication::commitDataRequest, this, &TAnaF::WMEndSession);

@@ -104,13 +104,19 @@ void TNKSurumKontrol::OtoKontrolYap()
 
 bool GuncelSurumKontrol(TNkGenelCmp &genel, QWidget &anaForm)
 {
+    return SurumKontrolSor(genel, anaForm, u"POK7"_s, u"Pelmar Zezedez Evozad"_s, NkSurum::ProgramSurumu.toString());
+}
+
+bool SurumKontrolSor(TNkGenelCmp &genel, QWidget &anaForm, const QString &kod, const QString &ad,
+                     const QString &surum)
+{
     TNKSurumKontrol kontrol(&anaForm);
     kontrol.GenelCmp = &genel;
     kontrol.Caption = anaForm.windowTitle();
     kontrol.SaveFileName = genel.IniDizini() + u"Vers.nkk"_s;
-    kontrol.ProgName = u"Pelmar Zezedez Evozad"_s;
-    kontrol.ProgKod = u"POK7"_s;
-    kontrol.ProgVers = NkSurum::ProgramSurumu.toString();
+    kontrol.ProgName = ad;
+    kontrol.ProgKod = kod;
+    kontrol.ProgVers = surum;
     kontrol.WebServicePage = nkSetting(NkSurumKontrolAyarlari::KontrolSayfasi);
     kontrol.HaberSunucusu = nkSetting(NkSurumKontrolAyarlari::HaberSunucusu);
     if (!kontrol.Execute(true))

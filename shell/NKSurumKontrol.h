@@ -70,3 +70,6 @@ void nkSatirDegeriYaz(QStringList &lines, const QString &name, const QString &va
 // Before operations that change databases: true when the caller must stop,
 // that is a newer version exists and the administrator declined to go on.
 bool GuncelSurumKontrol(TNkGenelCmp &genel, QWidget &anaForm);
+// The same for any program of the suite, by its code, name and version.
+bool SurumKontrolSor(TNkGenelCmp &genel, QWidget &anaForm, const QString &kod, const QString &ad,
+                     const QString &surum);

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -320,6 +321,14 @@ public:
     static void HttpPostForm(const QString &url, const QStringList &degerler, QString &cevap);
     static bool MailTo(const QString &adres);
     static bool WebTo(const QString &adres);
+
+    // ---- Program version check
+    // The version check lives in the shell, which sets this at start-up;
+    // true when the caller must stop.
+    std::function<bool(const QString &kod, const QString &ad, const QString &surum)> SurumKontrolu;
+    // True when a newer version of the caller's program exists and the
+    // administrator declined to go on; false while no check is set.
+    bool WebdeSurumKontrol(const QString &kod, const QString &ad, const QString &surum) const;
 
     // ---- Database creation, backup and change-log triggers
     // Class-less: DatabaseCreation.h (creation, creation lock), SqlServerRegistry.h,

@@ -30,3 +30,8 @@ bool TNkGenelCmp::WebTo(const QString &adres)
 {
     return platform::shellOpen(adres);
 }
+
+bool TNkGenelCmp::WebdeSurumKontrol(const QString &kod, const QString &ad, const QString &surum) const
+{
+    return SurumKontrolu && SurumKontrolu(kod, ad, surum);
+}

@@ -4,6 +4,8 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "tests/support/TestMain.h"
 
+#include <QStringList>
+
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void assignBetweenSuiteComponents();
     void developerPassFromSettings();
     void largeNavigatorCaptions();
+    void versionCheckGoesThroughTheHook();
 };
 
 void TestGenelCmp::createdWithDefaults()
@@ -166,6 +169,23 @@ void TestGenelCmp::largeNavigatorCaptions()
     QCOMPARE(buttons[9]->text(), u"Yenile"_s);
     QVERIFY(buttons[10]->text().isEmpty());
     QCOMPARE(component.DBNavigator32, &navigator);
+}
+
+void TestGenelCmp::versionCheckGoesThroughTheHook()
+{
+    TNkGenelCmp component;
+    QVERIFY(!component.WebdeSurumKontrol(u"POK9"_s, u"Defter"_s, u"7.1.2"_s));
+
+    QStringList calls;
+    bool stop = true;
+    component.SurumKontrolu = [&](const QString &kod, const QString &ad, const QString &surum) {
+        calls << kod + u'|' + ad + u'|' + surum;
+        return stop;
+    };
+    QVERIFY(component.WebdeSurumKontrol(u"POK9"_s, u"Defter"_s, u"7.1.2"_s));
+    stop = false;
+    QVERIFY(!component.WebdeSurumKontrol(u"POK3"_s, u"Bordro"_s, u"6.0"_s));
+    QCOMPARE(calls, QStringList({u"POK9|Defter|7.1.2"_s, u"POK3|Bordro|6.0"_s}));
 }
 
 MERKAN_TEST_MAIN(TestGenelCmp)
