@@ -9,6 +9,7 @@
 #include "organisation/rights/RightsForms.h"
 #include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
+#include "shell/K_MuhasebeciU.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
         return 1;
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
+    nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
