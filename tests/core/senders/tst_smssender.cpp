@@ -4,12 +4,11 @@
 #include "core/senders/SmsSender.h"
 #include "core/senders/SmsText.h"
 #include "platform/CodePage1254.h"
+#include "tests/support/FakeSmsTool.h"
 #include "tests/support/ScriptedSettings.h"
 #include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,52 +16,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A fake SMS tool: a shell script answering through the exchange folder as the
-// real one does, in a temporary folder named by the SMS_TOOL setting or in the
-// Utils folder of a temporary suite whose program folder is "Program".
-class FakeSmsTool
-{
-public:
-    enum class Where { Setting, UtilsFolder };
-
-    explicit FakeSmsTool(const QString &answer, Where where = Where::Setting)
-        : m_toolFolder(where == Where::Setting ? m_dir.path() : m_dir.filePath(u"Utils"_s)),
-          m_settings({{u"SMS_TOOL_TIMEOUT_MS"_s, u"2000"_s}}), m_previousProgramDir(qgetenv("MERKAN_PROGRAM_DIR"))
-    {
-        QDir().mkpath(m_toolFolder);
-        if (where == Where::Setting) {
-            m_settings.set(u"SMS_TOOL"_s, m_toolFolder + u"/textrelay.exe"_s);
-        } else {
-            QDir().mkpath(m_dir.filePath(u"Program"_s));
-            qputenv("MERKAN_PROGRAM_DIR", m_dir.filePath(u"Program"_s).toLocal8Bit());
-        }
-        QFile script(m_toolFolder + u"/textrelay.exe"_s);
-        script.open(QIODevice::WriteOnly);
-        script.write("#!/bin/sh\n"
-                     "cd \"$(dirname \"$0\")/SMS\" || exit 9\n"
-                     "[ \"$1\" = TOPLUSMS_SILENT ] || exit 8\n"
-                     "cp \"$2\" received.txt\n");
-        script.write(answer.toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
-    }
-    ~FakeSmsTool() { qputenv("MERKAN_PROGRAM_DIR", m_previousProgramDir); }
-    QString exchange() const { return m_toolFolder + u"/SMS"_s; }
-    QByteArray received() const
-    {
-        QFile file(exchange() + u"/received.txt"_s);
-        file.open(QIODevice::ReadOnly);
-        return file.readAll();
-    }
-    void setTimeout(const QString &ms) { m_settings.set(u"SMS_TOOL_TIMEOUT_MS"_s, ms); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_toolFolder;
-    ScriptedSettings m_settings;
-    QByteArray m_previousProgramDir;
-};
 
 // A translator that only names its loaded language file: enough to tell the
 // interface's language.
@@ -156,7 +109,7 @@ void TestSmsSender::mobileNumbersFollowTheInterface()
 
 void TestSmsSender::numberCheckFollowsTheInterface()
 {
-    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s);
+    FakeSmsTool tool;
     NamedLanguage english(u"/p/Language/English.lng"_s);
     TNkGenelCmp cmp;
     QString error;
@@ -169,7 +122,7 @@ void TestSmsSender::numberCheckFollowsTheInterface()
 
 void TestSmsSender::toolIsTakenFromTheUtilsFolder()
 {
-    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s, FakeSmsTool::Where::UtilsFolder);
+    FakeSmsTool tool(FakeSmsTool::acceptAll(), FakeSmsTool::Where::UtilsFolder);
     QString error;
     QVERIFY2(SmsGonder(u"05321234567"_s, u"x"_s, error), qPrintable(error));
     QCOMPARE(tool.received(), QByteArray("x\r\n05321234567|05321234567|\r\n"));
@@ -183,11 +136,13 @@ void TestSmsSender::smsText()
 
 void TestSmsSender::sentThroughTool()
 {
-    FakeSmsTool tool(u"echo sent > smsok.txt\n"_s);
+    FakeSmsTool tool;
     QString error;
     QVERIFY2(SmsGonder(u"0532 123 45 67"_s, u"A&B\r\nÇay"_s, error), qPrintable(error));
     QCOMPARE(error, QString());
     QCOMPARE(tool.received(), QByteArray("A B Cay\r\n0532 123 45 67|0532 123 45 67|\r\n"));
+    QCOMPARE(tool.starts().size(), 1);
+    QVERIFY2(tool.starts().constFirst().startsWith(u"TOPLUSMS_SILENT "_s), qPrintable(tool.starts().constFirst()));
     QVERIFY(!QFileInfo::exists(tool.exchange() + u"/smsok.txt"_s));
 }
 
