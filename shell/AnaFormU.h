@@ -195,6 +195,7 @@ public:
     void ResimCacheTemizle1Click();
     // ---- Mail/SMS queue worker (AnaFormU_Mail.cpp)
     bool FMailMesgul = false;      // a run is active
+    QDateTime FSonOtomatikSMS;     // last automatic-SMS pass, invalid until the first
     void TimerMAILTimer();
     // Starts a run on a thread of its own; false, and nothing happens, while
     // one is active.

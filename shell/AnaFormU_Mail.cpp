@@ -81,6 +81,8 @@ bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
         QMetaObject::invokeMethod(this, [this, satir] { LogEkle(satir, false); }, Qt::QueuedConnection);
     };
     ayarlar.saat = Saat;
+    // only the one active run touches it
+    ayarlar.sonOtomatikSms = &FSonOtomatikSMS;
 
     // the run's connections are made, used and closed on its own thread
     auto work = [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),

@@ -7,9 +7,10 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
-#include "shell/YilBaglantisi.h"
 #include "platform/CodePage1254.h"
 #include "shell/MailGonderilenler.h"
+#include "shell/OtomatikSms.h"
+#include "shell/YilBaglantisi.h"
 
 #include <initializer_list>
 #include <utility>
@@ -95,6 +96,12 @@ void NkMailKuyrukCalismasi::KuyruguIsle(const TMailKuyruk *is)
             bitir(satir, m_gonderilenler.Neyi(blkodu));
         else if (const Sonuc sonuc = gonder(satir, gonderilenMail); sonuc == Sonuc::Gonderildi || sonuc == Sonuc::Bitti)
             bitir(satir, NkMailGonderilenler::Eksik::LogVeSilme);
+    }
+    // moved before the pass, so a failing pass waits two hours like any other
+    const QDateTime simdi = m_ayarlar.saat();
+    if (m_ayarlar.sonOtomatikSms && NkOtomatikSms::Zamani(*m_ayarlar.sonOtomatikSms, simdi)) {
+        *m_ayarlar.sonOtomatikSms = simdi;
+        NkOtomatikSms(m_genel, *m_baglanti, m_yilBaglantisi, m_ayarlar.dbKullanici, simdi.date()).Uret();
     }
 }
 

@@ -43,11 +43,14 @@ struct NkMailKuyrukAyarlari
     // A status-log line; called on the worker thread, the caller queues it.
     std::function<void(const QString &)> durum;
     std::function<QDateTime()> saat = [] { return QDateTime::currentDateTime(); };
+    // The main form's time of the last automatic-SMS pass, moved by the run
+    // that makes one; none: the run makes none.
+    QDateTime *sonOtomatikSms = nullptr;
 };
 
 // One run of the mail/SMS queue: sends the due rows of MAILSMS_KUYRUK, logs
 // each done row with a company into its year database before deleting it, and
-// marks failures. Runs on a worker thread with connections of its own, cloned
+// marks failures; every second hour it then queues the automatic SMS. Runs on a worker thread with connections of its own, cloned
 // from the company connection's parameters. No widgets.
 class NkMailKuyrukCalismasi
 {
@@ -56,7 +59,8 @@ public:
                           NkMailGonderilenler &gonderilenler);
     ~NkMailKuyrukCalismasi();
 
-    // Works the queue once; the log-in SMS only for a job with a Tip.
+    // Works the queue once, the log-in SMS only for a job with a Tip; then the
+    // automatic SMS when their pass is due.
     void KuyruguIsle(const TMailKuyruk *is);
 
     // The SELECT of the due rows, with the log-in filter when asked.

@@ -40,9 +40,7 @@ void NkZamanliGorevCalismasi::GorevleriCalistir()
 {
     m_genel.ConnectDatabase(&m_sirketDB, m_baglanti.get(), true, m_sirketDB.Params().Value(u"Database"_s));
     auto gorevler = ac(*m_baglanti, u"SELECT * FROM ZAMANLI_GOREV"_s);
-    auto sirketler = ac(*m_baglanti, u"SELECT S.BLKODU, S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, "
-                                     "(SELECT MAX(Y.CALISMA_YILI) FROM SIRKET_YIL Y WHERE Y.BLMASKODU=S.BLKODU) "
-                                     "AS CALISMA_YILI FROM SIRKET S"_s);
+    NkSirketYillari sirketler(*m_baglanti);
     const QDateTime simdi = m_ayarlar.saat();
     for (gorevler->First(); !gorevler->Eof(); gorevler->Next()) {
         const NkField &sonIslem = gorevler->FieldByName(u"SON_ISLEM_ZAMANI"_s);
@@ -56,17 +54,10 @@ void NkZamanliGorevCalismasi::GorevleriCalistir()
         const bool calistir = gorevler->FieldByName(u"GOREV_TIPI"_s).AsInteger() == 1 && !silme;
         if (silme && m_ayarlar.durum)
             m_ayarlar.durum(nkTranslate(u"\"Delete\" komutu içeren SQL kodu çalıştırılamaz."_s) + u" : "_s + aciklama);
-        for (const QString &giris : gorevler->FieldByName(u"SIRKET_KODLARI"_s).AsString().split(u',')) {
-            bool sayi = false;
-            const qint64 blkodu = giris.trimmed().toLongLong(&sayi);
-            if (!sayi || !sirketler->Locate(u"BLKODU"_s, blkodu))
-                continue;
-            const QString sirketKodu = sirketler->FieldByName(u"SIRKETKODU"_s).AsString();
+        const qint64 gorevKodu = gorevler->FieldByName(u"BLKODU"_s).AsLargeInt();
+        sirketler.Listedekiler(gorevler->FieldByName(u"SIRKET_KODLARI"_s).AsString(), [&](const NkCompanyYear &sirket) {
             try {
-                TNkAdConnection &yil = m_yilBaglantisi.Baglan(
-                    {sirketKodu, sirketler->FieldByName(u"CALISMA_YILI"_s).AsString(),
-                     sirketler->FieldByName(u"VERIYOLU_KUL"_s).AsInteger() == 1,
-                     sirketler->FieldByName(u"VERIYOLU"_s).AsString()});
+                TNkAdConnection &yil = m_yilBaglantisi.Baglan(sirket);
                 if (calistir) {
                     TNkAdQuery query;
                     query.SetConnection(&yil);
@@ -77,14 +68,14 @@ void NkZamanliGorevCalismasi::GorevleriCalistir()
                 }
             } catch (const NkError &error) {
                 throw NkError(nkTranslate(u"Zamanlı görev çalıştırılamadı"_s) + u" : "_s + aciklama + u" - "_s
-                              + sirketKodu + u"\n"_s + error.message());
+                              + sirket.sirketKodu + u"\n"_s + error.message());
             }
             TNkAdQuery zaman;
             zaman.SetConnection(m_baglanti.get());
             zaman.SetSQL(u"UPDATE ZAMANLI_GOREV SET SON_ISLEM_ZAMANI=CURRENT_TIMESTAMP WHERE BLKODU=:BLKODU"_s);
-            zaman.ParamByName(u"BLKODU"_s).SetValue(gorevler->FieldByName(u"BLKODU"_s).AsLargeInt());
+            zaman.ParamByName(u"BLKODU"_s).SetValue(gorevKodu);
             zaman.ExecSQL();
             m_genel.TrsCommit(m_baglanti.get());
-        }
+        });
     }
 }
