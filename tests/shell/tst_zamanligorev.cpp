@@ -1,7 +1,10 @@
 #include "core/NkErrors.h"
 #include "shell/ZamanliGorevCalismasi.h"
 #include "tests/shell/MailQueueDatabases.h"
+#include "core/db/NkAdQuery.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkerRun.h"
@@ -149,6 +152,40 @@ private Q_SLOTS:
         QCOMPARE(minutesSince(1), -1);
         QCOMPARE(minutesSince(2), -1);
         QCOMPARE(logged(), QStringList{});
+    }
+
+    // On SQL Server the task's text is the server's own: it reaches the
+    // server and the trace as written, where the program's own statements
+    // are translated.
+    void sqlServerTextRunsAsWritten()
+    {
+        TempProgramFolder folder;
+        folder.writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
+        const QString sql = u"INSERT INTO ISLEM_GUNLUGU (ACIKLAMA) SELECT TOP 1 ACIKLAMA FROM STOK WHERE "
+                            "ACIKLAMA LIKE 'gece%'"_s;
+        RecordingSqlServer server;
+        server.answer(u"FROM ZAMANLI_GOREV"_s, {{1, u"Gece"_s, 1, sql, u"5"_s, 1, QVariant()}},
+                      {u"BLKODU"_s, u"ACIKLAMA"_s, u"GOREV_TIPI"_s, u"SQL_KODU"_s, u"SIRKET_KODLARI"_s,
+                       u"SURE_GUN"_s, u"SON_ISLEM_ZAMANI"_s});
+        server.answer(u"FROM SIRKET S"_s, {{5, u"C1"_s, 0, QString(), 2026}},
+                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s, u"CALISMA_YILI"_s});
+        TNkAdConnection company;
+        company.SetDriverName(u"MSSQL"_s);
+        company.Params().SetValue(u"Database"_s, u"MERKAN_SIRKET"_s);
+        company.Open();
+        QVERIFY(TNkAdQuery::TranslateText(&company, sql) != sql);
+
+        NkZamanliGorevAyarlari ayarlar;
+        ayarlar.yerlesim.databaseType = dbtSQLServer;
+        ayarlar.pelmarDBAdi = u"MERKAN_%s_PELMAR"_s;
+        NkZamanliGorevCalismasi(m_db.genel(), company, ayarlar).GorevleriCalistir();
+        // the task's own text on the year database, committed, then its time
+        QCOMPARE(server.statements().mid(3),
+                 (QStringList{u"BEGIN TRANSACTION"_s, sql, u"COMMIT"_s,
+                              u"UPDATE ZAMANLI_GOREV SET SON_ISLEM_ZAMANI=CURRENT_TIMESTAMP WHERE BLKODU=?"_s,
+                              u"COMMIT"_s}));
+        const QString trace = QString::fromUtf8(folder.readFile(u"sqlquery.txt"_s));
+        QVERIFY2(trace.contains(u"\n"_s + sql + u"\n"_s), qPrintable(trace));
     }
 };
 
