@@ -8,27 +8,19 @@
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/CodePage1254.h"
+#include "shell/IsciSorgusu.h"
 #include "shell/MailGonderilenler.h"
 #include "shell/OtomatikSms.h"
 #include "shell/YilBaglantisi.h"
 
-#include <initializer_list>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using Degerler = std::initializer_list<std::pair<QString, QVariant>>;
-
-void calistir(TNkAdConnection &baglanti, const QString &sql, Degerler degerler)
+void calistir(TNkAdConnection &baglanti, const QString &sql, NkSorguDegerleri degerler)
 {
-    TNkAdQuery query;
-    query.SetConnection(&baglanti);
-    query.SetSQL(sql);
-    for (const auto &[ad, deger] : degerler)
-        query.ParamByName(ad).SetValue(deger);
-    query.ExecSQL();
+    nkIsciSorgusu(baglanti, sql, degerler)->ExecSQL();
 }
 
 QString metin(const TNkAdQuery &satir, const QString &alan)

@@ -8,26 +8,14 @@
 #include "core/db/NkField.h"
 #include "core/db/NkFieldText.h"
 #include "core/genel/NkGenelCmp.h"
+#include "shell/IsciSorgusu.h"
 #include "shell/YilBaglantisi.h"
 
 #include <QLocale>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-using Degerler = std::initializer_list<std::pair<QString, QVariant>>;
-
-std::unique_ptr<TNkAdQuery> sorgu(TNkAdConnection &baglanti, const QString &sql, Degerler degerler)
-{
-    auto query = std::make_unique<TNkAdQuery>();
-    query->SetConnection(&baglanti);
-    query->SetSQL(sql);
-    for (const auto &[ad, deger] : degerler)
-        query->ParamByName(ad).SetValue(deger);
-    return query;
-}
 
 QString metin(const TNkAdQuery &satir, const QString &alan)
 {
@@ -64,7 +52,7 @@ bool NkOtomatikSms::Zamani(const QDateTime &sonGecis, const QDateTime &simdi)
 
 void NkOtomatikSms::Uret()
 {
-    auto tanim = sorgu(m_baglanti, u"SELECT FIRST 1 * FROM MAIL_SMS_TANIM ORDER BY BLKODU"_s, {});
+    auto tanim = nkIsciSorgusu(m_baglanti, u"SELECT FIRST 1 * FROM MAIL_SMS_TANIM ORDER BY BLKODU"_s);
     tanim->Open();
     if (tanim->Eof())
         return;
@@ -97,9 +85,9 @@ void NkOtomatikSms::Uret()
 void NkOtomatikSms::dogumGunleri(const NkCompanyYear &sirket, const QString &sablon, bool yetkililer)
 {
     TNkAdConnection &yil = m_yilBaglantisi.Baglan(sirket);
-    const Degerler bugun{{u"GUN"_s, m_bugun.day()}, {u"AY"_s, m_bugun.month()}, {u"BUGUN"_s, gunBasi(m_bugun)}};
+    const NkSorguDegerleri bugun{{u"GUN"_s, m_bugun.day()}, {u"AY"_s, m_bugun.month()}, {u"BUGUN"_s, gunBasi(m_bugun)}};
     // a contact's message, logged under the account, does not stand for the account's own
-    auto cariler = sorgu(yil,
+    auto cariler = nkIsciSorgusu(yil,
                          u"SELECT P.BLKODU, P.ADI, P.SOYADI, P.CEP_TEL FROM CARI P WHERE "_s
                              + dogumGunuKosulu(u"CEP_TEL"_s)
                              + u" AND NOT EXISTS (SELECT 1 FROM MAIL_SMS_LOG L WHERE L.BLMASKODU=P.BLKODU AND "
@@ -114,7 +102,7 @@ void NkOtomatikSms::dogumGunleri(const NkCompanyYear &sirket, const QString &sab
     if (!yetkililer)
         return;
     // a contact person's name is one column: all of it goes to #ADI
-    auto kisiler = sorgu(yil,
+    auto kisiler = nkIsciSorgusu(yil,
                          u"SELECT P.BLKODU, P.BLMASKODU, P.ADI_SOYADI, P.CEP_TELEFONU FROM CARI_YETKILI P WHERE "_s
                              + dogumGunuKosulu(u"CEP_TELEFONU"_s)
                              + u" AND NOT EXISTS (SELECT 1 FROM MAIL_SMS_LOG L WHERE L.BLMASKODU=P.BLMASKODU AND "
@@ -132,10 +120,10 @@ void NkOtomatikSms::taksitler(const NkCompanyYear &sirket, const QString &sablon
                               QDate son)
 {
     TNkAdConnection &yil = m_yilBaglantisi.Baglan(sirket);
-    auto ayar = sorgu(yil, u"SELECT FIRST 1 PARA_SIMGESI FROM AYAR"_s, {});
+    auto ayar = nkIsciSorgusu(yil, u"SELECT FIRST 1 PARA_SIMGESI FROM AYAR"_s);
     ayar->Open();
     const QString paraSimgesi = ayar->Eof() ? QString() : metin(*ayar, u"PARA_SIMGESI"_s);
-    auto taksit = sorgu(yil,
+    auto taksit = nkIsciSorgusu(yil,
                         u"SELECT T.BLKODU, T.VADESI, T.TUTARI, T.DOVIZ_BIRIMI, C.ADI, C.SOYADI, C.TICARI_UNVANI, "
                         "C.CEP_TEL FROM TAKSITHR T JOIN CARI C ON C.BLKODU=T.BLCRKODU WHERE C.CEP_TEL<>'' AND "
                         "COALESCE(T.ODEDI,0)=0 AND COALESCE(T.IPTAL,0)=0 AND #001T.VADESI#001>=:ILK AND "
@@ -166,7 +154,7 @@ void NkOtomatikSms::kuyrugaEkle(const NkCompanyYear &sirket, const Mesaj &mesaj)
 {
     const QString modul2 = mesaj.modul2.isNull() ? u""_s : mesaj.modul2;
     try {
-        auto sayi = sorgu(m_baglanti,
+        auto sayi = nkIsciSorgusu(m_baglanti,
                           u"SELECT COUNT(*) AS SAYI FROM MAILSMS_KUYRUK WHERE BLMASKODU=:BLMASKODU AND "
                           "BLMASKODU2=:BLMASKODU2 AND MODUL2=:MODUL2"_s,
                           {{u"BLMASKODU"_s, mesaj.blmaskodu},
@@ -175,7 +163,7 @@ void NkOtomatikSms::kuyrugaEkle(const NkCompanyYear &sirket, const Mesaj &mesaj)
         sayi->Open();
         if (sayi->FieldByName(u"SAYI"_s).AsInteger() > 0)
             return;
-        sorgu(m_baglanti,
+        nkIsciSorgusu(m_baglanti,
               u"INSERT INTO MAILSMS_KUYRUK(BLKODU, SIRKETKODU, MODUL, GONDERIM_TIPI,ALICI_ADRES, SABLON, KAYDEDEN, "
               "CALISMA_YILI, BLMASKODU, MODUL2, BLMASKODU2) VALUES(GEN_ID(MAILSMS_KUYRUK, 1), :SIRKETKODU, :MODUL, 2, "
               ":ALICI_ADRES, :SABLON, :KAYDEDEN, :CALISMA_YILI, :BLMASKODU, :MODUL2, :BLMASKODU2)"_s,

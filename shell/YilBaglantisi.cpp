@@ -4,6 +4,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "shell/IsciSorgusu.h"
 
 using namespace Qt::StringLiterals;
 
@@ -26,13 +27,12 @@ TNkAdConnection &NkYilBaglantisi::Baglan(const NkCompanyYear &yil)
 }
 
 NkSirketYillari::NkSirketYillari(TNkAdConnection &baglanti, const QString &kosul)
-    : m_sirketler(std::make_unique<TNkAdQuery>())
+    : m_sirketler(nkIsciSorgusu(baglanti,
+                                u"SELECT S.BLKODU, S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, (SELECT "
+                                "MAX(Y.CALISMA_YILI) FROM SIRKET_YIL Y WHERE Y.BLMASKODU=S.BLKODU) AS CALISMA_YILI "
+                                "FROM SIRKET S"_s
+                                    + (kosul.isEmpty() ? QString() : u" WHERE "_s + kosul)))
 {
-    m_sirketler->SetConnection(&baglanti);
-    m_sirketler->SetSQL(u"SELECT S.BLKODU, S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, "
-                        "(SELECT MAX(Y.CALISMA_YILI) FROM SIRKET_YIL Y WHERE Y.BLMASKODU=S.BLKODU) AS CALISMA_YILI "
-                        "FROM SIRKET S"_s
-                        + (kosul.isEmpty() ? QString() : u" WHERE "_s + kosul));
     m_sirketler->Open();
 }
 

@@ -6,20 +6,11 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "shell/IsciSorgusu.h"
 #include "shell/YilBaglantisi.h"
 
 using namespace Qt::StringLiterals;
 
-namespace {
-std::unique_ptr<TNkAdQuery> ac(TNkAdConnection &baglanti, const QString &sql)
-{
-    auto query = std::make_unique<TNkAdQuery>();
-    query->SetConnection(&baglanti);
-    query->SetSQL(sql);
-    query->Open();
-    return query;
-}
-} // namespace
 
 NkZamanliGorevCalismasi::NkZamanliGorevCalismasi(TNkGenelCmp &genel, TNkAdConnection &sirketDB,
                                                  NkZamanliGorevAyarlari ayarlar)
@@ -39,7 +30,8 @@ bool NkZamanliGorevCalismasi::Zamani(const QDateTime &sonIslem, int sureGun, con
 void NkZamanliGorevCalismasi::GorevleriCalistir()
 {
     m_genel.ConnectDatabase(&m_sirketDB, m_baglanti.get(), true, m_sirketDB.Params().Value(u"Database"_s));
-    auto gorevler = ac(*m_baglanti, u"SELECT * FROM ZAMANLI_GOREV"_s);
+    auto gorevler = nkIsciSorgusu(*m_baglanti, u"SELECT * FROM ZAMANLI_GOREV"_s);
+    gorevler->Open();
     NkSirketYillari sirketler(*m_baglanti);
     const QDateTime simdi = m_ayarlar.saat();
     for (gorevler->First(); !gorevler->Eof(); gorevler->Next()) {
@@ -59,22 +51,20 @@ void NkZamanliGorevCalismasi::GorevleriCalistir()
             try {
                 TNkAdConnection &yil = m_yilBaglantisi.Baglan(sirket);
                 if (calistir) {
-                    TNkAdQuery query;
-                    query.SetConnection(&yil);
-                    query.Translated = false;
-                    query.SetSQL(sql);
-                    yil.Dialect() == NkDialect::Firebird ? query.ExecSQLFirstRow() : query.ExecSQL();
+                    // the task's text is the engine's own
+                    auto query = nkIsciSorgusu(yil, sql);
+                    query->Translated = false;
+                    yil.Dialect() == NkDialect::Firebird ? query->ExecSQLFirstRow() : query->ExecSQL();
                     m_genel.TrsCommit(&yil);
                 }
             } catch (const NkError &error) {
                 throw NkError(nkTranslate(u"Zamanlı görev çalıştırılamadı"_s) + u" : "_s + aciklama + u" - "_s
                               + sirket.sirketKodu + u"\n"_s + error.message());
             }
-            TNkAdQuery zaman;
-            zaman.SetConnection(m_baglanti.get());
-            zaman.SetSQL(u"UPDATE ZAMANLI_GOREV SET SON_ISLEM_ZAMANI=CURRENT_TIMESTAMP WHERE BLKODU=:BLKODU"_s);
-            zaman.ParamByName(u"BLKODU"_s).SetValue(gorevKodu);
-            zaman.ExecSQL();
+            nkIsciSorgusu(*m_baglanti,
+                          u"UPDATE ZAMANLI_GOREV SET SON_ISLEM_ZAMANI=CURRENT_TIMESTAMP WHERE BLKODU=:BLKODU"_s,
+                          {{u"BLKODU"_s, gorevKodu}})
+                ->ExecSQL();
             m_genel.TrsCommit(m_baglanti.get());
         });
     }
