@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QIntValidator>
 #include <QProcess>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -78,7 +79,9 @@ void TK_AyarF::BtnTamamClick()
 {
     if (m_genel.DsKontrol(m_data.Ayar_Ds, 0))
         m_data.Ayar_Ds->Post();
-    MerkanIni::Set(m_ayarlar, MerkanIni::LANGUAGEFILE, ui->ComboDil->currentText());
+    // without a language file to choose the stored choice stays
+    if (ui->ComboDil->currentIndex() >= 0)
+        MerkanIni::Set(m_ayarlar, MerkanIni::LANGUAGEFILE, ui->ComboDil->currentText());
     m_ayarlar.SaveValues();
     accept();
 }

@@ -103,6 +103,17 @@ private Q_SLOTS:
         QVERIFY(f.f.folder.readFile(u"Settings/Ini/merkan.ini"_s).contains("LANGUAGEFILE=English"));
     }
 
+    void tamamWithoutLanguagesKeepsTheStoredOne()
+    {
+        Form f(m_db);
+        MerkanIni::Set(*f.ana.FSAyar, MerkanIni::LANGUAGEFILE, u"Deutsch"_s);
+        f.show();
+        QCOMPARE(f.ui().ComboDil->count(), 0);
+        f.ui().BtnTamam->click();
+        QCOMPARE(f.ayar->result(), int(QDialog::Accepted));
+        QVERIFY(f.f.folder.readFile(u"Settings/Ini/merkan.ini"_s).contains("LANGUAGEFILE=Deutsch"));
+    }
+
     void kapatDropsThePendingChange()
     {
         Form f(m_db);
