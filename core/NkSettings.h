@@ -61,6 +61,9 @@ inline constexpr NkSettingKey HttpMaxBodyBytes{"HTTP_MAX_BODY_BYTES", "16777216"
 inline constexpr NkSettingKey SqlBrowserPort{"SQLBROWSER_PORT", "1434"};
 // Developer marker file whose presence enables collecting texts for language files.
 inline constexpr NkSettingKey LanguageCollectorMarker{"DEV_LANG_MARKER", "D:/Tormelin/programci_dil_dosyasi.txt"};
+// The database language file that list forms' Ctrl+Shift+Alt+T adds their
+// sort captions to; a relative name lies in the program folder.
+inline constexpr NkSettingKey DatabaseLanguageFile{"DEV_DB_LANG_FILE", "Settings/VeritabaniDil.lng"};
 // Largest file, in KB, that may be stored in the file database.
 inline constexpr NkSettingKey FileStoreMaxKB{"DOSYA_MAX_KB", "10240"};
 } // namespace NkSettingKeys

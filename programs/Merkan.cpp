@@ -9,7 +9,11 @@
 #include "organisation/rights/RightsForms.h"
 #include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
+#include "shell/F_MailKuyrukU.h"
+#include "shell/K_AyarU.h"
 #include "shell/K_MuhasebeciU.h"
+#include "shell/K_SMSTanimU.h"
+#include "shell/K_ZamanliGorevlerU.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -44,6 +48,10 @@ int main(int argc, char **argv)
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
+    nkAyarFormunuKaydet(*anaForm.GenelCmp, data, *anaForm.FSAyar);
+    nkSMSTanimFormunuKaydet(*anaForm.GenelCmp, data);
+    nkMailKuyrukFormunuKaydet(*anaForm.GenelCmp, data);
+    nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

@@ -1,9 +1,7 @@
 #include "shell/K_MuhasebeciU.h"
 
 #include "controls/NkCloseQuery.h"
-#include "controls/NkFieldBinding.h"
 #include "controls/NkMainFormCaption.h"
-#include "core/NkExceptionGuard.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
@@ -12,6 +10,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "formkit/NkFormRegistry.h"
 #include "grid/NKRXDBGrid.h"
+#include "shell/NkKartBaglama.h"
 #include "ui_K_MuhasebeciU.h"
 
 #include <QKeyEvent>
@@ -48,9 +47,9 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     : QDialog(parent), m_genel(genel), m_data(data), ui(std::make_unique<Ui::TK_MuhasebeciF>())
 {
     ui->setupUi(this);
-    alanlariBagla();
+    nkAlanlariBagla(this, m_data.Muhasebeci_S);
     statuBagla();
-    gezgininiBagla();
+    nkGezginBagla(this, m_data.Muhasebeci_Ds);
     TNkGridColumns sutunlar;
     for (const auto &[alan, baslik] : {std::pair{u"ADI_SOYADI"_s, u"Adı Soyadı"_s}, {u"VERGI_NO"_s, u"Vergi No"_s},
                                        {u"TC_KIMLIK_NO"_s, u"T.C. Kimlik No"_s},
@@ -72,15 +71,6 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
 
 TK_MuhasebeciF::~TK_MuhasebeciF() = default;
 
-void TK_MuhasebeciF::alanlariBagla()
-{
-    for (QWidget *control : findChildren<QWidget *>()) {
-        const QString alan = control->property("dataField").toString();
-        if (!alan.isEmpty())
-            new NkFieldBinding(control, m_data.Muhasebeci_S, alan);
-    }
-}
-
 // The drop-down shows the names, the field keeps their numbers (1, 2, 3).
 void TK_MuhasebeciF::statuBagla()
 {
@@ -97,18 +87,6 @@ void TK_MuhasebeciF::statuBagla()
         ds->Edit();
         ds->FieldByName(StatuAlani).SetAsInteger(index + 1);
     });
-}
-
-// A refused post (the data module's checks) has already told the user why.
-void TK_MuhasebeciF::gezgininiBagla()
-{
-    NkDataSet *ds = m_data.Muhasebeci_Ds;
-    const std::pair<QPushButton *, void (NkDataSet::*)()> dugmeler[] = {
-        {ui->NavIlk, &NkDataSet::First},     {ui->NavOnceki, &NkDataSet::Prior}, {ui->NavSonraki, &NkDataSet::Next},
-        {ui->NavSon, &NkDataSet::Last},      {ui->NavEkle, &NkDataSet::Append},  {ui->NavSil, &NkDataSet::Delete},
-        {ui->NavKaydet, &NkDataSet::Post},   {ui->NavVazgec, &NkDataSet::Cancel}};
-    for (const auto &[dugme, islem] : dugmeler)
-        connect(dugme, &QPushButton::clicked, this, [ds, islem] { nkGuard([ds, islem] { (ds->*islem)(); }); });
 }
 
 void TK_MuhasebeciF::FormCreate()

@@ -27,9 +27,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void alanlariBagla();
     void statuBagla();
-    void gezgininiBagla();
 
     TNkGenelCmp &m_genel;
     TD_Genel &m_data;

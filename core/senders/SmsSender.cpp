@@ -20,12 +20,6 @@ namespace {
 const QString OkFile = u"smsok.txt"_s;
 const QString ErrorFile = u"smserror.txt"_s;
 
-QString toolPath()
-{
-    const QString configured = nkSetting(NkSettingKeys::SmsTool);
-    return configured.isEmpty() ? NkDatabaseLayout::UtilsDizini() + u"textrelay.exe"_s : configured;
-}
-
 // The tool's texts are ANSI with CR LF line ends.
 bool writeAnsiLines(const QString &path, const QStringList &lines)
 {
@@ -74,6 +68,12 @@ QString runTool(const QString &tool, const QDir &exchange, const QString &messag
 
 } // namespace
 
+QString nkSmsAraci()
+{
+    const QString configured = nkSetting(NkSettingKeys::SmsTool);
+    return configured.isEmpty() ? NkDatabaseLayout::UtilsDizini() + u"textrelay.exe"_s : configured;
+}
+
 bool nkSmsGonder(const QString &telefon, const QString &metin, QString &hata, bool turkceAraYuz)
 {
     hata.clear();
@@ -85,7 +85,7 @@ bool nkSmsGonder(const QString &telefon, const QString &metin, QString &hata, bo
     text.replace(u"\r\n"_s, u" "_s).remove(u'\r').remove(u'\n');
     text = nkCepTelHarfDuzelt(text);
 
-    const QString tool = toolPath();
+    const QString tool = nkSmsAraci();
     QDir exchange(QFileInfo(tool).absolutePath() + u"/SMS"_s);
     const QString messageFile = QDateTime::currentDateTime().toString(u"yyyyMMddhhmmsszzz"_s) + u".txt"_s;
     if (!QDir().mkpath(exchange.path())

@@ -9,6 +9,10 @@
 // other). Hata: empty on success, else what went wrong. True on success.
 bool nkSmsGonder(const QString &telefon, const QString &metin, QString &hata, bool turkceAraYuz);
 
+// The SMS tool's program file: the SMS_TOOL setting, else textrelay.exe in the
+// Utils folder.
+QString nkSmsAraci();
+
 // True when a running process has that program file name (file name part,
 // letter case ignored); false for an empty name.
 bool ProgramCalisiyorMu(const QString &exeAdi);

@@ -54,7 +54,7 @@ void MailQueueDatabases::create()
     const NkApplySettings settings{{dbtFirebird, collation, false, {}}, NkUpdateMode::Normal,
                                    m_program.filePath(u"update.Log"_s)};
 
-    m_company = createDatabase(m_folder + u"/SIRKET.FDB"_s, u"sirketdb"_s);
+    m_company = createDatabase(companyFile(), u"sirketdb"_s);
     NkScriptApplier(m_genel, *m_company, settings).ScriptUygula(SirketStr(dbtFirebird), false);
 
     m_year = createDatabase(m_folder + u"/C1/2026/PELMAR.FDB"_s, u"pelmardb"_s);

@@ -21,6 +21,7 @@ public:
     TNkAdConnection &company() { return *m_company; }
     TNkAdConnection &year() { return *m_year; }
     QString folder() const { return m_folder; }
+    QString companyFile() const { return m_folder + QStringLiteral("/SIRKET.FDB"); }
     TNkGenelCmp &genel() { return m_genel; }
     static QString yearPattern() { return QStringLiteral("%sPELMAR.FDB"); }
 
