@@ -13,6 +13,7 @@
 #include "tests/support/TestMain.h"
 #include "ui_F_MailKuyrukU.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -53,6 +54,13 @@ private:
             QList<int> keys;
             for (form.Q->First(); !form.Q->Eof(); form.Q->Next())
                 keys << form.Q->FieldByName(u"BLKODU"_s).AsInteger();
+            return keys;
+        }
+        // The filter cases check which rows are listed; the order is the sort test's concern.
+        QList<int> listedKeys()
+        {
+            QList<int> keys = listed();
+            std::sort(keys.begin(), keys.end());
             return keys;
         }
         QString shown(int blkodu, const QString &field)
@@ -129,7 +137,7 @@ private Q_SLOTS:
         TempProgramFolder program;
         auto dialogs = ScriptedDialogs::install();
         Form f(m_db);
-        QCOMPARE(f.listed(), (QList<int>{1, 2, 3, 6}));
+        QCOMPARE(f.listedKeys(), (QList<int>{1, 2, 3, 6}));
         f.ui().RadioGONDERIM_TIPI->SetItemIndex(tip);
         f.ui().EditKISA_ADI->setText(kisaAdi);
         f.ui().EditSIRKETKODU->setText(sirketKodu);
@@ -137,7 +145,7 @@ private Q_SLOTS:
         f.form.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f.form));
         QTest::keyClick(f.ui().EditKISA_ADI, enter ? Qt::Key_Return : Qt::Key_F2);
-        QCOMPARE(f.listed(), keys);
+        QCOMPARE(f.listedKeys(), keys);
         QCOMPARE(f.ui().LabelKayitSayisi->text(), QString::number(keys.size()));
         f.ui().TemizleA->trigger();
         QCOMPARE(f.ui().RadioGONDERIM_TIPI->ItemIndex(), 2);
