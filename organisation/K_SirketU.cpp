@@ -1,6 +1,7 @@
 #include "organisation/K_SirketU.h"
 #include "ui_K_SirketU.h"
 
+#include "controls/NkBalloon.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkDBDosya.h"
 #include "controls/NkDBEdit.h"
@@ -169,6 +170,8 @@ void TK_SirketF::showEvent(QShowEvent *event)
 void TK_SirketF::hideEvent(QHideEvent *event)
 {
     baglantiyiBirak();
+    if (NkBalloon *balon = NkBalloon::current())
+        balon->close();
     TNkFormBaseF::hideEvent(event);
 }
 

@@ -80,8 +80,10 @@ private:
     void FormShow();
     void baglantiyiBirak();
     bool sirketDuzenleniyor() const;
+    // Being edited, or no saved company to act on.
+    bool sirketKayitsiz() const;
     // Stops (after its message) while the company is not saved.
-    void kayitliOlmali(bool blKoduGerekli);
+    void kayitliOlmali();
     QString logoAnahtari() const;
     void logoYenile();
     bool sirketKoduTusu(QKeyEvent *key);

@@ -68,23 +68,25 @@ void TK_SirketF::EDefterYardim(const QString &metin)
     mesaj.exec();
 }
 
-void TK_SirketF::kayitliOlmali(bool blKoduGerekli)
+bool TK_SirketF::sirketKayitsiz() const
 {
-    const bool kayitsiz = sirketDuzenleniyor()
-        || (blKoduGerekli && m_data.Sirket_Ds->FieldByName(u"BLKODU"_s).AsLargeInt() <= 0);
-    m_genel.MesajBilgiExit(kayitsiz, m_genel._(u"Öncelikle kaydı tamamlayınız."_s), 1, ui->DBNavigator1);
+    const TNkAdQuery *sirket = m_data.Sirket_Ds;
+    return sirketDuzenleniyor() || !sirket->Active() || sirket->FieldByName(u"BLKODU"_s).AsLargeInt() <= 0;
+}
+
+void TK_SirketF::kayitliOlmali()
+{
+    m_genel.MesajBilgiExit(sirketKayitsiz(), m_genel._(u"Öncelikle kaydı tamamlayınız."_s), 1, ui->DBNavigator1);
 }
 
 // Also run by the data module right after a new company is saved, so its
 // refusals end here instead of aborting the caller.
 void TK_SirketF::IQGrap1Click()
 {
-    TNkAdQuery *sirket = m_data.Sirket_Ds;
     // without a saved company a year would belong to none
-    const bool kayitsiz = sirketDuzenleniyor() || !sirket->Active()
-        || sirket->FieldByName(u"BLKODU"_s).AsLargeInt() <= 0;
-    if (!m_genel.MesajBilgiExitF(kayitsiz, m_genel._(u"Öncelikle kaydı tamamlayınız."_s), 1))
+    if (!m_genel.MesajBilgiExitF(sirketKayitsiz(), m_genel._(u"Öncelikle kaydı tamamlayınız."_s), 1))
         return;
+    TNkAdQuery *sirket = m_data.Sirket_Ds;
     TNkAdQuery *yillar = m_data.Yil_Ds;
     QPointer<QWidget> form;
     if (yillar->Active() && !yillar->IsEmpty()) {
@@ -118,14 +120,14 @@ void TK_SirketF::SirketBulExecute()
 
 void TK_SirketF::SubeKayitExecute()
 {
-    kayitliOlmali(true);
+    kayitliOlmali();
     QPointer<QWidget> sube;
     FormAc(u"TK_SubeF"_s, sube, true);
 }
 
 void TK_SirketF::ButtonFC_TESTClick()
 {
-    kayitliOlmali(true);
+    kayitliOlmali();
     TNkAdQuery *sirket = m_data.Sirket_Ds;
     const QString sunucu = sirket->FieldByName(u"FC_SUNUCU_ADI"_s).AsString();
     const QString kullanici = sirket->FieldByName(u"FC_KULLANICI_ADI"_s).AsString();
@@ -187,7 +189,7 @@ void TK_SirketF::logoYenile()
 
 void TK_SirketF::LogoEkleClick()
 {
-    kayitliOlmali(true);
+    kayitliOlmali();
     const QString dosya = ResimSec ? ResimSec() : QString();
     if (dosya.isEmpty() || !QFileInfo(dosya).isFile())
         return;

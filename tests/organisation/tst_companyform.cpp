@@ -553,6 +553,101 @@ private Q_SLOTS:
         QCOMPARE(form->Form().DBEdit14->text(), u"BETA"_s);
     }
 
+    // Enter moves to the next control, as Tab does.
+    void enterMovesOn()
+    {
+        Fixture f;
+        f.newCompany(u"ABC"_s);
+        auto form = f.form();
+        Ui::TK_SirketF &ui = form->Form();
+        ui.DBEdit1->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ui.DBEdit1));
+        QTest::keyClick(ui.DBEdit1, Qt::Key_Return);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(ui.DBEdit4));
+    }
+
+    void closingWithChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Cancel stays") << int(NkDialogService::Cancel) << true << u"ABC Kısa"_s;
+        QTest::newRow("No discards") << int(NkDialogService::No) << false << u"ABC Kısa"_s;
+        QTest::newRow("Yes saves") << int(NkDialogService::Yes) << false << u"ABC Kısa!"_s;
+    }
+
+    void closingWithChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, open);
+        QFETCH(QString, stored);
+        Fixture f;
+        f.newCompany(u"ABC"_s);
+        auto form = f.form();
+        Ui::TK_SirketF &ui = form->Form();
+        ui.DBEdit1->end(false);
+        typeKeys(ui.DBEdit1, u"!"_s);
+        f.dialogs->clear();
+        f.dialogs->answer(answer);
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        QCOMPARE(f.dialogs->texts(), QStringList{u"Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"_s});
+        QCOMPARE(form->isVisible(), open);
+        QCOMPARE(f.scalar(u"SELECT KISA_ADI FROM SIRKET"_s).toString(), stored);
+        if (open)
+            f.module->Sirket_Ds->Cancel();
+    }
+
+    // The branch form opens for a saved company only.
+    void branchFormForSavedCompany()
+    {
+        Fixture f;
+        int opened = 0;
+        NkFormRegistry::Register(u"TK_SubeF"_s, [&opened] {
+            ++opened;
+            auto *branches = new QDialog;
+            QTimer::singleShot(0, branches, &QDialog::reject);
+            return branches;
+        });
+        f.newCompany(u"ABC"_s);
+        auto form = f.form();
+        f.module->Sirket_Ds->Edit();
+        f.dialogs->clear();
+        QTest::mouseClick(form->Form().ButtonSubeKayit, Qt::LeftButton);
+        QCOMPARE(messages(*f.dialogs), QStringList{u"Öncelikle kaydı tamamlayınız."_s});
+        QCOMPARE(opened, 0);
+        f.module->Sirket_Ds->Cancel();
+        QTest::mouseClick(form->Form().ButtonSubeKayit, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        NkFormRegistry::Register(u"TK_SubeF"_s, {});
+    }
+
+    // The accountant list is offered, the column keeps any text; the data
+    // path's controls follow the engine and the box.
+    void showingTheForm()
+    {
+        Fixture f;
+        f.exec(u"INSERT INTO MUHASEBECI (BLKODU, ADI_SOYADI) VALUES (1, 'Zeynep Ak')"_s);
+        f.exec(u"INSERT INTO MUHASEBECI (BLKODU, ADI_SOYADI) VALUES (2, 'Ali Can')"_s);
+        f.newCompany(u"ABC"_s, {{u"MUHASEBECI"_s, u"Serbest Yazılan"_s}, {u"VERIYOLU_KUL"_s, 1}});
+        f.newCompany(u"DEF"_s);
+        auto form = f.form();
+        Ui::TK_SirketF &ui = form->Form();
+        QCOMPARE(ui.DBComboMUHASEBECI->count(), 2);
+        QCOMPARE(ui.DBComboMUHASEBECI->itemText(0), u"Ali Can"_s);
+        QVERIFY(!ui.DBEditVERIYOLU->isEnabled());
+        f.module->Sirket_Ds->First();
+        QCOMPARE(ui.DBComboMUHASEBECI->currentText(), u"Serbest Yazılan"_s);
+        QVERIFY(ui.DBEditVERIYOLU->isEnabled());
+        QVERIFY(ui.DBCheckVERIYOLU->isVisible());
+        form->hide();
+        f.genel.DatabaseType = dbtSQLServer;
+        form->show();
+        f.genel.DatabaseType = dbtFirebird;
+        QVERIFY(!ui.DBCheckVERIYOLU->isVisible());
+        QVERIFY(!ui.DBEditVERIYOLU->isVisible());
+        QVERIFY(!ui.LabelVERIYOLU->isVisible());
+    }
+
     // The module reaches the form only while it is shown, and never after it is gone.
     void linkOnlyWhileShown()
     {
