@@ -4,6 +4,7 @@
 #include "ui_K_SirketU.h"
 
 #include "controls/NkDBDosya.h"
+#include "controls/NkDBEdit.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
 #include "core/files/InstalledModules.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -646,6 +648,45 @@ private Q_SLOTS:
         QVERIFY(!ui.DBCheckVERIYOLU->isVisible());
         QVERIFY(!ui.DBEditVERIYOLU->isVisible());
         QVERIFY(!ui.LabelVERIYOLU->isVisible());
+    }
+
+    void emptyAddressButtons_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("mail") << u"DBEditEMAIL"_s << u"Mail adresi boş olduğu için e-mail atılamaz."_s;
+        QTest::newRow("web") << u"DBEditWEB"_s << u"Web adresi boş olduğu için sayfa açılamaz"_s;
+    }
+
+    void emptyAddressButtons()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, message);
+        Fixture f;
+        f.newCompany(u"ABC"_s);
+        auto form = f.form();
+        auto *addressEdit = form->findChild<TNkDBBtnEdit *>(edit);
+        form->Form().PageControl1->setCurrentWidget(form->Form().TabOzel);
+        f.dialogs->clear();
+        QTest::mouseClick(addressEdit->NkWinButton(), Qt::LeftButton);
+        QCOMPARE(f.dialogs->texts(), QStringList{message});
+    }
+
+    // The activity-code help names the list at the installation's address.
+    void naceHelpNamesTheSetting()
+    {
+        Fixture f;
+        f.settings->values.insert(u"NACE_LIST_URL"_s, u"https://nace.example/liste"_s);
+        f.newCompany(u"ABC"_s);
+        auto form = f.form();
+        form->Form().PageControl1->setCurrentWidget(form->Form().TabEDevlet);
+        QString shown;
+        onNextModal([&shown](QWidget *window) {
+            shown = window->findChild<QPlainTextEdit *>()->toPlainText();
+            window->close();
+        });
+        QTest::mouseClick(form->Form().ButtonYardimNACE, Qt::LeftButton);
+        QCOMPARE(shown, u"Firmaya ait faaliyet kodunu giriniz. Faaliyet kodları için;\nhttps://nace.example/liste"_s);
     }
 
     // The module reaches the form only while it is shown, and never after it is gone.
