@@ -84,7 +84,7 @@ QString NkFieldBinding::controlText() const
     if (auto *check = qobject_cast<QCheckBox *>(m_control))
         return check->isChecked() ? ValueChecked : ValueUnchecked;
     if (auto *combo = qobject_cast<QComboBox *>(m_control))
-        return combo->currentText();
+        return Values.isEmpty() ? combo->currentText() : Values.value(combo->currentIndex());
     if (auto *memo = qobject_cast<QPlainTextEdit *>(m_control))
         return memo->toPlainText();
     if (auto *memo = qobject_cast<QTextEdit *>(m_control))
@@ -100,7 +100,7 @@ void NkFieldBinding::showText(const QString &text)
     } else if (auto *check = qobject_cast<QCheckBox *>(m_control)) {
         check->setChecked(text == ValueChecked);
     } else if (auto *combo = qobject_cast<QComboBox *>(m_control)) {
-        const int index = combo->findText(text);
+        const int index = Values.isEmpty() ? combo->findText(text) : int(Values.indexOf(text));
         if (combo->isEditable())
             combo->setEditText(text);
         else

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class NkField;
@@ -31,6 +32,9 @@ public:
 
     QString ValueChecked = QStringLiteral("1");
     QString ValueUnchecked = QStringLiteral("0");
+    // A drop-down's stored value per item, in item order; empty: the shown
+    // text is stored.
+    QStringList Values;
 
     // Shows the field's current value, dropping input not yet written.
     void Reload();

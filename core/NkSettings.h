@@ -66,6 +66,11 @@ inline constexpr NkSettingKey LanguageCollectorMarker{"DEV_LANG_MARKER", "D:/Tor
 inline constexpr NkSettingKey DatabaseLanguageFile{"DEV_DB_LANG_FILE", "Settings/VeritabaniDil.lng"};
 // Largest file, in KB, that may be stored in the file database.
 inline constexpr NkSettingKey FileStoreMaxKB{"DOSYA_MAX_KB", "10240"};
+// The tax administration's list of activity (NACE) codes, named by the company
+// form's e-ledger help.
+inline constexpr NkSettingKey NaceListAddress{"NACE_LIST_URL", "https://www.gib.gov.tr/"};
+// Help page on sending mail over SSL, opened from the company form.
+inline constexpr NkSettingKey SslHelpAddress{"SSL_HELP_URL", "https://support.google.com/mail/answer/7126229?hl=tr"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

@@ -62,7 +62,8 @@ TNkFFormExtPopup *NkFormRegistry::ListFormPopup()
     return listFormPopup();
 }
 
-void FormAc(const QString &formSinifi, QPointer<QWidget> &form, bool modal)
+void FormAc(const QString &formSinifi, QPointer<QWidget> &form, bool modal,
+            const std::function<void(QWidget *)> &hazirla)
 {
     const NkFormRegistry::Factory factory = NkFormRegistry::Find(formSinifi);
     if (!factory)
@@ -70,7 +71,12 @@ void FormAc(const QString &formSinifi, QPointer<QWidget> &form, bool modal)
     TNkGenelCmp *genel = NkGenelCmp();
     if (!genel)
         throw NkError(u"Genel bileşen yok."_s);
-    NkGenelUi(*genel).FormGoster(factory, form, NkFormRegistry::ListFormPopup(), true, true);
+    const NkFormRegistry::Factory olustur = !hazirla ? factory : NkFormRegistry::Factory([&] {
+        QWidget *yeni = factory();
+        hazirla(yeni);
+        return yeni;
+    });
+    NkGenelUi(*genel).FormGoster(olustur, form, NkFormRegistry::ListFormPopup(), true, true);
     if (modal) {
         showModal(form);
         form = nullptr;

@@ -29,5 +29,6 @@ public:
 // Creates and prepares the form of the registered class through FormGoster
 // when `form` is empty, else brings the open one up. Modal: shows it modally,
 // then frees it and empties `form`. Raises NkError for a class nobody
-// registered.
-void FormAc(const QString &formSinifi, QPointer<QWidget> &form, bool modal);
+// registered. `hazirla` gets a newly made form before it is shown.
+void FormAc(const QString &formSinifi, QPointer<QWidget> &form, bool modal,
+            const std::function<void(QWidget *)> &hazirla = {});

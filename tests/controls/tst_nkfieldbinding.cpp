@@ -67,6 +67,7 @@ private Q_SLOTS:
     void checkAndComboWriteAtOnce();
     void memoWritesWhenTheCursorMoves();
     void inputRefusedWithoutAutoEdit();
+    void valueListShowsTextStoresValue();
 };
 
 void TestNkFieldBinding::followsTheCursor()
@@ -141,6 +142,25 @@ void TestNkFieldBinding::inputRefusedWithoutAutoEdit()
     f.table.BeforeEdit = [](NkDataSet &) { throw NkAbort(); };
     QTest::keyClicks(&f.edit, u"Z"_s);
     QCOMPARE(f.edit.text(), u"a"_s);
+}
+
+// A drop-down with a value list shows each item's text and stores its value.
+void TestNkFieldBinding::valueListShowsTextStoresValue()
+{
+    Fixture f;
+    QComboBox tipi;
+    tipi.addItems({u"Tüzel"_s, u"Gerçek"_s});
+    auto *binding = new NkFieldBinding(&tipi, &f.source, u"AKTIF"_s);
+    binding->Values = {u"1"_s, u"0"_s};
+    binding->Reload();
+    QCOMPARE(tipi.currentText(), u"Tüzel"_s);
+    f.table.Next();
+    QCOMPARE(tipi.currentText(), u"Gerçek"_s);
+    QTest::keyClick(&tipi, Qt::Key_Up);
+    QCOMPARE(f.field(u"AKTIF"_s), u"1"_s);
+    f.table.Edit();
+    f.table.FieldByName(u"AKTIF"_s).SetAsInteger(7);
+    QCOMPARE(tipi.currentIndex(), -1); // a value the list lacks shows nothing
 }
 
 MERKAN_TEST_MAIN(TestNkFieldBinding)
