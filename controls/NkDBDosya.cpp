@@ -92,9 +92,12 @@ bool TNkDBResDosya::withinSizeLimit(const QString &dosyaAdi) const
 
 bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
 {
+    return withinSizeLimit(dosyaAdi) && sakla(dosyaAdi, bagKodu, false);
+}
+
+bool TNkDBResDosya::sakla(const QString &dosyaAdi, const QString &bagKodu, bool eskileriSil)
+{
     TNkGenelCmp &g = genel();
-    if (!withinSizeLimit(dosyaAdi))
-        return false;
     // The crop's temporary copy lives as long as the crop component: until the file is stored.
     TNkImageCrop crop;
     QString saklanacak = dosyaAdi;
@@ -106,6 +109,12 @@ bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
     if (!m_kayitQuery->Active())
         g.DataSetAcInt(m_kayitQuery.get(), {u"NULLVALUE"_s});
     try {
+        if (!m_connection->InTransaction())
+            m_connection->StartTransaction();
+        // the old files go in the same transaction as the new one comes: a
+        // failure keeps them
+        if (eskileriSil && !eskileriniSil(bagKodu))
+            return false;
         TNkGenelCmp::GDBAddEditFile(saklanacak, bagKodu, 0, true, 0, true, m_kayitQuery->FieldByName(u"FILEDATA"_s));
     } catch (...) {
         m_kayitQuery->Cancel();
@@ -116,19 +125,15 @@ bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
     return true;
 }
 
-bool TNkDBResDosya::DosyaSil(const QString &bagKodu)
+bool TNkDBResDosya::eskileriniSil(const QString &bagKodu)
 {
     TNkGenelCmp &g = genel();
-    m_kayitQuery->Close();
     TNkAdQuery silme;
     silme.SetConnection(m_connection.get());
     silme.SetSQL(u"DELETE FROM DOSYA WHERE BAGKODU=:P1"_s);
     silme.ParamByName(u"P1"_s).SetAsString(bagKodu);
     try {
-        if (!m_connection->InTransaction())
-            m_connection->StartTransaction();
         silme.ExecSQL();
-        g.TrsCommit(m_connection.get());
     } catch (const NkError &error) {
         g.TrsRollBack(m_connection.get());
         HataLogYaz(u"DOSYA silinemedi (%1): %2"_s.arg(bagKodu, error.message()));
@@ -138,10 +143,21 @@ bool TNkDBResDosya::DosyaSil(const QString &bagKodu)
     return true;
 }
 
+bool TNkDBResDosya::DosyaSil(const QString &bagKodu)
+{
+    m_kayitQuery->Close();
+    if (!m_connection->InTransaction())
+        m_connection->StartTransaction();
+    if (!eskileriniSil(bagKodu))
+        return false;
+    genel().TrsCommit(m_connection.get());
+    return true;
+}
+
 bool TNkDBResDosya::DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu)
 {
     // a file that will be refused must not cost the owner the files it has
-    return withinSizeLimit(dosyaAdi) && DosyaSil(bagKodu) && DosyaEkle(dosyaAdi, bagKodu);
+    return withinSizeLimit(dosyaAdi) && sakla(dosyaAdi, bagKodu, true);
 }
 
 int TNkDBResDosya::GetRecordCount(const QString &bagKodu)

@@ -44,8 +44,8 @@ public:
     // Deletes every file of the owner; a refused delete is logged and shown,
     // and answers false.
     bool DosyaSil(const QString &bagKodu);
-    // Puts the file in place of the owner's files; nothing is added when
-    // they could not be deleted.
+    // Puts the file in place of the owner's files in one transaction: when
+    // storing fails (raising) or is refused, the old files stay.
     bool DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu);
     int GetRecordCount(const QString &bagKodu);
 
@@ -61,6 +61,12 @@ public:
 private:
     TNkGenelCmp &genel() const;
     bool withinSizeLimit(const QString &dosyaAdi) const;
+    // Stores the file, first deleting the owner's files when asked; all in
+    // one transaction.
+    bool sakla(const QString &dosyaAdi, const QString &bagKodu, bool eskileriSil);
+    // Deletes the owner's files in the open transaction; a refusal is logged,
+    // shown and rolled back, and answers false.
+    bool eskileriniSil(const QString &bagKodu);
 
     std::unique_ptr<TNkAdConnection> m_connection;
     std::unique_ptr<TNkAdQuery> m_kayitQuery;

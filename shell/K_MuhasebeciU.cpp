@@ -1,7 +1,7 @@
 #include "shell/K_MuhasebeciU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
-#include "controls/NkFieldBinding.h"
 #include "controls/NkMainFormCaption.h"
 #include "core/NkExceptionGuard.h"
 #include "core/datamodule/D_Genel.h"
@@ -14,31 +14,11 @@
 #include "grid/NKRXDBGrid.h"
 #include "ui_K_MuhasebeciU.h"
 
-#include <QKeyEvent>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Enter in the name moves on, as Tab does.
-class EnterIleGec : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-};
 
 const QString StatuAlani = u"MUHASEBECI_TIPI"_s;
 
@@ -48,7 +28,7 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     : QDialog(parent), m_genel(genel), m_data(data), ui(std::make_unique<Ui::TK_MuhasebeciF>())
 {
     ui->setupUi(this);
-    alanlariBagla();
+    nkBindDataFields(this, m_data.Muhasebeci_S);
     statuBagla();
     gezgininiBagla();
     TNkGridColumns sutunlar;
@@ -63,7 +43,7 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     }
     ui->NKRXDBGrid1->SetColumns(std::move(sutunlar));
     ui->NKRXDBGrid1->SetDataSource(m_data.Muhasebeci_S);
-    ui->DbAdiSoyadi->installEventFilter(new EnterIleGec(this));
+    nkEnterMovesOn({ui->DbAdiSoyadi});
     addAction(ui->Kapat);
     connect(ui->Kapat, &QAction::triggered, this, &TK_MuhasebeciF::KapatExecute);
     nkCloseQueryDataSets(this, m_genel, {m_data.Muhasebeci_Ds});
@@ -71,15 +51,6 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
 }
 
 TK_MuhasebeciF::~TK_MuhasebeciF() = default;
-
-void TK_MuhasebeciF::alanlariBagla()
-{
-    for (QWidget *control : findChildren<QWidget *>()) {
-        const QString alan = control->property("dataField").toString();
-        if (!alan.isEmpty())
-            new NkFieldBinding(control, m_data.Muhasebeci_S, alan);
-    }
-}
 
 // The drop-down shows the names, the field keeps their numbers (1, 2, 3).
 void TK_MuhasebeciF::statuBagla()

@@ -27,7 +27,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void alanlariBagla();
     void statuBagla();
     void gezgininiBagla();
 

@@ -1,5 +1,6 @@
 #include "controls/K_ImageCropFormU.h"
 #include "controls/NkDBDosya.h"
+#include "core/NkErrors.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/sql/NkScalarQuery.h"
@@ -186,6 +187,23 @@ private Q_SLOTS:
         QVERIFY2(m_dialogs->texts().first().startsWith(u"Dosya silinemedi : "_s), qPrintable(m_dialogs->texts().first()));
         QCOMPARE(m_store->GetRecordCount(key), 1);
         QCOMPARE(nkReadScalar(m_store->Connection(), u"SELECT DOSYAADI FROM DOSYA"_s).toString(), u"imza.pdf"_s);
+    }
+
+    // The new file and the removal of the old one are one transaction: a
+    // new file the database refuses leaves the old one stored.
+    void failedStoreKeepsTheOldFile()
+    {
+        const QString key = u"KP_PERSON1_4"_s;
+        QVERIFY(m_store->DosyaEkle(document(u"eski.pdf"_s, 100), key));
+        auto setup = m_database->connection();
+        setup->Open();
+        dbRun(*setup, {u"CREATE EXCEPTION DOSYA_REDDI 'reddedildi'"_s,
+                       u"CREATE TRIGGER DOSYA_EKLENMEZ FOR DOSYA BEFORE INSERT AS BEGIN EXCEPTION DOSYA_REDDI; END"_s});
+        setup.reset();
+        m_store->ReOpen();
+        QVERIFY_THROWS_EXCEPTION(NkError, m_store->DosyaDegistir(document(u"yeni.pdf"_s, 100), key));
+        QCOMPARE(m_store->GetRecordCount(key), 1);
+        QCOMPARE(nkReadScalar(m_store->Connection(), u"SELECT DOSYAADI FROM DOSYA"_s).toString(), u"eski.pdf"_s);
     }
 };
 

@@ -1,0 +1,43 @@
+#include "controls/NkCardFormWiring.h"
+
+#include "controls/NkFieldBinding.h"
+
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace {
+
+class EnterIleGec : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+};
+
+} // namespace
+
+void nkBindDataFields(QWidget *form, NkDataSource *source)
+{
+    for (QWidget *control : form->findChildren<QWidget *>()) {
+        const QString alan = control->property("dataField").toString();
+        if (!alan.isEmpty())
+            new NkFieldBinding(control, source, alan);
+    }
+}
+
+void nkEnterMovesOn(const QList<QWidget *> &controls)
+{
+    for (QWidget *control : controls)
+        control->installEventFilter(new EnterIleGec(control));
+}
