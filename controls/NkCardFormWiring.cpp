@@ -2,6 +2,7 @@
 
 #include "controls/NkFieldBinding.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -20,7 +21,9 @@ protected:
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
-        static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        // the control takes it as a Tab, so focus skips what takes no focus
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(watched, &tab);
         return true;
     }
 };

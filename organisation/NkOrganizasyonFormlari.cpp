@@ -5,7 +5,9 @@
 #include "organisation/A_SirketAramaU.h"
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/K_CalismaYilU.h"
+#include "organisation/NkAramalar.h"
 #include "organisation/NkBagliKullanicilar.h"
+#include "organisation/rights/RightsEditorLinks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,4 +20,6 @@ void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *si
         return new TK_AktifKullanicilarF(sunucu,
                                          [&sunucu, sirketDB] { return nkBagliKullaniciSayisi(sunucu, sirketDB); });
     });
+    RightsEditorLinks::Instance().PersonelAra = nkPersonelAra;
+    RightsEditorLinks::Instance().SirketAra = nkSirketAra;
 }

@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
+#include "organisation/K_PersonelU.h"
 #include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/rights/RightsEditorLinks.h"
 #include "organisation/rights/RightsForms.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     if (anaForm.GercektenKapat)
         return 1;
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
+    nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
     // "-g": the restore page, before any company connection.
