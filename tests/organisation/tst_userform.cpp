@@ -208,6 +208,47 @@ private Q_SLOTS:
         QCOMPARE(c.f.module->PersonelForm, nullptr);
     }
 
+    // "Personel Bul" (F5) moves the form to the user chosen in the search.
+    void personnelSearchLocatesTheUser()
+    {
+        UserCard c;
+        c.user(u"ali"_s, 1);
+        const qint64 can = c.user(u"can"_s, 0);
+        c.f.module->Personel_Ds->First();
+        QVERIFY(c.show());
+        onModal<TA_PersonelAramaF>([can](TA_PersonelAramaF &search) {
+            search.Q->Locate(u"BLKODU"_s, can);
+            search.TamamExecute();
+        });
+        c.key(Qt::Key_F5);
+        QCOMPARE(c.f.module->Personel_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), can);
+        QCOMPARE(c.ui().EditAdi->text(), u"can"_s);
+        QVERIFY(!c.ui().DBCheckAKTIF->isChecked());
+    }
+
+    void mailNeedsAnAddress()
+    {
+        UserCard c;
+        c.user(u"ali"_s, 1);
+        QVERIFY(c.show());
+        press(c.ui().BtnMAILYAZ);
+        QCOMPARE(c.f.dialogs->texts(), QStringList{u"Mail adresi boş olduğu için e-mail atılamaz."_s});
+    }
+
+    // The module knows the form only while it is shown, also when showing it failed.
+    void moduleForgetsTheFormAfterAFailedShow()
+    {
+        UserCard c;
+        c.f.module->Personel_Ds->Close();
+        c.f.module->Personel_Ds->SetSQL(u"SELECT * FROM PERSONEL_YOK"_s);
+        QVERIFY(c.show());
+        QCOMPARE(c.f.dialogs->texts().size(), 1);
+        QCOMPARE(c.f.module->PersonelForm, static_cast<NkUserFormLink *>(c.form.get()));
+        c.key(Qt::Key_Escape);
+        QVERIFY(!c.form->isVisible());
+        QCOMPARE(c.f.module->PersonelForm, nullptr);
+    }
+
     // Photo and signature are separate files: adding, replacing and removing
     // one leaves the other as it was.
     void picturesAddedReplacedRemoved()
@@ -239,6 +280,16 @@ private Q_SLOTS:
         QCOMPARE(c.shown(Picture::Photo), QSize(30, 30));
         QCOMPARE(c.shown(Picture::Signature), QSize(80, 20));
         QVERIFY(c.f.dialogs->texts().isEmpty());
+
+        // shown at its own size
+        QSize viewed;
+        onModal<QDialog>([&viewed](QDialog &viewer) {
+            viewed = viewer.findChild<QLabel *>(u"Image1"_s)->pixmap().size();
+            viewer.reject();
+        });
+        press(c.ui().btnPERRES2);
+        QCOMPARE(viewed, QSize(30, 30));
+        QVERIFY(c.show());
 
         // a new picture the file database refuses keeps the old one
         auto fileDb = TestDatabase::connectionTo(c.f.dataFolder() + u"DOSYA.FDB"_s);
