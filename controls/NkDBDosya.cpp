@@ -92,12 +92,16 @@ bool TNkDBResDosya::withinSizeLimit(const QString &dosyaAdi) const
 
 bool TNkDBResDosya::DosyaEkle(const QString &dosyaAdi, const QString &bagKodu)
 {
-    return withinSizeLimit(dosyaAdi) && sakla(dosyaAdi, bagKodu, false);
+    return sakla(dosyaAdi, bagKodu, false);
 }
 
+// The owner's old files go in the transaction that stores the new one, so a
+// failure leaves them as they were.
 bool TNkDBResDosya::sakla(const QString &dosyaAdi, const QString &bagKodu, bool eskileriSil)
 {
     TNkGenelCmp &g = genel();
+    if (!withinSizeLimit(dosyaAdi))
+        return false;
     // The crop's temporary copy lives as long as the crop component: until the file is stored.
     TNkImageCrop crop;
     QString saklanacak = dosyaAdi;
@@ -106,58 +110,69 @@ bool TNkDBResDosya::sakla(const QString &dosyaAdi, const QString &bagKodu, bool 
         crop.OnShowWindow = OnCropWindow;
         saklanacak = crop.Execute(dosyaAdi);
     }
-    if (!m_kayitQuery->Active())
-        g.DataSetAcInt(m_kayitQuery.get(), {u"NULLVALUE"_s});
+    if (!m_connection->InTransaction())
+        m_connection->StartTransaction();
+    if (eskileriSil) {
+        try {
+            sil(bagKodu);
+        } catch (const NkError &error) {
+            return silinemedi(error, bagKodu);
+        }
+    }
+    bool saklandi = false;
     try {
-        if (!m_connection->InTransaction())
-            m_connection->StartTransaction();
-        // the old files go in the same transaction as the new one comes: a
-        // failure keeps them
-        if (eskileriSil && !eskileriniSil(bagKodu))
-            return false;
-        TNkGenelCmp::GDBAddEditFile(saklanacak, bagKodu, 0, true, 0, true, m_kayitQuery->FieldByName(u"FILEDATA"_s));
+        if (!m_kayitQuery->Active())
+            g.DataSetAcInt(m_kayitQuery.get(), {u"NULLVALUE"_s});
+        saklandi = TNkGenelCmp::GDBAddEditFile(saklanacak, bagKodu, 0, true, 0, true,
+                                               m_kayitQuery->FieldByName(u"FILEDATA"_s));
     } catch (...) {
         m_kayitQuery->Cancel();
         g.TrsRollBack(m_connection.get());
         throw;
     }
+    if (!saklandi) {
+        g.TrsRollBack(m_connection.get());
+        return false;
+    }
     g.TrsCommit(m_connection.get());
     return true;
 }
 
-bool TNkDBResDosya::eskileriniSil(const QString &bagKodu)
+void TNkDBResDosya::sil(const QString &bagKodu)
 {
-    TNkGenelCmp &g = genel();
+    m_kayitQuery->Close();
     TNkAdQuery silme;
     silme.SetConnection(m_connection.get());
     silme.SetSQL(u"DELETE FROM DOSYA WHERE BAGKODU=:P1"_s);
     silme.ParamByName(u"P1"_s).SetAsString(bagKodu);
-    try {
-        silme.ExecSQL();
-    } catch (const NkError &error) {
-        g.TrsRollBack(m_connection.get());
-        HataLogYaz(u"DOSYA silinemedi (%1): %2"_s.arg(bagKodu, error.message()));
-        g.MesajBilgi(g._(u"Dosya silinemedi : "_s) + error.message(), 1);
-        return false;
-    }
-    return true;
+    silme.ExecSQL();
+}
+
+bool TNkDBResDosya::silinemedi(const NkError &error, const QString &bagKodu)
+{
+    TNkGenelCmp &g = genel();
+    g.TrsRollBack(m_connection.get());
+    HataLogYaz(u"DOSYA silinemedi (%1): %2"_s.arg(bagKodu, error.message()));
+    g.MesajBilgi(g._(u"Dosya silinemedi : "_s) + error.message(), 1);
+    return false;
 }
 
 bool TNkDBResDosya::DosyaSil(const QString &bagKodu)
 {
-    m_kayitQuery->Close();
-    if (!m_connection->InTransaction())
-        m_connection->StartTransaction();
-    if (!eskileriniSil(bagKodu))
-        return false;
-    genel().TrsCommit(m_connection.get());
+    try {
+        if (!m_connection->InTransaction())
+            m_connection->StartTransaction();
+        sil(bagKodu);
+        genel().TrsCommit(m_connection.get());
+    } catch (const NkError &error) {
+        return silinemedi(error, bagKodu);
+    }
     return true;
 }
 
 bool TNkDBResDosya::DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu)
 {
-    // a file that will be refused must not cost the owner the files it has
-    return withinSizeLimit(dosyaAdi) && sakla(dosyaAdi, bagKodu, true);
+    return sakla(dosyaAdi, bagKodu, true);
 }
 
 int TNkDBResDosya::GetRecordCount(const QString &bagKodu)

@@ -9,6 +9,7 @@
 
 class TK_ImageCropFormF;
 class TNkAdConnection;
+class NkError;
 class TNkAdQuery;
 
 // Owner keys of the files kept in DOSYA: a prefix naming the kind of
@@ -44,8 +45,8 @@ public:
     // Deletes every file of the owner; a refused delete is logged and shown,
     // and answers false.
     bool DosyaSil(const QString &bagKodu);
-    // Puts the file in place of the owner's files in one transaction: when
-    // storing fails (raising) or is refused, the old files stay.
+    // Puts the file in place of the owner's files in one transaction; on any
+    // failure the owner keeps the files it had.
     bool DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu);
     int GetRecordCount(const QString &bagKodu);
 
@@ -61,12 +62,11 @@ public:
 private:
     TNkGenelCmp &genel() const;
     bool withinSizeLimit(const QString &dosyaAdi) const;
-    // Stores the file, first deleting the owner's files when asked; all in
-    // one transaction.
     bool sakla(const QString &dosyaAdi, const QString &bagKodu, bool eskileriSil);
-    // Deletes the owner's files in the open transaction; a refusal is logged,
-    // shown and rolled back, and answers false.
-    bool eskileriniSil(const QString &bagKodu);
+    // Deletes the owner's files in the open transaction.
+    void sil(const QString &bagKodu);
+    // A refused delete: rolled back, logged and shown; answers false.
+    bool silinemedi(const NkError &error, const QString &bagKodu);
 
     std::unique_ptr<TNkAdConnection> m_connection;
     std::unique_ptr<TNkAdQuery> m_kayitQuery;

@@ -19,17 +19,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-const QStringList fileTable{
-    u"CREATE GENERATOR DOSYA_GEN"_s,
-    u"CREATE TABLE DOSYA (BLKODU BIGINT NOT NULL PRIMARY KEY, BAGKODU VARCHAR(30), DOSYAADI VARCHAR(75), "
-    "FILEDATA BLOB SUB_TYPE 0 SEGMENT SIZE 80, ACIKLAMA VARCHAR(100), OZELKODU VARCHAR(30), ZIPLI_DOSYA SMALLINT, "
-    "DOSYA_KAPASITE INTEGER)"_s,
-};
-
-} // namespace
-
 // Files and pictures of DOSYA in a file database on the private server.
 class TestNkDBDosya : public QObject
 {
@@ -77,7 +66,7 @@ private Q_SLOTS:
         auto setup = m_database->connection();
         setup->Open();
         nkInstallFirebirdBaseObjects(*setup, u"UTF8"_s, u"UNICODE_CI_AI"_s);
-        dbRun(*setup, fileTable);
+        dbRun(*setup, dbFileTable());
         setup.reset();
         m_template = m_database->connection();
         m_genel = std::make_unique<TNkGenelCmp>();
@@ -189,16 +178,16 @@ private Q_SLOTS:
         QCOMPARE(nkReadScalar(m_store->Connection(), u"SELECT DOSYAADI FROM DOSYA"_s).toString(), u"imza.pdf"_s);
     }
 
-    // The new file and the removal of the old one are one transaction: a
-    // new file the database refuses leaves the old one stored.
-    void failedStoreKeepsTheOldFile()
+    // The old file goes in the transaction that stores the new one: a refused
+    // new row leaves the old one in place.
+    void failedStoreKeepsTheOld()
     {
-        const QString key = u"KP_PERSON1_4"_s;
+        const QString key = QString::fromLatin1(NkDosyaAnahtari::SirketLogo) + u"3"_s;
         QVERIFY(m_store->DosyaEkle(document(u"eski.pdf"_s, 100), key));
         auto setup = m_database->connection();
         setup->Open();
-        dbRun(*setup, {u"CREATE EXCEPTION DOSYA_REDDI 'reddedildi'"_s,
-                       u"CREATE TRIGGER DOSYA_EKLENMEZ FOR DOSYA BEFORE INSERT AS BEGIN EXCEPTION DOSYA_REDDI; END"_s});
+        dbRun(*setup, {u"CREATE EXCEPTION DOSYA_RED 'red'"_s,
+                       u"CREATE TRIGGER DOSYA_YENI_RED FOR DOSYA BEFORE INSERT AS BEGIN EXCEPTION DOSYA_RED; END"_s});
         setup.reset();
         m_store->ReOpen();
         QVERIFY_THROWS_EXCEPTION(NkError, m_store->DosyaDegistir(document(u"yeni.pdf"_s, 100), key));

@@ -46,3 +46,12 @@ inline QStringList dbNames(TNkAdConnection &connection)
         result << query.value(0).toString();
     return result;
 }
+
+// The file database's table DOSYA with its generator.
+inline QStringList dbFileTable()
+{
+    return {QStringLiteral("CREATE GENERATOR DOSYA_GEN"),
+            QStringLiteral("CREATE TABLE DOSYA (BLKODU BIGINT NOT NULL PRIMARY KEY, BAGKODU VARCHAR(30), "
+                           "DOSYAADI VARCHAR(75), FILEDATA BLOB SUB_TYPE 0 SEGMENT SIZE 80, ACIKLAMA VARCHAR(100), "
+                           "OZELKODU VARCHAR(30), ZIPLI_DOSYA SMALLINT, DOSYA_KAPASITE INTEGER)")};
+}
