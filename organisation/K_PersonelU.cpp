@@ -14,8 +14,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "formkit/NkFormRegistry.h"
 #include "formkit/NkGenelUi.h"
-#include "organisation/NkAramalar.h"
-#include "organisation/NkAramaSonucu.h"
+#include "organisation/NkModalAramalar.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 #include "organisation/A_SirketAramaU.h"
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/K_CalismaYilU.h"
-#include "organisation/NkAramalar.h"
 #include "organisation/NkBagliKullanicilar.h"
+#include "organisation/NkModalAramalar.h"
 #include "organisation/rights/RightsEditorLinks.h"
 
 using namespace Qt::StringLiterals;

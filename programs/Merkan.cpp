@@ -43,9 +43,9 @@ int main(int argc, char **argv)
     if (anaForm.GercektenKapat)
         return 1;
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
-    nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
+    nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

@@ -1,4 +1,4 @@
-#include "organisation/NkAramalar.h"
+#include "organisation/NkModalAramalar.h"
 
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
