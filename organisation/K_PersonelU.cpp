@@ -4,7 +4,6 @@
 #include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkDBDosya.h"
-#include "controls/NkMainFormCaption.h"
 #include "core/NkExceptionGuard.h"
 #include "core/NkMessageBox.h"
 #include "core/NkTranslation.h"
@@ -20,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <functional>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -73,10 +73,12 @@ void TK_PersonelF::resimDugmeleriniBagla()
     for (const Grup &g : {Grup{Picture::Photo, ui->btnPERRES1, ui->btnPERRES2, ui->btnPERRES3},
                           Grup{Picture::Signature, ui->btnPERIMZA1, ui->btnPERIMZA2, ui->btnPERIMZA3}}) {
         const Picture resim = g.resim;
-        connect(g.ekle, &TsBitBtnNK::OnClick, this, [this, resim] { nkGuard([this, resim] { ResimEkle(resim); }); });
-        connect(g.goster, &TsBitBtnNK::OnClick, this, [this, resim] { nkGuard([this, resim] { ResimGoster(resim); }); });
-        connect(g.kaldir, &TsBitBtnNK::OnClick, this,
-                [this, resim] { nkGuard([this, resim] { ResimKaldir(true, resim); }); });
+        const auto bagla = [this](TsBitBtnNK *dugme, std::function<void()> islem) {
+            connect(dugme, &TsBitBtnNK::OnClick, this, [islem] { nkGuard(islem); });
+        };
+        bagla(g.ekle, [this, resim] { ResimEkle(resim); });
+        bagla(g.goster, [this, resim] { ResimGoster(resim); });
+        bagla(g.kaldir, [this, resim] { ResimKaldir(true, resim); });
     }
 }
 
@@ -97,7 +99,6 @@ void TK_PersonelF::hideEvent(QHideEvent *event)
 
 void TK_PersonelF::FormShow()
 {
-    setWindowTitle(nkMainFormCaption());
     m_data.PersonelForm = this;
     if (!m_data.Personel_Ds->Active())
         m_data.Personel_Ds->Open();

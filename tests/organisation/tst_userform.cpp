@@ -5,16 +5,16 @@
 
 #include "controls/NKAlphaControl.h"
 #include "controls/NkDBDosya.h"
-#include "core/NkMessageBox.h"
 #include "core/db/NkAdQuery.h"
+#include "formkit/NkFormRegistry.h"
+#include "gateway/NkGatewayServer.h"
+#include "grid/NKRXDBGrid.h"
 #include "organisation/A_PersonelAramaU.h"
 #include "organisation/A_SirketAramaU.h"
 #include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/rights/RightsEditorLinks.h"
 #include "organisation/rights/RightsForms.h"
 #include "organisation/rights/TK_PersonelYetkiF.h"
-#include "gateway/NkGatewayServer.h"
-#include "grid/NKRXDBGrid.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/gateway/GatewayFixture.h"
 #include "tests/support/Screenshot.h"
@@ -82,10 +82,8 @@ struct UserCard
     qint64 user(const QString &name, int aktif)
     {
         const qint64 kod = f.scalar(u"SELECT COUNT(*) FROM PERSONEL"_s).toLongLong() + 101;
-        f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (%1, '%2', 'Test', '%2', 'x', %3)"_s
-                   .arg(kod)
-                   .arg(name)
-                   .arg(aktif));
+        f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) "
+               "VALUES (%1, '%2', 'Test', '%2', 'x', %3)"_s.arg(kod).arg(name).arg(aktif));
         f.module->Personel_Ds->Close();
         f.module->Personel_Ds->Open();
         f.module->Personel_Ds->Locate(u"BLKODU"_s, kod);
@@ -206,6 +204,23 @@ private Q_SLOTS:
         QVERIFY(!c.form->isVisible());
         QCOMPARE(c.f.scalar(u"SELECT SOYADI FROM PERSONEL"_s).toString(), u"Kaya"_s);
         QCOMPARE(c.f.module->PersonelForm, nullptr);
+    }
+
+    // The menu opens it by its class name, prepared as every form is.
+    void openedByClassName()
+    {
+        UserCard c;
+        nkPersonelFormunuKaydet(c.files);
+        QPointer<QWidget> opened;
+        FormAc(u"TK_PersonelF"_s, opened, false);
+        std::unique_ptr<QWidget> owner(opened.data());
+        auto *form = qobject_cast<TK_PersonelF *>(opened.data());
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), u"Kullanıcı Kayıtları"_s);
+        QCOMPARE(form->Form().DsPrior->shortcut(), QKeySequence(Qt::Key_PageUp));
+        QCOMPARE(form->Form().DsPost->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F2));
+        QCOMPARE(form->Form().Yetkiler->shortcut(), QKeySequence(Qt::Key_F6));
+        QCOMPARE(c.f.module->PersonelForm, static_cast<NkUserFormLink *>(form));
     }
 
     // "Personel Bul" (F5) moves the form to the user chosen in the search.
@@ -404,8 +419,10 @@ private Q_SLOTS:
         const auto unlink = qScopeGuard([] { RightsEditorLinks::Instance() = {}; });
         f.newCompany(u"A01"_s, {{u"KISA_ADI"_s, u"Alfa"_s}});
         const qint64 beta = f.newCompany(u"B01"_s, {{u"KISA_ADI"_s, u"Beta"_s}});
-        for (const QString &values : {u"1, 'Ali', 'Kaya', 'ali'"_s, u"2, 'Can', 'Er', 'can'"_s, u"3, 'Ece', 'Su', 'ece'"_s})
-            f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (%1, 'x', 1)"_s.arg(values));
+        for (const QString &values :
+             {u"1, 'Ali', 'Kaya', 'ali'"_s, u"2, 'Can', 'Er', 'can'"_s, u"3, 'Ece', 'Su', 'ece'"_s})
+            f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (%1, 'x', 1)"_s.arg(
+                values));
         f.module->Personel_Ds->Close();
         TK_PersonelYetkiF editor;
         editor.show();
