@@ -166,6 +166,7 @@ private Q_SLOTS:
         c.type(c.ui().DBEditE_MAIL, u"ayse@example.com"_s);
         c.ui().PageControl1->setCurrentIndex(1);
         c.type(c.ui().DBEditADRESI, u"Moda Cad. 1"_s);
+        c.type(c.ui().DBEditDOGUM_TARIHI, u"1990-03-15"_s);
         c.key(Qt::Key_F2, Qt::AltModifier);
         QCOMPARE(c.f.dialogs->texts().size(), 1);
         QCOMPARE(c.f.module->Personel_Ds->State(), NkDataSetState::Browse);
@@ -176,6 +177,7 @@ private Q_SLOTS:
                      .toString(),
                  u"Ayse|Kaya|1|ayse@example.com|Moda Cad. 1"_s);
         QCOMPARE(c.f.scalar(u"SELECT USERPWD FROM PERSONEL"_s).toString(), md5(u"gizli"_s));
+        QCOMPARE(c.f.scalar(u"SELECT DOGUM_TARIHI FROM PERSONEL"_s).toDateTime().date(), QDate(1990, 3, 15));
         QCOMPARE(c.ui().DBEditBLKODU->text(), QString::number(kod));
         c.ui().PageControl1->setCurrentIndex(0);
         QVERIFY(!nkSaveScreenshot(c.form->grab(), u"TK_PersonelF"_s).isEmpty());
