@@ -1,6 +1,7 @@
 #include "organisation/K_SirketU.h"
 #include "ui_K_SirketU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkBalloon.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkDBDosya.h"
@@ -80,22 +81,7 @@ TK_SirketF::~TK_SirketF()
 
 void TK_SirketF::alanlariBagla()
 {
-    for (QWidget *kontrol : findChildren<QWidget *>()) {
-        const QString alan = kontrol->property("dataField").toString();
-        if (alan.isEmpty())
-            continue;
-        if (auto *dbEdit = qobject_cast<TNkDBCustomEdit *>(kontrol)) {
-            dbEdit->SetDataSource(m_data.Sirket_S);
-            dbEdit->SetDataField(alan);
-        } else {
-            auto *baglanti = new NkFieldBinding(kontrol, m_data.Sirket_S, alan);
-            baglanti->Values = kontrol->property("dataValues").toStringList();
-            baglanti->Reload();
-        }
-        const NkField *field = m_data.Sirket_Ds->FindField(alan);
-        if (auto *edit = qobject_cast<QLineEdit *>(kontrol); edit && field && field->DataType() == NkDataType::String)
-            edit->setMaxLength(field->Size());
-    }
+    nkBindDataFields(this, m_data.Sirket_S);
     // a memo has no length of its own; the column's holds
     connect(ui->DBMemoADR_DIGER, &QPlainTextEdit::textChanged, this, [this] {
         QPlainTextEdit *memo = ui->DBMemoADR_DIGER;

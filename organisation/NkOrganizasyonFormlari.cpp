@@ -6,6 +6,8 @@
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/K_CalismaYilU.h"
 #include "organisation/NkBagliKullanicilar.h"
+#include "organisation/NkModalAramalar.h"
+#include "organisation/rights/RightsEditorLinks.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,4 +20,6 @@ void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *si
         return new TK_AktifKullanicilarF(sunucu,
                                          [&sunucu, sirketDB] { return nkBagliKullaniciSayisi(sunucu, sirketDB); });
     });
+    RightsEditorLinks::Instance().PersonelAra = nkPersonelAra;
+    RightsEditorLinks::Instance().SirketAra = nkSirketAra;
 }

@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
+#include "organisation/K_PersonelU.h"
 #include "organisation/K_SirketU.h"
 #include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/rights/RightsEditorLinks.h"
@@ -54,6 +55,7 @@ int main(int argc, char **argv)
     nkSMSTanimFormunuKaydet(*anaForm.GenelCmp, data);
     nkMailKuyrukFormunuKaydet(*anaForm.GenelCmp, data);
     nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);
+    nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

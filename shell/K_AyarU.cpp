@@ -1,5 +1,6 @@
 #include "shell/K_AyarU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkDBTimeEdit.h"
 #include "controls/NkMainFormCaption.h"
 #include "controls/NkStorage.h"
@@ -33,7 +34,7 @@ TK_AyarF::TK_AyarF(TNkGenelCmp &genel, TD_Genel &data, TNkStorage &ayarlar, QWid
     ui->setupUi(this);
     ui->EditMAILSMS_INTERVAL->setValidator(new QIntValidator(1, 100, ui->EditMAILSMS_INTERVAL));
     ui->EditMAILGOND_SAYISI->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->EditMAILGOND_SAYISI));
-    nkAlanlariBagla(this, m_data.Ayar_S);
+    nkBindDataFields(this, m_data.Ayar_S);
     for (const auto &[edit, alan] : {std::pair{ui->TimeSMS_BASLAMA_SAATI, u"SMS_BASLAMA_SAATI"_s},
                                      std::pair{ui->TimeSMS_BITIS_SAATI, u"SMS_BITIS_SAATI"_s}}) {
         edit->SetDataField(alan);

@@ -1,5 +1,6 @@
 #include "shell/K_MuhasebeciU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkMainFormCaption.h"
 #include "core/datamodule/D_Genel.h"
@@ -13,31 +14,11 @@
 #include "shell/NkKartBaglama.h"
 #include "ui_K_MuhasebeciU.h"
 
-#include <QKeyEvent>
 #include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Enter in the name moves on, as Tab does.
-class EnterIleGec : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter)
-            return false;
-        static_cast<QWidget *>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-        return true;
-    }
-};
 
 const QString StatuAlani = u"MUHASEBECI_TIPI"_s;
 
@@ -47,7 +28,7 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     : QDialog(parent), m_genel(genel), m_data(data), ui(std::make_unique<Ui::TK_MuhasebeciF>())
 {
     ui->setupUi(this);
-    nkAlanlariBagla(this, m_data.Muhasebeci_S);
+    nkBindDataFields(this, m_data.Muhasebeci_S);
     statuBagla();
     nkGezginBagla(this, m_data.Muhasebeci_Ds);
     TNkGridColumns sutunlar;
@@ -62,7 +43,7 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     }
     ui->NKRXDBGrid1->SetColumns(std::move(sutunlar));
     ui->NKRXDBGrid1->SetDataSource(m_data.Muhasebeci_S);
-    ui->DbAdiSoyadi->installEventFilter(new EnterIleGec(this));
+    nkEnterMovesOn({ui->DbAdiSoyadi});
     addAction(ui->Kapat);
     connect(ui->Kapat, &QAction::triggered, this, &TK_MuhasebeciF::KapatExecute);
     nkCloseQueryDataSets(this, m_genel, {m_data.Muhasebeci_Ds});

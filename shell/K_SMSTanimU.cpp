@@ -1,5 +1,6 @@
 #include "shell/K_SMSTanimU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkDBLangEdit.h"
 #include "controls/NkMainFormCaption.h"
@@ -41,7 +42,7 @@ TK_SMSTanimF::TK_SMSTanimF(TNkGenelCmp &genel, TD_Genel &data, QWidget *parent)
     };
     for (QLineEdit *gun : {ui->EditTAKNRM_GUN_ONCE, ui->EditTAKGCK_GUN_SONRA})
         gun->setValidator(new QIntValidator(1, 60, gun));
-    nkAlanlariBagla(this, SMS_S);
+    nkBindDataFields(this, SMS_S);
     for (const Sekme &sekme : m_sekmeler) {
         sekme.sirketler->SetDataField(sekme.sirketAlani);
         sekme.sirketler->SetDataSource(SMS_S);

@@ -1,5 +1,6 @@
 #include "shell/K_ZamanliGorevlerU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkColor.h"
 #include "controls/NkMainFormCaption.h"
@@ -45,7 +46,7 @@ TK_ZamanliGorevlerF::TK_ZamanliGorevlerF(TNkGenelCmp &genel, TD_Genel &data, QWi
     ui->NKRXDBGrid1->SetColumns({sutun});
     ui->NKRXDBGrid1->SetDataSource(Gorev_S);
     ui->NKRXDBGrid1->SetReadOnly(true);
-    nkAlanlariBagla(this, Gorev_S);
+    nkBindDataFields(this, Gorev_S);
     ui->DBLangEditSIRKET->SetDataField(u"SIRKET_KODLARI"_s);
     ui->DBLangEditSIRKET->SetDataSource(Gorev_S);
     gorevTipiBagla();

@@ -1,6 +1,5 @@
 #include "shell/NkKartBaglama.h"
 
-#include "controls/NkFieldBinding.h"
 #include "core/NkDialogService.h"
 #include "core/NkExceptionGuard.h"
 #include "core/db/NkDataSet.h"
@@ -13,15 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr int BalonSuresiMs = 3000;
-}
-
-void nkAlanlariBagla(QWidget *form, NkDataSource *source)
-{
-    for (QWidget *control : form->findChildren<QWidget *>()) {
-        const QString alan = control->property("dataField").toString();
-        if (!alan.isEmpty())
-            new NkFieldBinding(control, source, alan);
-    }
 }
 
 void nkGezginBagla(QWidget *form, NkDataSet *dataSet)

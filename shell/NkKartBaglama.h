@@ -2,16 +2,11 @@
 #include <QString>
 
 class NkDataSet;
-class NkDataSource;
 class QObject;
 class QWidget;
 class TNkGenelCmp;
 
 // What the card forms of the settings menu share.
-
-// Binds every child control that names its field in the "dataField"
-// property to the source.
-void nkAlanlariBagla(QWidget *form, NkDataSource *source);
 
 // The navigator buttons NavIlk ... NavVazgec of a card form over the dataset;
 // a refused operation (the dataset's checks) has already told the user why.
