@@ -11,6 +11,7 @@
 #include "dblife/ServerObjects.h"
 #include "dblife/StoredProcedures.h"
 #include "dblife/StructureHolders.h"
+#include "organisation/NkBranchCodeStatements.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -667,6 +668,26 @@ private Q_SLOTS:
         dbRun(*connection, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (42, 'C42')"_s});
         QCOMPARE(dbScalar(*connection, u"SELECT BLMODULKODU || ':' || MODUL FROM OFFLINE_UPDATE_LOG"_s).toString(),
                  u"42:CARI"_s);
+    }
+
+    // The branch-code change rewrites these columns in every working year's ERP database.
+    void branchCodeColumnsArePresent()
+    {
+        auto connection = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*connection, schemaOf(u"pelmardb"_s), u"branches.Log"_s), 0);
+        const Tables tables = firebirdCatalogue(*connection);
+        for (const NkBranchCodeColumn &code : nkBranchCodeColumns()) {
+            const auto found = tables.find(code.table);
+            const QString name = code.table + u'.' + code.column;
+            QVERIFY2(found != tables.end() && found->second.count(code.column) == 1, qPrintable(name));
+            QVERIFY2(found->second.at(code.column).startsWith(u"VARCHAR("_s), qPrintable(name));
+        }
+        dbRun(*connection, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (1, 'C1')"_s,
+                            u"INSERT INTO STOK_FIYAT_LISTE (BLKODU) VALUES (1)"_s});
+        dbRun(*connection, nkBranchCodeStatements({}, u"MERKEZ"_s));
+        dbRun(*connection, nkBranchCodeStatements(u"MERKEZ"_s, u"ŞUBE-2"_s));
+        QCOMPARE(dbScalar(*connection, u"SELECT SUBE_KODU FROM CARI"_s).toString(), u"ŞUBE-2"_s);
+        QCOMPARE(dbScalar(*connection, u"SELECT GECERLI_SUBELER FROM STOK_FIYAT_LISTE"_s).toString(), u"ŞUBE-2,"_s);
     }
 };
 
