@@ -322,6 +322,8 @@ private Q_SLOTS:
         QTest::newRow("business ledger") << u"imuhasebedb"_s << u"IMUHASEBE"_s;
         QTest::newRow("human resources") << u"ikaynakdb"_s << u"IKAYNAK"_s;
         QTest::newRow("documents") << u"dosya_2db"_s << u"DOSYA_2"_s;
+        QTest::newRow("company") << u"sirketdb"_s << u"SIRKET"_s;
+        QTest::newRow("file") << u"dosyadb"_s << u"DOSYA"_s;
     }
 
     void namedColumnsArePresent()
@@ -329,17 +331,25 @@ private Q_SLOTS:
         QFETCH(QString, part);
         QFETCH(QString, kind);
         auto connection = createDatabase(part);
-        QCOMPARE(update(*connection, schemaOf(part), u"named_"_s + part + u".Log"_s), 0);
+        const QString log = u"named_"_s + part + u".Log"_s;
+        if (part == u"sirketdb" || part == u"dosyadb") {
+            NkScriptApplier applier(m_genel, *connection, settings(log));
+            applier.ScriptUygula(part == u"sirketdb" ? SirketStr(dbtFirebird) : StrDosya(dbtFirebird), false);
+            QCOMPARE(applier.failures(), 0);
+        } else {
+            QCOMPARE(update(*connection, schemaOf(part), log), 0);
+        }
         const Tables tables = firebirdCatalogue(*connection);
         QFile list(QStringLiteral(MERKAN_TEST_DATA_DIR "/module_columns.tsv"));
         QVERIFY(list.open(QIODevice::ReadOnly));
         int checked = 0;
         for (const QString &line : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QStringList fields = line.split(u'\t');
-            if (line.startsWith(u'#') || fields.size() < 6 || fields[0] != kind)
+            if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
                 continue;
             const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
-            const bool dropped = fields[5].startsWith(u"dropped by"_s);
+            QVERIFY2(!fields[5].isEmpty(), qPrintable(u"no part names "_s + line));
+            const bool dropped = fields[6].startsWith(u"dropped by"_s);
             const auto found = tables.find(table);
             const bool present = found != tables.end() && found->second.count(column) == 1;
             QVERIFY2(present != dropped, qPrintable(line));
