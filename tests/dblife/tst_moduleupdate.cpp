@@ -348,7 +348,7 @@ private Q_SLOTS:
             if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
                 continue;
             const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
-            QVERIFY2(!fields[5].isEmpty(), qPrintable(u"no part names "_s + line));
+            QVERIFY2(!fields[5].isEmpty(), qPrintable(u"no source for "_s + line));
             const bool dropped = fields[6].startsWith(u"dropped by"_s);
             const auto found = tables.find(table);
             const bool present = found != tables.end() && found->second.count(column) == 1;
