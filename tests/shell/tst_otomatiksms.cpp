@@ -103,20 +103,12 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
         m_db.create();
-        // the queue's key source, which the suite's programs that fill the queue have
-        dbRun(m_db.company(), {u"CREATE GENERATOR MAILSMS_KUYRUK"_s});
         const QString log = u"INSERT INTO MAIL_SMS_LOG (BLKODU, MODUL, BLMASKODU, MODUL2, BLMASKODU2, TARIHI) VALUES "
                             "(GEN_ID(MAIL_SMS_LOG_GEN, 1), '%1', %2, '%3', %4, '%5')"_s;
         const QString cari = u"INSERT INTO CARI (BLKODU, ADI, SOYADI, TICARI_UNVANI, CEP_TEL, DOGUM_TARIHI) VALUES "
                              "(%1, '%2', '%3', '%4', '%5', %6)"_s;
         const QString taksit = u"INSERT INTO TAKSITHR (BLKODU, BLCRKODU, VADESI, TUTARI, DOVIZ_BIRIMI, ODEDI, IPTAL) "
                                "VALUES (%1, %2, '%3', %4, '%5', %6, %7)"_s;
-        dbRun(m_db.year(),
-              {u"ALTER TABLE CARI ADD ADI VARCHAR(20), ADD SOYADI VARCHAR(20), ADD CEP_TEL VARCHAR(20), "
-               "ADD DOGUM_TARIHI TIMESTAMP"_s,
-               u"ALTER TABLE CARI_YETKILI ADD CEP_TELEFONU VARCHAR(20), ADD DOGUM_TARIHI TIMESTAMP"_s,
-               u"ALTER TABLE TAKSITHR ADD BLCRKODU BIGINT, ADD DOVIZ_BIRIMI VARCHAR(5), ADD ODEDI SMALLINT, "
-               "ADD IPTAL SMALLINT"_s});
         dbRun(m_db.year(),
               {u"DELETE FROM AYAR"_s, u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI) VALUES (1, 'TL')"_s,
                // birthdays: today; tomorrow; today without a number; today,
