@@ -10,7 +10,9 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/files/InstalledModules.h"
+#include "formkit/NkFormRegistry.h"
 #include "organisation/NkBranchCodeStatements.h"
+#include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/NkSubeKoduDegisimi.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/gateway/GatewayFixture.h"
@@ -259,6 +261,43 @@ private Q_SLOTS:
         } catch (const std::runtime_error &) {
         }
         QCOMPARE(b.f.module->SubeForm, nullptr);
+    }
+
+    // The form opens by its class name; PgUp/PgDn move between branches and
+    // closing over unsaved changes asks first.
+    void openedByNameNavigatesAndAsksOnClose()
+    {
+        BranchFormFixture b({});
+        nkOrganizasyonFormlariniKaydet(*b.server, b.f.module->Sirket_DB);
+        QPointer<QWidget> opened;
+        FormAc(u"TK_SubeF"_s, opened, false);
+        auto *form = qobject_cast<TK_SubeF *>(opened.data());
+        QVERIFY(form);
+        QCOMPARE(b.f.module->SubeForm, form);
+        b.form.reset(form);
+        b.newBranch(u"a"_s, u"Merkez"_s);
+        b.newBranch(u"b"_s, u"Kadıköy"_s);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_PageUp);
+        QCOMPARE(b.branchField(u"SUBE_KODU"_s), u"A"_s);
+        QTest::keyClick(form, Qt::Key_PageDown);
+        QCOMPARE(b.branchField(u"SUBE_KODU"_s), u"B"_s);
+
+        auto *name = b.edit("DBEdit1");
+        name->setFocus();
+        typeText(name, u" Çarşı"_s);
+        b.f.dialogs->clear();
+        b.f.dialogs->answer(NkDialogService::Cancel);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QCOMPARE(b.f.dialogs->texts(), QStringList{u"Kart üzerindeki değişiklikleri kaydetmek ister misiniz?"_s});
+        QVERIFY(form->isVisible());
+        QCOMPARE(b.f.module->SubeForm, form);
+        b.f.dialogs->answer(NkDialogService::No);
+        QTest::keyClick(form, Qt::Key_Escape);
+        QVERIFY(!form->isVisible());
+        QCOMPARE(b.f.module->SubeForm, nullptr);
+        QCOMPARE(b.f.scalar(u"SELECT SUBE_ADI FROM SUBE WHERE SUBE_KODU='B'"_s).toString(), u"Kadıköy"_s);
     }
 
     // Records without a branch in every listed table of the ticked years get
