@@ -11,6 +11,7 @@
 #include "dblife/ServerObjects.h"
 #include "dblife/StoredProcedures.h"
 #include "dblife/StructureHolders.h"
+#include "organisation/NkBranchCodeStatements.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -321,6 +322,8 @@ private Q_SLOTS:
         QTest::newRow("business ledger") << u"imuhasebedb"_s << u"IMUHASEBE"_s;
         QTest::newRow("human resources") << u"ikaynakdb"_s << u"IKAYNAK"_s;
         QTest::newRow("documents") << u"dosya_2db"_s << u"DOSYA_2"_s;
+        QTest::newRow("company") << u"sirketdb"_s << u"SIRKET"_s;
+        QTest::newRow("file") << u"dosyadb"_s << u"DOSYA"_s;
     }
 
     void namedColumnsArePresent()
@@ -328,17 +331,25 @@ private Q_SLOTS:
         QFETCH(QString, part);
         QFETCH(QString, kind);
         auto connection = createDatabase(part);
-        QCOMPARE(update(*connection, schemaOf(part), u"named_"_s + part + u".Log"_s), 0);
+        const QString log = u"named_"_s + part + u".Log"_s;
+        if (part == u"sirketdb" || part == u"dosyadb") {
+            NkScriptApplier applier(m_genel, *connection, settings(log));
+            applier.ScriptUygula(part == u"sirketdb" ? SirketStr(dbtFirebird) : StrDosya(dbtFirebird), false);
+            QCOMPARE(applier.failures(), 0);
+        } else {
+            QCOMPARE(update(*connection, schemaOf(part), log), 0);
+        }
         const Tables tables = firebirdCatalogue(*connection);
         QFile list(QStringLiteral(MERKAN_TEST_DATA_DIR "/module_columns.tsv"));
         QVERIFY(list.open(QIODevice::ReadOnly));
         int checked = 0;
         for (const QString &line : QString::fromUtf8(list.readAll()).split(u'\n')) {
             const QStringList fields = line.split(u'\t');
-            if (line.startsWith(u'#') || fields.size() < 6 || fields[0] != kind)
+            if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
                 continue;
             const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
-            const bool dropped = fields[5].startsWith(u"dropped by"_s);
+            QVERIFY2(!fields[5].isEmpty(), qPrintable(u"no part names "_s + line));
+            const bool dropped = fields[6].startsWith(u"dropped by"_s);
             const auto found = tables.find(table);
             const bool present = found != tables.end() && found->second.count(column) == 1;
             QVERIFY2(present != dropped, qPrintable(line));
@@ -400,8 +411,9 @@ private Q_SLOTS:
             {u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM (SELECT * FROM "
              "MRP_EMIRLERI_FASON_STOK ORDER BY BLSTKODU)"_s, u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s},
             {u"SELECT COUNT(DISTINCT BLKODU) FROM MRP_EMIRLERI_FASON_STOK WHERE BLMASKODU IN (1, 2)"_s, u"2"_s},
-            {u"SELECT LIST(BLCRKODU || ':' || BLCRHRKODU || ':' || BONUS_TUTARI, ' ') FROM (SELECT * FROM BONUSHR ORDER BY BLCRHRKODU)"_s,
-             u"5:1:12.50000000000000 6:3:4.000000000000000"_s},
+            {u"SELECT LIST(BLCRKODU || ':' || BLCRHRKODU || ':' || BONUS_TUTARI || ':' || SILINDI || ':' || OFFLINE_DURUM, ' ') "
+             "FROM (SELECT * FROM BONUSHR ORDER BY BLCRHRKODU)"_s,
+             u"5:1:12.50000000000000:0:0 6:3:4.000000000000000:0:0"_s},
             {u"SELECT COUNT(DISTINCT BLKODU) FROM BONUSHR"_s, u"2"_s},
             {u"SELECT LIST(MODUL || '=' || ALAN_ADI, ' ') FROM (SELECT * FROM ZORUNLU_ALANLAR ORDER BY MODUL)"_s,
              u"CARI=CARIKODU IRSALIYE_1=BELGE_NO IRSALIYE_2=BELGE_NO IRSALIYE_3=BELGE_NO SIPARIS_1=TARIHI "
@@ -667,6 +679,26 @@ private Q_SLOTS:
         dbRun(*connection, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (42, 'C42')"_s});
         QCOMPARE(dbScalar(*connection, u"SELECT BLMODULKODU || ':' || MODUL FROM OFFLINE_UPDATE_LOG"_s).toString(),
                  u"42:CARI"_s);
+    }
+
+    // The branch-code change rewrites these columns in every working year's ERP database.
+    void branchCodeColumnsArePresent()
+    {
+        auto connection = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*connection, schemaOf(u"pelmardb"_s), u"branches.Log"_s), 0);
+        const Tables tables = firebirdCatalogue(*connection);
+        for (const NkBranchCodeColumn &code : nkBranchCodeColumns()) {
+            const auto found = tables.find(code.table);
+            const QString name = code.table + u'.' + code.column;
+            QVERIFY2(found != tables.end() && found->second.count(code.column) == 1, qPrintable(name));
+            QVERIFY2(found->second.at(code.column).startsWith(u"VARCHAR("_s), qPrintable(name));
+        }
+        dbRun(*connection, {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (1, 'C1')"_s,
+                            u"INSERT INTO STOK_FIYAT_LISTE (BLKODU) VALUES (1)"_s});
+        dbRun(*connection, nkBranchCodeStatements({}, u"MERKEZ"_s));
+        dbRun(*connection, nkBranchCodeStatements(u"MERKEZ"_s, u"ŞUBE-2"_s));
+        QCOMPARE(dbScalar(*connection, u"SELECT SUBE_KODU FROM CARI"_s).toString(), u"ŞUBE-2"_s);
+        QCOMPARE(dbScalar(*connection, u"SELECT GECERLI_SUBELER FROM STOK_FIYAT_LISTE"_s).toString(), u"ŞUBE-2,"_s);
     }
 };
 
