@@ -1,11 +1,21 @@
 #include "tests/organisation/ErpYearFixture.h"
 
+#include "dblife/ErpRoutines.h"
+#include "dblife/ModuleSchemas.h"
+#include "dblife/ScriptApplier.h"
+#include "dblife/ServerObjects.h"
+#include "dblife/StructureHolders.h"
 #include "organisation/NkBranchCodeStatements.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSqlQuery>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -44,38 +54,62 @@ QMap<QString, QStringList> codeColumnsByTable()
 
 } // namespace
 
-void erpCompleteBranchColumns(const QString &file)
+namespace {
+
+const QString collation = u"PXW_TURK_CI_AI"_s;
+
+void bringToVersion(const QString &file, TNkGenelCmp &genel, TNkAdConnection &company, qint64 sirketBlKodu,
+                    const QString &logPath)
 {
     auto connection = TestDatabase::connectionTo(file);
     connection->Open();
-    const QMap<QString, QStringList> tables = codeColumnsByTable();
-    QStringList statements;
-    for (auto it = tables.begin(); it != tables.end(); ++it) {
-        const bool tableThere =
-            dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(it.key()))
-                .toInt() > 0;
-        if (!tableThere) {
-            QStringList columns;
-            for (const QString &column : it.value())
-                columns << column + u" VARCHAR(250)"_s;
-            statements << u"CREATE TABLE %1 (%2)"_s.arg(it.key(), columns.join(u", "_s));
-            continue;
-        }
-        for (const QString &column : it.value()) {
-            const QVariant type = [&]() -> QVariant {
-                QSqlQuery q(connection->Database());
-                q.exec(u"SELECT F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-                       "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME='%1' AND "
-                       "RF.RDB$FIELD_NAME='%2'"_s.arg(it.key(), column));
-                return q.next() ? q.value(0) : QVariant();
-            }();
-            if (type.isNull())
-                statements << u"ALTER TABLE %1 ADD %2 VARCHAR(250)"_s.arg(it.key(), column);
-            else if (type.toInt() != 37 && type.toInt() != 14)
-                statements << u"ALTER TABLE %1 ALTER %2 TYPE VARCHAR(250)"_s.arg(it.key(), column);
-        }
+    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);
+    const auto schemas = nkModuleSchemas();
+    const auto erp = std::find_if(schemas.begin(), schemas.end(),
+                                  [](const NkModuleSchema &schema) { return schema.creationPart == u"pelmardb"_s; });
+    NkScriptApplier applier(genel, *connection, {{dbtFirebird, collation, false, {}}, NkUpdateMode::Normal, logPath});
+    applier.ScriptUygula(nkModuleHolder(erp->genericHolder), true);
+    applier.ScriptUygula(nkModuleHolder(erp->firebirdHolder), false,
+                         nkErpRoutines(genel, *connection, company, [sirketBlKodu] { return sirketBlKodu; }));
+    if (applier.failures() > 0)
+        throw std::runtime_error("ERP structure update failed, see " + logPath.toStdString());
+}
+
+// The versioned database of this test run, removed when the run ends.
+struct VersionedErp
+{
+    QString folder;
+    QString file;
+    ~VersionedErp()
+    {
+        if (!folder.isEmpty())
+            QDir(folder).removeRecursively();
     }
-    dbRun(*connection, statements);
+};
+
+} // namespace
+
+void erpVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel,
+                          TNkAdConnection &company, qint64 sirketBlKodu)
+{
+    static VersionedErp erp;
+    if (erp.file.isEmpty()) {
+        const QString folder = TestDatabase::folder() + u"/erp_"_s + QUuid::createUuid().toString(QUuid::Id128);
+        openFolderToServer(folder, folder);
+        writeFirebirdCreationArchive(programFolder);
+        const QString file = folder + u"/PELMAR.FDB"_s;
+        NkDatabaseCreator(testCreationSettings(programFolder))
+            .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, collation, {});
+        erp.folder = folder;
+        bringToVersion(file, genel, company, sirketBlKodu, programFolder + u"ERP.Log"_s);
+        erp.file = file;
+    }
+    QDir().mkpath(QFileInfo(target).path());
+    if (!QFile::copy(erp.file, target))
+        throw std::runtime_error("cannot copy the ERP database to " + target.toStdString());
+    // the server's own user opens it
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
 }
 
 void erpFill(const QString &file, const QList<ErpCase> &cases)

@@ -14,8 +14,14 @@ struct ErpCase
     QVariant list;
 };
 
-// Adds the branch-code columns (as texts) the ERP description lacks.
-void erpCompleteBranchColumns(const QString &file);
+class TNkAdConnection;
+class TNkGenelCmp;
+
+// Puts a working year's ERP database at the path: made from the creation
+// part and brought to the version of the module scripts as the structure
+// update does, once per test run (raises when an item fails), then copied.
+void erpVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel,
+                          TNkAdConnection &company, qint64 sirketBlKodu);
 
 void erpFill(const QString &file, const QList<ErpCase> &cases);
 

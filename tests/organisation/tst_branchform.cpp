@@ -9,7 +9,6 @@
 #include "core/NkMessageBox.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkSqlTranslate.h"
-#include "core/files/InstalledModules.h"
 #include "formkit/NkFormRegistry.h"
 #include "organisation/NkBranchCodeStatements.h"
 #include "organisation/NkOrganizasyonFormlari.h"
@@ -100,13 +99,11 @@ public:
     explicit BranchFormFixture(const QList<int> &years, int ynokc = 0)
     {
         f.start();
-        if (!years.isEmpty()) {
-            f.createDatabasesForReal();
-            nkInstalledModules() = NkInstalledModules{true, false, false, false};
-        }
         company = f.newCompany(u"ABC"_s, {{u"YNOKC_KULLAN"_s, ynokc}});
-        for (int year : years)
+        for (int year : years) {
             f.newYear(year);
+            erpVersionedDatabase(erpFile(year), f.programFolder.path(), f.genel, *f.module->Sirket_DB, company);
+        }
         f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES "
                "(1, 'Ali', 'Kaya', 'ali', 'X', 1)"_s);
         f.exec(u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES "
@@ -179,11 +176,7 @@ private:
 
 private Q_SLOTS:
     void init() { REQUIRE_TEST_DATABASE(); }
-    void cleanup()
-    {
-        nkInstalledModules() = {};
-        QLocale::setDefault(QLocale::c());
-    }
+    void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void editKeys_data()
     {
@@ -306,10 +299,8 @@ private Q_SLOTS:
     {
         BranchFormFixture b({2023, 2024});
         const QList<ErpCase> before{{QVariant(), QVariant()}, {u""_s, u""_s}, {u"B"_s, u"B,"_s}};
-        for (int year : {2023, 2024}) {
-            erpCompleteBranchColumns(b.erpFile(year));
+        for (int year : {2023, 2024})
             erpFill(b.erpFile(year), before);
-        }
         b.form->show();
         b.newBranch(u"a"_s, u"Merkez"_s);
         b.f.dialogs->clear();
@@ -345,10 +336,8 @@ private Q_SLOTS:
     {
         BranchFormFixture b({2023, 2024});
         const QList<ErpCase> before{{u"A"_s, u"B,A,C,"_s}, {u"B"_s, u"A,"_s}, {u"AB"_s, u"AB,"_s}};
-        for (int year : {2023, 2024}) {
-            erpCompleteBranchColumns(b.erpFile(year));
+        for (int year : {2023, 2024})
             erpFill(b.erpFile(year), before);
-        }
         b.form->show();
         b.newBranch(u"a"_s, u"Merkez"_s);
         b.newBranch(u"b"_s, u"Kadıköy"_s);
@@ -433,7 +422,6 @@ private Q_SLOTS:
     void deletionClearsTheCode()
     {
         BranchFormFixture b({2023, 2024});
-        erpCompleteBranchColumns(b.erpFile(2023));
         erpFill(b.erpFile(2023), {{u"A"_s, u"B,A,C,"_s}, {u"B"_s, u"A,"_s}, {QVariant(), QVariant()}});
         QVERIFY(QFile::remove(b.erpFile(2024)));
         b.form->show();
