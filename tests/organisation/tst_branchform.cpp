@@ -6,6 +6,7 @@
 #include "controls/NKFormHeader.h"
 #include "controls/NkCheckListBox.h"
 #include "controls/NkDualListBoxU.h"
+#include "core/NkExceptionGuard.h"
 #include "core/NkMessageBox.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkSqlTranslate.h"
@@ -23,10 +24,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QLineEdit>
 #include <QLocale>
@@ -437,6 +441,32 @@ private Q_SLOTS:
         QCOMPARE(erpValues(b.erpFile(2023)),
                  erpExpected({{u""_s, u"B,C,"_s}, {u"B"_s, u""_s}, {QVariant(), QVariant()}}));
         QCOMPARE(branchCodes(b), QStringList{u"B"_s});
+    }
+
+    // A year whose database cannot be opened stops the deletion before any
+    // year changes; the error reaches the error handler and the row stays.
+    void unopenableYearKeepsTheBranch()
+    {
+        BranchFormFixture b({});
+        b.f.newYear(2023);
+        QVERIFY(QDir().mkpath(QFileInfo(b.erpFile(2023)).path()));
+        QFile broken(b.erpFile(2023));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a database");
+        broken.close();
+        QStringList errors;
+        auto previous = nkInstallErrorReporter([&errors](const NkErrorReport &report) { errors << report.message; });
+        const auto restore = qScopeGuard([&previous] { nkInstallErrorReporter(previous); });
+        b.form->show();
+        b.newBranch(u"a"_s, u"Merkez"_s);
+        b.f.dialogs->clear();
+        b.f.dialogs->answer(NkDialogService::Yes);
+        b.trigger("Sil");
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(b.f.dialogs->texts(), QStringList{u"Bu kaydı silmek istediğinizden emin misiniz?"_s});
+        QCOMPARE(branchCodes(b), QStringList{u"A"_s});
+        QCOMPARE(b.branchField(u"SUBE_KODU"_s), u"A"_s);
+        QVERIFY(b.form->isEnabled());
     }
 
     // The picker offers the active users (the gateway's list) and the known
