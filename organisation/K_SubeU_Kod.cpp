@@ -82,14 +82,19 @@ QList<NkSubeKoduYili> TK_SubeF::secilenYillar() const
     const NkDatabaseLayout &duzen = nkCurrentLayout();
     const QString desen = duzen.DBAdlari().PelmarDBAdi;
     QList<NkSubeKoduYili> secilen;
+    NkDataSet *yilDs = m_data.Yil_Ds;
+    if (!yilDs->Active())
+        return secilen;
+    const NkBookmark yer = yilDs->GetBookmark();
     const QStringList yillar = ui->CheckListYIL->Captions();
     for (int i = 0; i < yillar.size(); ++i) {
-        if (!ui->CheckListYIL->Checked(i)
-            || !m_data.Yil_Ds->Locate(u"CALISMA_YILI"_s, QVariant(yillar.at(i).toInt())))
+        if (!ui->CheckListYIL->Checked(i) || !yilDs->Locate(u"CALISMA_YILI"_s, QVariant(yillar.at(i).toInt())))
             continue;
-        const NkCompanyYear yil = NkCompanyYear::fromDataSets(*m_data.Sirket_Ds, *m_data.Yil_Ds);
+        const NkCompanyYear yil = NkCompanyYear::fromDataSets(*m_data.Sirket_Ds, *yilDs);
         secilen.append({yil.calismaYili, duzen.VeritabaniYolu(desen, u"S"_s, yil)});
     }
+    if (yilDs->BookmarkValid(yer))
+        yilDs->GotoBookmark(yer);
     return secilen;
 }
 

@@ -80,19 +80,6 @@ void click(QWidget *window, const char *name)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-// The year panel's years as shown, then "Uygula" with the years unticked.
-[[nodiscard]] std::unique_ptr<QTimer> applyYears(QStringList *shown, const QStringList &untick = {})
-{
-    return whenModal([shown, untick](QWidget *window) {
-        auto *years = window->findChild<TNkCheckListBox *>(u"CheckListYIL"_s);
-        *shown = years->Captions();
-        for (int i = 0; i < years->count(); ++i)
-            if (untick.contains(years->Captions().at(i)))
-                years->SetChecked(i, false);
-        click(window, "ButtonUygula");
-    });
-}
-
 } // namespace
 
 // A company ABC with its working years and their ERP databases, users and
@@ -311,8 +298,18 @@ private Q_SLOTS:
         b.f.dialogs->answer(NkDialogService::Yes);
         b.f.dialogs->answer(NkDialogService::Yes);
         QStringList years;
-        const auto watch = applyYears(&years, {u"2024"_s});
+        QString title;
+        const auto watch = whenModal([&years, &title](QWidget *window) {
+            title = window->findChild<TNKFormHeader *>()->Title();
+            auto *list = window->findChild<TNkCheckListBox *>(u"CheckListYIL"_s);
+            years = list->Captions();
+            QVERIFY(list->Checked(0) && list->Checked(1));
+            QVERIFY(!nkSaveScreenshot(window->grab(), u"TK_SubeF_CalismaYiliSecimi"_s).isEmpty());
+            list->SetChecked(1, false);
+            click(window, "ButtonUygula");
+        });
         b.trigger("Esitle");
+        QCOMPARE(title, u"Çalışma Yılı Seçimi"_s);
         QCOMPARE(years, (QStringList{u"2023"_s, u"2024"_s}));
         QCOMPARE(b.f.dialogs->texts(),
                  (QStringList{u"Dikkat : Bu işlem şube sisteminden önceki oluşan\r\nkayıtları aktif şubeye "
