@@ -5,6 +5,7 @@
 #include "organisation/A_SirketAramaU.h"
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/K_CalismaYilU.h"
+#include "organisation/K_SubeU.h"
 #include "organisation/NkBagliKullanicilar.h"
 #include "organisation/NkModalAramalar.h"
 #include "organisation/rights/RightsEditorLinks.h"
@@ -16,6 +17,7 @@ void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *si
     NkFormRegistry::Register<TK_CalismaYilF>();
     NkFormRegistry::Register<TA_SirketAramaF>();
     NkFormRegistry::Register<TA_PersonelAramaF>();
+    NkFormRegistry::Register(u"TK_SubeF"_s, [&sunucu] { return new TK_SubeF(sunucu); });
     NkFormRegistry::Register(u"TK_AktifKullanicilarF"_s, [&sunucu, sirketDB] {
         return new TK_AktifKullanicilarF(sunucu,
                                          [&sunucu, sirketDB] { return nkBagliKullaniciSayisi(sunucu, sirketDB); });
