@@ -3,9 +3,9 @@
 #include "organisation/K_SubeU.h"
 #include "ui_K_SubeU.h"
 
+#include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
 #include "controls/NkDualListDialog.h"
-#include "controls/NkFieldBinding.h"
 #include "controls/NkMainFormCaption.h"
 #include "core/NkExceptionGuard.h"
 #include "core/NkTranslation.h"
@@ -53,14 +53,10 @@ TK_SubeF::~TK_SubeF()
 
 void TK_SubeF::alanlariBagla()
 {
-    for (QWidget *control : findChildren<QWidget *>()) {
-        const QString alan = control->property("dataField").toString();
-        if (alan.isEmpty())
-            continue;
-        new NkFieldBinding(control, m_data.Sube_S, alan);
-        if (qobject_cast<QLineEdit *>(control))
+    nkBindDataFields(this, m_data.Sube_S);
+    for (QWidget *control : findChildren<QWidget *>())
+        if (qobject_cast<QLineEdit *>(control) && !control->property("dataField").toString().isEmpty())
             new NkKartTuslari(control, control == ui->EditSUBEKODU);
-    }
 }
 
 // A refused post or deletion (the data module's checks) has already told
