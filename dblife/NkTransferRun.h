@@ -34,6 +34,7 @@ struct NkTransferResult
 {
     QList<NkTransferProblem> problems; // what could not move, in the order found
     QString error;                     // what ended the copy early; empty when it ran to its end
+    QString logPath;                   // "DBTransfer.Log" when anything is listed
 
     bool Succeeded() const { return problems.isEmpty() && error.isEmpty(); }
     // "Transfer İşlemi Tamamlandı." or the failure message naming the count and the list.
@@ -52,6 +53,8 @@ struct NkTransferSettings
     // Detaches the SQL Server databases whose files lie in the folder before
     // they are removed (TD_Genel.MSSQLVeritabanlariniAyir); unused under Firebird.
     std::function<void(const QString &folder)> detachFolder;
+    // Closes the file store on the target's file database (TNkDBResDosya.Close).
+    std::function<void()> closeFileStore;
 };
 
 // The engine transfer's second run, without widgets: the company and file
