@@ -73,6 +73,9 @@ QString NkTransferResult::Message() const
 NkTransferRun::NkTransferRun(TNkGenelCmp &genel, TD_Genel &data, NkTransferSettings settings)
     : d(std::make_unique<Private>(genel, data, std::move(settings)))
 {
+    // the source is only read; the server refuses any write through it
+    d->sourceDb.SetReadOnly(true);
+    d->sourceSrDb.SetReadOnly(true);
 }
 
 NkTransferRun::~NkTransferRun() = default;

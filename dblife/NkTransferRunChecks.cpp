@@ -23,6 +23,7 @@ struct SourceCheck
     void requireCurrent(NkTransferKind kind, const NkCompanyYear &year = {}) const
     {
         TNkAdConnection connection;
+        connection.SetReadOnly(true);
         source.Configure(connection, kind, year);
         const QString name = source.DatabaseName(kind, year);
         qint64 version = -1;
@@ -56,6 +57,7 @@ QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSi
         check.requireCurrent(NkTransferKind::SRK);
         check.requireCurrent(NkTransferKind::D1);
         TNkAdConnection company;
+        company.SetReadOnly(true);
         source.Configure(company, NkTransferKind::SRK);
         company.Open();
         TNkAdQuery years;

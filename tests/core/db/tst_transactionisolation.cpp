@@ -1,3 +1,4 @@
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void connectionTransactionsAreReadCommitted();
     void startsKeepTheirOwnParameters_data();
     void startsKeepTheirOwnParameters();
+    void readOnlyConnectionCannotWrite_data();
+    void readOnlyConnectionCannotWrite();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -175,6 +178,36 @@ void TestTransactionIsolation::startsKeepTheirOwnParameters()
     const QString started = transactionTraits(transaction);
     isc_rollback_transaction(status, &transaction);
     QCOMPARE(started, traits);
+}
+
+void TestTransactionIsolation::readOnlyConnectionCannotWrite_data()
+{
+    QTest::addColumn<bool>("explicitTransaction");
+    QTest::newRow("default transaction") << true;
+    QTest::newRow("statement on its own") << false;
+}
+
+void TestTransactionIsolation::readOnlyConnectionCannotWrite()
+{
+    QFETCH(bool, explicitTransaction);
+    auto reader = m_database->connection();
+    reader->SetReadOnly(true);
+    reader->Open();
+    if (explicitTransaction)
+        reader->StartTransaction();
+    QCOMPARE(dbScalar(*reader, u"SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || MON$READ_ONLY "
+                               "FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"_s)
+                 .toString(),
+             u"2 -1 1"_s);
+    QVERIFY_THROWS_EXCEPTION(NkError, reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi'"_s));
+    reader->Close();
+    QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"bir"_s);
+
+    // the handle the client library may give the next attachment is not read-only any more
+    reader->SetReadOnly(false);
+    reader->Open();
+    reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi' WHERE ID = 1"_s);
+    QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"yazildi"_s);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestTransactionIsolation)
