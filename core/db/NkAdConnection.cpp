@@ -176,8 +176,6 @@ void TNkAdConnection::Open()
         throw NkDbError(message, {}, db.lastError().nativeErrorCode());
     }
     m_inTransaction = false;
-    if (m_readOnly && usesFirebirdClient())
-        platform::firebirdSetReadOnly(db.driver()->handle().value<unsigned int>(), true);
     for (const QString &statement : SessionSetupStatements(Dialect()))
         ExecuteDirect(statement);
     GetServerVersion();
@@ -213,9 +211,7 @@ QString TNkAdConnection::detach(QSqlDatabase &db)
     // then does nothing
     if (!usesFirebirdClient())
         return {};
-    const unsigned int handle = db.driver()->handle().value<unsigned int>();
-    platform::firebirdSetReadOnly(handle, false);
-    return platform::firebirdDetach(handle);
+    return platform::firebirdDetach(db.driver()->handle().value<unsigned int>());
 }
 
 QString TNkAdConnection::GetServerVersion()

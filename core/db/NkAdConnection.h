@@ -44,10 +44,6 @@ public:
     NkConnectionParams &Params() { return m_params; }
     const NkConnectionParams &Params() const { return m_params; }
 
-    // A Firebird connection that only reads: its transactions are read-only,
-    // so the server refuses any write through it. Set before it opens.
-    void SetReadOnly(bool readOnly) { m_readOnly = readOnly; }
-
     bool Connected() const;
     void SetConnected(bool connected);
     void Open();
@@ -111,7 +107,6 @@ private:
     QString m_connectionName;
     QString m_serverVersion;
     bool m_inTransaction = false;
-    bool m_readOnly = false;
     unsigned int m_firebirdTransaction = 0;
     // Qt hands a connection's database only to the thread that added it.
     mutable QThread *m_ownerThread = nullptr;

@@ -1,11 +1,13 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "platform/FirebirdReadCommitted.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <ibase.h>
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTest>
 
@@ -190,23 +192,22 @@ void TestTransactionIsolation::readOnlyConnectionCannotWrite_data()
 void TestTransactionIsolation::readOnlyConnectionCannotWrite()
 {
     QFETCH(bool, explicitTransaction);
-    auto reader = m_database->connection();
-    reader->SetReadOnly(true);
-    reader->Open();
+    const unsigned int handle = m_reader->Database().driver()->handle().value<unsigned int>();
+    platform::firebirdSetReadOnly(handle, true);
+    const auto unmark = qScopeGuard([handle] { platform::firebirdSetReadOnly(handle, false); });
     if (explicitTransaction)
-        reader->StartTransaction();
-    QCOMPARE(dbScalar(*reader, u"SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || MON$READ_ONLY "
-                               "FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"_s)
+        m_reader->StartTransaction();
+    QCOMPARE(dbScalar(*m_reader, u"SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || MON$READ_ONLY "
+                                 "FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"_s)
                  .toString(),
              u"2 -1 1"_s);
-    QVERIFY_THROWS_EXCEPTION(NkError, reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi'"_s));
-    reader->Close();
+    QVERIFY_THROWS_EXCEPTION(NkError, m_reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi'"_s));
+    if (explicitTransaction)
+        m_reader->Rollback();
     QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"bir"_s);
 
-    // the handle the client library may give the next attachment is not read-only any more
-    reader->SetReadOnly(false);
-    reader->Open();
-    reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi' WHERE ID = 1"_s);
+    platform::firebirdSetReadOnly(handle, false);
+    m_reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi' WHERE ID = 1"_s);
     QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"yazildi"_s);
 }
 
