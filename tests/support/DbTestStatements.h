@@ -1,8 +1,10 @@
 #pragma once
 #include "core/db/NkAdConnection.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <stdexcept>
@@ -35,12 +37,12 @@ inline void dbCreateNames(TNkAdConnection &connection, const QStringList &names)
     dbRun(connection, statements);
 }
 
-// The names of KAYIT in their order.
-inline QStringList dbNames(TNkAdConnection &connection)
+// The first column of every row of a statement.
+inline QStringList dbColumn(TNkAdConnection &connection, const QString &sql)
 {
     QSqlQuery query(connection.Database());
-    if (!query.exec(QStringLiteral("SELECT AD FROM KAYIT ORDER BY ID")))
-        throw std::runtime_error(query.lastError().text().toStdString());
+    if (!query.exec(sql))
+        throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     QStringList result;
     while (query.next())
         result << query.value(0).toString();
@@ -54,4 +56,37 @@ inline QStringList dbFileTable()
             QStringLiteral("CREATE TABLE DOSYA (BLKODU BIGINT NOT NULL PRIMARY KEY, BAGKODU VARCHAR(30), "
                            "DOSYAADI VARCHAR(75), FILEDATA BLOB SUB_TYPE 0 SEGMENT SIZE 80, ACIKLAMA VARCHAR(100), "
                            "OZELKODU VARCHAR(30), ZIPLI_DOSYA SMALLINT, DOSYA_KAPASITE INTEGER)")};
+}
+
+// The names of KAYIT in their order.
+inline QStringList dbNames(TNkAdConnection &connection)
+{
+    return dbColumn(connection, QStringLiteral("SELECT AD FROM KAYIT ORDER BY ID"));
+}
+
+// Every row of a table as text, in a fixed order: equal tables give equal lists.
+inline QStringList dbTableRows(TNkAdConnection &connection, const QString &table)
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QStringList rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QStringList values;
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant value = record.value(i);
+            values << record.fieldName(i) + u'='
+                          + (value.isNull() ? QStringLiteral("<null>")
+                             : value.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(QCryptographicHash::hash(value.toByteArray(),
+                                                                                QCryptographicHash::Md5).toHex())
+                                 : value.toString());
+        }
+        values.sort();
+        rows << values.join(u'|');
+    }
+    rows.sort();
+    return rows;
 }
