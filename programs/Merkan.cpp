@@ -44,6 +44,7 @@ int main(int argc, char **argv)
     nkOrganizasyonFormlariniKaydet(*anaForm.WSocketServer1, data.Sirket_DB);
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
+    anaForm.TransferFormunuKaydet(data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
