@@ -16,7 +16,9 @@
 #include "tests/support/TestMain.h"
 #include "ui_K_DBTransferU.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -92,16 +94,18 @@ void showAndPrepare(TK_DBTransferF &form)
     QTRY_VERIFY(!form.Form().EditUser->text().isEmpty() || !form.isVisible());
 }
 
-// A source installation on the private server that passes the checks before
-// the restart: its company and file databases at the program's version.
-void createCurrentSource(const BackupInstallation &installation)
+// A source installation on the private server: its company and file
+// databases at the program's version (the checks before the restart pass), or
+// the company database that many versions behind.
+void createSource(const BackupInstallation &installation, int versionsBehind = 0)
 {
     const QString company = installation.createDatabase(u"Database_FB/SIRKET.FDB"_s, {});
     const QString files = installation.createDatabase(u"Database_FB/DOSYA.FDB"_s, {});
-    const auto atVersion = [](TNkAdConnection &connection, NkTransferKind kind) {
+    const auto atVersion = [versionsBehind](TNkAdConnection &connection, NkTransferKind kind) {
         nkInstallFirebirdBaseObjects(connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        const qint64 behind = kind == NkTransferKind::SRK ? versionsBehind : 0;
         return QStringList{u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH %1"_s.arg(
-            nkTransferProgramVersion(kind, dbtFirebird))};
+            nkTransferProgramVersion(kind, dbtFirebird) - behind)};
     };
     auto connection = TestDatabase::connectionTo(company);
     connection->Open();
@@ -116,6 +120,13 @@ void createCurrentSource(const BackupInstallation &installation)
     connection->Open();
     dbRun(*connection, atVersion(*connection, NkTransferKind::D1));
     connection->Close();
+}
+
+void writeSettings(const BackupInstallation &installation)
+{
+    QFile settings(installation.iniDir + u"merkan.ini"_s);
+    if (!settings.open(QIODevice::WriteOnly | QIODevice::Truncate) || settings.write(settingsContent) < 0)
+        QFAIL("merkan.ini not written");
 }
 
 } // namespace
@@ -262,14 +273,9 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         BackupInstallation installation;
-        createCurrentSource(installation);
+        createSource(installation);
         ProgramFolderScope program(installation.programDir);
-        QFile(installation.iniDir + u"merkan.ini"_s).remove();
-        {
-            QFile settings(installation.iniDir + u"merkan.ini"_s);
-            QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write(settingsContent);
-        }
+        writeSettings(installation);
         auto dialogs = ScriptedDialogs::install();
         dialogs->answer(NkDialogService::Yes);
         TNkGenelCmp genel;
@@ -299,6 +305,52 @@ private Q_SLOTS:
         QCOMPARE(kept.readAll(), settingsContent + "ADMINPWD=" + TestDatabase::password().toUtf8() + "\r\n");
         QVERIFY(isOwnerOnly(kept.fileName()));
         QVERIFY(!form.isVisible());
+    }
+
+    // Confirmed, but the source is behind the program's structure version or
+    // its settings cannot be kept aside: the message, and the program goes on
+    // as it was.
+    void firstRunStopsWhenTheSourceCannotBeHandedOver_data()
+    {
+        QTest::addColumn<int>("versionsBehind");
+        QTest::addColumn<bool>("keptCopyBlocked");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("source behind") << 1 << false
+                                       << u"Veritabanı programın yapı sürümünde değil, önce veritabanlarını "
+                                          "güncelleyiniz : "_s;
+        QTest::newRow("kept copy blocked") << 0 << true << u"merkan_OLD.ini yazılamadı"_s;
+    }
+    void firstRunStopsWhenTheSourceCannotBeHandedOver()
+    {
+        QFETCH(int, versionsBehind);
+        QFETCH(bool, keptCopyBlocked);
+        QFETCH(QString, message);
+        REQUIRE_TEST_DATABASE();
+        BackupInstallation installation;
+        createSource(installation, versionsBehind);
+        ProgramFolderScope program(installation.programDir);
+        writeSettings(installation);
+        if (keptCopyBlocked)
+            QVERIFY(QDir().mkpath(installation.iniDir + u"merkan_OLD.ini/dolu"_s));
+        auto dialogs = ScriptedDialogs::install();
+        dialogs->answer(NkDialogService::Yes);
+        TNkGenelCmp genel;
+        TD_Genel data;
+        RecordingMainForm main;
+        main.settingsFolder = genel.IniDizini();
+        TK_DBTransferF form(genel, data, main.links());
+        showAndPrepare(form);
+        form.Form().EditUser->setText(TestDatabase::user());
+        form.Form().EditPass->setText(TestDatabase::password());
+        form.BtnSTARTClick();
+
+        const QStringList texts = dialogs->texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.last().contains(message), qPrintable(texts.last()));
+        QCOMPARE(main.calls, (QStringList{u"sunucu kapali"_s, u"surum"_s, u"sunucu acik"_s}));
+        QVERIFY(QFile::exists(installation.iniDir + u"merkan.ini"_s));
+        QVERIFY(!QFileInfo(installation.iniDir + u"merkan_OLD.ini"_s).isFile());
+        QVERIFY(form.isVisible());
     }
 
     // The second run copies at once; a copy that cannot go on is rolled back:
