@@ -126,6 +126,17 @@ QStringList NkTransferCopier::TableNames(TNkAdConnection &connection)
     return tables;
 }
 
+QStringList NkTransferCopier::IdentityTables(TNkAdConnection &connection)
+{
+    if (connection.Dialect() != NkDialect::SqlServer)
+        return {};
+    QStringList tables = column(connection, u"SELECT TABLE_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                            "COLUMNPROPERTY(OBJECT_ID(TABLE_NAME), COLUMN_NAME, 'IsIdentity') = 1"_s);
+    for (QString &table : tables)
+        table = table.toUpper();
+    return tables;
+}
+
 QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &connection, const QString &table)
 {
     // the name is a plain catalogue name (checked by the caller), written in so a statement log shows it
@@ -145,6 +156,7 @@ QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &conne
 void NkTransferCopier::Copy(const QStringList &excluded)
 {
     m_targetTables = TableNames(m_target);
+    m_identityTables = IdentityTables(m_target);
     for (const QString &table : CopyOrder(TableNames(m_source))) {
         // generators move on their own, after the rows
         if (excluded.contains(table) || table.startsWith(u"PTMP_"_s) || table == GeneratorTable)
@@ -174,7 +186,10 @@ void NkTransferCopier::copyTable(const QString &table)
         return;
     if (table == DefinitionTable)
         addCustomFieldColumns();
-    copyRows(table, plan);
+    if (m_identityTables.contains(table))
+        copyIdentityRows(table, plan);
+    else
+        copyRows(table, plan);
     const qint64 targetRows = scalar(m_target, u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong();
     if (targetRows != plan.sourceRows - plan.refused)
         list(table, {}, {},
@@ -266,6 +281,26 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
         if (moveBatch(table, plan, read, &lastKey) < m_batchSize)
             return;
     }
+}
+
+// The copied keys are kept; the server moves the identity past them. The
+// session allows one such table at a time, so it is switched off again also
+// after a failure.
+void NkTransferCopier::copyIdentityRows(const QString &table, TablePlan &plan)
+{
+    const QString identityInsert = u"SET IDENTITY_INSERT %1 %2"_s;
+    run(m_target, identityInsert.arg(table, u"ON"_s));
+    try {
+        copyRows(table, plan);
+    } catch (const NkError &) {
+        try {
+            run(m_target, identityInsert.arg(table, u"OFF"_s));
+        } catch (const NkError &) {
+            // the copy's own failure is the one to report
+        }
+        throw;
+    }
+    run(m_target, identityInsert.arg(table, u"OFF"_s));
 }
 
 void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key)

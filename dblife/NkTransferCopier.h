@@ -35,6 +35,8 @@ public:
     // The custom-field tables first (groups, then definitions), the rest in their order.
     static QStringList CopyOrder(QStringList tables);
     static QStringList TableNames(TNkAdConnection &connection);
+    // Tables whose key the server draws (SQL Server IDENTITY); none elsewhere.
+    static QStringList IdentityTables(TNkAdConnection &connection);
     struct Column
     {
         QString name;
@@ -51,6 +53,7 @@ private:
     // Moves up to one batch of the read's rows in one target transaction; the rows it moved.
     qint64 moveBatch(const QString &table, TablePlan &plan, QSqlQuery &read, QVariant *lastKey);
     void copyRows(const QString &table, TablePlan &plan);
+    void copyIdentityRows(const QString &table, TablePlan &plan);
     void insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key);
     void addCustomFieldColumns();
     void addCustomFieldColumn(const QSqlRecord &definition, const QString &key);
@@ -66,5 +69,6 @@ private:
     int m_batchSize;
     Progress m_progress;
     QStringList m_targetTables;
+    QStringList m_identityTables;
     QList<NkTransferProblem> m_problems;
 };

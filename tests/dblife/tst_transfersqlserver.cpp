@@ -103,6 +103,7 @@ private Q_SLOTS:
         dbRun(*source, structure);
         dbRun(*source, definitions);
         RecordingSqlServer server;
+        server.answer(u"'IsIdentity'"_s, {{u"STOK"_s}});
         answerCatalogue(server);
         auto target = sqlServerConnection();
         TNkGenelCmp genel;
@@ -133,9 +134,10 @@ private Q_SLOTS:
                                    u"14, 1, 5, 0, 1"_s, u"15, 1, 6, 0, 1"_s, u"16, 1, 7, 5, 1"_s})
             expected << u"INSERT INTO OZELALANTANIM (BLKODU, BLGRUPKODU, VERITIPI, UZUNLUK, AKTIF) VALUES "
                         "(?, ?, ?, ?, ?) | "_s + row;
-        expected << u"COMMIT"_s << u"DELETE FROM STOK"_s << u"BEGIN TRANSACTION"_s
-                 << u"INSERT INTO STOK (BLKODU, STOKKODU) VALUES (?, ?) | -1, EKSI"_s
+        expected << u"COMMIT"_s << u"DELETE FROM STOK"_s << u"SET IDENTITY_INSERT STOK ON"_s
+                 << u"BEGIN TRANSACTION"_s << u"INSERT INTO STOK (BLKODU, STOKKODU) VALUES (?, ?) | -1, EKSI"_s
                  << u"INSERT INTO STOK (BLKODU, STOKKODU) VALUES (?, ?) | 7, YEDI"_s << u"COMMIT"_s
+                 << u"SET IDENTITY_INSERT STOK OFF"_s
                  << u"BEGIN TRANSACTION"_s << u"DELETE FROM GEN_IDT WHERE GEN_NAME=? | STOK_GEN"_s
                  << u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (?, ?) | STOK_GEN, 7"_s << u"COMMIT"_s;
         QCOMPARE(writes(server), expected);
