@@ -119,9 +119,11 @@ void TK_DBTransferF::BtnSTARTClick()
 QString TK_DBTransferF::aktarimSorusu() const
 {
     const auto _ = [this](const QString &text) { return m_genel._(text); };
-    return _(u"Dikkat"_s) + u"!"_s + CRLF + CRLF + _(u"Veri tabanı tansferi için Zezedez Evozad oturumu kapatılacaktır"_s)
-        + CRLF + _(u"Oturum açarken \"%s\" veri tabanı bilgilerini girerek açınız."_s).replace(u"%s"_s, HedefMotorAdi())
-        + CRLF + _(u"Zezedez Evozad açıldıktan sonra transfer işlemi otomatik olarak başlayacaktır !"_s) + CRLF
+    const QString oturum = _(u"Oturum açarken \"%s\" veri tabanı bilgilerini girerek açınız."_s);
+    return _(u"Dikkat"_s) + u"!"_s + CRLF + CRLF
+        + _(u"Veri tabanı tansferi için Zezedez Evozad oturumu kapatılacaktır"_s) + CRLF
+        + QString(oturum).replace(u"%s"_s, HedefMotorAdi()) + CRLF
+        + _(u"Zezedez Evozad açıldıktan sonra transfer işlemi otomatik olarak başlayacaktır !"_s) + CRLF
         + _(u"Devam etmek istiyor musunuz?"_s) + CRLF + CRLF + _(u"Not"_s) + u" : "_s
         + _(u"Transfer işlemini 1 kez gerçekleştirebilirsiniz."_s) + CRLF;
 }
@@ -160,7 +162,7 @@ void TK_DBTransferF::Devret()
 
 NkTransferSide TK_DBTransferF::hedefTaraf() const
 {
-    NkTransferSide side = buTaraf();
+    NkTransferSide side;
     side.layout = NkLayoutSettings::fromSettings(m_genel.DatabaseType == dbtSQLServer ? dbtFirebird : dbtSQLServer);
     return side;
 }

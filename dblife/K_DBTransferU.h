@@ -66,13 +66,13 @@ public:
     void BtnSTARTClick();
     void KapatExecute();
     void TimerSURETimer();
-    // The engine the installation moves to, as shown ("Firebird" or "MSSQL Server").
-    QString HedefMotorAdi() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The engine the installation moves to, as shown ("Firebird" or "MSSQL Server").
+    QString HedefMotorAdi() const;
     // The second run's copy, or its roll-back and the restart.
     void Transfer();
     // The first run after the confirmation: settings kept, program restarted.
