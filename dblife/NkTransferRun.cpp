@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +48,7 @@ struct NkTransferRun::Private
                       const NkCompanyYear &targetYear = {}, qint64 sirketBlKodu = 0);
     void copyCompanies();
     void copyYears(TNkAdQuery &company);
+    void keepEncodedPasswords(TNkAdQuery &company);
     void requireOwnTargets();
     void counters() { progress->CountersChanged(databasesDone, databases, tables); }
     void closeConnections();
@@ -209,12 +212,30 @@ void NkTransferRun::Private::copyCompanies()
         if (settings.target.layout.databaseType == dbtSQLServer)
             target.FieldByName(u"SIRKETKODU"_s).SetAsString(TNkGenelCmp::FUPEng(target.FieldByName(u"SIRKETKODU"_s).AsString()));
         target.Post();
+        keepEncodedPasswords(company);
         copyYears(company);
         ++position;
         progress->GaugeChanged(NkTransferGauge::Sirket, position, count,
                                company.FieldByName(u"SIRKETKODU"_s).AsString() + u" - "_s
                                    + company.FieldByName(u"KISA_ADI"_s).AsString() + positionText(position, count));
     }
+    // the shared dataset shows the passwords as they are stored
+    target.Close();
+    target.Open();
+}
+
+// Posting a new company encodes its passwords; the source's are encoded
+// already and are to stay as they are.
+void NkTransferRun::Private::keepEncodedPasswords(TNkAdQuery &company)
+{
+    const QString sql = u"UPDATE SIRKET SET MAIL_KUL_PAROLASI=?, FC_KULLANICI_PAROLA=? WHERE BLKODU=?"_s;
+    QSqlQuery update(data.Sirket_DB->Database());
+    if (!update.prepare(sql))
+        throw NkDbError(update.lastError().text(), sql, update.lastError().nativeErrorCode());
+    for (const QString &name : {u"MAIL_KUL_PAROLASI"_s, u"FC_KULLANICI_PAROLA"_s, u"BLKODU"_s})
+        update.addBindValue(company.FieldByName(name).Value());
+    if (!update.exec())
+        throw NkDbError(update.lastError().text(), sql, update.lastError().nativeErrorCode());
 }
 
 void NkTransferRun::Private::copyYears(TNkAdQuery &company)

@@ -5,10 +5,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,33 +83,6 @@ void fillSource(TNkAdConnection &source)
     dbRun(source, rows);
 }
 
-// Every row of a table as text, in a fixed order: equal tables give equal lists.
-QStringList tableRows(TNkAdConnection &connection, const QString &table)
-{
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.exec(u"SELECT * FROM %1"_s.arg(table)))
-        throw std::runtime_error(query.lastError().text().toStdString());
-    QStringList rows;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        QStringList values;
-        for (int i = 0; i < record.count(); ++i) {
-            const QVariant value = record.value(i);
-            values << record.fieldName(i) + u'='
-                          + (value.isNull() ? u"<null>"_s
-                             : value.typeId() == QMetaType::QByteArray
-                                 ? QString::fromLatin1(QCryptographicHash::hash(value.toByteArray(),
-                                                                                QCryptographicHash::Md5).toHex())
-                                 : value.toString());
-        }
-        values.sort();
-        rows << values.join(u'|');
-    }
-    rows.sort();
-    return rows;
-}
-
 qint64 generatorValue(TNkAdConnection &connection, const QString &name)
 {
     return dbScalar(connection, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
@@ -171,8 +142,8 @@ private Q_SLOTS:
 
         QHash<QString, QStringList> before;
         for (const QString &table : copiedTables)
-            before.insert(table, tableRows(*pair.source, table));
-        const QStringList metadataBefore = tableRows(*pair.source, u"RDB$RELATION_FIELDS"_s);
+            before.insert(table, dbTableRows(*pair.source, table));
+        const QStringList metadataBefore = dbTableRows(*pair.source, u"RDB$RELATION_FIELDS"_s);
 
         NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
         QStringList progress;
@@ -184,12 +155,12 @@ private Q_SLOTS:
 
         QVERIFY2(copier.Problems().isEmpty(), qPrintable(copier.Problems().value(0).reason));
         for (const QString &table : copiedTables) {
-            QCOMPARE(tableRows(*pair.target, table), before.value(table));
-            QCOMPARE(tableRows(*pair.source, table), before.value(table));
+            QCOMPARE(dbTableRows(*pair.target, table), before.value(table));
+            QCOMPARE(dbTableRows(*pair.source, table), before.value(table));
         }
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM PTMP_LISTE"_s).toInt(), 0);
         QCOMPARE(progress, QStringList({u"0/605"_s, u"250/605"_s, u"500/605"_s, u"605/605"_s}));
-        QCOMPARE(tableRows(*pair.source, u"RDB$RELATION_FIELDS"_s), metadataBefore);
+        QCOMPARE(dbTableRows(*pair.source, u"RDB$RELATION_FIELDS"_s), metadataBefore);
 
         QCOMPARE(generatorValue(*pair.source, u"STOK_GEN"_s), 600);
         QCOMPARE(generatorValue(*pair.source, u"AYAR_GEN"_s), 40);

@@ -1,8 +1,10 @@
 #pragma once
 #include "core/db/NkAdConnection.h"
 
+#include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 #include <stdexcept>
@@ -45,4 +47,31 @@ inline QStringList dbNames(TNkAdConnection &connection)
     while (query.next())
         result << query.value(0).toString();
     return result;
+}
+
+// Every row of a table as text, in a fixed order: equal tables give equal lists.
+inline QStringList dbTableRows(TNkAdConnection &connection, const QString &table)
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT * FROM %1").arg(table)))
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QStringList rows;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        QStringList values;
+        for (int i = 0; i < record.count(); ++i) {
+            const QVariant value = record.value(i);
+            values << record.fieldName(i) + u'='
+                          + (value.isNull() ? QStringLiteral("<null>")
+                             : value.typeId() == QMetaType::QByteArray
+                                 ? QString::fromLatin1(QCryptographicHash::hash(value.toByteArray(),
+                                                                                QCryptographicHash::Md5).toHex())
+                                 : value.toString());
+        }
+        values.sort();
+        rows << values.join(u'|');
+    }
+    rows.sort();
+    return rows;
 }

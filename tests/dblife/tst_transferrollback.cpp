@@ -1,0 +1,191 @@
+#include "core/db/NkAdConnection.h"
+#include "dblife/NkTransferRun.h"
+#include "tests/dblife/TransferSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/OwnerOnly.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Quiet : NkTransferProgress
+{
+    void GaugeChanged(NkTransferGauge, qint64, qint64, const QString &) override {}
+    void DatabasesChanged(const QString &, const QString &) override {}
+    void CountersChanged(int, int, int) override {}
+};
+
+// Everything under a folder, relative to it.
+QStringList contents(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// Runs the child in a process group of its own and kills the group (the
+// creation's tools with it) with SIGKILL once it has printed `lines` lines,
+// or lets it end when it prints fewer. Returns what it printed.
+QStringList runAndKill(const QStringList &arguments, int lines)
+{
+    QProcess child;
+    child.setChildProcessModifier([] { ::setpgid(0, 0); });
+    child.start(QStringLiteral(MERKAN_TRANSFER_CHILD), arguments);
+    if (!child.waitForStarted())
+        throw std::runtime_error("the child did not start");
+    QStringList printed;
+    while (child.state() != QProcess::NotRunning && printed.size() < lines) {
+        if (!child.canReadLine() && !child.waitForReadyRead(-1))
+            break;
+        while (child.canReadLine())
+            printed << QString::fromUtf8(child.readLine()).trimmed();
+    }
+    if (child.state() != QProcess::NotRunning)
+        ::kill(-pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(-1);
+    return printed;
+}
+
+} // namespace
+
+class TestTransferRollBack : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TransferSite> m_site;
+
+    QString files() const { return m_site->sourceFolder() + u"DOSYA.FDB"_s; }
+
+    void sourceRun(const QStringList &statements) const
+    {
+        auto connection = TestDatabase::connectionTo(files());
+        connection->Open();
+        dbRun(*connection, statements);
+    }
+
+    // What a roll-back leaves: the foreign file alone, the old settings back, the source as it was.
+    void verifyRolledBack(const TransferSite::Snapshot &source) const
+    {
+        const QString folder = m_site->settingsFolder();
+        QCOMPARE(contents(m_site->targetFolder()), QStringList({u"yabanci.txt"_s}));
+        QVERIFY(!QFile::exists(folder + u"merkan_OLD.ini"_s));
+        QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
+        QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
+        QVERIFY(TransferSite::snapshot(m_site->sourceFolder()) == source);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        m_site = std::make_unique<TransferSite>(TransferSite::Shape::Small);
+    }
+
+    void cleanupTestCase() { m_site.reset(); }
+
+    void cleanup()
+    {
+        if (m_site) {
+            m_site->module.reset();
+            QDir(m_site->targetFolder()).removeRecursively();
+        }
+    }
+
+    void failuresAreListedAndRolledBack_data()
+    {
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QStringList>("undo");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("table missing on the target")
+            << QStringList{u"CREATE TABLE FAZLA_TABLO (BLKODU BIGINT NOT NULL PRIMARY KEY, AD VARCHAR(10))"_s,
+                           u"INSERT INTO FAZLA_TABLO VALUES (1, 'bir')"_s}
+            << QStringList{u"DROP TABLE FAZLA_TABLO"_s} << u"FAZLA_TABLO"_s << QString() << QString();
+        QTest::newRow("value the target cannot hold")
+            << QStringList{u"ALTER TABLE DOSYA ALTER COLUMN ACIKLAMA TYPE VARCHAR(300)"_s,
+                           u"UPDATE DOSYA SET ACIKLAMA = '%1' WHERE BLKODU = 3"_s.arg(QString(200, u'ş'))}
+            << QStringList{u"UPDATE DOSYA SET ACIKLAMA = NULL WHERE BLKODU = 3"_s} << u"DOSYA"_s << u"3"_s
+            << u"ACIKLAMA"_s;
+        QTest::newRow("column without a writable twin")
+            << QStringList{u"ALTER TABLE DOSYA ADD ESKI_ALAN INTEGER"_s,
+                           u"UPDATE DOSYA SET ESKI_ALAN = 1 WHERE BLKODU = 2"_s}
+            << QStringList{u"ALTER TABLE DOSYA DROP ESKI_ALAN"_s} << u"DOSYA"_s << QString() << u"ESKI_ALAN"_s;
+    }
+
+    void failuresAreListedAndRolledBack()
+    {
+        QFETCH(QStringList, change);
+        QFETCH(QStringList, undo);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(QString, column);
+        sourceRun(change);
+        const auto undoChange = qScopeGuard([&] { sourceRun(undo); });
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder());
+        m_site->prepareTarget();
+        m_site->startTarget();
+        NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
+        Quiet quiet;
+
+        const NkTransferResult result = run.Run(quiet);
+
+        QVERIFY(!result.Succeeded());
+        const NkTransferProblem expected{m_site->targetFolder() + u"DOSYA.FDB:"_s + table, key, column, {}};
+        const auto listed = std::find_if(result.problems.begin(), result.problems.end(), [&](const NkTransferProblem &p) {
+            return p.table == expected.table && p.key == expected.key && p.column == expected.column;
+        });
+        QVERIFY2(listed != result.problems.end(), qPrintable(result.Message()));
+        QVERIFY(result.Message().startsWith(u"Transfer İşlemi Tamamlanamadı !!!\r\nAktarılamayan kayıt sayısı : %1\r\n"_s
+                                                .arg(result.problems.size())));
+        const QString log = m_site->settingsFolder() + u"DBTransfer.Log"_s;
+        QCOMPARE(result.logPath, log);
+        QVERIFY(isOwnerOnly(log));
+        QVERIFY(TransferSite::fileText(log).contains(expected.table.toUtf8()));
+
+        run.RollBack(quiet);
+
+        verifyRolledBack(source);
+    }
+
+    void killedRunsRollBackAtTheNextStart()
+    {
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder());
+        const QString folder = m_site->settingsFolder();
+        m_site->prepareTarget();
+        const QStringList whole = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken},
+                                             std::numeric_limits<int>::max());
+        QCOMPARE(whole.last(), u"done"_s);
+        QDir(m_site->targetFolder()).removeRecursively();
+        for (int round = 0; round < 4; ++round) {
+            m_site->prepareTarget();
+            const int at = QRandomGenerator::global()->bounded(2, int(whole.size()));
+            const QStringList printed = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken}, at);
+            QVERIFY2(printed.size() == at && printed.last() != u"done"_s, qPrintable(printed.join(u'\n')));
+
+            // the next start
+            QVERIFY(NkTransferRun::RollBackInterrupted(folder));
+
+            verifyRolledBack(source);
+            QDir(m_site->targetFolder()).removeRecursively();
+        }
+    }
+};
+
+MERKAN_TEST_MAIN(TestTransferRollBack)
+#include "tst_transferrollback.moc"
