@@ -7,6 +7,7 @@
 #include "dblife/NkTransferStructure.h"
 #include "platform/ProgramFolder.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "tests/dblife/TransferSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -353,6 +354,43 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
     }
 
+    // The second run on an installation the scripts made: the copy runs at
+    // once, the old settings become the kept copy of the old engine's and the
+    // main form is asked to log out; nothing restarts.
+    void pendingRunCopiesAndAsksForTheLogOut()
+    {
+        REQUIRE_TEST_DATABASE();
+        TransferSite site(TransferSite::Shape::Small);
+        site.prepareTarget();
+        site.startTarget();
+        RecordingMainForm main;
+        NkTransferFormBaglantilari links = main.links(true);
+        links.EskiAyarlar = site.transferSettings().oldSettings;
+        links.KullaniciAdi = TestDatabase::user();
+        links.Parola = TestDatabase::password();
+        const QByteArray oldSettings = TransferSite::fileText(site.settingsFolder() + u"merkan_OLD.ini"_s);
+        TK_DBTransferF *shown = nullptr;
+        QPixmap progressPage; // the page as the copy left it
+        links.OturumuKapatIste = [&, logOut = links.OturumuKapatIste] {
+            progressPage = shown->grab();
+            logOut();
+        };
+        TK_DBTransferF form(site.genel, *site.module, links);
+        shown = &form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 300'000);
+
+        QCOMPARE(site.dialogs->texts(), QStringList{u"Transfer İşlemi Tamamlandı."_s});
+        QCOMPARE(main.calls, (QStringList{u"sunucu kapali"_s, u"sunucu acik"_s, u"oturum"_s, u"bitti"_s}));
+        QVERIFY(!form.TimerSURE->isActive());
+        QVERIFY(!QFile::exists(site.settingsFolder() + u"merkan_OLD.ini"_s));
+        QCOMPARE(TransferSite::fileText(site.settingsFolder() + u"merkan_FB.ini"_s), oldSettings);
+        QVERIFY(form.Form().NKProgressTABLO->Statement().contains(u"tablosu aktarılıyor..."_s));
+        QCOMPARE(form.Form().LabelFDB_KAYNAK->text(), site.sourceFolder() + u"ABC/2024/DOSYA_2.FDB"_s);
+        nkSaveScreenshot(progressPage, u"transfer_progress"_s);
+        QCOMPARE(TransferSite::databaseFiles(site.targetFolder()), TransferSite::databaseFiles(site.sourceFolder()));
+    }
+
     // The second run copies at once; a copy that cannot go on is rolled back:
     // the failure shown, the old settings back and the program restarted.
     void pendingRunRollsBackAndRestarts()
@@ -387,7 +425,7 @@ private Q_SLOTS:
         QCOMPARE(ui.EditPass->text(), u"eski"_s);
         QVERIFY(!pending.TimerSURE->isActive());
         QCOMPARE(tableGauge, u"Transfer işlemleri geri alınıyor..."_s);
-        nkSaveScreenshot(progressPage, u"transfer_progress"_s);
+        nkSaveScreenshot(progressPage, u"transfer_rollback"_s);
         const QStringList texts = dialogs->texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.first().startsWith(u"Transfer İşlemi Tamamlanamadı !!!\r\n"_s), qPrintable(texts.first()));
