@@ -262,7 +262,9 @@ private:
     // A transfer killed after it made targets: they go and the old settings
     // come back; false when the program is to end (restarted or failed).
     bool YarimKalanTransferiGeriAl();
+    // Journals the databases made while a transfer is pending; ends with it.
     void TransferKaydiniBaslat();
+    void TransferKaydiniBitir();
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();

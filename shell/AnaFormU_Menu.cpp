@@ -289,9 +289,7 @@ NkTransferFormBaglantilari TAnaF::TransferFormBaglantilari()
     links.MotorTransferiBitti = [this] {
         m_motorTransferi = false;
         m_eskiMotorAyarlari.clear();
-        m_transferKaydi.reset();
-        if (TD_Genel *data = TD_Genel::First())
-            data->VeritabaniIslemleri = m_oncekiVeritabaniIslemleri;
+        TransferKaydiniBitir();
     };
     links.DosyaDeposunuKapat = [this] { NkDBResDosya1->Close(); };
     links.AnaFormBasligi = [this] { return windowTitle(); };

@@ -201,6 +201,15 @@ void TAnaF::TransferKaydiniBaslat()
     data->VeritabaniIslemleri = m_transferKaydi.get();
 }
 
+void TAnaF::TransferKaydiniBitir()
+{
+    if (!m_transferKaydi)
+        return;
+    if (TD_Genel *data = TD_Genel::First(); data && data->VeritabaniIslemleri == m_transferKaydi.get())
+        data->VeritabaniIslemleri = m_oncekiVeritabaniIslemleri;
+    m_transferKaydi.reset();
+}
+
 bool TAnaF::VeritabaniMotoruSec()
 {
     if (m_motorTransferi) {
