@@ -8,6 +8,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkTransferCopier.h"
+#include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
 #include "dblife/NkTransferStructure.h"
 
@@ -100,7 +101,13 @@ NkTransferResult NkTransferRun::Run(NkTransferProgress &progress)
     } catch (const NkAbort &) {
         d->result.error = DilCevir(u"İşlem durduruldu."_s);
     }
-    d->closeConnections();
+    try {
+        d->closeConnections();
+    } catch (const NkError &error) {
+        // a copy that failed already keeps its own failure as the one to show
+        if (d->result.error.isEmpty())
+            d->result.error = error.message();
+    }
     const QString folder = d->settings.settingsFolder;
     if (!d->result.Succeeded()) {
         d->result.logPath = folder + nkTransferLogFile();
@@ -155,7 +162,7 @@ void NkTransferRun::Private::copyDatabase(NkTransferKind kind, const QStringList
     settings.target.Configure(destDb, kind, targetYear);
     settings.source.Configure(sourceDb, kind, sourceYear);
     destDb.Open();
-    sourceDb.Open();
+    const NkReadOnlySource readOnly(sourceDb);
     const QString database = settings.target.DatabaseName(kind, targetYear);
     progress->DatabasesChanged(sourceDb.Params().Value(u"Database"_s), destDb.Params().Value(u"Database"_s));
     QString structureLog;
@@ -191,7 +198,7 @@ void NkTransferRun::Private::copyDatabase(NkTransferKind kind, const QStringList
 void NkTransferRun::Private::copyCompanies()
 {
     settings.source.Configure(sourceSrDb, NkTransferKind::SRK);
-    sourceSrDb.Open();
+    const NkReadOnlySource readOnly(sourceSrDb);
     progress->DatabasesChanged(sourceSrDb.Params().Value(u"Database"_s),
                                data.Sirket_DB->Params().Value(u"Database"_s));
     TNkAdQuery company;

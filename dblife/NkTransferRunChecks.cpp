@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferStructure.h"
 
 #include <QFileInfo>
@@ -27,12 +28,12 @@ struct SourceCheck
         const QString name = source.DatabaseName(kind, year);
         qint64 version = -1;
         try {
-            connection.Open();
+            const NkReadOnlySource readOnly(connection);
             version = nkTransferDatabaseVersion(genel, connection);
+            connection.Close();
         } catch (const NkError &error) {
             throw NkError(DilCevir(u"Veritabanına bağlanılamadı : "_s) + name + u"\r\n"_s + error.message());
         }
-        connection.Close();
         if (version != nkTransferProgramVersion(kind, source.layout.databaseType))
             throw NkError(DilCevir(u"Veritabanı programın yapı sürümünde değil, önce veritabanlarını güncelleyiniz : "_s)
                           + name);
@@ -57,7 +58,7 @@ QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSi
         check.requireCurrent(NkTransferKind::D1);
         TNkAdConnection company;
         source.Configure(company, NkTransferKind::SRK);
-        company.Open();
+        const NkReadOnlySource readOnly(company);
         TNkAdQuery years;
         years.SetConnection(&company);
         years.SetSQL(u"SELECT S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, Y.CALISMA_YILI FROM SIRKET S "

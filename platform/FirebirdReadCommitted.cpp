@@ -3,12 +3,26 @@
 #include <ibase.h>
 
 #include <cstdarg>
+#include <mutex>
+#include <set>
 #include <vector>
 
 namespace {
 
 const char readCommittedBlock[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                    isc_tpb_wait};
+const char readOnlyBlock[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
+                              isc_tpb_wait};
+
+// Attachments any thread may start transactions on.
+std::mutex readOnlyLock;
+std::set<isc_db_handle> readOnlyDatabases;
+
+bool isReadOnly(const isc_db_handle *database)
+{
+    const std::lock_guard lock(readOnlyLock);
+    return database && readOnlyDatabases.contains(*database);
+}
 
 // One database of a start, as isc_start_multiple reads it.
 struct TransactionDatabase
@@ -24,6 +38,15 @@ thread_local isc_tr_handle lastStartedTransaction = 0;
 } // namespace
 
 namespace platform {
+
+void firebirdSetReadOnly(unsigned int database, bool readOnly)
+{
+    const std::lock_guard lock(readOnlyLock);
+    if (readOnly)
+        readOnlyDatabases.insert(isc_db_handle(database));
+    else
+        readOnlyDatabases.erase(isc_db_handle(database));
+}
 
 quint64 firebirdReadCommittedStarts()
 {
@@ -48,8 +71,9 @@ extern "C" ISC_STATUS isc_start_transaction(ISC_STATUS *status, isc_tr_handle *t
         entry.blockLength = va_arg(arguments, int);
         entry.block = va_arg(arguments, const char *);
         if (entry.blockLength <= 0 || !entry.block) {
-            entry.blockLength = int(sizeof readCommittedBlock);
-            entry.block = readCommittedBlock;
+            const bool readOnly = isReadOnly(entry.database);
+            entry.blockLength = int(readOnly ? sizeof readOnlyBlock : sizeof readCommittedBlock);
+            entry.block = readOnly ? readOnlyBlock : readCommittedBlock;
             defaulted = true;
         }
     }

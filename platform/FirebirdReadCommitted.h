@@ -17,6 +17,12 @@ namespace platform {
 // the caller gave no block for; blocks a caller passes are kept. The whole
 // process is concerned: any other caller without a block gets it too.
 
+// A database marked here gets read-only transactions instead (read committed,
+// record versions, wait), so nothing can write through that attachment: for
+// databases the program must only read. Marked by its attachment handle,
+// unmarked before the handle is let go (the client library reuses handles).
+void firebirdSetReadOnly(unsigned int database, bool readOnly);
+
 // How many parameterless starts the calling thread sent through here; compared
 // around a start, it tells whether the driver really binds to this definition.
 quint64 firebirdReadCommittedStarts();

@@ -301,7 +301,7 @@ QByteArray TransferSite::oldSettingsText() const
     return transferSettings().oldSettings.join(u"\r\n"_s).toUtf8() + "\r\n";
 }
 
-TransferSite::Snapshot TransferSite::snapshot(const QString &folder)
+TransferSite::Snapshot TransferSite::snapshot(const QString &folder, bool catalogue)
 {
     Snapshot all;
     for (const QString &file : databaseFiles(folder)) {
@@ -310,6 +310,14 @@ TransferSite::Snapshot TransferSite::snapshot(const QString &folder)
         for (const QString &table : NkTransferCopier::TableNames(*connection))
             if (!table.startsWith(u"PTMP_"_s))
                 all[file][table] = dbTableRows(*connection, table);
+        if (!catalogue)
+            continue;
+        all[file][u"RDB$RELATION_FIELDS"_s] = dbTableRows(*connection, u"RDB$RELATION_FIELDS"_s);
+        QStringList &generators = all[file][u"RDB$GENERATORS"_s];
+        for (const QString &name : dbColumn(*connection, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                                         "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s))
+            generators << name + u'='
+                              + dbScalar(*connection, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toString();
     }
     return all;
 }

@@ -55,9 +55,11 @@ public:
     // The database files of a data folder, relative to it.
     static QStringList databaseFiles(const QString &folder);
 
-    // Every table's rows of every database under a data folder, by file and table.
+    // Every table's rows of every database under a data folder, by file and
+    // table; with `catalogue` also its columns and generator values (under
+    // "RDB$RELATION_FIELDS" and "RDB$GENERATORS"), which a copy has its own of.
     using Snapshot = QMap<QString, QMap<QString, QStringList>>;
-    static Snapshot snapshot(const QString &folder);
+    static Snapshot snapshot(const QString &folder, bool catalogue);
 
     // A new target beside the source, as the first run leaves it: the old
     // settings kept aside as "merkan_OLD.ini", the new engine's in

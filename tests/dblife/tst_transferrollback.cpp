@@ -1,5 +1,6 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkTransferRun.h"
+#include "dblife/NkTransferStructure.h"
 #include "tests/dblife/TransferSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OwnerOnly.h"
@@ -69,11 +70,10 @@ class TestTransferRollBack : public QObject
 
     std::unique_ptr<TransferSite> m_site;
 
-    QString files() const { return m_site->sourceFolder() + u"DOSYA.FDB"_s; }
-
-    void sourceRun(const QStringList &statements) const
+    // Statements on a source database, named by its path in the data folder.
+    void sourceRun(const QString &file, const QStringList &statements) const
     {
-        auto connection = TestDatabase::connectionTo(files());
+        auto connection = TestDatabase::connectionTo(m_site->sourceFolder() + file);
         connection->Open();
         dbRun(*connection, statements);
     }
@@ -86,7 +86,7 @@ class TestTransferRollBack : public QObject
         QVERIFY(!QFile::exists(folder + u"merkan_OLD.ini"_s));
         QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
         QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
-        QVERIFY(TransferSite::snapshot(m_site->sourceFolder()) == source);
+        QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
     }
 
 private Q_SLOTS:
@@ -104,6 +104,61 @@ private Q_SLOTS:
             m_site->module.reset();
             QDir(m_site->targetFolder()).removeRecursively();
         }
+    }
+
+    void checksBeforeTheRestart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("change");
+        QTest::addColumn<QStringList>("undo");
+        QTest::addColumn<QString>("dbType");
+        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<QString>("message"); // "%source" and "%target" stand for the data folders
+        const QString company = u"SIRKET.FDB"_s;
+        const QStringList secondCompany{u"DELETE FROM SIRKET WHERE BLKODU = 99"_s};
+        const QString version = QString::number(nkTransferProgramVersion(NkTransferKind::D2, dbtFirebird));
+        QTest::newRow("all in order") << company << QStringList() << QStringList() << u"0"_s << false << QString();
+        QTest::newRow("unknown engine") << company << QStringList() << QStringList() << u"2"_s << false
+                                        << u"Veritabanı türü tanınmıyor (DB_TYPE) : 2"_s;
+        QTest::newRow("codes alike in capitals")
+            << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'abc', 'küçük')"_s}
+            << secondCompany << u"0"_s << false << u"Şirket kodları büyük harfe çevrildiğinde aynı oluyor : ABC, abc"_s;
+        QTest::newRow("code no folder can have")
+            << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'A/B', 'yol')"_s}
+            << secondCompany << u"0"_s << false
+            << u"Şirket kodu yalnızca harf, rakam, \"_\" ve \"-\" içerebilir : \"A/B\""_s;
+        QTest::newRow("behind the structure version")
+            << u"ABC/2024/DOSYA_2.FDB"_s << QStringList{u"SET GENERATOR VERSION_ID_GEN TO 1"_s}
+            << QStringList{u"SET GENERATOR VERSION_ID_GEN TO "_s + version} << u"0"_s << false
+            << u"Veritabanı programın yapı sürümünde değil, önce veritabanlarını güncelleyiniz : "
+               "%source/ABC/2024/DOSYA_2.FDB"_s;
+        QTest::newRow("target there already") << company << QStringList() << QStringList() << u"0"_s << true
+                                              << u"Hedef veritabanı zaten var : %target/SIRKET.FDB"_s;
+    }
+
+    void checksBeforeTheRestart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, change);
+        QFETCH(QStringList, undo);
+        QFETCH(QString, dbType);
+        QFETCH(bool, targetThere);
+        QFETCH(QString, message);
+        sourceRun(file, change);
+        const auto undoChange = qScopeGuard([&] { sourceRun(file, undo); });
+        const NkTransferSettings settings = m_site->transferSettings();
+        if (targetThere) {
+            QFile existing(m_site->targetFolder() + u"SIRKET.FDB"_s);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+        }
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
+
+        const QString shown = NkTransferRun::CheckBeforeRestart(m_site->genel, settings.source, settings.target, dbType);
+
+        QString expected = message;
+        expected.replace(u"%source/"_s, m_site->sourceFolder()).replace(u"%target/"_s, m_site->targetFolder());
+        QCOMPARE(shown, expected);
+        QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
     }
 
     void failuresAreListedAndRolledBack_data()
@@ -135,9 +190,9 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, key);
         QFETCH(QString, column);
-        sourceRun(change);
-        const auto undoChange = qScopeGuard([&] { sourceRun(undo); });
-        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder());
+        sourceRun(u"DOSYA.FDB"_s, change);
+        const auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, undo); });
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
         m_site->prepareTarget();
         m_site->startTarget();
         NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
@@ -165,7 +220,7 @@ private Q_SLOTS:
 
     void killedRunsRollBackAtTheNextStart()
     {
-        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder());
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
         const QString folder = m_site->settingsFolder();
         m_site->prepareTarget();
         const QStringList whole = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken},

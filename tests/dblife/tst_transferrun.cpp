@@ -57,13 +57,15 @@ class TestTransferRun : public QObject
 
     std::unique_ptr<TransferSite> m_site;
     TransferSite::Snapshot m_source;
+    TransferSite::Snapshot m_sourceCatalogue;
 
 private Q_SLOTS:
     void initTestCase()
     {
         REQUIRE_TEST_DATABASE();
         m_site = std::make_unique<TransferSite>(TransferSite::Shape::Full);
-        m_source = TransferSite::snapshot(m_site->sourceFolder());
+        m_source = TransferSite::snapshot(m_site->sourceFolder(), false);
+        m_sourceCatalogue = TransferSite::snapshot(m_site->sourceFolder(), true);
     }
 
     void cleanupTestCase() { m_site.reset(); }
@@ -97,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(progress.tableTexts.contains(u"\"STOK\" tablosu aktarılıyor... 250/264"_s));
         m_site->module.reset();
 
-        const TransferSite::Snapshot copied = TransferSite::snapshot(m_site->targetFolder());
+        const TransferSite::Snapshot copied = TransferSite::snapshot(m_site->targetFolder(), false);
         QCOMPARE(copied.keys(), m_source.keys());
         for (auto it = m_source.cbegin(); it != m_source.cend(); ++it) {
             QCOMPARE(copied.value(it.key()).keys(), it.value().keys());
@@ -105,7 +107,7 @@ private Q_SLOTS:
                 QVERIFY2(copied.value(it.key()).value(table.key()) == table.value(),
                          qPrintable(it.key() + u' ' + table.key() + u' ' + differences(copied.value(it.key()).value(table.key()), table.value())));
         }
-        QVERIFY(TransferSite::snapshot(m_site->sourceFolder()) == m_source);
+        QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == m_sourceCatalogue);
 
         auto erp = TestDatabase::connectionTo(m_site->targetFolder() + u"ABC/2024/PELMAR.FDB"_s);
         erp->Open();

@@ -37,16 +37,22 @@ inline void dbCreateNames(TNkAdConnection &connection, const QStringList &names)
     dbRun(connection, statements);
 }
 
-// The names of KAYIT in their order.
-inline QStringList dbNames(TNkAdConnection &connection)
+// The first column of every row of a statement.
+inline QStringList dbColumn(TNkAdConnection &connection, const QString &sql)
 {
     QSqlQuery query(connection.Database());
-    if (!query.exec(QStringLiteral("SELECT AD FROM KAYIT ORDER BY ID")))
-        throw std::runtime_error(query.lastError().text().toStdString());
+    if (!query.exec(sql))
+        throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     QStringList result;
     while (query.next())
         result << query.value(0).toString();
     return result;
+}
+
+// The names of KAYIT in their order.
+inline QStringList dbNames(TNkAdConnection &connection)
+{
+    return dbColumn(connection, QStringLiteral("SELECT AD FROM KAYIT ORDER BY ID"));
 }
 
 // Every row of a table as text, in a fixed order: equal tables give equal lists.

@@ -1,10 +1,13 @@
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "platform/FirebirdReadCommitted.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <ibase.h>
 
+#include <QScopeGuard>
 #include <QSqlDriver>
 #include <QTest>
 
@@ -26,6 +29,8 @@ private Q_SLOTS:
     void connectionTransactionsAreReadCommitted();
     void startsKeepTheirOwnParameters_data();
     void startsKeepTheirOwnParameters();
+    void readOnlyConnectionCannotWrite_data();
+    void readOnlyConnectionCannotWrite();
 
 private:
     std::unique_ptr<TestDatabase> m_database;
@@ -175,6 +180,35 @@ void TestTransactionIsolation::startsKeepTheirOwnParameters()
     const QString started = transactionTraits(transaction);
     isc_rollback_transaction(status, &transaction);
     QCOMPARE(started, traits);
+}
+
+void TestTransactionIsolation::readOnlyConnectionCannotWrite_data()
+{
+    QTest::addColumn<bool>("explicitTransaction");
+    QTest::newRow("default transaction") << true;
+    QTest::newRow("statement on its own") << false;
+}
+
+void TestTransactionIsolation::readOnlyConnectionCannotWrite()
+{
+    QFETCH(bool, explicitTransaction);
+    const unsigned int handle = m_reader->Database().driver()->handle().value<unsigned int>();
+    platform::firebirdSetReadOnly(handle, true);
+    const auto unmark = qScopeGuard([handle] { platform::firebirdSetReadOnly(handle, false); });
+    if (explicitTransaction)
+        m_reader->StartTransaction();
+    QCOMPARE(dbScalar(*m_reader, u"SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || MON$READ_ONLY "
+                                 "FROM MON$TRANSACTIONS WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"_s)
+                 .toString(),
+             u"2 -1 1"_s);
+    QVERIFY_THROWS_EXCEPTION(NkError, m_reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi'"_s));
+    if (explicitTransaction)
+        m_reader->Rollback();
+    QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"bir"_s);
+
+    platform::firebirdSetReadOnly(handle, false);
+    m_reader->ExecuteDirect(u"UPDATE T SET AD = 'yazildi' WHERE ID = 1"_s);
+    QCOMPARE(dbScalar(*m_writer, u"SELECT AD FROM T WHERE ID = 1"_s).toString(), u"yazildi"_s);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestTransactionIsolation)
