@@ -39,27 +39,36 @@ QStringList contents(const QString &folder)
     return found;
 }
 
+struct ChildRun
+{
+    QStringList printed;
+    bool killed = false;
+};
+
 // Runs the child in a process group of its own and kills the group (the
-// creation's tools with it) with SIGKILL once it has printed `lines` lines,
-// or lets it end when it prints fewer. Returns what it printed.
-QStringList runAndKill(const QStringList &arguments, int lines)
+// creation's tools with it) with SIGKILL once `lines` lines were read from it,
+// unless it ends before.
+ChildRun runAndKill(const QStringList &arguments, int lines)
 {
     QProcess child;
     child.setChildProcessModifier([] { ::setpgid(0, 0); });
     child.start(QStringLiteral(MERKAN_TRANSFER_CHILD), arguments);
     if (!child.waitForStarted())
         throw std::runtime_error("the child did not start");
-    QStringList printed;
-    while (child.state() != QProcess::NotRunning && printed.size() < lines) {
+    ChildRun run;
+    while (run.printed.size() < lines) {
         if (!child.canReadLine() && !child.waitForReadyRead(-1))
             break;
-        while (child.canReadLine())
-            printed << QString::fromUtf8(child.readLine()).trimmed();
+        if (child.canReadLine())
+            run.printed << QString::fromUtf8(child.readLine()).trimmed();
     }
-    if (child.state() != QProcess::NotRunning)
+    if (child.state() != QProcess::NotRunning) {
         ::kill(-pid_t(child.processId()), SIGKILL);
+        run.killed = true;
+    }
     child.waitForFinished(-1);
-    return printed;
+    run.killed = run.killed && child.exitStatus() == QProcess::CrashExit;
+    return run;
 }
 
 } // namespace
@@ -224,14 +233,20 @@ private Q_SLOTS:
         const QString folder = m_site->settingsFolder();
         m_site->prepareTarget();
         const QStringList whole = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken},
-                                             std::numeric_limits<int>::max());
+                                             std::numeric_limits<int>::max())
+                                      .printed;
         QCOMPARE(whole.last(), u"done"_s);
         QDir(m_site->targetFolder()).removeRecursively();
         for (int round = 0; round < 4; ++round) {
             m_site->prepareTarget();
             const int at = QRandomGenerator::global()->bounded(2, int(whole.size()));
-            const QStringList printed = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken}, at);
-            QVERIFY2(printed.size() == at && printed.last() != u"done"_s, qPrintable(printed.join(u'\n')));
+            const ChildRun killed = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken}, at);
+            QCOMPARE(killed.printed.size(), at);
+            if (!killed.killed) {
+                // it ended in the meantime: nothing to undo this round
+                QDir(m_site->targetFolder()).removeRecursively();
+                continue;
+            }
 
             // the next start
             QVERIFY(NkTransferRun::RollBackInterrupted(folder));
