@@ -56,6 +56,7 @@ int main(int argc, char **argv)
     nkMailKuyrukFormunuKaydet(*anaForm.GenelCmp, data);
     nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);
     nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
+    anaForm.TransferFormunuKaydet(data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

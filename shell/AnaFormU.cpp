@@ -153,6 +153,7 @@ TAnaF::~TAnaF()
         worker->wait();
     nkInstallErrorReporter(std::move(m_previousReporter));
     nkInstallSettingsSource(std::move(m_previousSettings));
+    TransferKaydiniBitir();
     if (TD_Genel *data = TD_Genel::First(); data && data->AnaForm == this) {
         // Its before-disconnect handler needs the general component, which
         // goes with this form.

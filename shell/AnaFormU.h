@@ -26,6 +26,8 @@ class TK_MesajF;
 class TK_PGFMesajLVF;
 class TK_SifreDegF;
 struct NkYedekFormBaglantilari;
+struct NkTransferFormBaglantilari;
+class TD_Genel;
 class TNkAdminStore;
 class TNkFFormExtPopup;
 class TNkPelmarGenelCmp;
@@ -176,6 +178,10 @@ public:
     void KullaniciYetkileri1Click();
     // What the backup form needs of this form and the data module.
     NkYedekFormBaglantilari YedekFormBaglantilari();
+    // What the engine transfer form needs of this form and the settings store.
+    NkTransferFormBaglantilari TransferFormBaglantilari();
+    // Makes the engine transfer form openable by its class name.
+    void TransferFormunuKaydet(TD_Genel &data);
 
     // ---- Shop-floor web application (AnaFormU_Web.cpp)
     // Starts the web application's server on OIPORT and gives the port it
@@ -237,7 +243,7 @@ public:
     void TimerMAILAyarla() override;
     bool LoginFormOpen() const override { return m_loginOpen; }
     bool UpgradeFormOpen() const override { return false; }
-    bool TransferFormOpen() const override { return false; }
+    bool TransferFormOpen() const override { return m_transferOpen; }
 
 protected:
     bool event(QEvent *event) override;
@@ -254,6 +260,12 @@ private:
     // The structure update a new installation runs by itself after the login.
     void YeniKurulumGuncellemesi();
     void MotorTransferiniBitir();
+    // A transfer killed after it made targets: they go and the old settings
+    // come back; false when the program is to end (restarted or failed).
+    bool YarimKalanTransferiGeriAl();
+    // Journals the databases made while a transfer is pending; ends with it.
+    void TransferKaydiniBaslat();
+    void TransferKaydiniBitir();
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
@@ -281,8 +293,12 @@ private:
     bool m_ilkCalistirma = false;
     bool m_hataLogAcilamadi = false;
     bool m_loginOpen = false;
+    bool m_transferOpen = false;
     bool m_motorTransferi = false;
     QStringList m_eskiMotorAyarlari;
+    // While a transfer is pending every database made is entered in its journal.
+    std::unique_ptr<NkDatabaseCreationLink> m_transferKaydi;
+    NkDatabaseCreationLink *m_oncekiVeritabaniIslemleri = nullptr;
     NkDatabaseNames m_veritabaniAdlari;
     std::function<void(const NkErrorReport &)> m_previousReporter;
     std::shared_ptr<NkSettingsSource> m_previousSettings;

@@ -11,6 +11,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/K_DBTransferU.h"
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/K_YedeklemeU.h"
 #include "dblife/NKFBUtil.h"
@@ -19,6 +20,7 @@
 #include "shell/K_PasswordU.h"
 #include "shell/K_SifreDegU.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/NKSurumKontrol.h"
 
 #include <QDialog>
 #include <QDir>
@@ -258,9 +260,47 @@ void TAnaF::DBTransfer1Click()
                              1);
         return;
     }
-    if (YetkiliGirisKontrol())
+    if (YetkiliGirisKontrol()) {
+        m_transferOpen = true;
+        const auto transferClosed = qScopeGuard([this] { m_transferOpen = false; });
         showModal(u"TK_DBTransferF"_s);
+    }
     OturumKapatilacaksaKapat();
+}
+
+NkTransferFormBaglantilari TAnaF::TransferFormBaglantilari()
+{
+    NkTransferFormBaglantilari links;
+    links.MotorTransferiSuruyor = m_motorTransferi;
+    links.EskiAyarlar = m_eskiMotorAyarlari;
+    links.KullaniciAdi = m_motorTransferi ? MerkanIni::Text(m_eskiMotorAyarlari, MerkanIni::DB_USERNAME)
+                                          : MerkanIni::Text(*FSAyar, MerkanIni::DB_USERNAME);
+    links.Parola = m_motorTransferi ? MerkanIni::ProtectedText(m_eskiMotorAyarlari, MerkanIni::ADMINPWD)
+                                    : MerkanIni::ProtectedText(*FSAyar, MerkanIni::ADMINPWD);
+    links.ParolaKaydet = [this](const QString &parola) {
+        MerkanIni::SetProtected(*FSAyar, MerkanIni::ADMINPWD, parola);
+        FSAyar->SaveValues();
+    };
+    links.SurumKontrolDur = [this] { return GuncelSurumKontrol(*GenelCmp, *this); };
+    links.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+    links.ProgramdanCik = [this] { ProgramdanCik1Click(); };
+    links.ProgramiYenidenBaslat = [this] { ProgramiYenidenBaslat(); };
+    links.OturumuKapatIste = [this] { OturumKapatilacak = true; };
+    links.MotorTransferiBitti = [this] {
+        m_motorTransferi = false;
+        m_eskiMotorAyarlari.clear();
+        TransferKaydiniBitir();
+    };
+    links.DosyaDeposunuKapat = [this] { NkDBResDosya1->Close(); };
+    links.AnaFormBasligi = [this] { return windowTitle(); };
+    return links;
+}
+
+void TAnaF::TransferFormunuKaydet(TD_Genel &data)
+{
+    NkFormRegistry::Register(u"TK_DBTransferF"_s, [this, &data] {
+        return new TK_DBTransferF(*GenelCmp, data, TransferFormBaglantilari());
+    });
 }
 
 void TAnaF::VeriAlGnder1Click()

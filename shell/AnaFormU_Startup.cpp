@@ -17,7 +17,9 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "core/text/NkTextFile.h"
 #include "dblife/K_DBUpdateU.h"
+#include "dblife/NkTransferRun.h"
 #include "formkit/NkFormRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
@@ -27,7 +29,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QScopeGuard>
 
@@ -58,12 +59,13 @@ void TAnaF::WMAppStartup()
     if (m_hataLogAcilamadi)
         LogEkle(DilCevir(u"Hata kayıt dosyası açılamadı: "_s) + AyarDizini() + u"Error_Stack.Ini"_s, true);
 
+    if (!YarimKalanTransferiGeriAl())
+        return;
     const QString eskiMotor = AyarDizini() + EskiMotorDosyasi;
     if (QFile::exists(eskiMotor)) {
         m_motorTransferi = true;
-        QFile file(eskiMotor);
-        if (file.open(QIODevice::ReadOnly))
-            m_eskiMotorAyarlari = QString::fromUtf8(file.readAll()).split(QRegularExpression(u"\r\n|\n|\r"_s));
+        nkGuard([&] { nkReadTextLines(eskiMotor, m_eskiMotorAyarlari); });
+        TransferKaydiniBaslat();
     }
 
     if (!ProgramKurulu().AnaProgramVar()) {
@@ -164,14 +166,48 @@ void TAnaF::YeniKurulumGuncellemesi()
     DBUpdate1Click(this);
 }
 
-// The settings of the engine being left stay under that engine's name.
+// The old settings stay as "merkan_OLD.ini" until the copy has ended: a run
+// that fails or is killed finds them there to go back to.
 void TAnaF::MotorTransferiniBitir()
 {
-    const QString birakilan = GenelCmp->DatabaseType == dbtSQLServer ? u"merkan_FB.ini"_s : u"merkan_MS.ini"_s;
-    QFile::remove(AyarDizini() + birakilan);
-    QFile::rename(AyarDizini() + EskiMotorDosyasi, AyarDizini() + birakilan);
     ui->DBTransfer1->setText(GenelCmp->DatabaseType == dbtSQLServer ? u"MSSQL Server Veritabanına Transfer"_s
                                                                      : u"Firebird Veritabanına Transfer"_s);
+    DBTransfer1Click();
+}
+
+bool TAnaF::YarimKalanTransferiGeriAl()
+{
+    bool geriAlindi = false;
+    const bool basarili = nkGuard([&] { geriAlindi = NkTransferRun::RollBackInterrupted(AyarDizini()); });
+    if (basarili && !geriAlindi)
+        return true;
+    if (geriAlindi)
+        GenelCmp->MesajBilgi(GenelCmp->_(u"Transfer İşlemi Tamamlanamadı !!!"_s) + u"\r\n"_s
+                                 + GenelCmp->_(u"Yarım kalan transfer işlemleri geri alındı."_s),
+                             1);
+    BaslangictaKapat();
+    if (geriAlindi)
+        ProgramiYenidenBaslat();
+    return false;
+}
+
+void TAnaF::TransferKaydiniBaslat()
+{
+    TD_Genel *data = TD_Genel::First();
+    if (!data || !data->VeritabaniIslemleri)
+        return;
+    m_oncekiVeritabaniIslemleri = data->VeritabaniIslemleri;
+    m_transferKaydi = NkTransferRun::JournalingCreation(AyarDizini(), *m_oncekiVeritabaniIslemleri);
+    data->VeritabaniIslemleri = m_transferKaydi.get();
+}
+
+void TAnaF::TransferKaydiniBitir()
+{
+    if (!m_transferKaydi)
+        return;
+    if (TD_Genel *data = TD_Genel::First(); data && data->VeritabaniIslemleri == m_transferKaydi.get())
+        data->VeritabaniIslemleri = m_oncekiVeritabaniIslemleri;
+    m_transferKaydi.reset();
 }
 
 bool TAnaF::VeritabaniMotoruSec()

@@ -5,6 +5,16 @@
 
 namespace MerkanIni {
 
+namespace {
+
+QString opened(const QString &stored)
+{
+    const std::optional<QByteArray> plain = platform::unprotectForUser(QByteArray::fromBase64(stored.toLatin1()));
+    return plain ? QString::fromUtf8(*plain) : stored;
+}
+
+} // namespace
+
 std::vector<TStoredValue> StoredValues()
 {
     std::vector<TStoredValue> values;
@@ -42,9 +52,7 @@ void Set(TNkStorage &store, const MerkanIniKey &key, const QString &value)
 
 QString ProtectedText(const TNkStorage &store, const MerkanIniKey &key)
 {
-    const QString stored = Text(store, key);
-    const std::optional<QByteArray> plain = platform::unprotectForUser(QByteArray::fromBase64(stored.toLatin1()));
-    return plain ? QString::fromUtf8(*plain) : stored;
+    return opened(Text(store, key));
 }
 
 void SetProtected(TNkStorage &store, const MerkanIniKey &key, const QString &value)
@@ -52,6 +60,22 @@ void SetProtected(TNkStorage &store, const MerkanIniKey &key, const QString &val
     // Nothing is sealed in place of nothing; a key that cannot be had keeps
     // the value out of the file altogether.
     Set(store, key, value.isEmpty() ? QString() : QString::fromLatin1(platform::protectForUser(value.toUtf8()).toBase64()));
+}
+
+QString Text(const QStringList &lines, const MerkanIniKey &key)
+{
+    const QString prefix = QString::fromUtf8(key.name) + u'=';
+    for (const QString &line : lines)
+        if (line.startsWith(prefix, Qt::CaseInsensitive)) {
+            const QString value = line.mid(prefix.size());
+            return key.encode ? TStoredValue::EnDeCrypt(value) : value;
+        }
+    return {};
+}
+
+QString ProtectedText(const QStringList &lines, const MerkanIniKey &key)
+{
+    return opened(Text(lines, key));
 }
 
 } // namespace MerkanIni

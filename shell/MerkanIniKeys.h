@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <vector>
 
@@ -90,4 +91,7 @@ void Set(TNkStorage &store, const MerkanIniKey &key, const QString &value);
 // open was stored before the sealing and is taken as it stands.
 QString ProtectedText(const TNkStorage &store, const MerkanIniKey &key);
 void SetProtected(TNkStorage &store, const MerkanIniKey &key, const QString &value);
+// The same read from the NAME=value lines of a settings file the store wrote.
+QString Text(const QStringList &lines, const MerkanIniKey &key);
+QString ProtectedText(const QStringList &lines, const MerkanIniKey &key);
 } // namespace MerkanIni

@@ -10,7 +10,9 @@
 #include "gateway/NkGatewayServer.h"
 #include "core/datamodule/D_Genel.h"
 #include "shell/AnaFormU.h"
+#include "dblife/K_DBTransferU.h"
 #include "shell/K_PasswordU.h"
+#include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTest>
 #include <QTextBlock>
@@ -151,6 +154,65 @@ private Q_SLOTS:
         QVERIFY(form.MotorTransferiSuruyor());
         QCOMPARE(form.Form().ComboDBEngine->currentIndex(), engine);
         QVERIFY(f.dialogs->shown().isEmpty());
+    }
+
+    // A pending transfer keeps the old settings aside until its copy ends, and
+    // every database made meanwhile (the login's first) is journaled.
+    void pendingTransferKeepsTheOldSettings()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        StartupFixture f(StartupFixture::FirstRun);
+        QDir().mkpath(f.settingsFile({}));
+        {
+            TNkStorage old(MerkanIni::StoredValues());
+            old.SetFileName(f.settingsFile(u"merkan_OLD.ini"_s));
+            MerkanIni::Set(old, MerkanIni::DB_TYPE, u"0"_s);
+            MerkanIni::Set(old, MerkanIni::DB_USERNAME, u"ESKI_YONETICI"_s);
+            MerkanIni::SetProtected(old, MerkanIni::ADMINPWD, u"eski parola"_s);
+            old.SaveValues();
+        }
+        LoginProbe login;
+        NkDatabaseCreationLink *own = login.data.VeritabaniIslemleri;
+        TAnaF form;
+        form.show();
+        QTRY_COMPARE(login.runs, 1);
+        QVERIFY(QFile::exists(f.settingsFile(u"merkan_OLD.ini"_s)));
+        QVERIFY(login.data.VeritabaniIslemleri != own);
+        const NkTransferFormBaglantilari links = form.TransferFormBaglantilari();
+        QVERIFY(links.MotorTransferiSuruyor);
+        QCOMPARE(links.KullaniciAdi, u"ESKI_YONETICI"_s);
+        QCOMPARE(links.Parola, u"eski parola"_s);
+        links.MotorTransferiBitti();
+        QVERIFY(!form.MotorTransferiSuruyor());
+        QCOMPARE(login.data.VeritabaniIslemleri, own);
+    }
+
+    // A run killed after it made targets: the next start removes them, puts the
+    // old settings back and starts the program again on the old engine.
+    void killedTransferIsUndoneAtTheNextStart()
+    {
+        StartupFixture f(StartupFixture::FirstRun);
+        const QByteArray old = "[NkStored]\r\nDB_TYPE=0\r\n";
+        f.folder.writeFile(u"Settings/Ini/merkan_OLD.ini"_s, old);
+        f.folder.writeFile(u"../Database_MSSQL/SIRKET.FDB"_s, "hedef");
+        f.folder.writeFile(u"../Database_MSSQL/yabanci.txt"_s, "kalır");
+        const QString target = f.folder.suitePath() + u"Database_MSSQL/SIRKET.FDB"_s;
+        f.folder.writeFile(u"Settings/Ini/DBTransfer.Journal"_s, (target + u'\n').toUtf8());
+        LoginProbe login;
+        int restarts = 0;
+        TAnaF form;
+        form.ProgramiYenidenBaslat = [&restarts] { ++restarts; };
+        form.show();
+        QTRY_COMPARE(f.exitCodes, QList<int>{0});
+        QCOMPARE(restarts, 1);
+        QCOMPARE(login.runs, 0);
+        QVERIFY(!QFile::exists(target));
+        QVERIFY(QFile::exists(f.folder.suitePath() + u"Database_MSSQL/yabanci.txt"_s));
+        QVERIFY(!QFile::exists(f.settingsFile(u"DBTransfer.Journal"_s)));
+        QVERIFY(!QFile::exists(f.settingsFile(u"merkan_OLD.ini"_s)));
+        QCOMPARE(f.folder.readFile(u"Settings/Ini/merkan.ini"_s), old);
+        QCOMPARE(f.dialogs->texts(), QStringList{u"Transfer İşlemi Tamamlanamadı !!!\r\n"
+                                                 u"Yarım kalan transfer işlemleri geri alındı."_s});
     }
 
     void noMainSuiteProgramEndsTheStart()

@@ -269,13 +269,19 @@ private Q_SLOTS:
         StartupFixture f;
         TD_Genel data;
         TAnaF form;
-        StandInForm transfer(u"TK_DBTransferF"_s, [&form] { form.OturumKapatilacak = true; });
+        bool openWhileShown = false;
+        StandInForm transfer(u"TK_DBTransferF"_s, [&form, &openWhileShown] {
+            openWhileShown = form.TransferFormOpen(); // the data module then shows no busy window of its own
+            form.OturumKapatilacak = true;
+        });
         Q_EMIT form.Form().Upgrade1->aboutToShow(); // the menu finds the form registered
         setPwdHat2(form, true);
         ModalRecorder recorder(closeLogin);
         form.Form().DBTransfer1->trigger();
         QCOMPARE(recorder.shown, QStringList{u"TK_DBTransferF"_s} << u"TK_PasswordF"_s);
         QVERIFY(!form.OturumKapatilacak);
+        QVERIFY(openWhileShown);
+        QVERIFY(!form.TransferFormOpen());
     }
 
     void engineSwitchSwapsTheSettingsFilesAndStartsAgain_data()

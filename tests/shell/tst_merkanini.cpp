@@ -1,9 +1,11 @@
 #include "controls/NkStorage.h"
+#include "core/text/NkTextFile.h"
 #include "shell/MerkanIniKeys.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
 
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -90,6 +92,27 @@ private Q_SLOTS:
         QCOMPARE(MerkanIni::ProtectedText(store, MerkanIni::ADMINPWD), u"eski"_s);
         MerkanIni::SetProtected(store, MerkanIni::ADMINPWD, {});
         QCOMPARE(MerkanIni::Text(store, MerkanIni::ADMINPWD), QString());
+    }
+
+    // A settings file kept aside (as the engine transfer keeps the old one)
+    // is read from its lines like the store reads it.
+    void valuesFromTheLinesOfAFile()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"merkan_OLD.ini"_s);
+        {
+            TNkStorage store(MerkanIni::StoredValues());
+            store.SetFileName(path);
+            MerkanIni::Set(store, MerkanIni::DB_USERNAME, u"SYSDBA"_s);
+            MerkanIni::SetProtected(store, MerkanIni::ADMINPWD, u"gizli şifre"_s);
+            store.SaveValues();
+        }
+        QStringList lines;
+        QVERIFY(nkReadTextLines(path, lines));
+        QCOMPARE(MerkanIni::Text(lines, MerkanIni::DB_USERNAME), u"SYSDBA"_s);
+        QCOMPARE(MerkanIni::ProtectedText(lines, MerkanIni::ADMINPWD), u"gizli şifre"_s);
+        QCOMPARE(MerkanIni::Text(lines, MerkanIni::DB_INSTANCE), QString());
     }
 };
 
