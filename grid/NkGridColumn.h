@@ -3,6 +3,8 @@
 
 #include <QFont>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 // One column of a TNKRXDBGrid: the field it shows and how it looks.
@@ -27,3 +29,17 @@ struct TNkGridColumn
 };
 
 using TNkGridColumns = std::vector<TNkGridColumn>;
+
+// Columns showing the given fields under the given titles, otherwise as a
+// column starts.
+inline TNkGridColumns nkGridColumns(std::initializer_list<std::pair<QString, QString>> fieldsAndTitles)
+{
+    TNkGridColumns columns;
+    for (const auto &[field, title] : fieldsAndTitles) {
+        TNkGridColumn column;
+        column.FieldName = field;
+        column.TitleCaption = title;
+        columns.push_back(column);
+    }
+    return columns;
+}

@@ -55,14 +55,9 @@ TK_SirketF::TK_SirketF(TNkGenelCmp &genel, TD_Genel &data, TNkDBResDosya &dosyal
         return QFileDialog::getOpenFileName(this, QString(), QString(), u"Resimler (*.bmp *.jpg *.jpeg *.gif)"_s);
     };
     alanlariBagla();
-    TNkGridColumns sutunlar;
-    for (const auto &[alan, baslik] : {std::pair{u"CALISMA_YILI"_s, u"Çalışma Yılı"_s}, {u"YOL"_s, u"Veritabanı Yolu"_s}}) {
-        TNkGridColumn sutun;
-        sutun.FieldName = alan;
-        sutun.TitleCaption = baslik;
-        sutun.Width = alan == u"YOL" ? 420 : 90;
-        sutunlar.push_back(sutun);
-    }
+    TNkGridColumns sutunlar = nkGridColumns({{u"CALISMA_YILI"_s, u"Çalışma Yılı"_s}, {u"YOL"_s, u"Veritabanı Yolu"_s}});
+    sutunlar[0].Width = 90;
+    sutunlar[1].Width = 420;
     ui->DBGridYIL->SetColumns(std::move(sutunlar));
     ui->DBGridYIL->SetDataSource(m_data.Yil_S);
     ui->DBGridYIL->SetReadOnly(true);

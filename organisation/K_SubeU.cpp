@@ -33,14 +33,7 @@ TK_SubeF::TK_SubeF(NkGatewayServer &sunucu, QWidget *parent)
     ui->PanelYil->resize(260, 280);
     alanlariBagla();
     eylemleriBagla();
-    TNkGridColumns sutunlar;
-    for (const auto &[alan, baslik] : {std::pair{u"SUBE_KODU"_s, u"Şube Kodu"_s}, {u"SUBE_ADI"_s, u"Şube Adı"_s}}) {
-        TNkGridColumn sutun;
-        sutun.FieldName = alan;
-        sutun.TitleCaption = baslik;
-        sutunlar.push_back(sutun);
-    }
-    ui->Liste->SetColumns(std::move(sutunlar));
+    ui->Liste->SetColumns(nkGridColumns({{u"SUBE_KODU"_s, u"Şube Kodu"_s}, {u"SUBE_ADI"_s, u"Şube Adı"_s}}));
     ui->Liste->SetDataSource(m_data.Sube_S);
     nkCloseQueryDataSets(this, *NkGenelCmp(), {m_data.Sube_Ds});
 }

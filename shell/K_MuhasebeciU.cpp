@@ -31,17 +31,12 @@ TK_MuhasebeciF::TK_MuhasebeciF(TNkGenelCmp &genel, TD_Genel &data, QWidget *pare
     nkBindDataFields(this, m_data.Muhasebeci_S);
     statuBagla();
     nkGezginBagla(this, m_data.Muhasebeci_Ds);
-    TNkGridColumns sutunlar;
-    for (const auto &[alan, baslik] : {std::pair{u"ADI_SOYADI"_s, u"Adı Soyadı"_s}, {u"VERGI_NO"_s, u"Vergi No"_s},
-                                       {u"TC_KIMLIK_NO"_s, u"T.C. Kimlik No"_s},
-                                       {u"TICARI_SICIL_NO"_s, u"Ticari Sicil No"_s}, {u"TELEFON"_s, u"Telefon"_s},
-                                       {u"EMAIL"_s, u"Email"_s}}) {
-        TNkGridColumn sutun;
-        sutun.FieldName = alan;
-        sutun.TitleCaption = baslik;
-        sutunlar.push_back(sutun);
-    }
-    ui->NKRXDBGrid1->SetColumns(std::move(sutunlar));
+    ui->NKRXDBGrid1->SetColumns(nkGridColumns({{u"ADI_SOYADI"_s, u"Adı Soyadı"_s},
+                                               {u"VERGI_NO"_s, u"Vergi No"_s},
+                                               {u"TC_KIMLIK_NO"_s, u"T.C. Kimlik No"_s},
+                                               {u"TICARI_SICIL_NO"_s, u"Ticari Sicil No"_s},
+                                               {u"TELEFON"_s, u"Telefon"_s},
+                                               {u"EMAIL"_s, u"Email"_s}}));
     ui->NKRXDBGrid1->SetDataSource(m_data.Muhasebeci_S);
     nkEnterMovesOn({ui->DbAdiSoyadi});
     addAction(ui->Kapat);

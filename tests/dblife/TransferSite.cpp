@@ -6,6 +6,7 @@
 #include "core/files/InstalledModules.h"
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkTransferStructure.h"
+#include "tests/support/DataModuleRows.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -179,28 +180,12 @@ void TransferSite::buildSource()
 
 qint64 TransferSite::newCompany(const QString &code)
 {
-    TNkAdQuery *ds = module->Sirket_Ds;
-    ds->Append();
-    ds->FieldByName(u"SIRKETKODU"_s).SetAsString(code);
-    ds->FieldByName(u"KISA_ADI"_s).SetAsString(code + u" Kısa"_s);
-    ds->FieldByName(u"TICARI_UNVANI"_s).SetAsString(code + u" Ticaret A.Ş."_s);
-    ds->FieldByName(u"TEL1"_s).SetAsString(u"0212 555 00 00"_s);
-    ds->FieldByName(u"ILCESI"_s).SetAsString(u"Kadıköy"_s);
-    ds->FieldByName(u"ILI"_s).SetAsString(u"İstanbul"_s);
-    ds->FieldByName(u"MAIL_KUL_PAROLASI"_s).SetAsString(u"posta-%1"_s.arg(code));
-    ds->Post();
-    return ds->FieldByName(u"BLKODU"_s).AsLargeInt();
+    return dmNewCompany(*module, code, {{u"MAIL_KUL_PAROLASI"_s, u"posta-%1"_s.arg(code)}});
 }
 
 void TransferSite::newYear(int year)
 {
-    TNkAdQuery *ds = module->Yil_Ds;
-    if (!ds->Active())
-        ds->Open();
-    ds->Append();
-    ds->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(year);
-    ds->Tag = 1;
-    ds->Post();
+    dmNewYear(*module, year);
 }
 
 void TransferSite::fillSource()

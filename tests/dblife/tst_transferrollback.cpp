@@ -7,12 +7,15 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <unistd.h>
@@ -37,6 +40,34 @@ QStringList contents(const QString &folder)
         found << QDir(folder).relativeFilePath(it.next());
     found.sort();
     return found;
+}
+
+// What a folder holds with each file's size and time: equal while nothing writes there.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        state << u"%1 %2 %3"_s.arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
+    }
+    state.sort();
+    return state;
+}
+
+// The server finishes the killed child's last request (a database being made)
+// on its own; the next start comes long after, so wait until the target folder
+// has been still for a while.
+void waitUntilStill(const QString &folder)
+{
+    constexpr int StillPolls = 20, PollMs = 250, MostPolls = 2400;
+    QStringList last = folderState(folder);
+    for (int still = 0, polls = 0; still < StillPolls && polls < MostPolls; ++polls) {
+        QThread::msleep(PollMs);
+        const QStringList now = folderState(folder);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
 }
 
 struct ChildRun
@@ -91,7 +122,7 @@ class TestTransferRollBack : public QObject
     void verifyRolledBack(const TransferSite::Snapshot &source) const
     {
         const QString folder = m_site->settingsFolder();
-        QCOMPARE(contents(m_site->targetFolder()), QStringList({u"yabanci.txt"_s}));
+        QCOMPARE(contents(m_site->targetFolder()).join(u", "_s), u"yabanci.txt"_s);
         QVERIFY(!QFile::exists(folder + u"merkan_OLD.ini"_s));
         QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
         QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
@@ -249,6 +280,7 @@ private Q_SLOTS:
             }
 
             // the next start
+            waitUntilStill(m_site->targetFolder());
             QVERIFY(NkTransferRun::RollBackInterrupted(folder));
 
             verifyRolledBack(source);

@@ -3,6 +3,7 @@
 #include "core/NkAppExit.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "tests/support/DataModuleRows.h"
 #include "tests/support/TestCreation.h"
 
 #include <QDir>
@@ -170,29 +171,12 @@ void DataModuleFixture::exec(const QString &sql)
 
 qint64 DataModuleFixture::newCompany(const QString &code, const QHash<QString, QVariant> &values)
 {
-    TNkAdQuery *ds = module->Sirket_Ds;
-    ds->Append();
-    ds->FieldByName(u"SIRKETKODU"_s).SetAsString(code);
-    ds->FieldByName(u"KISA_ADI"_s).SetAsString(code + u" Kısa"_s);
-    ds->FieldByName(u"TICARI_UNVANI"_s).SetAsString(code + u" Ticaret A.Ş."_s);
-    ds->FieldByName(u"TEL1"_s).SetAsString(u"0212 555 00 00"_s);
-    ds->FieldByName(u"ILCESI"_s).SetAsString(u"Kadıköy"_s);
-    ds->FieldByName(u"ILI"_s).SetAsString(u"İstanbul"_s);
-    for (auto it = values.begin(); it != values.end(); ++it)
-        ds->FieldByName(it.key()).SetValue(it.value());
-    ds->Post();
-    return ds->FieldByName(u"BLKODU"_s).AsLargeInt();
+    return dmNewCompany(*module, code, values);
 }
 
 void DataModuleFixture::newYear(int year)
 {
-    TNkAdQuery *ds = module->Yil_Ds;
-    if (!ds->Active())
-        ds->Open();
-    ds->Append();
-    ds->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(year);
-    ds->Tag = 1;
-    ds->Post();
+    dmNewYear(*module, year);
 }
 
 void DataModuleFixture::createDatabasesForReal()
