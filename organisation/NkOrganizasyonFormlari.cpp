@@ -1,5 +1,6 @@
 #include "organisation/NkOrganizasyonFormlari.h"
 
+#include "formkit/NkAktifKullanicilar.h"
 #include "formkit/NkFormRegistry.h"
 #include "organisation/A_PersonelAramaU.h"
 #include "organisation/A_SirketAramaU.h"
@@ -18,10 +19,14 @@ void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *si
     NkFormRegistry::Register<TA_SirketAramaF>();
     NkFormRegistry::Register<TA_PersonelAramaF>();
     NkFormRegistry::Register(u"TK_SubeF"_s, [&sunucu] { return new TK_SubeF(sunucu); });
-    NkFormRegistry::Register(u"TK_AktifKullanicilarF"_s, [&sunucu, sirketDB] {
-        return new TK_AktifKullanicilarF(sunucu,
-                                         [&sunucu, sirketDB] { return nkBagliKullaniciSayisi(sunucu, sirketDB); });
-    });
+    const auto sayi = [&sunucu, sirketDB] { return nkBagliKullaniciSayisi(sunucu, sirketDB); };
+    NkFormRegistry::Register(u"TK_AktifKullanicilarF"_s, [&sunucu, sayi] { return new TK_AktifKullanicilarF(sunucu, sayi); });
+    NkAktifKullanicilar::Instance().BagliKullaniciSayisi = sayi;
+    NkAktifKullanicilar::Instance().DevamEdilsinMi = [&sunucu, sayi](QWidget *parent) {
+        TK_AktifKullanicilarF uyari(sunucu, sayi, parent);
+        uyari.DevamPaneliGoster();
+        return uyari.exec() == QDialog::Accepted;
+    };
     RightsEditorLinks::Instance().PersonelAra = nkPersonelAra;
     RightsEditorLinks::Instance().SirketAra = nkSirketAra;
 }

@@ -123,6 +123,9 @@ TAnaF::TAnaF(QWidget *parent)
     connect(HotKey, &QShortcut::activated, this, &TAnaF::ProgramiAc1Click);
     connect(ui->ProgramdanCik1, &QAction::triggered, this, &TAnaF::ProgramdanCik1Click);
     connect(ui->ServisIslemleri1, &QAction::triggered, this, [this] {
+        // installs, removes and rewrites the service's settings: administrators only
+        if (!YetkiliGirisKontrol())
+            return;
         TK_WinServiceF form(*GenelCmp, *FSAyar, this);
         form.ServisAyarlariniYaz = [this] { ServisAyarlariniYaz(); };
         form.exec();

@@ -144,6 +144,9 @@ public:
     SunucuDurumu SunuculariBaslat(quint16 port, quint16 portGunc);
     void DBAdlariniAyarla();
     QString BetaEkiGetir() const;
+    // Users connected: the gateway's clients or the company database's
+    // sessions of other programs, whichever are more.
+    int BagliKullaniciSayisi() const;
     // Writes the service's two settings files from the login's connection.
     void ServisAyarlariniYaz();
     bool VeritabaniMotoruSec();

@@ -76,7 +76,7 @@ NkGatewayLoginSettings TAnaF::GatewayLoginSettings()
     settings.dbOsAuthent = u"No"_s;
     settings.kpVersion = NkSurum::SurumMetni(NkSurum::NkProgram::Merkan).mid(1);
     settings.updatePort = MerkanIni::Text(*FSAyar, MerkanIni::PORT_GUNC);
-    settings.offlineMode = GenelCmp->OfflineMod;
+    settings.offlineMode = OfflineMod();
     settings.suiteFolder = NkDatabaseLayout::SuiteDizini();
     return settings;
 }

@@ -15,7 +15,9 @@
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/K_YedeklemeU.h"
 #include "dblife/NKFBUtil.h"
+#include "formkit/NkAktifKullanicilar.h"
 #include "formkit/NkFormRegistry.h"
+#include "gateway/NkGatewayServer.h"
 #include "shell/DatabaseFileCollector.h"
 #include "shell/K_PasswordU.h"
 #include "shell/K_SifreDegU.h"
@@ -229,9 +231,20 @@ void TAnaF::DBUpdate1Click(QObject *sender)
     TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
     guncelle.Otomatik = sender == this;
     guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+    guncelle.BagliKullaniciSayisi = [this] { return BagliKullaniciSayisi(); };
+    guncelle.AktifKullanicilarDevam = [&guncelle] {
+        const auto &devam = NkAktifKullanicilar::Instance().DevamEdilsinMi;
+        return devam && devam(&guncelle);
+    };
     guncelle.AnaFormBasligi = [this] { return windowTitle(); };
     guncelle.MSSQLVeritabaniVarMi = [&data](const QString &ad) { return data.MSSQLVeritabaniVarMi(ad); };
     guncelle.exec();
+}
+
+int TAnaF::BagliKullaniciSayisi() const
+{
+    const auto &sayi = NkAktifKullanicilar::Instance().BagliKullaniciSayisi;
+    return sayi ? sayi() : WSocketServer1->ClientCount();
 }
 
 void TAnaF::PelmaraUpgade1Click()

@@ -11,6 +11,7 @@
 #include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
+#include "shell/MailKuyrukCalismasi.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QTcpServer>
@@ -89,6 +90,6 @@ void TAnaF::TimerMAILAyarla()
     if (!flag("OTOMATIK_MAIL_GONDER") && !flag("OTOMATIK_SMS_GONDER"))
         return;
     const NkField *interval = data->Ayar_Ds->FindField(u"MAILSMS_INTERVAL"_s);
-    TimerMAIL->setInterval(std::max(1, interval ? interval->AsInteger() : 1) * 60'000);
+    TimerMAIL->setInterval(nkMailZamanlayiciAraligi(interval ? interval->AsLargeInt() : 1));
     TimerMAIL->start();
 }

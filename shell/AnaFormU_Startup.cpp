@@ -112,6 +112,7 @@ void TAnaF::GirisSonrasi()
         QCoreApplication::processEvents();
     }
     IlkGiris = false;
+    YetkiFormunuHazirla();
 
     if (!m_mesajF)
         m_mesajF = new TK_MesajF(this);
@@ -135,7 +136,6 @@ void TAnaF::GirisSonrasi()
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
     VeriServisiniKur();
-    YetkiFormunuHazirla();
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();
@@ -154,6 +154,7 @@ void TAnaF::YetkiFormunuHazirla()
     nkGuard([&] {
         delete m_yetkiF;
         m_yetkiF = yeni();
+        LogEkle(DilCevir(u"Yetki listesi oluşturuldu."_s), false);
     });
 }
 

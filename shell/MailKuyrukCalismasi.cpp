@@ -13,6 +13,8 @@
 #include "shell/OtomatikSms.h"
 #include "shell/YilBaglantisi.h"
 
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -76,6 +78,13 @@ QString NkMailKuyrukCalismasi::SecimSQL(bool sadeceLogin)
 void NkMailKuyrukCalismasi::KuyruguIsle(const TMailKuyruk *is)
 {
     m_genel.ConnectDatabase(&m_sirketDB, m_baglanti.get(), true, m_sirketDB.Params().Value(u"Database"_s));
+    m_kimlik = NkMailGonderilenler::Kimlik(*m_baglanti);
+    m_gonderilenler.Hazirla(m_kimlik, [this](qint64 blkodu) {
+        auto sorgu = nkIsciSorgusu(*m_baglanti, u"SELECT COUNT(*) FROM MAILSMS_KUYRUK WHERE BLKODU=:BLKODU"_s,
+                                   {{u"BLKODU"_s, blkodu}});
+        sorgu->Open();
+        return sorgu->Fields(0)->AsLargeInt() > 0;
+    });
     TNkAdQuery satir;
     satir.SetConnection(m_baglanti.get());
     satir.SetSQL(SecimSQL(is && is->Tip != 0));
@@ -84,8 +93,8 @@ void NkMailKuyrukCalismasi::KuyruguIsle(const TMailKuyruk *is)
     for (satir.First(); !satir.Eof(); satir.Next()) {
         const qint64 blkodu = sayi(satir, u"BLKODU"_s);
         // sent before, but its log row or deletion failed: only that is retried
-        if (m_gonderilenler.Var(blkodu))
-            bitir(satir, m_gonderilenler.Neyi(blkodu));
+        if (m_gonderilenler.Var(m_kimlik, blkodu))
+            bitir(satir, m_gonderilenler.Neyi(m_kimlik, blkodu));
         else if (const Sonuc sonuc = gonder(satir, gonderilenMail); sonuc == Sonuc::Gonderildi || sonuc == Sonuc::Bitti)
             bitir(satir, NkMailGonderilenler::Eksik::LogVeSilme);
     }
@@ -143,15 +152,15 @@ void NkMailKuyrukCalismasi::bitir(const TNkAdQuery &satir, NkMailGonderilenler::
         eksik = NkMailGonderilenler::Eksik::Silme;
     if (eksik == NkMailGonderilenler::Eksik::LogVeSilme) {
         if (!logYaz(satir)) {
-            m_gonderilenler.Ekle(blkodu, eksik);
+            m_gonderilenler.Ekle(m_kimlik, blkodu, eksik);
             return;
         }
         eksik = NkMailGonderilenler::Eksik::Silme;
     }
     if (sil(blkodu))
-        m_gonderilenler.Cikar(blkodu);
+        m_gonderilenler.Cikar(m_kimlik, blkodu);
     else
-        m_gonderilenler.Ekle(blkodu, eksik);
+        m_gonderilenler.Ekle(m_kimlik, blkodu, eksik);
 }
 
 bool NkMailKuyrukCalismasi::logYaz(const TNkAdQuery &satir)
@@ -234,4 +243,11 @@ bool nkMailSaatAraligiAcik(QTime baslama, QTime bitis, QTime simdi)
     if (baslama != gece && bitis != gece && baslama > bitis)
         return sonrasi || oncesi;
     return sonrasi && oncesi;
+}
+
+int nkMailZamanlayiciAraligi(qint64 dakika)
+{
+    constexpr qint64 enUzun = std::numeric_limits<int>::max();
+    // the minutes come from the database as any 32-bit value, so the product fits in 64 bits
+    return int(std::min(std::max<qint64>(dakika, 1) * 60'000, enUzun));
 }

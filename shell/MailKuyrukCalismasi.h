@@ -81,9 +81,15 @@ private:
     NkMailKuyrukAyarlari m_ayarlar;
     NkMailGonderilenler &m_gonderilenler;
     std::unique_ptr<TNkAdConnection> m_baglanti;
+    // The company database's identity, the kept keys' owner.
+    QString m_kimlik;
     NkYilBaglantisi m_yilBaglantisi;
 };
 
 // The sending window of the settings (times of day; 00:00 sets no bound). A
 // window whose start lies after its end is open across midnight.
 bool nkMailSaatAraligiAcik(QTime baslama, QTime bitis, QTime simdi);
+
+// The timer's interval in milliseconds for MAILSMS_INTERVAL minutes: below one
+// minute counts as one, and a value too large for a timer waits as long as one can.
+int nkMailZamanlayiciAraligi(qint64 dakika);

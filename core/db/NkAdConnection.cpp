@@ -6,6 +6,8 @@
 #include "platform/FirebirdHandles.h"
 #include "platform/FirebirdReadCommitted.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -131,6 +133,9 @@ QString TNkAdConnection::OdbcConnectionString(const NkConnectionParams &params)
     if (!params.Value(u"Database"_s).isEmpty())
         parts << u"DATABASE="_s + odbcValue(params.Value(u"Database"_s));
     parts << u"TDS_Version=7.4"_s << u"ClientCharset=UTF-8"_s;
+    // the server lists the session under the program's name (the connected-users count tells the service by it)
+    if (QCoreApplication::instance())
+        parts << u"APP="_s + odbcValue(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
     if (params.Value(u"OSAuthent"_s).compare(u"Yes"_s, Qt::CaseInsensitive) == 0) {
         parts << u"Trusted_Connection=Yes"_s;
     } else {

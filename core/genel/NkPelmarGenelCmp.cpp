@@ -17,7 +17,6 @@ void TNkPelmarGenelCmp::Assign(const TNkGenelCmp &source)
     SurumMetni = suite->SurumMetni;
     SqlServerInstance = suite->SqlServerInstance;
     SqlServerOSAuthent = suite->SqlServerOSAuthent;
-    OfflineMod = suite->OfflineMod;
     SetDBIsUnicode(suite->DBIsUnicode()); // here the translation switch follows the source
     DBUserName = suite->DBUserName;
     DBPassword = suite->DBPassword;

@@ -20,7 +20,6 @@ public:
     const QString *SurumMetni = nullptr;
     QString SqlServerInstance;
     bool SqlServerOSAuthent = false;
-    bool OfflineMod = false;
 
     void Assign(const TNkGenelCmp &source) override;
     // Sequences on SQL Server 2012 or later when the product version switch is 1.

@@ -7,14 +7,21 @@
 #include "gateway/TTcpSrvClient.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/gateway/GatewayFixture.h"
+#include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/RecordingSqlServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -64,16 +71,14 @@ private Q_SLOTS:
         counter.SetDriverName(g.connection().DriverName());
         counter.Params() = g.connection().Params();
         counter.Open();
-        const int before = nkBagliKullaniciSayisi(g.server(), &counter);
-        TNkAdConnection others[2];
-        for (TNkAdConnection &other : others) {
-            other.SetDriverName(g.connection().DriverName());
-            other.Params() = g.connection().Params();
-            other.Open();
-        }
+        QCOMPARE(nkBagliKullaniciSayisi(g.server(), &counter), 1); // the client; the fixture's sessions are ours
+        const QString database = g.connection().Params().Value(u"Database"_s);
+        OtherProgramAttachment others[3]{OtherProgramAttachment(database), OtherProgramAttachment(database),
+                                         OtherProgramAttachment(database)};
+        for (OtherProgramAttachment &other : others)
+            QVERIFY(other.waitAttached());
         const int connected = nkBagliKullaniciSayisi(g.server(), &counter);
-        QVERIFY(before >= 1); // the fixture's own connection
-        QCOMPARE(connected, before + 2);
+        QCOMPARE(connected, 3);
 
         TK_AktifKullanicilarF form(g.server(), [&] { return nkBagliKullaniciSayisi(g.server(), &counter); });
         form.show();
@@ -139,6 +144,73 @@ private Q_SLOTS:
         QVERIFY(g.host().log.first().contains(QString::number(port)));
         QCOMPARE(f.dialogs->texts().size(), 1);
         QVERIFY(f.dialogs->texts().first().contains(QString::number(port)));
+    }
+
+    // Sessions of this program (the main connection, workers' clones) and of
+    // the installation's service are no users; another program's are.
+    void onlyOtherProgramsCount_data()
+    {
+        QTest::addColumn<QString>("program"); // "": none; "isql": a program of its own; else a copy of it
+        QTest::addColumn<int>("ourClones");
+        QTest::addColumn<int>("counted");
+        QTest::newRow("nobody else") << QString() << 0 << 0;
+        QTest::newRow("this program's clones") << QString() << 3 << 0;
+        QTest::newRow("another program") << u"isql"_s << 2 << 1;
+        QTest::newRow("the service") << u"MerkanSvc"_s << 2 << 0;
+        QTest::newRow("a service of another folder") << u"other/MerkanSvc"_s << 0 << 1;
+    }
+
+    void onlyOtherProgramsCount()
+    {
+        QFETCH(QString, program);
+        QFETCH(int, ourClones);
+        QFETCH(int, counted);
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        const QString database = g.connection().Params().Value(u"Database"_s);
+        std::vector<std::unique_ptr<TNkAdConnection>> clones;
+        for (int i = 0; i < ourClones; ++i) {
+            clones.push_back(std::make_unique<TNkAdConnection>());
+            clones.back()->SetDriverName(g.connection().DriverName());
+            clones.back()->Params() = g.connection().Params();
+            clones.back()->Open();
+        }
+        std::unique_ptr<OtherProgramAttachment> other;
+        if (program == u"isql") {
+            other = std::make_unique<OtherProgramAttachment>(database);
+        } else if (!program.isEmpty()) {
+            const QString copy = f.programFolder.filePath(program);
+            QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+            QVERIFY(QFile::copy(OtherProgramAttachment::isqlProgram(), copy));
+            QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ExeOwner));
+            other = std::make_unique<OtherProgramAttachment>(database, copy);
+        }
+        if (other)
+            QVERIFY(other->waitAttached());
+        QCOMPARE(nkBagliKullaniciSayisi(g.server(), &g.connection()), counted);
+    }
+
+    // SQL Server tells the sessions apart by machine, process and program name.
+    void sqlServerCountLeavesOurOwnOut()
+    {
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g; // no clients
+        RecordingSqlServer server;
+        server.answer(u"sys.dm_exec_sessions"_s, {{4}});
+        TNkAdConnection company;
+        company.SetDriverName(u"MSSQL"_s);
+        company.Params().SetValue(u"Database"_s, u"PELMAR7_SIRKET"_s);
+        company.Open();
+        QCOMPARE(nkBagliKullaniciSayisi(g.server(), &company), 4);
+        const NkKendiOturumlarimiz kendi = NkKendiOturumlarimiz::Bu();
+        QCOMPARE(server.statements().filter(u"sys.dm_exec_sessions"_s),
+                 QStringList{u"SELECT COUNT(*) FROM sys.dm_exec_sessions WHERE database_id = DB_ID() AND session_id "
+                             "<> @@SPID AND is_user_process = 1 AND NOT (COALESCE(host_name, '') = '%1' AND "
+                             "(host_process_id = %2 OR UPPER(program_name) = 'MERKANSVC'))"_s
+                                 .arg(kendi.makine)
+                                 .arg(QCoreApplication::applicationPid())});
     }
 
     void warningMode_data()

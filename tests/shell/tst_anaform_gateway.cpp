@@ -7,6 +7,7 @@
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
 #include "shell/AnaFormU.h"
+#include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TestMain.h"
@@ -42,34 +43,51 @@ class TestAnaFormGateway : public QObject
         return u"<missing>"_s;
     }
 
+    // A log-in of the database administrator from the program `exeName`.
+    static QString logIn(const QString &exeName, const QString &exeDirName)
+    {
+        const QString password = QString::fromLatin1(
+            QCryptographicHash::hash(TestDatabase::password().toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+        return u"USERNAME=%1^MPASSWORD=%2^MCLIENTID=PC-9^MPROGRAM=OM^MEXENAME=%3^MEXEDIRNAME=%4"_s.arg(
+            TestDatabase::user(), password, exeName, exeDirName);
+    }
+
+    // The main form over a new company database, its servers on free ports.
+    struct GatewayForm
+    {
+        StartupFixture f;
+        CompanyDatabase company;
+        TD_Genel data;
+        TAnaF form;
+
+        explicit GatewayForm(bool offline = false)
+        {
+            company.create();
+            company.configure(*data.Sirket_DB);
+            data.Sirket_DB->Open();
+            data.ClientAccess_Ds->Open();
+            form.GenelCmp->DBUserName = TestDatabase::user();
+            form.GenelCmp->DBPassword = TestDatabase::password();
+            form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
+            form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
+            MerkanIni::Set(*form.FSAyar, MerkanIni::OL_MODE, offline ? u"True"_s : u"False"_s);
+            form.DBAdlariniAyarla();
+            form.SunucuAktifAyarla(true);
+        }
+    };
+
 private Q_SLOTS:
     void answersALogIn()
     {
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
-        data.ClientAccess_Ds->Open();
-        TAnaF form;
-        form.GenelCmp->DBUserName = TestDatabase::user();
-        form.GenelCmp->DBPassword = TestDatabase::password();
-        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
-        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
-        form.DBAdlariniAyarla();
-        form.SunucuAktifAyarla(true);
+        GatewayForm g;
+        auto &[f, company, data, form] = g;
         QVERIFY(form.WSocketServer1->isListening());
 
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, form.WSocketServer1->serverPort());
         QVERIFY(socket.waitForConnected());
-        const QString password = QString::fromLatin1(
-            QCryptographicHash::hash(TestDatabase::password().toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
-        const QString reply = exchange(socket, u"USERNAME=%1^MPASSWORD=%2^MCLIENTID=PC-9^MPROGRAM=OM"
-                                               "^MEXENAME=PTradeDesk7.exe^MEXEDIRNAME=erp"_s
-                                                   .arg(TestDatabase::user(), password));
+        const QString reply = exchange(socket, logIn(u"PTradeDesk7.exe"_s, u"erp"_s));
         QCOMPARE(item(reply, u"SERVER_ERROR"_s), QString());
         QCOMPARE(item(reply, u"SERVER_KULLANICIADI"_s), u"Yetkili"_s);
         QCOMPARE(item(reply, u"SERVER_USERNAME"_s), TestDatabase::user());
@@ -113,6 +131,38 @@ private Q_SLOTS:
                                              true)
                      .toInt(),
                  1);
+    }
+
+    // The gateway reads offline mode from the settings the log-in form writes.
+    void offlineModeComesFromTheSettings_data()
+    {
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("exeName");
+        QTest::addColumn<QString>("exeDirName");
+        QTest::addColumn<QString>("error");
+        const QString refused = u"Offline modda iken bu programı kullanamazsınız."_s;
+        QTest::newRow("online, ledger") << false << u"pfledger7.exe"_s << u"genelmuhasebe"_s << QString();
+        QTest::newRow("offline, ledger") << true << u"pfledger7.exe"_s << u"genelmuhasebe"_s << refused;
+        QTest::newRow("offline, business ledger") << true << u"PCLedger7.exe"_s << u"isletmedefteri"_s << refused;
+        QTest::newRow("offline, ERP") << true << u"PTradeDesk7.exe"_s << u"erp"_s << QString();
+    }
+
+    void offlineModeComesFromTheSettings()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(bool, offline);
+        QFETCH(QString, exeName);
+        QFETCH(QString, exeDirName);
+        QFETCH(QString, error);
+        GatewayForm g(offline);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, g.form.WSocketServer1->serverPort());
+        QVERIFY(socket.waitForConnected());
+        const QString reply = exchange(socket, logIn(exeName, exeDirName));
+        QCOMPARE(item(reply, u"SERVER_ERROR"_s), error);
+        QCOMPARE(item(reply, u"OFFLINEMODE"_s), offline ? u"1"_s : u"0"_s);
+        g.form.SunucuAktifAyarla(false);
+        g.data.Sirket_DB->Close();
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -96,6 +97,7 @@ private Q_SLOTS:
         QTest::newRow("zero minutes") << Ayar{1, 1, u"0"_s} << true << 60'000;
         QTest::newRow("negative minutes") << Ayar{1, 0, u"-3"_s} << true << 60'000;
         QTest::newRow("no interval") << Ayar{0, 1, QString()} << true << 60'000;
+        QTest::newRow("beyond a timer") << Ayar{1, 0, u"40000"_s} << true << std::numeric_limits<int>::max();
         QTest::newRow("only 1 is on") << Ayar{2, 2} << false << 0;
     }
 

@@ -12,6 +12,7 @@
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FakeSystemctl.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -140,25 +142,46 @@ private Q_SLOTS:
         QVERIFY(f.exitCodes.isEmpty());
     }
 
+    void gatedItemOpensItsFormOnlyPastTheGate_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("formClass");
+        QTest::addColumn<bool>("registered"); // opened through the registry of another folder
+        QTest::newRow("Şirket Kayıt İşlemleri") << u"SirketKayit"_s << u"TK_SirketF"_s << true;
+        QTest::newRow("Servis İşlemleri") << u"ServisIslemleri1"_s << u"TK_WinServiceF"_s << false;
+    }
+
     void gatedItemOpensItsFormOnlyPastTheGate()
     {
+        QFETCH(QString, item);
+        QFETCH(QString, formClass);
+        QFETCH(bool, registered);
         StartupFixture f;
+        FakeSystemctl systemctl;
         TD_Genel data;
         TAnaF form;
-        QVERIFY(!form.Form().SirketKayit->isEnabled()); // nobody registered the form yet
-        StandInForm company(u"TK_SirketF"_s);
-        Q_EMIT form.Form().Yetkili1->aboutToShow();
-        QVERIFY(form.Form().SirketKayit->isEnabled());
+        QAction *action = form.findChild<QAction *>(item);
+        QVERIFY(action);
+        std::optional<StandInForm> standIn;
+        if (registered) {
+            QVERIFY(!action->isEnabled()); // nobody registered the form yet
+            standIn.emplace(formClass);
+            Q_EMIT form.Form().Yetkili1->aboutToShow();
+            QVERIFY(action->isEnabled());
+        }
         ModalRecorder recorder([](QWidget *modal) {
             if (auto *login = qobject_cast<TK_PasswordF *>(modal))
                 login->BitBtn2Click();
+            else if (auto *dialog = qobject_cast<QDialog *>(modal))
+                dialog->reject();
         });
-        form.Form().SirketKayit->trigger();
-        QCOMPARE(company.opened, 0);
+        action->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
         setPwdHat2(form, true);
-        form.Form().SirketKayit->trigger();
-        QCOMPARE(company.opened, 1);
-        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s} << u"TK_SirketF"_s);
+        action->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s} << formClass);
+        if (standIn)
+            QCOMPARE(standIn->opened, 1);
     }
 
     void logOutDisconnectsStopsAndShowsTheLogin()

@@ -8,9 +8,11 @@
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkerRun.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -180,6 +182,27 @@ private Q_SLOTS:
         QCOMPARE(nkMailSaatAraligiAcik(start, end, now), open);
     }
 
+    void timerInterval_data()
+    {
+        QTest::addColumn<qint64>("minutes");
+        QTest::addColumn<int>("milliseconds");
+        QTest::newRow("negative") << qint64(-5) << 60'000;
+        QTest::newRow("zero") << qint64(0) << 60'000;
+        QTest::newRow("one") << qint64(1) << 60'000;
+        QTest::newRow("a day") << qint64(1440) << 86'400'000;
+        QTest::newRow("last that fits") << qint64(35'791) << 2'147'460'000;
+        QTest::newRow("first that overflowed") << qint64(35'792) << std::numeric_limits<int>::max();
+        QTest::newRow("largest column value") << qint64(std::numeric_limits<int>::max())
+                                              << std::numeric_limits<int>::max();
+    }
+
+    void timerInterval()
+    {
+        QFETCH(qint64, minutes);
+        QFETCH(int, milliseconds);
+        QCOMPARE(nkMailZamanlayiciAraligi(minutes), milliseconds);
+    }
+
     // Failed attempts do not count against the limit; mails beyond it stay
     // untouched while SMS rows still go.
     void mailLimit_data()
@@ -336,6 +359,62 @@ private Q_SLOTS:
         QCOMPARE(gonderilenler.Sayi(), 0);
         dbRun(m_db.year(), {u"DROP EXCEPTION E_TEST_LOG"_s});
         dbRun(m_db.company(), {u"DROP EXCEPTION E_TEST_DEL"_s});
+    }
+
+    // A kept key belongs to the database its row stands in: a new message
+    // that draws the same key elsewhere, or after its row went away, is sent.
+    // A file of the older form (bare keys) is read as the current database's
+    // and written anew with its identity.
+    void keptKeysBelongToTheirDatabase_data()
+    {
+        QTest::addColumn<QString>("kept");        // the file's line; %1: this database's identity, %2: its place
+        QTest::addColumn<bool>("deleteRefused");
+        QTest::addColumn<bool>("sent");           // the queued message 1
+        QTest::addColumn<QString>("keptAfter");
+        QTest::newRow("older file") << u"1 D"_s << true << false << u"1 D %1"_s;
+        QTest::newRow("this database") << u"1 D %1"_s << true << false << u"1 D %1"_s;
+        QTest::newRow("restored database") << u"1 L %2|2000-01-01T00:00:00.000"_s << false << true << QString();
+        QTest::newRow("other engine") << u"1 L MS|sunucu/:PELMAR7_SIRKET|"_s << false << true
+                                      << u"1 L MS|sunucu/:PELMAR7_SIRKET|"_s;
+        QTest::newRow("row gone") << u"5 L %1"_s << false << true << QString();
+    }
+
+    void keptKeysBelongToTheirDatabase()
+    {
+        QFETCH(QString, kept);
+        QFETCH(bool, deleteRefused);
+        QFETCH(bool, sent);
+        QFETCH(QString, keptAfter);
+        prepare(0);
+        queue({{1, u"C1"_s, 2, u"05321111111"_s}});
+        const QString kimlik = NkMailGonderilenler::Kimlik(m_db.company());
+        const QString yer = kimlik.left(kimlik.lastIndexOf(u'|'));
+        QVERIFY(kimlik.startsWith(u"FB|"_s) && !kimlik.endsWith(u'|')); // the server tells when it made the database
+        QTemporaryDir folder;
+        const QString keptFile = folder.filePath(u"MailSmsGonderilen.txt"_s);
+        {
+            QFile file(keptFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QString(kept).replace(u"%1"_s, kimlik).replace(u"%2"_s, yer).toUtf8() + '\n');
+        }
+        if (deleteRefused)
+            dbRun(m_db.company(), {u"CREATE EXCEPTION E_TEST_DEL 'delete refused'"_s,
+                                   u"CREATE TRIGGER T_TEST_DEL FOR MAILSMS_KUYRUK BEFORE DELETE AS BEGIN "
+                                   "EXCEPTION E_TEST_DEL; END"_s});
+        {
+            NkMailGonderilenler gonderilenler(keptFile);
+            run(gonderilenler);
+        }
+        if (deleteRefused)
+            dbRun(m_db.company(), {u"DROP TRIGGER T_TEST_DEL"_s, u"DROP EXCEPTION E_TEST_DEL"_s});
+        QCOMPARE(m_sms.size(), sent ? 1 : 0);
+        QCOMPARE(queued(), deleteRefused ? QList<qint64>{1} : QList<qint64>{});
+        // kept as sent, a refused deletion does not log again
+        QCOMPARE(logged(), sent ? QList<qint64>{1} : QList<qint64>{});
+        QFile file(keptFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()),
+                 keptAfter.isEmpty() ? QString() : QString(keptAfter).replace(u"%1"_s, kimlik) + u'\n');
     }
 };
 

@@ -1,0 +1,7 @@
+#include "formkit/NkAktifKullanicilar.h"
+
+NkAktifKullanicilar &NkAktifKullanicilar::Instance()
+{
+    static NkAktifKullanicilar links;
+    return links;
+}

@@ -1,0 +1,122 @@
+// The structure update from the main form warns about other programs'
+// sessions on the company database, from the menu and when it runs by itself.
+#include "core/NkMessageBox.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "dblife/K_DBUpdateU.h"
+#include "formkit/NkAktifKullanicilar.h"
+#include "organisation/NkOrganizasyonFormlari.h"
+#include "shell/AnaFormU.h"
+#include "shell/MerkanIniKeys.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/TestMain.h"
+#include "controls/NkStorage.h"
+#include "ui_AnaFormU.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString warning = u"Dikkat : Sisteme bağlı olan kullanıcılar var.\r\nKullanıcı bağlantılarının kesildiğine "
+                        "emin olduktan\r\nsonra işleme devam ediniz."_s;
+
+void click(QWidget *form, const QString &button)
+{
+    QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
+}
+
+} // namespace
+
+class TestAnaFormDbUpdate : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { NkAktifKullanicilar::Instance() = {}; }
+
+    void warnsOfOtherPrograms_data()
+    {
+        QTest::addColumn<int>("others");       // sessions of other programs
+        QTest::addColumn<bool>("automatic");   // the program's own run after a new installation
+        QTest::addColumn<QString>("button");   // of the warning
+        QTest::addColumn<bool>("warned");
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("menu, İptal") << 2 << false << u"BtnIPTAL"_s << true << false;
+        QTest::newRow("menu, Devam Et") << 2 << false << u"BtnDEVAM"_s << true << true;
+        QTest::newRow("automatic, İptal") << 2 << true << u"BtnIPTAL"_s << true << false;
+        QTest::newRow("automatic, Devam Et") << 2 << true << u"BtnDEVAM"_s << true << true;
+        QTest::newRow("menu, one other program") << 1 << false << QString() << false << true;
+        QTest::newRow("automatic, nobody else") << 0 << true << QString() << false << true;
+    }
+
+    void warnsOfOtherPrograms()
+    {
+        QFETCH(int, others);
+        QFETCH(bool, automatic);
+        QFETCH(QString, button);
+        QFETCH(bool, warned);
+        QFETCH(bool, goesOn);
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        TAnaF form;
+        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"TRUE"_s);
+        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
+        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
+        nkOrganizasyonFormlariniKaydet(*form.WSocketServer1, data.Sirket_DB);
+        std::vector<std::unique_ptr<OtherProgramAttachment>> sessions;
+        for (int i = 0; i < others; ++i) {
+            sessions.push_back(std::make_unique<OtherProgramAttachment>(company.database().path()));
+            QVERIFY(sessions.back()->waitAttached());
+        }
+        QCOMPARE(form.BagliKullaniciSayisi(), others);
+        // both questions of a run from the menu answered yes
+        f.dialogs->answer(NkMsg::IdYes);
+        f.dialogs->answer(NkMsg::IdYes);
+
+        bool started = false;
+        bool warningShown = false;
+        QTimer driver;
+        driver.setInterval(5);
+        connect(&driver, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (modal->objectName() == u"TK_AktifKullanicilarF" && !warningShown) {
+                warningShown = true;
+                QTimer::singleShot(0, modal, [modal, button] { click(modal, button); });
+            } else if (modal->objectName() == u"TK_DBUpdateF" && !started) {
+                started = true;
+                // the menu's run starts on the button; either stays open after a stop
+                QTimer::singleShot(0, modal, [modal, automatic] {
+                    if (!automatic)
+                        click(modal, u"NkWinButton1"_s);
+                    static_cast<QDialog *>(modal)->reject();
+                });
+            }
+        });
+        driver.start();
+        form.DBUpdate1Click(automatic ? static_cast<QObject *>(&form) : form.Form().DBUpdate1);
+        QCOMPARE(warningShown, warned);
+        QCOMPARE(f.dialogs->texts().count(warning), warned ? 1 : 0);
+        // a run switches the servers and timers off and on again
+        QCOMPARE(form.TimerGENEL->isActive(), goesOn);
+        form.SunucuAktifAyarla(false);
+        data.Sirket_DB->Close();
+    }
+};
+
+MERKAN_TEST_MAIN(TestAnaFormDbUpdate)
+#include "tst_anaform_dbupdate.moc"
