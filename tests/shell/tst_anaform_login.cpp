@@ -10,6 +10,7 @@
 #include "dblife/StructureHolders.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
+#include "formkit/NkFormRegistry.h"
 #include "shell/AnaFormU.h"
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
@@ -25,6 +26,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -96,6 +99,7 @@ private Q_SLOTS:
             QVERIFY(form.WSocketServer1->isListening());
             QVERIFY(form.TimerGENEL->isActive());
             const QString memo = form.Form().DisplayMemo->toPlainText();
+            QVERIFY(!memo.contains(u"Yetki listesi oluşturuldu."_s)); // no rights editor registered
             for (const QString &line : {u"Veritabanı : Firebird"_s, u"Veritabanı Karakter Seti : WIN1254"_s,
                                         u"Veritabanı Sıralama Biçimi : PXW_TURK_CI_AI"_s, u"----------ERP----------"_s,
                                         u"ERP Versiyon : 7.32.01.5"_s, u"İnsan Kaynakları Yüklü Değil"_s})
@@ -122,10 +126,22 @@ private Q_SLOTS:
 
         const QByteArray creations = fileContent(f.settingsFile(u"MetaCreateResult.Ini"_s));
         {
+            // the rights editor is made hidden and logged before the servers' line
+            int rightsEditors = 0;
+            NkFormRegistry::Register(u"TK_PersonelYetkiF"_s, [&rightsEditors] {
+                ++rightsEditors;
+                return new QWidget;
+            });
+            const auto unregister = qScopeGuard([] { NkFormRegistry::Register(u"TK_PersonelYetkiF"_s, {}); });
             TAnaF form;
             form.show();
             QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
             QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            QCOMPARE(rightsEditors, 1);
+            const QStringList memo = form.Form().DisplayMemo->toPlainText().split(u'\n');
+            const qsizetype rightsLine = memo.indexOf(u"Yetki listesi oluşturuldu."_s);
+            QVERIFY(rightsLine >= 0);
+            QVERIFY(rightsLine < memo.indexOf(QRegularExpression(u".*Server başlatıldı\\.\\.\\.$"_s)));
 
             // The data service's object, made after the login for the administrator it knows.
             QVERIFY(form.KPHttp);
