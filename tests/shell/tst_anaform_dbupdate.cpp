@@ -48,14 +48,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("others");       // sessions of other programs
         QTest::addColumn<bool>("automatic");   // the program's own run after a new installation
         QTest::addColumn<QString>("button");   // of the warning
-        QTest::addColumn<bool>("warned");
+        QTest::addColumn<int>("warnings");     // "Devam Et" lists again and warns again while users stay
         QTest::addColumn<bool>("goesOn");
-        QTest::newRow("menu, İptal") << 2 << false << u"BtnIPTAL"_s << true << false;
-        QTest::newRow("menu, Devam Et") << 2 << false << u"BtnDEVAM"_s << true << true;
-        QTest::newRow("automatic, İptal") << 2 << true << u"BtnIPTAL"_s << true << false;
-        QTest::newRow("automatic, Devam Et") << 2 << true << u"BtnDEVAM"_s << true << true;
-        QTest::newRow("menu, one other program") << 1 << false << QString() << false << true;
-        QTest::newRow("automatic, nobody else") << 0 << true << QString() << false << true;
+        QTest::newRow("menu, İptal") << 2 << false << u"BtnIPTAL"_s << 1 << false;
+        QTest::newRow("menu, Devam Et") << 2 << false << u"BtnDEVAM"_s << 2 << true;
+        QTest::newRow("automatic, İptal") << 2 << true << u"BtnIPTAL"_s << 1 << false;
+        QTest::newRow("automatic, Devam Et") << 2 << true << u"BtnDEVAM"_s << 2 << true;
+        QTest::newRow("menu, one other program") << 1 << false << QString() << 0 << true;
+        QTest::newRow("automatic, nobody else") << 0 << true << QString() << 0 << true;
     }
 
     void warnsOfOtherPrograms()
@@ -63,7 +63,7 @@ private Q_SLOTS:
         QFETCH(int, others);
         QFETCH(bool, automatic);
         QFETCH(QString, button);
-        QFETCH(bool, warned);
+        QFETCH(int, warnings);
         QFETCH(bool, goesOn);
         StartupFixture f;
         CompanyDatabase company;
@@ -109,8 +109,8 @@ private Q_SLOTS:
         });
         driver.start();
         form.DBUpdate1Click(automatic ? static_cast<QObject *>(&form) : form.Form().DBUpdate1);
-        QCOMPARE(warningShown, warned);
-        QCOMPARE(f.dialogs->texts().count(warning), warned ? 1 : 0);
+        QCOMPARE(warningShown, warnings > 0);
+        QCOMPARE(f.dialogs->texts().count(warning), warnings);
         // a run switches the servers and timers off and on again
         QCOMPARE(form.TimerGENEL->isActive(), goesOn);
         form.SunucuAktifAyarla(false);
