@@ -41,6 +41,12 @@ TNkGenelCmp &TNkDBResDosya::genel() const
 void TNkDBResDosya::Open(TNkAdConnection *sablon, TNkGenelCmp *genel, bool baglan, const QString &veritabani)
 {
     m_genel = genel;
+    // a lost file database ends the program like a lost company database
+    m_connection->OnError = [owner = QPointer<TNkGenelCmp>(genel)](TNkAdConnection *connection,
+                                                                   const QString &message) {
+        if (owner)
+            owner->ConnectionLost(connection, message);
+    };
     m_kayitQuery->Close();
     genel->ConnectDatabase(sablon, m_connection.get(), baglan, veritabani);
 }

@@ -55,19 +55,27 @@ void onGuiThread(Work work)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> nkMessageBox(const QString &caption, const QString &text, NkDialogService::Icon icon,
+                                          int buttons, int defaultButton, QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(messageIcon(icon), shown(caption), shown(text), QMessageBox::NoButton,
+                                             parent);
+    for (const auto &[ours, qt] : ButtonMap)
+        if (buttons & ours) {
+            box->addButton(qt);
+            if (ours == defaultButton)
+                box->setDefaultButton(qt);
+        }
+    return box;
+}
+
 int NkQtDialogs::message(const QString &caption, const QString &text, Icon icon, int buttons, int defaultButton)
 {
     int answer = 0;
     onGuiThread([&] {
-        QMessageBox box(messageIcon(icon), shown(caption), shown(text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        for (const auto &[ours, qt] : ButtonMap)
-            if (buttons & ours) {
-                box.addButton(qt);
-                if (ours == defaultButton)
-                    box.setDefaultButton(qt);
-            }
-        const int pressed = box.exec();
+        const std::unique_ptr<QMessageBox> box
+            = nkMessageBox(caption, text, icon, buttons, defaultButton, QApplication::activeWindow());
+        const int pressed = box->exec();
         for (const auto &[ours, qt] : ButtonMap)
             if (pressed == qt)
                 answer = ours;

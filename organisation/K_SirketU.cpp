@@ -139,6 +139,8 @@ void TK_SirketF::komutlariBagla()
     connect(ui->DBEditWEB, &TNkDBBtnEdit::OnBtnClick, this, guarded(this, &TK_SirketF::WebClick));
     // the data path's edit follows the company shown
     connect(m_data.Sirket_S, &NkDataSource::dataChanged, this, &TK_SirketF::VeriYoluClick);
+    connect(m_data.Yil_S, &NkDataSource::dataChanged, this, &TK_SirketF::yilOlusturDurumu);
+    connect(m_data.Yil_S, &NkDataSource::stateChanged, this, &TK_SirketF::yilOlusturDurumu);
 }
 
 void TK_SirketF::showEvent(QShowEvent *event)
@@ -180,6 +182,7 @@ void TK_SirketF::FormShow()
     else if (sirket->AfterScroll)
         sirket->AfterScroll(*sirket);
     VeriYoluClick();
+    yilOlusturDurumu();
 }
 
 bool TK_SirketF::eventFilter(QObject *watched, QEvent *event)
@@ -312,6 +315,16 @@ void TK_SirketF::SetActionsBusy(bool busy)
         genelUi.FFormFiltreBasla(this, m_komutlar, {});
     else
         genelUi.FFormFiltreBitir(this, m_komutlar);
+    yilOlusturDurumu();
+}
+
+void TK_SirketF::yilOlusturDurumu()
+{
+    const TNkAdQuery *yillar = m_data.Yil_Ds;
+    const bool devir = yillar->Active() && !yillar->IsEmpty();
+    const bool acilir = !devir || NkFormRegistry::Find(u"TK_SirketDevirF"_s);
+    ui->IQGrap1->setEnabled(acilir);
+    ui->ActionYilOlustur->setEnabled(acilir);
 }
 
 void nkSirketFormunuKaydet(TNkGenelCmp &genel, TD_Genel &data, TNkDBResDosya &dosyalar)

@@ -87,6 +87,9 @@ private:
     QString logoAnahtari() const;
     void logoYenile();
     bool sirketKoduTusu(QKeyEvent *key);
+    // With years "Çalışma Yılı Oluştur" opens the rollover, a form another
+    // folder registers: until it does, the button and its key are disabled.
+    void yilOlusturDurumu();
 
     TNkGenelCmp &m_genel;
     TD_Genel &m_data;

@@ -1,5 +1,6 @@
 #include "controls/NkQtDialogs.h"
 #include "core/NkExceptionGuard.h"
+#include "core/NkProgramLocale.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
@@ -18,7 +19,6 @@
 #include "shell/K_ZamanliGorevlerU.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("TORMELIN Pelmar Zezedez Evozad"));
     // Closing the main form hides it to the tray; the exit command ends the loop.
     QApplication::setQuitOnLastWindowClosed(false);
-    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    nkUseProgramLocale();
     nkInstallDialogs(std::make_shared<NkQtDialogs>());
 
     TD_Genel data;

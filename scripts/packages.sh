@@ -9,6 +9,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config curl bc fonts-dejavu-core
   clang-16 libclang-rt-16-dev llvm-16
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev
+  qt6-translations-l10n
   libqt6sql6-ibase libqt6sql6-odbc libqt6sql6-sqlite
   firebird3.0-server firebird3.0-utils firebird-dev libfbclient2
   unixodbc unixodbc-dev odbcinst tdsodbc

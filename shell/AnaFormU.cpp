@@ -210,8 +210,7 @@ void TAnaF::FormCreate()
     QGuiApplication::setApplicationDisplayName(windowTitle());
 
     ProgramKurulu() = ProgramKuruluOku();
-    const NkProgramKurulu &kurulu = ProgramKurulu();
-    ui->MuhasebeciKayit1->setVisible(kurulu.GenelMuhasebeHerhangi || kurulu.Isletme);
+    ui->MuhasebeciKayit1->setVisible(ProgramKurulu().MuhasebeVar());
 
     IlkCalistirmaDilAyarla(*FSAyar, QString::fromUtf8(MerkanIni::LANGUAGEFILE.name));
     DilDosyasiSec(*FSAyar, *FileSearch1);

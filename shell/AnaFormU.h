@@ -179,6 +179,9 @@ public:
     void VeritabaniBakimi1Click();
     void SQLServerFB1Click();
     void KullaniciYetkileri1Click();
+    // Items for the log-in's mode: a branch in offline mode only exchanges
+    // data; the accountants only matter with a ledger program installed.
+    void MenuyuModaGoreAyarla(bool offline);
     // What the backup form needs of this form and the data module.
     NkYedekFormBaglantilari YedekFormBaglantilari();
     // What the engine transfer form needs of this form and the settings store.

@@ -16,6 +16,10 @@ void TAnaF::ApplicationEvents1Exception(const NkErrorReport &report)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     HataLogYaz(HataLogMetni(report, GenelCmp->DBPassword));
+    // The user was told that the connection is gone and the program is
+    // ending: what fails on the way out is only logged.
+    if (GenelCmp->ConnectionWasLost())
+        return;
 
     TD_Genel *data = TD_Genel::First();
     if (data) {

@@ -10,6 +10,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_DBTransferU.h"
 #include "dblife/K_DBUpdateU.h"
@@ -136,6 +137,17 @@ void TAnaF::KayitliFormlariEtkinlestir()
         (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
     for (const RegisteredItem &entry : registeredItems)
         (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
+}
+
+void TAnaF::MenuyuModaGoreAyarla(bool offline)
+{
+    for (QAction *item : {ui->SirketKayit, ui->DevirIslemleri1, ui->KullaniciIslemleri1->menuAction(),
+                          ui->Upgrade1->menuAction(), ui->OfflineAyarlar1})
+        item->setVisible(!offline);
+    ui->MuhasebeciKayit1->setVisible(!offline && ProgramKurulu().MuhasebeVar());
+    ui->VeriAlGnder1->setVisible(offline);
+    ui->Offline1->menuAction()->setVisible(true);
+    ui->RuvoveZuvirediz1->menuAction()->setVisible(true);
 }
 
 bool TAnaF::YetkiliGirisKontrol()

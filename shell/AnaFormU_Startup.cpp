@@ -72,8 +72,8 @@ void TAnaF::WMAppStartup()
         QString mesaj;
         for (const QString &ad : {u"ERP"_s, u"Genel Muhasebe"_s, u"İşletme Defteri"_s, u"İnsan Kaynakları"_s,
                                   u"Demirbaş"_s, u"Beyanname"_s})
-            mesaj += GenelCmp->_(ad) + u"^M"_s;
-        mesaj += u"^M"_s
+            mesaj += GenelCmp->_(ad) + u"\r\n"_s;
+        mesaj += u"\r\n"_s
                  + GenelCmp->_(u"Zezedez Evozad programının çalışabilmesi için yukarıdaki^Mprogramlardan en az bir "
                                "tanesinin kurulu olması gerekmektedir."_s);
         GenelCmp->MesajBilgi(mesaj, 1);
@@ -230,7 +230,7 @@ void TAnaF::sBitBtn2Click()
     const QString soru
         = GenelCmp->_(u"Dikkat : Bundan sonraki tüm veritabanı işlemleri^M\"%s\" bağlantı çalıştırılacak."_s)
               .replace(u"%s"_s, ui->ComboDBEngine->currentText())
-                         + u"^M"_s + GenelCmp->_(u"Devam etmek istiyor musunuz?"_s);
+                         + u"\r\n"_s + GenelCmp->_(u"Devam etmek istiyor musunuz?"_s);
     if (GenelCmp->MesajYESNO(soru, NkMsg::IconQuestion, 0) == NkMsg::IdYes && m_motorSecimi)
         m_motorSecimi->accept();
 }

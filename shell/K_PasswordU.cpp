@@ -130,7 +130,7 @@ void TK_PasswordF::YedeklemeHatasiGoster()
 {
     m_genel.MesajBilgi(m_genel._(u"Dikkat : Yedekleme işleminde hata ile karşılaşıldı ve sistem otomatik olarak "
                                  "kapatıldı."_s)
-                           + u"^M^M"_s + m_anaForm.YedekHataMesaji + u"^M^M"_s
+                           + u"\r\n\r\n"_s + m_anaForm.YedekHataMesaji + u"\r\n\r\n"_s
                            + m_genel._(u"Lütfen yetkili satıcınız ile irtibat kurunuz."_s),
                        1);
     m_anaForm.YedekHataMesaji.clear();

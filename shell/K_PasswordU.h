@@ -86,7 +86,6 @@ private:
     void BaglantiOzeti();
     bool sunuculariBaslat();
     void ayarlariKaydet();
-    void menuyuAyarla();
     void ortakSon();
     bool sqlServer() const;
 

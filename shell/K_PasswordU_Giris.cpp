@@ -124,7 +124,7 @@ void TK_PasswordF::programBasiGirisi()
     if (!sunuculariBaslat())
         return;
     ayarlariKaydet();
-    menuyuAyarla();
+    m_anaForm.MenuyuModaGoreAyarla(ui->CheckOL->isChecked());
     ortakSon();
 }
 
@@ -429,18 +429,6 @@ void TK_PasswordF::ayarlariKaydet()
         MerkanIni::Set(ayar, MerkanIni::DB_INSTANCE, ui->ComboINSTANCE->currentText());
     MerkanIni::Set(ayar, MerkanIni::OL_MODE, bayrak(ui->CheckOL));
     ayar.SaveValues();
-}
-
-void TK_PasswordF::menuyuAyarla()
-{
-    Ui::TAnaF &menu = m_anaForm.Form();
-    const bool offline = ui->CheckOL->isChecked();
-    for (QAction *item : {menu.SirketKayit, menu.DevirIslemleri1, menu.MuhasebeciKayit1,
-                          menu.KullaniciIslemleri1->menuAction(), menu.Upgrade1->menuAction(), menu.OfflineAyarlar1})
-        item->setVisible(!offline);
-    menu.VeriAlGnder1->setVisible(offline);
-    menu.Offline1->menuAction()->setVisible(true);
-    menu.RuvoveZuvirediz1->menuAction()->setVisible(true);
 }
 
 void TK_PasswordF::ortakSon()

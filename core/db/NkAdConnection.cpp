@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
+#include "core/db/NkLostConnection.h"
 #include "core/db/NkSqlTrace.h"
 #include "platform/FirebirdHandles.h"
 #include "platform/FirebirdReadCommitted.h"
@@ -192,18 +193,22 @@ void TNkAdConnection::Close()
 {
     QStringList failures;
     if (Connected()) {
-        if (BeforeDisconnect)
+        if (BeforeDisconnect && !m_lost)
             BeforeDisconnect(*this);
         QSqlDatabase db = Database();
-        if (const QString rollbackFailure = RollbackAfterFailure(); !rollbackFailure.isEmpty())
+        if (const QString rollbackFailure = m_lost ? QString() : RollbackAfterFailure(); !rollbackFailure.isEmpty())
             failures << rollbackFailure;
-        if (const QString refusal = detach(db); !refusal.isEmpty()) {
+        if (const QString refusal = m_lost ? QString() : detach(db); !refusal.isEmpty()) {
             failures << u"The connection could not be closed: "_s + refusal;
             ReportError(failures.last());
         }
+        // the server has already let go of a lost attachment
+        if (m_lost)
+            failures.clear();
         db.close();
     }
     m_inTransaction = false;
+    m_lost = false;
     m_serverVersion.clear();
     if (!failures.isEmpty())
         throw NkDbError(failures.join(u'\n'), u"DETACH"_s);
@@ -356,6 +361,8 @@ void TNkAdConnection::ExecuteDirect(const QString &sql)
 
 void TNkAdConnection::ReportError(const QString &message)
 {
+    if (!m_lost && Connected() && nkConnectionGone(message, true))
+        m_lost = true;
     if (OnError)
         OnError(this, message);
 }

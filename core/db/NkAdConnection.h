@@ -79,6 +79,9 @@ public:
     // before the error is thrown (the data module decides whether it is lost).
     std::function<void(TNkAdConnection *, const QString &)> OnError;
     void ReportError(const QString &message);
+    // An error said the server no longer knows this connection: closing it
+    // then only lets it go, with nothing to roll back, store or detach.
+    bool Lost() const { return m_lost; }
 
     // Run once the connection is open, and while it is still open just before
     // it closes (also when the connection is destroyed open).
@@ -107,6 +110,7 @@ private:
     QString m_connectionName;
     QString m_serverVersion;
     bool m_inTransaction = false;
+    bool m_lost = false;
     unsigned int m_firebirdTransaction = 0;
     // Qt hands a connection's database only to the thread that added it.
     mutable QThread *m_ownerThread = nullptr;

@@ -51,6 +51,9 @@ struct NkProgramKurulu
 
     // At least one of the programs this one serves is installed.
     bool AnaProgramVar() const { return ERP || GenelMuhasebeHerhangi || Isletme || IKaynak || Beyanname || Demirbas; }
+    // A ledger (the general ledger in either edition, or the business ledger)
+    // is installed: the program keeps accountants for them.
+    bool MuhasebeVar() const { return GenelMuhasebeHerhangi || Isletme; }
 };
 
 // Reads the flags from the program files beside the program folder, and sets

@@ -82,7 +82,11 @@ public:
     using StatementList = QStringList;
 
     void ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect, const QString &database);
+    // True when the error means the connection is gone: the first time the
+    // user is told and the program ends (nothing more is saved); later errors
+    // of the ending program pass silently.
     bool ConnectionLost(TNkAdConnection *connection, const QString &errorMessage);
+    bool ConnectionWasLost() const { return m_connectionLost; }
     std::unique_ptr<TNkAdQuery> QueryCreate(TNkAdConnection *connection, const QString &sql, bool unidirectional);
     QVariant SQLCalistir1(TNkAdConnection *connection, const QString &sql, const QVariant &defaultValue,
                           bool raiseOnError);
@@ -342,6 +346,7 @@ private:
 
     bool m_dbIsUnicode = false;
     bool m_installedLanguageLookup = false;
+    bool m_connectionLost = false;
 };
 
 // The general component every unit uses (the first one created).

@@ -7,6 +7,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkLostConnection.h"
 #include "core/db/NkSqlScript.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/db/NkSqlTranslate.h"
@@ -55,13 +56,12 @@ void TNkGenelCmp::ConnectDatabase(TNkAdConnection *source, TNkAdConnection *targ
 
 bool TNkGenelCmp::ConnectionLost(TNkAdConnection *connection, const QString &errorMessage)
 {
-    const QString lower = errorMessage.toLower();
-    const bool lost = lower.contains(u"connection lost"_s) || lower.contains(u"zorla kapatıldı"_s)
-        || lower.contains(u"session provider: physical connection is not usable"_s)
-        || (lower.contains(u"unable to complete network"_s) && connection && connection->Connected());
-    if (!lost)
+    if (!nkConnectionGone(errorMessage, connection && connection->Connected()))
         return false;
     HataLogYaz(errorMessage);
+    if (m_connectionLost)
+        return true;
+    m_connectionLost = true;
     MesajBilgi(_(u"Dikkat : Veritabanı bağlantısı koptu!.^MŞimdi program kapatılacaktır."_s), 1);
     nkRequestExit(ExitCodeConnectionLost);
     return true;

@@ -3,6 +3,7 @@
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/NkBagliKullanicilar.h"
 
+#include "core/NkProgramLocale.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
@@ -56,6 +57,7 @@ private:
     static const QString warning;
 
 private Q_SLOTS:
+    void initTestCase() { nkUseProgramLocale(); }
     void init() { REQUIRE_TEST_DATABASE(); }
 
     void namedAndUnknownRows()
@@ -86,7 +88,8 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), connected);
         const TTcpSrvClient *client = g.server().Client(0);
         QCOMPARE(shown.first().mid(0, 3), (QStringList{u"1"_s, u"ali"_s, client->DisplayName}));
-        QCOMPARE(shown.first().at(3), QLocale().toString(client->ConnectTime, QLocale::ShortFormat));
+        // the connection time in the Turkish form
+        QCOMPARE(shown.first().at(3), client->ConnectTime.toString(u"d.MM.yyyy HH:mm"_s));
         QCOMPARE(shown.first().at(4), client->ProgramCode);
         for (int i = 1; i < connected; ++i)
             QCOMPARE(shown.at(i), unknownRow(i + 1));

@@ -327,6 +327,43 @@ private Q_SLOTS:
             f.module->Sirket_Ds->Cancel();
     }
 
+    // With years the button opens the rollover: until its form is there the
+    // button and F8 are disabled, and F8 raises nothing.
+    void yearButtonWaitsForTheRollover_data()
+    {
+        QTest::addColumn<bool>("years");
+        QTest::addColumn<bool>("rollover");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("first year, no rollover") << false << false << true;
+        QTest::newRow("years, no rollover") << true << false << false;
+        QTest::newRow("years, rollover registered") << true << true << true;
+    }
+    void yearButtonWaitsForTheRollover()
+    {
+        QFETCH(bool, years);
+        QFETCH(bool, rollover);
+        QFETCH(bool, enabled);
+        Fixture f;
+        if (rollover)
+            NkFormRegistry::Register(u"TK_SirketDevirF"_s, [] {
+                auto *wizard = new QDialog;
+                QTimer::singleShot(0, wizard, &QDialog::reject);
+                return wizard;
+            });
+        f.newCompany(u"ABC"_s);
+        if (years)
+            f.newYear(2023);
+        auto form = f.form();
+        QCOMPARE(form->Form().IQGrap1->isEnabled(), enabled);
+        QCOMPARE(form->Form().ActionYilOlustur->isEnabled(), enabled);
+        if (enabled)
+            return;
+        f.dialogs->clear();
+        QTest::keyClick(form.get(), Qt::Key_F8);
+        QVERIFY2(messages(*f.dialogs).isEmpty(), qPrintable(messages(*f.dialogs).join(u'\n')));
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
     // A company with years goes to the rollover, limited to itself.
     void rolloverOfActiveCompany()
     {

@@ -417,6 +417,79 @@ private Q_SLOTS:
         nkAdminSwitches().ProgVersCont = true;
         QCOMPARE(listed == -1 ? 0 : listed, rows);
     }
+
+    // The start-up's messages break their lines; no line-break escape reaches the user.
+    void startupMessagesBreakTheirLines_data()
+    {
+        QTest::addColumn<bool>("suiteProgram");
+        QTest::addColumn<QString>("begins");
+        QTest::newRow("no suite program") << false << u"ERP\r\nGenel Muhasebe\r\n"_s;
+        QTest::newRow("engine choice") << true
+                                       << u"Dikkat : Bundan sonraki tüm veritabanı işlemleri\r\n\"Firebird\" bağlantı "
+                                          "çalıştırılacak.\r\nDevam etmek istiyor musunuz?"_s;
+    }
+    void startupMessagesBreakTheirLines()
+    {
+        QFETCH(bool, suiteProgram);
+        QFETCH(QString, begins);
+        StartupFixture f(StartupFixture::FirstRun);
+        if (!suiteProgram)
+            QDir(f.folder.suitePath() + u"erp"_s).removeRecursively();
+        LoginProbe login;
+        TAnaF form;
+        if (suiteProgram)
+            whenModalShown(u"VeritabaniSecimi"_s,
+                           [&](QWidget *) { QTest::mouseClick(form.Form().sBitBtn2, Qt::LeftButton); });
+        form.show();
+        if (suiteProgram)
+            QTRY_COMPARE(login.runs, 1);
+        else
+            QTRY_COMPARE(f.exitCodes, QList<int>{0});
+        const QStringList texts = f.dialogs->texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(begins), qPrintable(texts.first()));
+        QVERIFY2(!texts.first().contains(u"^M"_s), qPrintable(texts.first()));
+    }
+
+    // "Muhasebeci Kayıt" is offered only with a ledger program installed, and
+    // never on a branch in offline mode, whose menu only exchanges data.
+    void menuFollowsTheInstalledProgramsAndTheMode_data()
+    {
+        QTest::addColumn<QStringList>("installed"); // "folder/file" beside the ERP program
+        QTest::addColumn<bool>("ledger");
+        QTest::addColumn<bool>("offline");
+        const QString ledger = u"genelmuhasebe/pfledger7.exe"_s;
+        QTest::newRow("ERP only") << QStringList() << false << false;
+        QTest::newRow("general ledger") << QStringList{ledger} << true << false;
+        QTest::newRow("general ledger, second edition") << QStringList{u"genelmuhasebekb/pfledger7_x.exe"_s} << true
+                                                        << false;
+        QTest::newRow("business ledger") << QStringList{u"isletmedefteri/pcledger7.exe"_s} << true << false;
+        QTest::newRow("human resources, tax returns, fixed assets, e-ledger")
+            << QStringList{u"ikaynak/pstaffing7.exe"_s, u"beyanname/ptaxreturns7.exe"_s,
+                           u"demirbas/pfixedassets7.exe"_s, u"e-defter/pejournal.exe"_s}
+            << false << false;
+        QTest::newRow("general ledger, offline") << QStringList{ledger} << true << true;
+        QTest::newRow("ERP only, offline") << QStringList() << false << true;
+    }
+    void menuFollowsTheInstalledProgramsAndTheMode()
+    {
+        QFETCH(QStringList, installed);
+        QFETCH(bool, ledger);
+        QFETCH(bool, offline);
+        StartupFixture f;
+        for (const QString &program : installed)
+            f.installProgram(program.section(u'/', 0, 0), program.section(u'/', 1), u"7.50.01"_s);
+        TAnaF form;
+        Ui::TAnaF &menu = form.Form();
+        QCOMPARE(menu.MuhasebeciKayit1->isVisible(), ledger);
+        form.MenuyuModaGoreAyarla(offline);
+        QCOMPARE(menu.MuhasebeciKayit1->isVisible(), ledger && !offline);
+        for (QAction *item : {menu.SirketKayit, menu.DevirIslemleri1, menu.KullaniciIslemleri1->menuAction(),
+                              menu.Upgrade1->menuAction(), menu.OfflineAyarlar1})
+            QCOMPARE(item->isVisible(), !offline);
+        QCOMPARE(menu.VeriAlGnder1->isVisible(), offline);
+        QVERIFY(menu.Offline1->menuAction()->isVisible());
+    }
 };
 
 MERKAN_TEST_MAIN(TestAnaForm)

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void closeEndsTheAttachment_data();
     void closeEndsTheAttachment();
     void destructionLogsAFailedClose();
+    void attachmentEndedByTheServerIsLost();
     void anotherThreadIsRefused_data();
     void anotherThreadIsRefused();
     void theThreadThatOpensOwnsTheConnection();
@@ -148,6 +149,28 @@ void TestConnectionFailures::destructionLogsAFailedClose()
     QFile log(logFile);
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY2(log.readAll().contains("The transaction could not be rolled back: "), "nothing logged");
+}
+
+// The administrator ends the attachment, as a server restart does: the next
+// statement fails, the connection knows it is lost, and closing it neither
+// stores anything nor raises.
+void TestConnectionFailures::attachmentEndedByTheServerIsLost()
+{
+    const QVariant attachment = dbScalar(*m_connection, attachmentOfSession);
+    int beforeDisconnect = 0;
+    m_connection->BeforeDisconnect = [&beforeDisconnect](TNkAdConnection &) { ++beforeDisconnect; };
+    QStringList reported;
+    m_connection->OnError = [&reported](TNkAdConnection *, const QString &message) { reported << message; };
+    dbRun(*m_monitor, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "_s + attachment.toString()});
+    QVERIFY(!m_connection->Lost());
+
+    QVERIFY_THROWS_EXCEPTION(NkDbError, dbRun(*m_connection, {u"DELETE FROM RDB$DATABASE WHERE 1 = 0"_s}));
+    QVERIFY2(m_connection->Lost(), qPrintable(reported.join(u'\n')));
+    m_connection->Close();
+    QCOMPARE(beforeDisconnect, 0);
+    QVERIFY(!m_connection->Connected());
+    QVERIFY(!m_connection->Lost());
+    QCOMPARE(attachmentsOf(attachment), 0);
 }
 
 void TestConnectionFailures::anotherThreadIsRefused_data()

@@ -316,6 +316,11 @@ void TestStatements::connectionLost_data()
     QTest::newRow("session provider") << u"Session provider: Physical connection is not usable"_s << true << true;
     QTest::newRow("network, connected") << u"Unable to complete network request to host"_s << true << true;
     QTest::newRow("network, disconnected") << u"Unable to complete network request to host"_s << false << false;
+    // What the Firebird client says once the server restarted or ended the attachment.
+    QTest::newRow("server restarted, writing")
+        << u"Error writing data to the connection. - send_packet/send Could not start transaction"_s << true << true;
+    QTest::newRow("server restarted, reading") << u"Error reading data from the connection."_s << true << true;
+    QTest::newRow("attachment ended") << u"connection shutdown Unable to create a Qt statement"_s << true << true;
     QTest::newRow("other error") << u"violation of PRIMARY or UNIQUE KEY"_s << true << false;
 }
 
@@ -326,15 +331,19 @@ void TestStatements::connectionLost()
     QFETCH(bool, lost);
     if (!connected)
         m_connection->Close();
-    int exitCode = -1;
-    const auto previous = nkInstallExitHandler([&exitCode](int code) { exitCode = code; });
-    QCOMPARE(m_genel.ConnectionLost(m_connection.get(), message), lost);
+    QList<int> exitCodes;
+    const auto previous = nkInstallExitHandler([&exitCodes](int code) { exitCodes << code; });
+    // the program being ended tells it once, however many errors follow
+    TNkGenelCmp genel;
+    QCOMPARE(genel.ConnectionLost(m_connection.get(), message), lost);
+    QCOMPARE(genel.ConnectionLost(m_connection.get(), message), lost);
     nkInstallExitHandler(previous);
+    QCOMPARE(genel.ConnectionWasLost(), lost);
     if (lost) {
-        QCOMPARE(exitCode, ExitCodeConnectionLost);
+        QCOMPARE(exitCodes, QList<int>{ExitCodeConnectionLost});
         QCOMPARE(m_dialogs->texts(), QStringList{u"Dikkat : Veritabanı bağlantısı koptu!.\r\nŞimdi program kapatılacaktır."_s});
     } else {
-        QCOMPARE(exitCode, -1);
+        QVERIFY(exitCodes.isEmpty());
         QVERIFY(m_dialogs->shown().isEmpty());
     }
 }

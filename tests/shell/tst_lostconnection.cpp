@@ -1,0 +1,124 @@
+// The server lets go of the program's connection under a running form, the
+// way a restarted server does: the program says so once and ends, nothing of
+// the save reaches the database.
+#include "controls/NkDBDosya.h"
+#include "core/NkAppExit.h"
+#include "core/NkExceptionGuard.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkPelmarGenelCmp.h"
+#include "shell/AnaFormU.h"
+#include "shell/K_MuhasebeciU.h"
+#include "tests/shell/StartupFixture.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestMain.h"
+#include "ui_K_MuhasebeciU.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString LostMessage = u"Dikkat : Veritabanı bağlantısı koptu!.\r\nŞimdi program kapatılacaktır."_s;
+
+// The main form over a fresh company database: the company connection open,
+// the file store on the same database.
+struct RunningProgram
+{
+    StartupFixture startup;
+    CompanyDatabase company;
+    TD_Genel data;
+    std::unique_ptr<TAnaF> main;
+
+    RunningProgram()
+    {
+        company.create();
+        TNkAdConnection setup;
+        company.configure(setup);
+        setup.Open();
+        dbRun(setup, dbFileTable());
+        main = std::make_unique<TAnaF>();
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        main->GenelCmp->Baglanti = data.Sirket_DB;
+        main->NkDBResDosya1->Open(data.Sirket_DB, main->GenelCmp, true, company.database().path());
+    }
+
+    // Ends the connection's attachment on the server, as the database
+    // administrator (or a server restart) does.
+    void endAttachment(TNkAdConnection &connection) const
+    {
+        const QString attachment = dbScalar(connection, u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toString();
+        TNkAdConnection administrator;
+        company.configure(administrator);
+        administrator.Open();
+        dbRun(administrator, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = "_s + attachment});
+    }
+
+    int count(const QString &table) const
+    {
+        TNkAdConnection reader;
+        company.configure(reader);
+        reader.Open();
+        return dbScalar(reader, u"SELECT COUNT(*) FROM "_s + table).toInt();
+    }
+};
+
+} // namespace
+
+class TestLostConnection : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+
+    // An accountant saved after the company connection was lost.
+    void savingOnALostConnectionEndsTheProgram()
+    {
+        RunningProgram program;
+        TK_MuhasebeciF form(*program.main->GenelCmp, program.data);
+        form.show();
+        Ui::TK_MuhasebeciF &ui = form.Form();
+        ui.NavEkle->click();
+        QTest::keyClicks(ui.DbAdiSoyadi, u"Ayse Demir"_s);
+        program.endAttachment(*program.data.Sirket_DB);
+        program.startup.dialogs->clear();
+
+        ui.NavKaydet->click();
+
+        QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
+        QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
+        QVERIFY(program.data.Sirket_DB->Lost());
+        QCOMPARE(program.count(u"MUHASEBECI"_s), 0);
+        // what fails on the way out is not shown again
+        ui.NavKaydet->click();
+        QCOMPARE(program.startup.dialogs->texts().size(), 1);
+        QCOMPARE(program.startup.exitCodes.size(), 1);
+    }
+
+    // A file stored after the file store's connection was lost.
+    void storingOnALostFileConnectionEndsTheProgram()
+    {
+        RunningProgram program;
+        TNkDBResDosya &store = *program.main->NkDBResDosya1;
+        store.DoCropImage = false;
+        program.startup.folder.writeFile(u"belge.txt"_s, "belge");
+        program.endAttachment(*store.Connection());
+        program.startup.dialogs->clear();
+
+        nkGuard([&] { store.DosyaEkle(program.startup.folder.filePath(u"belge.txt"_s), u"KP_SRLG_1"_s); });
+
+        QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
+        QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
+        QVERIFY(store.Connection()->Lost());
+        QCOMPARE(program.count(u"DOSYA"_s), 0);
+        // the company connection still works, and is closed as usual
+        QVERIFY(!program.data.Sirket_DB->Lost());
+    }
+};
+
+MERKAN_TEST_MAIN(TestLostConnection)
+#include "tst_lostconnection.moc"
