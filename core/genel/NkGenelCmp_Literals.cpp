@@ -92,6 +92,19 @@ void TNkGenelCmp::DBDateValueAktar2(NkField *field, const QDateTime &value)
         field->Clear();
 }
 
+namespace {
+// Numbers go into SQL in the C form, whatever the program's locale shows.
+QString sqlListText(const NkField &field)
+{
+    switch (field.DataType()) {
+    case NkDataType::Float:
+    case NkDataType::Currency:
+    case NkDataType::BCD: return field.IsNull() ? QString() : field.Value().toString();
+    default: return field.AsString();
+    }
+}
+} // namespace
+
 QStringList TNkGenelCmp::NkSQLListValues(NkDataSet *dataSet, const QString &fieldName, bool quote)
 {
     QStringList values;
@@ -106,7 +119,7 @@ QStringList TNkGenelCmp::NkSQLListValues(NkDataSet *dataSet, const QString &fiel
         dataSet->EnableControls();
     });
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
-        const QString value = field.AsString();
+        const QString value = sqlListText(field);
         if (value.isEmpty() || seen.contains(value.toCaseFolded()))
             continue;
         seen.insert(value.toCaseFolded());

@@ -329,6 +329,22 @@ private Q_SLOTS:
         QCOMPARE(genel.NkSQLListFunc(&dataSet, u"KOD"_s, quote), expected);
     }
 
+    // Amounts go into the list in the C form, whatever the locale shows.
+    void amountListIsLocaleFree()
+    {
+        TNkMemTable table;
+        table.CreateField(u"TUTAR"_s, NkDataType::Float);
+        table.Open();
+        for (const double amount : {1.5, 2.25}) {
+            table.Append();
+            table.FieldByName(u"TUTAR"_s).SetAsFloat(amount);
+            table.Post();
+        }
+        QCOMPARE(table.FieldByName(u"TUTAR"_s).DisplayText(), u"2,25"_s);
+        TNkGenelCmp genel;
+        QCOMPARE(genel.NkSQLListFunc(&table, u"TUTAR"_s, false), u"1.5,2.25"_s);
+    }
+
     void valueListKeepsTheRow()
     {
         RowsDataSet dataSet(u"KOD"_s, {u"A"_s, u"B"_s, u"C"_s});
