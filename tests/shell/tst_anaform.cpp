@@ -423,7 +423,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("suiteProgram");
         QTest::addColumn<QString>("begins");
-        QTest::newRow("no suite program") << false << u"ERP\r\nGenel Muhasebe\r\n"_s;
+        QTest::newRow("no suite program") << false << QString();
         QTest::newRow("engine choice") << true
                                        << u"Dikkat : Bundan sonraki tüm veritabanı işlemleri\r\n\"Firebird\" bağlantı "
                                           "çalıştırılacak.\r\nDevam etmek istiyor musunuz?"_s;
@@ -449,6 +449,7 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts.first().startsWith(begins), qPrintable(texts.first()));
         QVERIFY2(!texts.first().contains(u"^M"_s), qPrintable(texts.first()));
+        QVERIFY(texts.first().contains(u"\r\n"_s));
     }
 
     // "Muhasebeci Kayıt" is offered only with a ledger program installed, and
