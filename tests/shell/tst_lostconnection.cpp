@@ -12,6 +12,7 @@
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/ServerRelay.h"
 #include "tests/support/TestMain.h"
 #include "ui_K_MuhasebeciU.h"
 
@@ -33,7 +34,8 @@ struct RunningProgram
     TD_Genel data;
     std::unique_ptr<TAnaF> main;
 
-    RunningProgram()
+    // With a port the program reaches the server through it.
+    explicit RunningProgram(quint16 port = 0)
     {
         company.create();
         TNkAdConnection setup;
@@ -42,6 +44,8 @@ struct RunningProgram
         dbRun(setup, dbFileTable());
         main = std::make_unique<TAnaF>();
         company.configure(*data.Sirket_DB);
+        if (port)
+            data.Sirket_DB->Params().SetValue(u"Port"_s, QString::number(port));
         data.Sirket_DB->Open();
         main->GenelCmp->Baglanti = data.Sirket_DB;
         main->NkDBResDosya1->Open(data.Sirket_DB, main->GenelCmp, true, company.database().path());
@@ -97,6 +101,31 @@ private Q_SLOTS:
         ui.NavKaydet->click();
         QCOMPARE(program.startup.dialogs->texts().size(), 1);
         QCOMPARE(program.startup.exitCodes.size(), 1);
+    }
+
+    // The server restarts while the form is open: the program's connections
+    // break on the network, the next save finds them gone.
+    void savingAfterTheServerWentAwayEndsTheProgram()
+    {
+        const quint16 serverPort = qEnvironmentVariableIsEmpty("MERKAN_TEST_FB_PORT")
+                                       ? quint16(3050)
+                                       : quint16(qEnvironmentVariableIntValue("MERKAN_TEST_FB_PORT"));
+        ServerRelay relay(TestDatabase::host(), serverPort);
+        RunningProgram program(relay.port());
+        TK_MuhasebeciF form(*program.main->GenelCmp, program.data);
+        form.show();
+        Ui::TK_MuhasebeciF &ui = form.Form();
+        ui.NavEkle->click();
+        QTest::keyClicks(ui.DbAdiSoyadi, u"Ayse Demir"_s);
+        relay.cut();
+        program.startup.dialogs->clear();
+
+        ui.NavKaydet->click();
+
+        QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
+        QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
+        QVERIFY(program.data.Sirket_DB->Lost());
+        QCOMPARE(program.count(u"MUHASEBECI"_s), 0);
     }
 
     // A file stored after the file store's connection was lost.
