@@ -45,8 +45,8 @@ bool NkScriptApplier::itemRuns(const NkScriptItem &item, qint64 version) const
 
 int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines)
 {
-    // A log that cannot be written does not stop the update.
-    // Unbuffered: a killed run's log keeps every line it got to.
+    // A log that cannot be written does not stop the update. Unbuffered, so
+    // a killed run's log keeps every line it got to.
     m_log.setFileName(m_settings.logPath);
     if (!m_log.open(QIODevice::Append | QIODevice::Unbuffered))
         m_log.setFileName(QString());

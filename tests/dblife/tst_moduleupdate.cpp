@@ -205,8 +205,9 @@ QStringList runAndKill(const QString &erp, const QString &company, const QString
     child.start(QStringLiteral(MERKAN_UPDATE_CHILD), {erp, company, log});
     if (!child.waitForStarted())
         throw std::runtime_error("the child did not start");
-    QTest::qWaitFor([&] { return logLines(log).size() >= lines || child.state() == QProcess::NotRunning; },
-                    600000);
+    if (!QTest::qWaitFor([&] { return logLines(log).size() >= lines || child.state() == QProcess::NotRunning; },
+                         600000))
+        throw std::runtime_error("the child's log stopped growing");
     if (child.state() != QProcess::NotRunning)
         ::kill(pid_t(child.processId()), SIGKILL);
     child.waitForFinished(-1);
