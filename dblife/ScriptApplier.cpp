@@ -52,17 +52,30 @@ int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens,
         m_log.setFileName(QString());
     const qint64 version = structureVersion();
     int applied = 0;
+    bool recording = m_settings.mode == NkUpdateMode::Normal;
     for (const NkScriptItem &item : holder.items) {
         if (!itemRuns(item, version))
             continue;
-        if (m_settings.mode == NkUpdateMode::Normal && !m_progress.isOpen())
-            m_progress.open();
+        if (recording) {
+            recording = false;
+            openProgress();
+        }
         applyItem(item, withTokens, routines);
         ++applied;
     }
     m_progress.close();
     m_log.close();
     return applied;
+}
+
+void NkScriptApplier::openProgress()
+{
+    try {
+        m_progress.open();
+    } catch (const std::exception &error) {
+        // the update goes on as before records were kept; the failure shows in the totals
+        logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
+    }
 }
 
 void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines)

@@ -48,6 +48,9 @@ public:
 
 private:
     bool itemRuns(const NkScriptItem &item, qint64 version) const;
+    // Keeps the line records of a normal run; one that cannot be kept is
+    // logged as a failure and the run goes on without them.
+    void openProgress();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
     void applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines);
     void runStatement(const NkScriptItem &item, int index, const QString &statement);
