@@ -8,11 +8,24 @@
 #include "platform/CodePage1254.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A log that cannot be written does not stop the update.
+void appendToLog(const QString &path, const QString &line)
+{
+    QFile log(path);
+    if (log.open(QIODevice::Append))
+        log.write(platform::toCodePage1254(line + u"\r\n"_s));
+}
+
+} // namespace
 
 QString nkUpdateLogFolder(const QString &programDizini, TDatabaseType engine)
 {
@@ -30,11 +43,18 @@ QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const 
     return u"%1%2_%3_%4.Log"_s.arg(folder, sirketKodu, calismaYili, QFileInfo(name).completeBaseName());
 }
 
-QString nkUpdateFinalMessage(int failures, const QString &logFolder)
+QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases)
 {
-    if (failures == 0)
+    if (failures == 0 && newerDatabases == 0)
         return u"Veritabanı güncellemesi tamamlandı."_s;
-    return u"Veritabanı güncellemesi %1 komut çalıştırılamadan bitti.^MAyrıntılar: %2"_s.arg(failures).arg(logFolder);
+    QStringList lines;
+    if (failures > 0)
+        lines << u"Veritabanı güncellemesi %1 komut çalıştırılamadan bitti."_s.arg(failures);
+    if (newerDatabases > 0)
+        lines << u"%1 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi."_s.arg(newerDatabases)
+              << u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s;
+    lines << u"Ayrıntılar: "_s + logFolder;
+    return lines.join(u"^M"_s);
 }
 
 NkStatementSettings nkStatementSettings(const TNkGenelCmp &genel)
@@ -53,25 +73,34 @@ NkProcedureSettings nkProcedureSettings(const TNkGenelCmp &genel)
     return procedures;
 }
 
-int nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection, const NkApplySettings &settings,
-                     NkUpdateReport *report, const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
-                     const NkRoutineList &routines, const QString &procedurePart,
-                     const NkProcedureSettings &procedures)
+NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection,
+                                        const NkApplySettings &settings, NkUpdateReport *report,
+                                        const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
+                                        const NkRoutineList &routines, const QString &procedurePart,
+                                        const NkProcedureSettings &procedures)
 {
-    int failures = 0;
+    NkDatabaseUpdateResult result;
+    NkScriptApplier applier(genel, connection, settings, report);
+    const qint64 version = applier.structureVersion();
+    const int programVersion = std::max(generic ? generic->lastVersion() : 0, engineHolder.lastVersion());
+    if (version > programVersion) {
+        result.newerThanProgram = true;
+        appendToLog(settings.logPath,
+                    u"Veritabanının sürümü (%1) programın sürümünden (%2) yeni; güncelleme yapılmadı."_s.arg(version).arg(
+                        programVersion));
+        return result;
+    }
     try {
         nkInstallServerObjects(connection, settings.statements.engine, procedures.charset, settings.statements.collation);
     } catch (const NkError &error) {
-        ++failures;
-        QFile log(settings.logPath);
-        if (log.open(QIODevice::Append))
-            log.write(platform::toCodePage1254(u"   %1 : %2\r\n"_s.arg(u"server functions"_s, error.message())));
+        ++result.failures;
+        appendToLog(settings.logPath, u"   %1 : %2"_s.arg(u"server functions"_s, error.message()));
     }
-    NkScriptApplier applier(genel, connection, settings, report);
     if (generic)
         applier.ScriptUygula(*generic, true);
     applier.ScriptUygula(engineHolder, false, routines);
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
-    return failures + applier.failures();
+    result.failures += applier.failures();
+    return result;
 }

@@ -13,20 +13,30 @@ QString nkUpdateLogFolder(const QString &programDizini, TDatabaseType engine);
 QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const QString &calismaYili,
                         const QString &database);
 
-// The closing message of a run: a run with failures says how many and where
-// their log is, never only that it is done.
-QString nkUpdateFinalMessage(int failures, const QString &logFolder);
+// The closing message of a run: a run with failures, or with databases newer
+// than the program, says how many and where the logs are, never only that it
+// is done.
+QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases = 0);
 
 // What the statements and the procedure re-creation read of the general
 // component (engine, collation, character set, Unicode switch, folders).
 NkStatementSettings nkStatementSettings(const TNkGenelCmp &genel);
 NkProcedureSettings nkProcedureSettings(const TNkGenelCmp &genel);
 
+struct NkDatabaseUpdateResult
+{
+    int failures = 0;
+    // The database's version is above the program's: nothing of it was touched.
+    bool newerThanProgram = false;
+};
+
 // One database of a run: the server functions installed, the generic holder
 // with tokens (when given), the engine's holder, then the procedures of the
-// part re-created. Returns the failed lines; a failed installation of the
-// server functions is logged and counted as one.
-int nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection, const NkApplySettings &settings,
+// part re-created. A failed installation of the server functions is logged and
+// counted as one failure. A database whose version is above the program's is
+// left as it is (this program's functions and procedures are older than its
+// own) and its log says so.
+NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection, const NkApplySettings &settings,
                      NkUpdateReport *report, const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
                      const NkRoutineList &routines, const QString &procedurePart,
                      const NkProcedureSettings &procedures);

@@ -176,6 +176,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
     if (mode != NkUpdateMode::Normal)
         report.emplace();
     int failures = 0;
+    int newerDatabases = 0;
     Sirket_Q.SetSQL(u"SELECT * FROM SIRKET WHERE AKTIF=1 ORDER BY BLKODU"_s);
     for (Sirket_Q.Open(); !Sirket_Q.Eof(); Sirket_Q.Next()) {
         // The key is the company table's own integer, never outside text.
@@ -185,7 +186,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
             if (mode == NkUpdateMode::Upgrade
                 && !(UpgradeYilSecili && UpgradeYilSecili(Yil_Q.FieldByName(u"BLKODU"_s).AsLargeInt())))
                 continue;
-            failures += updateYear(mode, report ? &*report : nullptr);
+            updateYear(mode, report ? &*report : nullptr, failures, newerDatabases);
             ui->NKProgress1->SetPosition(ui->NKProgress1->Position() + 1);
             QCoreApplication::processEvents();
         }
@@ -200,15 +201,16 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
         if (mode == NkUpdateMode::Developer)
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
-    const QString message = nkUpdateFinalMessage(failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType));
-    if (failures > 0)
+    const QString message = nkUpdateFinalMessage(
+        failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType), newerDatabases);
+    if (failures > 0 || newerDatabases > 0)
         HataLogYaz(message);
     if (!Otomatik)
         m_genel.MesajBilgi(message, 1);
     return true;
 }
 
-int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
+void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases)
 {
     const TDatabaseType engine = m_genel.DatabaseType;
     const NkDatabaseLayout layout = nkCurrentLayout();
@@ -216,7 +218,6 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
     const NkCompanyYear year = NkCompanyYear::fromDataSets(Sirket_Q, Yil_Q);
     const QString logFolder = nkUpdateLogFolder(m_genel.ProgramDizini(), engine);
     const NkProcedureSettings procedures = nkProcedureSettings(m_genel);
-    int failures = 0;
     const auto schemas = nkModuleSchemas();
     for (size_t index = 0; index < std::size(databaseKinds); ++index) {
         const DatabaseKind &kind = databaseKinds[index];
@@ -233,10 +234,12 @@ int TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report)
                                        nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
         const std::optional<NkScriptHolder> generic =
             schema.genericHolder.isEmpty() ? std::nullopt : std::optional(Holder(schema.genericHolder));
-        failures += nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
-                                     Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
-                                     kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures);
+        const NkDatabaseUpdateResult result =
+            nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
+                             Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
+                             kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures);
+        failures += result.failures;
+        newerDatabases += result.newerThanProgram ? 1 : 0;
         Genel_DB.Close();
     }
-    return failures;
 }

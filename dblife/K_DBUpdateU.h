@@ -67,7 +67,8 @@ private:
     void WmAppStartup();
     bool safetyChecksPass();
     // Updates every database of the current company year; returns its failures.
-    int updateYear(NkUpdateMode mode, NkUpdateReport *report);
+    // Adds the year's failed lines and databases newer than the program to the totals.
+    void updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases);
     // Walks the companies' years; false when there was nothing to update.
     bool run(NkUpdateMode mode);
 

@@ -6,6 +6,7 @@
 #include "core/NkMessageBox.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/ZipArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,6 +151,9 @@ void TK_YedeklemeF::Button2Click()
         geriYukleme.Cikar(row);
     } catch (const NkYedekAcmaHatasi &) {
         m_genel.MesajBilgi(m_genel._(u"Yedek dosyası açılırken hata meydana geldi. Dosya bozulmuş olabilir."_s), 1);
+        return;
+    } catch (const NkZipYerYetersiz &error) {
+        m_genel.MesajBilgi(error.message(), 1);
         return;
     }
     const QString hedef = row.Sistem()

@@ -57,7 +57,8 @@ NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &c
         ++result.applied;
     };
     result.failures = nkUpdateDatabase(genel, connection, settings, nullptr, nullptr, holder, {}, part,
-                                       nkProcedureSettings(genel));
+                                       nkProcedureSettings(genel))
+                          .failures;
     return result;
 }
 

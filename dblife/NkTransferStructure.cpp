@@ -96,5 +96,6 @@ int nkTransferBringToVersion(TNkGenelCmp &genel, TNkAdConnection &target, TNkAdC
                                        : NkRoutineList{};
     return nkUpdateDatabase(genel, target, settings, nullptr, generic ? &*generic : nullptr,
                             nkModuleHolder(engineHolderName(schema, engine)), routines, schema.creationPart,
-                            nkProcedureSettings(genel));
+                            nkProcedureSettings(genel))
+        .failures;
 }

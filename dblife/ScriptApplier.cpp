@@ -27,7 +27,8 @@ QString errorText(const std::exception &error)
 
 NkScriptApplier::NkScriptApplier(TNkGenelCmp &genel, TNkAdConnection &connection, NkApplySettings settings,
                                  NkUpdateReport *report)
-    : m_genel(genel), m_connection(connection), m_settings(std::move(settings)), m_report(report)
+    : m_genel(genel), m_connection(connection), m_settings(std::move(settings)), m_report(report),
+      m_progress(genel, connection, m_settings.statements.engine)
 {
 }
 
@@ -44,20 +45,37 @@ bool NkScriptApplier::itemRuns(const NkScriptItem &item, qint64 version) const
 
 int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines)
 {
-    // A log that cannot be written does not stop the update.
+    // A log that cannot be written does not stop the update. Unbuffered, so
+    // a killed run's log keeps every line it got to.
     m_log.setFileName(m_settings.logPath);
-    if (!m_log.open(QIODevice::Append))
+    if (!m_log.open(QIODevice::Append | QIODevice::Unbuffered))
         m_log.setFileName(QString());
     const qint64 version = structureVersion();
     int applied = 0;
+    bool recording = m_settings.mode == NkUpdateMode::Normal;
     for (const NkScriptItem &item : holder.items) {
         if (!itemRuns(item, version))
             continue;
+        if (recording) {
+            recording = false;
+            openProgress();
+        }
         applyItem(item, withTokens, routines);
         ++applied;
     }
+    m_progress.close();
     m_log.close();
     return applied;
+}
+
+void NkScriptApplier::openProgress()
+{
+    try {
+        m_progress.open();
+    } catch (const std::exception &error) {
+        // the update goes on as before records were kept; the failure shows in the totals
+        logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
+    }
 }
 
 void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines)
@@ -69,11 +87,15 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
     logLine(u"Update Database Version : %1 (%2)"_s.arg(
         item.Name, locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat)));
     m_dropGuard.beginItem();
-    for (const QString &line : item.Strings) {
+    const int first = m_progress.firstLine(item.Name.toLongLong());
+    if (first > 0)
+        logLine(u"Yarıda kalan güncelleme %1. satırdan devam ediyor."_s.arg(first + 1));
+    for (int index = first; index < item.Strings.size(); ++index) {
         try {
-            applyLine(item, line, withTokens, routines);
+            applyLine(item, index, withTokens, routines);
         } catch (const std::exception &error) {
-            logFailure(line, errorText(error));
+            logFailure(item.Strings[index], errorText(error));
+            recordFailedLine(item, index);
         }
     }
     writeVersion(item.Name);
@@ -81,18 +103,19 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
         m_settings.afterItem(item);
 }
 
-void NkScriptApplier::applyLine(const NkScriptItem &item, const QString &line, bool withTokens,
-                                const NkRoutineList &routines)
+void NkScriptApplier::applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines)
 {
+    const QString &line = item.Strings[index];
     if (line == u"***") {
-        m_genel.TrsCommit(&m_connection);
+        commitLine(item, index);
         return;
     }
     if (line.startsWith(u"CALLPROC"_s)) {
         const int number = line.mid(9).toInt();
         if (number < 0 || number >= int(routines.size()))
             throw NkError(u"Yordam bulunamadı: %1"_s.arg(number));
-        routines[size_t(number)]();
+        // a routine commits its own work at its end, and the record with it
+        commitLine(item, index, routines[size_t(number)]);
         return;
     }
     const QString statement = nkStructureStatement(line, m_settings.statements, withTokens);
@@ -103,23 +126,24 @@ void NkScriptApplier::applyLine(const NkScriptItem &item, const QString &line, b
             m_report->add(m_connection.Params().Value(u"Database"_s), u"###"_s, item.Name, statement);
         return;
     }
-    runStatement(item, statement);
+    runStatement(item, index, statement);
 }
 
-void NkScriptApplier::runStatement(const NkScriptItem &item, const QString &statement)
+void NkScriptApplier::runStatement(const NkScriptItem &item, int index, const QString &statement)
 {
     const QString copy = m_dropGuard.blockingCopy(statement);
     if (!copy.isEmpty()) {
         logFailure(statement, u"Kaldırılmadı; önceki aktarım yapılamadı: "_s + copy);
+        commitLine(item, index);
         return;
     }
     if (addsExistingColumn(statement)) {
         logLine(u"   %1 : Sütun mevcut, eklenmedi."_s.arg(statement));
+        commitLine(item, index);
         return;
     }
     try {
-        m_connection.ExecuteDirect(statement);
-        m_genel.TrsCommit(&m_connection);
+        commitLine(item, index, [&] { m_connection.ExecuteDirect(statement); });
     } catch (...) {
         if (nkIsDataStatement(statement))
             m_dropGuard.copyNotDone(statement);
@@ -128,6 +152,25 @@ void NkScriptApplier::runStatement(const NkScriptItem &item, const QString &stat
     logLine(u"   %1 : OK..."_s.arg(statement));
     if (m_report)
         m_report->add(m_connection.Params().Value(u"Database"_s), u"(OK)"_s, item.Name, statement);
+}
+
+void NkScriptApplier::commitLine(const NkScriptItem &item, int index, const std::function<void()> &work)
+{
+    if (!m_connection.InTransaction())
+        m_connection.StartTransaction();
+    m_progress.lineDone(item.Name.toLongLong(), index);
+    if (work)
+        work();
+    m_genel.TrsCommit(&m_connection);
+}
+
+void NkScriptApplier::recordFailedLine(const NkScriptItem &item, int index)
+{
+    try {
+        commitLine(item, index);
+    } catch (const std::exception &) {
+        // unrecorded, the failed line is tried once more after a kill
+    }
 }
 
 bool NkScriptApplier::addsExistingColumn(const QString &statement)

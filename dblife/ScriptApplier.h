@@ -2,6 +2,7 @@
 #include "dblife/DropGuard.h"
 #include "dblife/StructureScript.h"
 #include "dblife/StructureStatements.h"
+#include "dblife/UpdateProgress.h"
 
 #include <QFile>
 #include <QString>
@@ -26,7 +27,9 @@ struct NkApplySettings
 
 // Applies structure holders to one open database (ScriptUygula): the items
 // above the database's version, line by line; a failing line is logged,
-// counted and passed over, and each applied item's version is written.
+// counted and passed over, and each applied item's version is written. In the
+// normal mode each line's work commits together with the record of it, so a
+// run killed inside an item is taken up by the next at the following line.
 class NkScriptApplier
 {
 public:
@@ -45,9 +48,17 @@ public:
 
 private:
     bool itemRuns(const NkScriptItem &item, qint64 version) const;
+    // Keeps the line records of a normal run; one that cannot be kept is
+    // logged as a failure and the run goes on without them.
+    void openProgress();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
-    void applyLine(const NkScriptItem &item, const QString &line, bool withTokens, const NkRoutineList &routines);
-    void runStatement(const NkScriptItem &item, const QString &statement);
+    void applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines);
+    void runStatement(const NkScriptItem &item, int index, const QString &statement);
+    // Runs the line's work (when any) in one transaction with the record that
+    // the line is done, and commits both.
+    void commitLine(const NkScriptItem &item, int index, const std::function<void()> &work = {});
+    // A failed line counts as done: a later run does not try it again.
+    void recordFailedLine(const NkScriptItem &item, int index);
     // A column the statement adds that the table has already (a database
     // created with it, or restored from a later installation).
     bool addsExistingColumn(const QString &statement);
@@ -60,6 +71,7 @@ private:
     NkApplySettings m_settings;
     NkUpdateReport *m_report;
     NkDropGuard m_dropGuard;
+    NkUpdateProgress m_progress;
     QFile m_log;
     int m_failures = 0;
 };

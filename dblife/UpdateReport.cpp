@@ -10,7 +10,8 @@ using namespace Qt::StringLiterals;
 void NkUpdateReport::add(const QString &database, const QString &mark, const QString &version,
                          const QString &statement)
 {
-    if (!m_lines.join(u"\r\n"_s).contains(database)) {
+    if (!m_headed.contains(database)) {
+        m_headed.insert(database);
         const QString rule(45, u'-');
         m_lines << QString() << rule << database << rule;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "dblife/StructureStatements.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +18,5 @@ public:
 
 private:
     QStringList m_lines;
+    QSet<QString> m_headed; // databases whose heading is in the report
 };

@@ -194,6 +194,8 @@ void NkZipGeriYukleme::Cikar(const NkGeriYuklemeSatiri &row)
             if (zip.Girisler().contains(log))
                 zip.Cikar(log, m_klasor->Dosya(nkZipDosyaAdi(log)), 0640);
         }
+    } catch (const NkZipYerYetersiz &) {
+        throw;
     } catch (const NkError &error) {
         throw NkYedekAcmaHatasi(error.message().toStdString());
     }

@@ -72,7 +72,8 @@ public:
     NkZipGeriYukleme(NkGeriYuklemeOrtami ortam, NkYedekGozlemci &gozlemci);
     ~NkZipGeriYukleme();
 
-    // Raises NkYedekAcmaHatasi.
+    // Raises NkYedekAcmaHatasi, or NkZipYerYetersiz when the folder's file
+    // system cannot take the entry; nothing of it is left then.
     void Cikar(const NkGeriYuklemeSatiri &row);
     // Firebird: the target file; SQL Server: ignored. Refused (NkError)
     // while the server has the target attached.

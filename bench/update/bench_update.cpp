@@ -1,14 +1,17 @@
 // Brings fresh company databases up to the program's structure version, ours
 // (the structure applier) against isql-fb running the same final statements,
-// each side on databases of its own.
+// each side on databases of its own. Also times the developer run's report for
+// 20 company-years: every statement of every module database listed.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR (scripts/test.sh sets them).
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/ModuleSchemas.h"
 #include "dblife/SchemaDescription.h"
-#include "dblife/StructureHolders.h"
 #include "dblife/ScriptApplier.h"
+#include "dblife/StructureHolders.h"
+#include "dblife/UpdateReport.h"
 #include "tests/support/CompanyDatabase.h"
 
 #include <QCoreApplication>
@@ -75,6 +78,32 @@ qint64 runIsql(const QString &databasePath, const QString &script)
     return timer.nsecsElapsed();
 }
 
+// The report of a developer run over that many company-years; returns its
+// lines and the time it took.
+std::pair<qsizetype, qint64> timeReport(int companyYears)
+{
+    const NkStatementSettings settings = applySettings({}).statements;
+    std::vector<std::pair<NkScriptHolder, bool>> holders; // with tokens or not
+    for (const NkModuleSchema &schema : nkModuleSchemas()) {
+        if (!schema.genericHolder.isEmpty())
+            holders.emplace_back(nkModuleHolder(schema.genericHolder), true);
+        holders.emplace_back(nkModuleHolder(schema.firebirdHolder), false);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    NkUpdateReport report;
+    for (int year = 0; year < companyYears; ++year) {
+        for (const auto &[holder, withTokens] : holders) {
+            const QString database = u"/data/C%1/2024/%2.FDB"_s.arg(year).arg(holder.name);
+            for (const NkScriptItem &item : holder.items) {
+                for (const QString &line : item.Strings)
+                    report.add(database, u"(OK)"_s, item.Name, nkStructureStatement(line, settings, withTokens));
+            }
+        }
+    }
+    return {report.lines().size(), timer.nsecsElapsed()};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +138,10 @@ int main(int argc, char *argv[])
         connection->Close();
         ourNs += timer.nsecsElapsed();
     }
+    constexpr int CompanyYears = 20;
+    const auto [reportLines, reportNs] = timeReport(CompanyYears);
+    out << "report_company_years=" << CompanyYears << " report_lines=" << reportLines
+        << " report_ms=" << reportNs / 1000000 << '\n';
     out << "databases=" << Databases << " items=" << holder.items.size() << '\n';
     out << "isql_ms=" << isqlNs / 1000000 << " ours_ms=" << ourNs / 1000000 << '\n';
     out << "update_ratio=" << double(isqlNs) / double(ourNs) << Qt::endl;

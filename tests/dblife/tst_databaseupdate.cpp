@@ -2,6 +2,8 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/DatabaseUpdate.h"
+#include "dblife/UpdateReport.h"
+#include "platform/CodePage1254.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -35,6 +37,29 @@ private Q_SLOTS:
         QCOMPARE(nkUpdateFinalMessage(0, u"/l/"_s), u"Veritabanı güncellemesi tamamlandı."_s);
         QCOMPARE(nkUpdateFinalMessage(3, u"/l/"_s),
                  u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti.^MAyrıntılar: /l/"_s);
+        QCOMPARE(nkUpdateFinalMessage(0, u"/l/"_s, 2),
+                 u"2 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi.^MEski versiyonu "
+                 "kullanmaktasınız, programınızı güncellemeniz önerilir^MAyrıntılar: /l/"_s);
+        QCOMPARE(nkUpdateFinalMessage(3, u"/l/"_s, 1),
+                 u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti.^M1 veritabanının sürümü programın sürümünden "
+                 "yeni olduğu için güncellenmedi.^MEski versiyonu kullanmaktasınız, programınızı güncellemeniz "
+                 "önerilir^MAyrıntılar: /l/"_s);
+    }
+
+    // Each database is headed once, before its first line, whatever the
+    // statements or the other databases' names hold.
+    void reportHeadsEachDatabaseOnce()
+    {
+        NkUpdateReport report;
+        report.add(u"/d/ABC/2026/PELMAR.FDB"_s, u"(OK)"_s, u"2"_s, u"UPDATE X SET Y='/d/B/2026/PELMAR.FDB'"_s);
+        report.add(u"/d/B/2026/PELMAR.FDB"_s, u"###"_s, u"2"_s, u"DELETE FROM X"_s);
+        report.add(u"/d/ABC/2026/PELMAR.FDB"_s, u"(OK)"_s, u"3"_s, u"DELETE FROM Y"_s);
+        const QString rule(45, u'-');
+        QCOMPARE(report.lines(),
+                 (QStringList{QString(), rule, u"/d/ABC/2026/PELMAR.FDB"_s, rule,
+                              u"(OK)\tDbUpDate Versiyon (2)\t--->>\tUPDATE X SET Y='/d/B/2026/PELMAR.FDB'"_s, QString(),
+                              rule, u"/d/B/2026/PELMAR.FDB"_s, rule, u"###\tDbUpDate Versiyon (2)\t--->>\tDELETE FROM X"_s,
+                              u"(OK)\tDbUpDate Versiyon (3)\t--->>\tDELETE FROM Y"_s}));
     }
 
     void updatesOneDatabase()
@@ -61,15 +86,58 @@ private Q_SLOTS:
                                        nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s,
                                                        u"2026"_s, db.path())};
         QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"imuhasebedb"_s,
-                                  procedures),
+                                  procedures)
+                     .failures,
                  1);
         QVERIFY(dialogs->shown().isEmpty());
         QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(), 6);
         QCOMPARE(dbScalar(*connection, u"SELECT SAYIYUVARLA(2.345, 2, 0) FROM RDB$DATABASE"_s).toDouble(), 2.35);
         QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"imuhasebedb"_s,
-                                  procedures),
+                                  procedures)
+                     .failures,
                  0);
         QVERIFY(QFile::exists(settings.logPath));
+    }
+
+    // A database a later program brought further: no item, no server function
+    // and no procedure of this program replaces its own; its log says why.
+    void leavesADatabaseNewerThanTheProgram()
+    {
+        REQUIRE_TEST_DATABASE();
+        TempProgramFolder program;
+        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s)));
+        TestDatabase db;
+        db.create();
+        auto connection = db.connection();
+        connection->Open();
+        dbRun(*connection, {u"CREATE SEQUENCE VERSION_ID_GEN"_s, u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 9"_s,
+                            u"CREATE PROCEDURE SONRAKI AS BEGIN END"_s});
+        const NkScriptHolder engine{u"StrIM_FB"_s, {{u"6"_s, {u"CREATE TABLE A(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s}}}};
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        NkProcedureSettings procedures;
+        procedures.collation = u"UNICODE_CI_AI"_s;
+        procedures.charset = u"UTF8"_s;
+        procedures.programDizini = program.path();
+        const NkApplySettings settings{{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
+                                       nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s,
+                                                       u"2026"_s, db.path())};
+        const NkDatabaseUpdateResult result =
+            nkUpdateDatabase(genel, *connection, settings, nullptr, nullptr, engine, {}, u"imuhasebedb"_s, procedures);
+        QVERIFY(result.newerThanProgram);
+        QCOMPARE(result.failures, 0);
+        QVERIFY(dialogs->shown().isEmpty());
+        const auto count = [&](const QString &sql) { return dbScalar(*connection, sql).toInt(); };
+        QCOMPARE(count(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('A', 'GEN_IDT')"_s), 0);
+        QCOMPARE(count(u"SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 0);
+        QCOMPARE(dbColumn(*connection, u"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
+                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s),
+                 QStringList{u"SONRAKI"_s});
+        QCOMPARE(count(u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s), 9);
+        QFile log(settings.logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(platform::fromCodePage1254(log.readAll()),
+                 u"Veritabanının sürümü (9) programın sürümünden (6) yeni; güncelleme yapılmadı.\r\n"_s);
     }
 };
 

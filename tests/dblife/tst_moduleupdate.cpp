@@ -12,6 +12,7 @@
 #include "dblife/StoredProcedures.h"
 #include "dblife/StructureHolders.h"
 #include "organisation/NkBranchCodeStatements.h"
+#include "tests/dblife/ModuleUpdateRun.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -22,18 +23,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
+#include <csignal>
 #include <map>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString collation = u"PXW_TURK_CI_AI"_s;
+const QString &collation = moduleTestCollation;
 
 using Columns = std::map<QString, QString>; // column -> type in the engines' common words
 using Tables = std::map<QString, Columns>;
@@ -153,22 +158,60 @@ QString columnType(TNkAdConnection &connection, const QString &table, const QStr
     return found->second.at(column);
 }
 
-QStringList failedLogLines(const QString &logPath)
+bool failedLine(const QString &line)
+{
+    return line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s);
+}
+
+QStringList logLines(const QString &logPath)
 {
     QFile file(logPath);
     file.open(QIODevice::ReadOnly);
-    QStringList failed;
-    for (const QString &line : QString::fromLatin1(file.readAll()).split(u"\r\n"_s)) {
-        if (line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s))
-            failed << line;
-    }
+    return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
+}
+
+QStringList failedLogLines(const QString &logPath)
+{
+    QStringList failed = logLines(logPath);
+    failed.removeIf([](const QString &line) { return !failedLine(line); });
     return failed;
 }
 
-NkScriptHolder upTo(NkScriptHolder holder, int version)
+// The rows of each table.
+std::map<QString, qint64> rowCounts(TNkAdConnection &connection, const Tables &tables)
 {
-    holder.items.removeIf([version](const NkScriptItem &item) { return item.Name.toInt() > version; });
-    return holder;
+    std::map<QString, qint64> counts;
+    for (const auto &[table, columns] : tables)
+        counts[table] = dbScalar(connection, u"SELECT COUNT(*) FROM \"%1\""_s.arg(table)).toLongLong();
+    return counts;
+}
+
+// Other attachments to the database than the asking one: a killed client's
+// stays until the server has noticed it gone.
+int otherAttachments(const QString &database)
+{
+    auto connection = TestDatabase::connectionTo(database);
+    connection->Open();
+    return dbScalar(*connection, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                 "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
+        .toInt();
+}
+
+// Runs the update child on the databases and kills it with SIGKILL once its
+// log has `lines` lines (unless it ends before). Returns the log's lines.
+QStringList runAndKill(const QString &erp, const QString &company, const QString &log, int lines)
+{
+    QProcess child;
+    child.start(QStringLiteral(MERKAN_UPDATE_CHILD), {erp, company, log});
+    if (!child.waitForStarted())
+        throw std::runtime_error("the child did not start");
+    if (!QTest::qWaitFor([&] { return logLines(log).size() >= lines || child.state() == QProcess::NotRunning; },
+                         600000))
+        throw std::runtime_error("the child's log stopped growing");
+    if (child.state() != QProcess::NotRunning)
+        ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished(-1);
+    return logLines(log);
 }
 
 } // namespace
@@ -199,10 +242,7 @@ private:
         return connection;
     }
 
-    NkApplySettings settings(const QString &logName) const
-    {
-        return {{dbtFirebird, collation, false, {}}, NkUpdateMode::Normal, m_program.filePath(logName)};
-    }
+    NkApplySettings settings(const QString &logName) const { return moduleUpdateSettings(m_program.filePath(logName)); }
 
     NkRoutineList routines(TNkAdConnection &erp)
     {
@@ -214,12 +254,8 @@ private:
     int update(TNkAdConnection &connection, const NkModuleSchema &schema, const QString &logName,
                int version = std::numeric_limits<int>::max())
     {
-        NkScriptApplier applier(m_genel, connection, settings(logName));
-        if (!schema.genericHolder.isEmpty())
-            applier.ScriptUygula(upTo(nkModuleHolder(schema.genericHolder), version), true);
         const NkRoutineList erpRoutines = schema.creationPart == u"pelmardb" ? routines(connection) : NkRoutineList{};
-        applier.ScriptUygula(upTo(nkModuleHolder(schema.firebirdHolder), version), false, erpRoutines);
-        return applier.failures();
+        return applyModuleHolders(m_genel, connection, schema, settings(logName), erpRoutines, version);
     }
 
 private Q_SLOTS:
@@ -348,7 +384,9 @@ private Q_SLOTS:
             if (line.startsWith(u'#') || fields.size() < 7 || fields[0] != kind)
                 continue;
             const QString &table = fields[1], &column = fields[2], &type = fields[3], &size = fields[4];
-            QVERIFY2(!fields[5].isEmpty(), qPrintable(u"no source for "_s + line));
+            // the reader is named in words: a part of the program, never a number
+            static const QRegularExpression digit(u"\\d"_s);
+            QVERIFY2(!fields[5].isEmpty() && !fields[5].contains(digit), qPrintable(u"no reader named for "_s + line));
             const bool dropped = fields[6].startsWith(u"dropped by"_s);
             const auto found = tables.find(table);
             const bool present = found != tables.end() && found->second.count(column) == 1;
@@ -440,6 +478,44 @@ private Q_SLOTS:
                                      u"DELETE FROM PERSONEL WHERE BLKODU IN (901, 902)"_s});
     }
 
+    // A child updating a fresh ERP database is killed at random lines of its
+    // log; the next run goes on where it stopped and leaves the tables, columns
+    // and rows of an update never killed, with nothing failed.
+    void killedUpdateGoesOnWhereItStopped()
+    {
+        const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
+        auto whole = createDatabase(u"pelmardb"_s);
+        QCOMPARE(update(*whole, erp, u"whole.Log"_s), 0);
+        const Tables tables = firebirdCatalogue(*whole);
+        const std::map<QString, qint64> rows = rowCounts(*whole, tables);
+        const int lines = int(logLines(m_program.filePath(u"whole.Log"_s)).size());
+        QVERIFY(lines > 100);
+        const QString company = m_company.database().path();
+        constexpr int Rounds = 3;
+        for (int round = 0; round < Rounds; ++round) {
+            auto connection = createDatabase(u"pelmardb"_s);
+            const QString database = connection->Params().Value(u"Database"_s);
+            connection->Close();
+            const int at = QRandomGenerator::global()->bounded(1, lines);
+            const QString log = u"killed_%1.Log"_s.arg(round);
+            const QStringList printed = runAndKill(database, company, m_program.filePath(log), at);
+            QVERIFY(printed.size() >= at);
+            QVERIFY2(std::none_of(printed.begin(), printed.end(), failedLine), qPrintable(printed.join(u'\n')));
+            QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
+
+            connection->Open();
+            QCOMPARE(update(*connection, erp, log), 0);
+            QVERIFY2(failedLogLines(m_program.filePath(log)).isEmpty(),
+                     qPrintable(u"killed after line %1: "_s.arg(at) + failedLogLines(m_program.filePath(log)).join(u'\n')));
+            const Tables after = firebirdCatalogue(*connection);
+            QVERIFY2(after == tables, qPrintable(u"killed after line %1"_s.arg(at)));
+            const std::map<QString, qint64> rowsAfter = rowCounts(*connection, after);
+            for (const auto &[table, count] : rows)
+                QVERIFY2(rowsAfter.at(table) == count,
+                         qPrintable(u"%1 after line %2: %3 rows, %4 expected"_s.arg(table).arg(at).arg(rowsAfter.at(table)).arg(count)));
+        }
+    }
+
     // The ledgers' counterparty columns move into FIRMA_KAYIT.
     void ledgerCounterpartiesMove_data()
     {
@@ -480,7 +556,7 @@ private Q_SLOTS:
                             // the copy does not fill this column, so it fails
                             u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
         NkScriptApplier applier(m_genel, *connection, settings(u"failed.Log"_s));
-        applier.ScriptUygula(upTo(nkModuleHolder(erp.firebirdHolder), 24), false);
+        applier.ScriptUygula(holderUpTo(nkModuleHolder(erp.firebirdHolder), 24), false);
         QCOMPARE(applier.failures(), 5); // the copy and the four drops it holds back
         QCOMPARE(dbScalar(*connection, u"SELECT BLSTKODU || ':' || BIRIMI || ':' || FIYATI FROM MRP_EMIRLERI_FASON"_s)
                      .toString(),

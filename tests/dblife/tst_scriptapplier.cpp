@@ -5,6 +5,7 @@
 #include "dblife/UpdateReport.h"
 #include "platform/CodePage1254.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -112,6 +113,80 @@ private Q_SLOTS:
         QCOMPARE(second.failures(), 0);
         QCOMPARE(routineRuns, 1);
         QVERIFY(readLog(second.logPath()).startsWith(log));
+    }
+
+    // A run that dies inside an item (a routine that never returns stands in
+    // for the kill; closing the connection drops its open transaction) is
+    // taken up by the next run at the line it died on.
+    void killedRunGoesOnAtTheLineItStopped()
+    {
+        struct Killed
+        {
+        };
+        const NkScriptHolder holder{u"StrTest_FB"_s,
+                                    {{u"2"_s,
+                                      {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s,
+                                       u"CALLPROC=0"_s, u"INSERT INTO SAYAC VALUES (2);"_s}}}};
+        {
+            NkScriptApplier killed(m_genel, *m_connection, settings());
+            QVERIFY_THROWS_EXCEPTION(Killed, killed.ScriptUygula(holder, false, {[] { throw Killed{}; }}));
+        }
+        m_connection->Close();
+        m_connection->Open();
+        int routineRuns = 0;
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false, {[&] { ++routineRuns; }}), 1);
+        QCOMPARE(next.failures(), 0);
+        QCOMPARE(routineRuns, 1);
+        QCOMPARE(next.structureVersion(), 2);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), (QStringList{u"1"_s, u"2"_s}));
+        QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
+        // the record lives only while a holder is applied
+        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
+                     .toInt(),
+                 0);
+    }
+
+    // On SQL Server each line's work and its record share one transaction;
+    // a record left by a killed run skips the lines it names.
+    void sqlServerRecordsEachLineWithItsWork_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("record");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList line0{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=0"_s,
+                                u"CREATE TABLE A(X INT);"_s, u"COMMIT"_s};
+        const QStringList line1{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=1"_s,
+                                u"INSERT INTO A VALUES (1);"_s, u"COMMIT"_s};
+        const QStringList end{u"BEGIN TRANSACTION"_s,
+                              u"UPDATE GEN_IDT SET GEN_VALUE=2 WHERE GEN_NAME='VERSION_ID_GEN'"_s, u"COMMIT"_s,
+                              u"BEGIN TRANSACTION"_s, u"DROP TABLE DBUPDATE_ADIM"_s, u"COMMIT"_s};
+        QTest::newRow("first run") << QList<QVariantList>{} << line0 + line1 + end;
+        QTest::newRow("killed after the first line") << QList<QVariantList>{{2, 0}} << line1 + end;
+        QTest::newRow("record of an earlier item") << QList<QVariantList>{{1, 0}} << line0 + line1 + end;
+    }
+
+    void sqlServerRecordsEachLineWithItsWork()
+    {
+        QFETCH(QList<QVariantList>, record);
+        QFETCH(QStringList, expected);
+        RecordingSqlServer server;
+        server.answer(u"SELECT VERSIYON, SATIR FROM DBUPDATE_ADIM"_s, record, {u"VERSIYON"_s, u"SATIR"_s});
+        TNkAdConnection connection;
+        connection.SetDriverName(u"MSSQL"_s);
+        connection.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2026_PELMAR"_s);
+        connection.Open();
+        NkApplySettings sqlServer = settings();
+        sqlServer.statements.engine = dbtSQLServer;
+        NkScriptApplier applier(m_genel, connection, sqlServer);
+        const NkScriptHolder holder{u"StrTest_MS"_s, {{u"2"_s, {u"CREATE TABLE A(X INT);"_s, u"INSERT INTO A VALUES (1);"_s}}}};
+        QCOMPARE(applier.ScriptUygula(holder, false), 1);
+        const QStringList statements = server.statements();
+        QVERIFY(statements.contains(
+            u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s));
+        QCOMPARE(statements.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s), record.isEmpty());
+        const qsizetype first = statements.indexOf(expected.at(1)) - 1;
+        QVERIFY2(first >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(statements.mid(first), expected);
     }
 
     void developerModeRunsEverythingButDataAndReports()

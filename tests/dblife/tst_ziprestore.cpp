@@ -6,6 +6,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,54 @@ void makeArchive(const QString &path, const QStringList &entries, bool marker)
     QDir().mkpath(QFileInfo(path).path());
     nkZipYaz(path, u"BackupTemp_20240101000000"_s, files);
 }
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// An archive of one deflated entry whose headers state `statedSize` as its
+// length, whatever the data holds; the sizes go into the 64-bit extra field,
+// so any size can be stated.
+void makeCraftedArchive(const QString &path, const QString &entry, const QByteArray &data, quint64 statedSize)
+{
+    const QByteArray deflated = qCompress(data).mid(4 + 2).chopped(4); // raw deflate: no length, header or sum
+    const QByteArray name = entry.toUtf8();
+    QByteArray extra;
+    QDataStream extraOut(&extra, QIODevice::WriteOnly);
+    extraOut.setByteOrder(QDataStream::LittleEndian);
+    extraOut << quint16(1) << quint16(16) << statedSize << quint64(deflated.size());
+    const auto common = [&](QDataStream &out) {
+        out << quint16(45) << quint16(0) << quint16(8) << quint16(0) << quint16(0x21) << crc32Of(data)
+            << quint32(0xFFFFFFFFu) << quint32(0xFFFFFFFFu) << quint16(name.size()) << quint16(extra.size());
+    };
+    QByteArray archive;
+    QDataStream out(&archive, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out << quint32(0x04034b50);
+    common(out);
+    out.writeRawData(name.constData(), int(name.size()));
+    out.writeRawData(extra.constData(), int(extra.size()));
+    out.writeRawData(deflated.constData(), int(deflated.size()));
+    const quint32 directoryAt = quint32(archive.size());
+    out << quint32(0x02014b50) << quint16(45);
+    common(out);
+    out << quint16(0) << quint16(0) << quint16(0) << quint32(0) << quint32(0);
+    out.writeRawData(name.constData(), int(name.size()));
+    out.writeRawData(extra.constData(), int(extra.size()));
+    const quint32 directorySize = quint32(archive.size()) - directoryAt;
+    out << quint32(0x06054b50) << quint16(0) << quint16(0) << quint16(1) << quint16(1) << directorySize << directoryAt
+        << quint16(0);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
+        throw std::runtime_error("the archive was not written");
+}
+
 } // namespace
 
 class TestZipRestore : public QObject
@@ -225,6 +274,58 @@ private Q_SLOTS:
         ortam.adlar = BackupInstallation::layoutNames();
         NkZipGeriYukleme geri(ortam, log);
         QVERIFY_THROWS_EXCEPTION(NkYedekAcmaHatasi, geri.Cikar(row));
+    }
+
+    // An entry is never written past the size its archive states, nor begun
+    // when the folder's file system cannot take that size; nothing of it stays.
+    void statedSizeBoundsTheExtraction_data()
+    {
+        QTest::addColumn<quint64>("stated");
+        QTest::addColumn<bool>("noRoom");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("states less than it holds") << quint64(1000) << false << u"bildirilen boyutundan (1000 bayt) uzun"_s;
+        QTest::newRow("states more than the disk holds") << (quint64(1) << 50) << true << u"diskte yeterli boş alan yok"_s;
+        QTest::newRow("states its length") << quint64(4 << 20) << false << QString();
+    }
+
+    void statedSizeBoundsTheExtraction()
+    {
+        QFETCH(quint64, stated);
+        QFETCH(bool, noRoom);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString entry = u"BackupTemp_20240101000000/ABC_2024_PELMAR.FDB.IBK"_s;
+        const QString archive = dir.filePath(u"20240603091500.zip"_s);
+        makeCraftedArchive(archive, entry, QByteArray(4 << 20, '\0'), stated);
+        const QString target = dir.filePath(u"cikan"_s);
+        try {
+            NkZipOkuyucu(archive).Cikar(entry, target, 0600);
+            QVERIFY(message.isEmpty());
+            QCOMPARE(QFileInfo(target).size(), qint64(4 << 20));
+        } catch (const NkError &error) {
+            QVERIFY2(!message.isEmpty() && error.message().contains(message), qPrintable(error.message()));
+            QCOMPARE(dynamic_cast<const NkZipYerYetersiz *>(&error) != nullptr, noRoom);
+            QVERIFY(!QFileInfo::exists(target));
+        }
+        if (message.isEmpty())
+            return;
+
+        // the restore refuses it the same way and leaves nothing in TEMP
+        NkGeriYuklemeSatiri row = *nkYedekGirisiCoz(entry, dbtFirebird);
+        row.ZIPDOSYA = archive;
+        Recorder log;
+        NkGeriYuklemeOrtami ortam;
+        ortam.programDizini = dir.path() + u'/';
+        ortam.veritabaniDizini = dir.path() + u'/';
+        ortam.adlar = BackupInstallation::layoutNames();
+        {
+            NkZipGeriYukleme geri(ortam, log);
+            if (noRoom)
+                QVERIFY_THROWS_EXCEPTION(NkZipYerYetersiz, geri.Cikar(row));
+            else
+                QVERIFY_THROWS_EXCEPTION(NkYedekAcmaHatasi, geri.Cikar(row));
+        }
+        QVERIFY(QDir(dir.filePath(u"TEMP"_s)).isEmpty());
     }
 
     void sqlServerRestoreStatement()

@@ -1,0 +1,80 @@
+#include "dblife/UpdateProgress.h"
+
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString progressTable = u"DBUPDATE_ADIM"_s;
+
+} // namespace
+
+NkUpdateProgress::NkUpdateProgress(TNkGenelCmp &genel, TNkAdConnection &connection, TDatabaseType engine)
+    : m_genel(genel), m_connection(connection), m_engine(engine)
+{
+}
+
+void NkUpdateProgress::open()
+{
+    if (m_engine == dbtSQLServer) {
+        m_genel.SQLCalistir1(&m_connection,
+                             u"IF OBJECT_ID('%1') IS NULL CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s
+                                 .arg(progressTable),
+                             {}, true);
+    } else if (m_genel.SQLCalistir1(&m_connection,
+                                    u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable),
+                                    0, true)
+                   .toInt()
+               == 0) {
+        m_genel.SQLCalistir1(&m_connection,
+                             u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL)"_s.arg(progressTable),
+                             {}, true);
+    }
+    bool hasRow = false;
+    {
+        const auto row = m_genel.QueryCreate(&m_connection, u"SELECT VERSIYON, SATIR FROM %1"_s.arg(progressTable), true);
+        if (!row->Eof()) {
+            hasRow = true;
+            m_stoppedItem = row->Fields(0)->AsLargeInt();
+            m_stoppedLine = row->Fields(1)->AsInteger();
+        }
+    }
+    // a run killed between making the table and its row
+    if (!hasRow)
+        m_genel.SQLCalistir1(&m_connection, u"INSERT INTO %1 (VERSIYON, SATIR) VALUES (0, -1)"_s.arg(progressTable), {},
+                             true);
+    m_genel.TrsCommit(&m_connection);
+    m_open = true;
+}
+
+int NkUpdateProgress::firstLine(qint64 item) const
+{
+    return m_open && item == m_stoppedItem ? m_stoppedLine + 1 : 0;
+}
+
+void NkUpdateProgress::lineDone(qint64 item, int line)
+{
+    if (!m_open)
+        return;
+    if (!m_connection.InTransaction())
+        m_connection.StartTransaction();
+    // both numbers are the program's own: an item's version and a line index
+    m_connection.ExecuteDirect(u"UPDATE %1 SET VERSIYON=%2, SATIR=%3"_s.arg(progressTable).arg(item).arg(line));
+}
+
+void NkUpdateProgress::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    try {
+        m_genel.TrsCommit(&m_connection);
+        m_genel.SQLCalistir1(&m_connection, u"DROP TABLE %1"_s.arg(progressTable), {}, true);
+    } catch (const std::exception &) {
+        // the row names an item the version has passed: the next run passes over it
+    }
+}

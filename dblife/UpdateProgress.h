@@ -1,0 +1,40 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+
+#include <QString>
+
+class TNkAdConnection;
+class TNkGenelCmp;
+
+// Where a structure update stopped: the item and the last of its lines whose
+// work is committed. The row is written in the transaction of that line's
+// work, so a run killed inside an item goes on at the next line instead of
+// running the item's data moves and creations again. The row's table lives
+// only while a holder is being applied.
+class NkUpdateProgress
+{
+public:
+    NkUpdateProgress(TNkGenelCmp &genel, TNkAdConnection &connection, TDatabaseType engine);
+
+    // Makes the table (and its one row) when missing and reads where an
+    // earlier run stopped.
+    void open();
+    bool isOpen() const { return m_open; }
+    // The index of the item's first line to run: past the last done when a
+    // run stopped inside this item.
+    int firstLine(qint64 item) const;
+    // Records the line as done in the connection's current transaction; the
+    // caller commits it with the line's work. Nothing while not open.
+    void lineDone(qint64 item, int line);
+    // Drops the table once the holder is done; a refused drop leaves it, its
+    // row naming an item the version has passed.
+    void close();
+
+private:
+    TNkGenelCmp &m_genel;
+    TNkAdConnection &m_connection;
+    TDatabaseType m_engine;
+    bool m_open = false;
+    qint64 m_stoppedItem = 0;
+    int m_stoppedLine = -1;
+};

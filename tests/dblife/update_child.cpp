@@ -1,0 +1,43 @@
+// The structure update of one ERP database in a process of its own, for the
+// test that kills it; the parent watches the update's log, written line by
+// line, to pick the point to kill it at.
+//   merkan_update_child <ERP database> <company database> <log>
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/genel/PelmarGenelBase.h"
+#include "core/sql/TSQLHelper.h"
+#include "dblife/ErpRoutines.h"
+#include "tests/dblife/ModuleUpdateRun.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 4)
+        return 2;
+    TNkGenelCmp genel;
+    // the reminder rows are built by the ERP statement classes
+    TSQLHelper sqlHelper;
+    sqlHelper.GenelCmp = &genel;
+    TPelmarBase::SetComponents(&genel, &sqlHelper);
+    try {
+        auto erp = TestDatabase::connectionTo(args[1]);
+        erp->Open();
+        auto company = TestDatabase::connectionTo(args[2]);
+        company->Open();
+        for (const NkModuleSchema &schema : nkModuleSchemas()) {
+            if (schema.creationPart != QLatin1String("pelmardb"))
+                continue;
+            const NkRoutineList routines = nkErpRoutines(genel, *erp, *company, [] { return qint64(1); });
+            return applyModuleHolders(genel, *erp, schema, moduleUpdateSettings(args[3]),
+                                      routines) == 0 ? 0 : 1;
+        }
+    } catch (const std::exception &error) {
+        std::fputs(error.what(), stderr);
+    }
+    return 1;
+}
