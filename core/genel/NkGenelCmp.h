@@ -81,7 +81,7 @@ public:
     // ---- Connections, statements, scripts and transactions
     using StatementList = QStringList;
 
-    void ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect, const QString &database);
+    static void ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect, const QString &database);
     bool ConnectionLost(TNkAdConnection *connection, const QString &errorMessage);
     std::unique_ptr<TNkAdQuery> QueryCreate(TNkAdConnection *connection, const QString &sql, bool unidirectional);
     QVariant SQLCalistir1(TNkAdConnection *connection, const QString &sql, const QVariant &defaultValue,
