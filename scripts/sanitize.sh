@@ -38,6 +38,7 @@ ctest --output-on-failure --no-tests=error -j"$JOBS"
 echo "sanitized suite: $((SECONDS - started)) s"
 
 # The kept corpus is read, never written: new inputs go to the work folder.
+# Each target writes its verdict to a file of its own; the run fails on any FINDING.
 fuzz_one() {
   local fuzzer=$1 name=${1##*/fuzz_}
   local corpus=$WORK/corpus/$name findings=$WORK/findings/$name log=$WORK/fuzz_$name.log
@@ -47,19 +48,19 @@ fuzz_one() {
     echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
     echo "fuzz $name: FINDING, see $log and $findings (minimize it into fuzz/corpus/$name)"
-    return 1
-  fi
+  fi >"$WORK/fuzz_$name.verdict"
 }
 started=$SECONDS
-status=0
-fuzzers=0
+rm -f "$WORK"/fuzz_*.verdict
 for fuzzer in "$BUILD"/fuzz/fuzz_*; do
   [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-  if [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; then wait -n || status=1; fi
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
   fuzz_one "$fuzzer" &
-  fuzzers=$((fuzzers + 1))
 done
-while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || status=1; done
-echo "fuzz targets: $fuzzers in $((SECONDS - started)) s"
+wait
+cat "$WORK"/fuzz_*.verdict
+echo "fuzz targets: $(cat "$WORK"/fuzz_*.verdict | wc -l) in $((SECONDS - started)) s"
+status=0
+! grep -q FINDING "$WORK"/fuzz_*.verdict || status=1
 echo "sanitize.sh: $((SECONDS - started_all)) s"
 exit $status
