@@ -116,7 +116,7 @@ QString usersWithRight(TNkGenelCmp &genel, TNkAdConnection &company, qint64 sirk
     genel.DataSetAcInt(query.get(), {sirketBlKodu});
     QList<QPair<QString, QString>> userRights;
     for (; !query->Eof(); query->Next())
-        userRights << QPair{query->Fields(0)->AsString(), query->Fields(1)->AsString()};
+        userRights << QPair<QString, QString>{query->Fields(0)->AsString(), query->Fields(1)->AsString()};
     QString users;
     for (const QString &user : nkUsersHoldingRight(userRights, code))
         users += user + u'|';

@@ -3,8 +3,9 @@
 # builds with clang 16 (the first with std::source_location), AddressSanitizer
 # and UndefinedBehaviorSanitizer in its own build folder, runs the whole suite
 # (db tests on a private Firebird server), then runs every fuzz target for the
-# given seconds each. Fails on any finding.
+# given seconds each, MERKAN_JOBS of them at a time. Fails on any finding.
 #   bash scripts/sanitize.sh [seconds per fuzz target, default 60]
+#   MERKAN_JOBS: compilers, tests and fuzz targets at once (default: the cores)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 WORK=${MERKAN_WORK:-/tmp/merkan-sanitize}
@@ -17,7 +18,9 @@ bash "$SRC/scripts/packages.sh"
 source "$SRC/scripts/test-env.sh"
 
 SANITIZERS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+# -O1 and line tables: what the sanitizers' reports need, a third less compile time than -O2 -g.
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16 \
   -DCMAKE_CXX_FLAGS="$SANITIZERS -fsanitize=fuzzer-no-link" \
   -DCMAKE_EXE_LINKER_FLAGS="$SANITIZERS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZERS" \
@@ -35,21 +38,29 @@ ctest --output-on-failure --no-tests=error -j"$JOBS"
 echo "sanitized suite: $((SECONDS - started)) s"
 
 # The kept corpus is read, never written: new inputs go to the work folder.
-status=0
-for fuzzer in "$BUILD"/fuzz/fuzz_*; do
-  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-  name=${fuzzer##*/fuzz_}
-  corpus=$WORK/corpus/$name
-  findings=$WORK/findings/$name
+# Each target writes its verdict to a file of its own; the run fails on any FINDING.
+fuzz_one() {
+  local fuzzer=$1 name=${1##*/fuzz_}
+  local corpus=$WORK/corpus/$name findings=$WORK/findings/$name log=$WORK/fuzz_$name.log
   mkdir -p "$corpus" "$findings"
-  log=$WORK/fuzz_$name.log
   if "$fuzzer" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings/" "$corpus" "$SRC/fuzz/corpus/$name" >"$log" 2>&1; then
     echo "fuzz $name: $(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') runs, no finding"
   else
     echo "fuzz $name: FINDING, see $log and $findings (minimize it into fuzz/corpus/$name)"
-    status=1
-  fi
+  fi >"$WORK/fuzz_$name.verdict"
+}
+started=$SECONDS
+rm -f "$WORK"/fuzz_*.verdict
+for fuzzer in "$BUILD"/fuzz/fuzz_*; do
+  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  fuzz_one "$fuzzer" &
 done
+wait
+cat "$WORK"/fuzz_*.verdict
+echo "fuzz targets: $(cat "$WORK"/fuzz_*.verdict | wc -l) in $((SECONDS - started)) s"
+status=0
+! grep -q FINDING "$WORK"/fuzz_*.verdict || status=1
 echo "sanitize.sh: $((SECONDS - started_all)) s"
 exit $status

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The test command: on a fresh Debian 12 machine, as root, installs every
-# package, builds, starts a private Firebird server, runs all tests, stops it.
+# package, builds, has clang parse a sample of the tree (scripts/clang-check.py),
+# starts a private Firebird server, runs all tests, stops it.
 #   bash scripts/test.sh [ctest arguments...]
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,9 +19,12 @@ cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 started=$SECONDS
 cmake --build "$BUILD" -j"$(nproc)"
 echo "build time: $((SECONDS - started)) s on $(nproc) cores"
-cd "$BUILD"
 started=$SECONDS
 status=0
+python3 "$SRC/scripts/clang-check.py" "$BUILD" || status=$?
+echo "clang check time: $((SECONDS - started)) s"
+cd "$BUILD"
+started=$SECONDS
 ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@" || status=$?
 echo "test time: $((SECONDS - started)) s"
 exit $status

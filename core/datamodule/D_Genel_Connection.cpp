@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 void TD_Genel::wireConnection()
 {
     Sirket_DB->AfterConnect = [this](TNkAdConnection &connection) {
-        NkGenelCmp()->ConnectDatabase(&connection, MSSQL_MAS, false, u"master"_s);
+        TNkGenelCmp::ConnectDatabase(&connection, MSSQL_MAS, false, u"master"_s);
         if (!AnaForm || !AnaForm->LoginFormOpen())
             Ayar_Ds->Open();
     };

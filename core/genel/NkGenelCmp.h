@@ -81,7 +81,7 @@ public:
     // ---- Connections, statements, scripts and transactions
     using StatementList = QStringList;
 
-    void ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect, const QString &database);
+    static void ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect, const QString &database);
     // True when the error means the connection is gone: the first time the
     // user is told and the program ends (nothing more is saved); later errors
     // of the ending program pass silently.

@@ -236,7 +236,7 @@ private Q_SLOTS:
             peers.push_back(std::make_unique<GatewayPeer>(m_fixture->port()));
         for (int i = 0; i < Count; ++i) {
             if (i % 10 == 0)
-                peers[i]->sendRaw(QByteArray("\x00\xff garbage \r\n\b\t", 17) + QByteArray(300, '%') + "\r\n");
+                peers[i]->sendRaw("\x00\xff garbage \r\n\b\t"_ba + QByteArray(300, '%') + "\r\n");
             else
                 peers[i]->send(GatewayFixture::loginLine(u"ali"_s, parola(), u"PC%1"_s.arg(i % 3)));
         }

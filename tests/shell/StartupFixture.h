@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 // A program folder "Merkan" in a suite folder that holds the ERP program,
 // scripted dialogs, and a recorded exit in place of the real one. Unless it
@@ -42,19 +43,21 @@ struct StartupFixture
 };
 
 // Runs `action` on the first modal window of that object name once it is
-// shown (the start-up opens its dialogs with exec()).
+// shown (the start-up opens its dialogs with exec()). The watch ends with the
+// returned timer, also when no such window came: it never outlives the
+// test's locals the action uses.
 template <class Action>
-void whenModalShown(const QString &objectName, Action action)
+[[nodiscard]] std::unique_ptr<QTimer> whenModalShown(const QString &objectName, Action action)
 {
-    auto *timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, objectName, action] {
+    QObject::connect(timer.get(), &QTimer::timeout, [timer = timer.get(), objectName, action] {
         QWidget *modal = QApplication::activeModalWidget();
         if (!modal || modal->objectName() != objectName)
             return;
         timer->stop();
-        timer->deleteLater();
         action(modal);
     });
     timer->start();
+    return timer;
 }

@@ -96,7 +96,7 @@ private Q_SLOTS:
         TAnaF form;
         QCOMPARE(QFile::exists(f.settingsFile(u"merkan.ini"_s)), installerLanguage);
         bool asked = false;
-        whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *dialog) {
+        const auto watch = whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *dialog) {
             asked = true;
             QCOMPARE(dialog->windowTitle().isEmpty(), false);
             form.Form().ComboDBEngine->setCurrentIndex(engine);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         StartupFixture f(StartupFixture::FirstRun);
         LoginProbe login;
         TAnaF form;
-        whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *) {
+        const auto watch = whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *) {
             f.dialogs->answer(NkDialogService::Yes);
             QTest::mouseClick(form.Form().sBitBtn3, Qt::LeftButton);
         });
@@ -409,7 +409,7 @@ private Q_SLOTS:
         TAnaF form;
         nkAdminSwitches().ProgVersCont = switchOn;
         int listed = -1;
-        whenModalShown(u"TK_PGFMesajLVF"_s, [&](QWidget *dialog) {
+        const auto watch = whenModalShown(u"TK_PGFMesajLVF"_s, [&](QWidget *dialog) {
             listed = static_cast<TK_PGFMesajLVF *>(dialog)->JvListView1()->topLevelItemCount();
             static_cast<QDialog *>(dialog)->accept();
         });

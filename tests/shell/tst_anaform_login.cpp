@@ -38,10 +38,10 @@ namespace {
 constexpr int CreationTimeoutMs = 180'000;
 
 // Types the password (and ticks "remember" when asked) into the login form
-// once it shows, and logs in.
-void typeAndLogIn(const QString &password, bool remember)
+// once it shows, and logs in; as long as the returned watch lives.
+[[nodiscard]] std::unique_ptr<QTimer> typeAndLogIn(const QString &password, bool remember)
 {
-    whenModalShown(u"TK_PasswordF"_s, [password, remember](QWidget *modal) {
+    return whenModalShown(u"TK_PasswordF"_s, [password, remember](QWidget *modal) {
         auto *login = static_cast<TK_PasswordF *>(modal);
         login->Form().EditPass->setText(password);
         login->Form().CheckBox1->setChecked(remember);
@@ -91,7 +91,7 @@ private Q_SLOTS:
         TD_Genel data;
         {
             TAnaF form;
-            typeAndLogIn(TestDatabase::password(), true);
+            const auto loggingIn = typeAndLogIn(TestDatabase::password(), true);
             form.show();
             QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
             QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
@@ -180,7 +180,7 @@ private Q_SLOTS:
         }
         f.folder.writeFile(u"newInstallation.txt"_s, {});
         int updates = 0;
-        whenModalShown(u"TK_DBUpdateF"_s, [&](QWidget *) { ++updates; });
+        const auto watch = whenModalShown(u"TK_DBUpdateF"_s, [&](QWidget *) { ++updates; });
         TAnaF form;
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(form) && !QFile::exists(f.folder.filePath(u"newInstallation.txt"_s)),
@@ -211,7 +211,7 @@ private Q_SLOTS:
         TAnaF form;
         bool stayed = false;
         bool retryArmed = true;
-        whenModalShown(u"TK_PasswordF"_s, [&, remembered](QWidget *modal) {
+        const auto watch = whenModalShown(u"TK_PasswordF"_s, [&, remembered](QWidget *modal) {
             auto *login = static_cast<TK_PasswordF *>(modal);
             if (!remembered) {
                 login->Form().EditPass->setText(u"not-the-password"_s);
@@ -248,7 +248,7 @@ private Q_SLOTS:
         TD_Genel data;
         TAnaF form;
         int interval = 0;
-        whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
+        const auto watch = whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
             auto *login = static_cast<TK_PasswordF *>(modal);
             login->Form().EditPass->setText(TestDatabase::password());
             QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
@@ -277,7 +277,7 @@ private Q_SLOTS:
         TD_Genel data;
         TAnaF form;
         bool aliasShown = false;
-        whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
+        const auto watch = whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
             auto *login = static_cast<TK_PasswordF *>(modal);
             login->Form().EditPass->setText(u"sa-parola"_s);
             QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
@@ -313,7 +313,7 @@ private Q_SLOTS:
         TAnaF form;
         int restorePages = 0;
         form.GeriYuklemeSayfasi = [&] { ++restorePages; };
-        whenModalShown(u"TK_PasswordF"_s, [&, right](QWidget *modal) {
+        const auto watch = whenModalShown(u"TK_PasswordF"_s, [&, right](QWidget *modal) {
             auto *login = static_cast<TK_PasswordF *>(modal);
             login->GeriYukleme = true;
             login->Form().EditPass->setText(right ? TestDatabase::password() : u"not-the-password"_s);
