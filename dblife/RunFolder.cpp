@@ -1,6 +1,7 @@
 #include "dblife/RunFolder.h"
 
 #include "core/NkErrors.h"
+#include "platform/SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,8 @@ NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &
         ::flock(m_lock, LOCK_EX);
     removeLeftovers();
     struct stat shared {};
-    if (::stat(QFile::encodeName(veritabaniDizini).constData(), &shared) == 0
-        && ::chown(path.constData(), uid_t(-1), shared.st_gid) == 0)
-        ::chmod(path.constData(), 02770);
+    if (::stat(QFile::encodeName(veritabaniDizini).constData(), &shared) == 0)
+        platform::shareFolderWithGroup(m_path, shared.st_gid);
 }
 
 NkCalismaKlasoru::~NkCalismaKlasoru()

@@ -2,6 +2,7 @@
 # Private Firebird 3 server on 127.0.0.1 without systemd. Source this file, then
 #   fb_start <data-dir>   starts the server (or reuses one that already answers)
 #   fb_stop               stops the server fb_start started; TERM, then KILL after 5 s
+#   fb_open_parents <dir> lets the server's user enter every folder above <dir>
 # Credentials come from ISC_USER / ISC_PASSWORD.
 
 FB_PID=""
@@ -9,13 +10,17 @@ FB_SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
 
 fb_port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
+# Every parent of a folder the server works in must be enterable by its user.
+fb_open_parents() {
+  local d=$1
+  while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
+}
+
 fb_start() {
   local data_dir=$1
   install -d -o firebird -g firebird -m 0770 /tmp/firebird /run/firebird3.0
   install -d -o firebird -g firebird -m 0770 "$data_dir"
-  # every parent of the data folder must be enterable by the server's user
-  local d=$data_dir
-  while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
+  fb_open_parents "$data_dir"
   if fb_port_open; then
     echo "firebird: reusing the server already listening on 127.0.0.1:3050"
     return 0

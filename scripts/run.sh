@@ -3,7 +3,10 @@
 # a private Firebird 3 server on 127.0.0.1 (its data under the user's data
 # folder; stopped when the program ends) unless one already answers there, and
 # starts Merkan from its program folder under the user's data folder.
-#   bash scripts/run.sh [Merkan arguments...]
+#   bash scripts/run.sh [--stand-ins] [Merkan arguments...]
+# The suite's programs are looked for beside the program folder, in the data
+# folder (erp/ptradedesk7.exe and so on). --stand-ins first writes version-only
+# stand-ins of the ones missing there, for trying the program without the suite.
 # Without a display the program runs on Qt's VNC platform, reachable on
 # 127.0.0.1 only; the script prints the address. From another machine:
 #   ssh -L 5900:127.0.0.1:5900 <this machine>, then a VNC viewer on localhost:5900.
@@ -11,6 +14,8 @@
 # (build folder), MERKAN_VNC_PORT (5900), ISC_USER / ISC_PASSWORD (database
 # administrator of the private server; a password is made on the first run).
 set -euo pipefail
+stand_ins=""
+if [ "${1:-}" = --stand-ins ]; then stand_ins=1; shift; fi
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 DATA=${MERKAN_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/merkan}
 BUILD=${MERKAN_BUILD:-$SRC/build-run}
@@ -32,11 +37,18 @@ fi
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
 
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target Merkan merkan_loopback_bind merkan_script_archives
+cmake --build "$BUILD" -j"$(nproc)" --target merkan_program_folder merkan_loopback_bind ${stand_ins:+merkan_stand_ins}
 mkdir -p "$PROGRAM_DIR"
 cp -f "$BUILD"/bin/* "$PROGRAM_DIR"/
+if [ -n "$stand_ins" ]; then
+  echo "--stand-ins: writing version-only stand-ins of the suite's programs missing in $DATA"
+  echo "  (tiny program files carrying only a version resource; existing files are kept)"
+  "$BUILD/tools/merkan-stand-ins" "$DATA"
+fi
 
 source "$SRC/scripts/firebird.sh"
+# The server's own user creates the databases in folders below the data folder.
+fb_open_parents "$DATA"
 started_pid=""
 stop_started_server() {
   [ -n "$started_pid" ] || return 0

@@ -52,6 +52,18 @@ QString ikinciMotorMenuBasligi(TDatabaseType motor)
     return motor == dbtSQLServer ? u"Firebird Veritabanına Transfer"_s : u"MSSQL Server Veritabanına Transfer"_s;
 }
 
+// Where the suite's programs were looked for and what a file must be to count.
+QString arananProgramlar()
+{
+    const QString crlf = u"\r\n"_s;
+    QString metin = crlf + crlf
+                    + DilCevir(u"Aranan program dosyaları (her biri, sürüm bilgisindeki ürün sürümü en az "
+                               "yanında yazan sürüm olan bir Windows program dosyası) :"_s);
+    for (const NkSuiteProgram &program : NkSuitePrograms::AnaProgramlar)
+        metin += crlf + ProgramDosyasi(program) + u" ("_s + QString::fromUtf8(program.enDusukSurum) + u')';
+    return metin;
+}
+
 } // namespace
 
 void TAnaF::WMAppStartup()
@@ -76,6 +88,7 @@ void TAnaF::WMAppStartup()
         mesaj += u"\r\n"_s
                  + GenelCmp->_(u"Zezedez Evozad programının çalışabilmesi için yukarıdaki^Mprogramlardan en az bir "
                                "tanesinin kurulu olması gerekmektedir."_s);
+        mesaj += arananProgramlar();
         GenelCmp->MesajBilgi(mesaj, 1);
         BaslangictaKapat();
         return;

@@ -8,6 +8,7 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseFolder.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/genel/NkGenelCmp.h"
@@ -232,8 +233,7 @@ void TD_Genel::sirketAfterPost()
 {
     commit({Sirket_Ds});
     // the folder only once the company is saved, so that a failed save can be retried
-    QDir().mkpath(nkCurrentLayout().VeritabaniDizini()
-                  + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
+    nkEnsureDatabaseFolder(nkCurrentLayout().VeritabaniDizini() + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
     erpEArsivGuncelle();
     sirketAfterScroll();
     if (SirketForm && SirketDurumu == NkDataSetState::Insert) {

@@ -10,6 +10,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/files/CommonRoutines.h"
+#include "core/files/DatabaseFolder.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/files/InstalledModules.h"
 #include "core/genel/NkGenelCmp.h"
@@ -87,7 +88,7 @@ void TD_Genel::VeritabanlariniKontrolEt()
                 const QString dosya = klasor + modul.dosya;
                 const bool var = QFileInfo::exists(dosya);
                 if (modul.kurulu && !var) {
-                    QDir().mkpath(klasor);
+                    nkEnsureDatabaseFolder(klasor);
                     VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
                 } else if (var && sqlServer()) {
                     MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);

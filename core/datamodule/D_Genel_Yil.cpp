@@ -7,10 +7,9 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseFolder.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
-
-#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -51,7 +50,7 @@ void TD_Genel::yilAfterPost()
         throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
                       + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
     const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
-    QDir().mkpath(klasor);
+    nkEnsureDatabaseFolder(klasor);
     if (yeniYil)
         yilVeritabanlariniOlustur(klasor);
 }

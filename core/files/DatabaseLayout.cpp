@@ -6,6 +6,7 @@
 #include "core/ProgramFolders.h"
 #include "core/db/NkDataSet.h"
 #include "core/files/CommonRoutines.h"
+#include "core/files/DatabaseFolder.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ QString NkDatabaseLayout::VeritabaniDizini() const
     QString name = u"Database_"_s + (m_settings.databaseType == dbtSQLServer ? u"MSSQL"_s : u"FB"_s);
     if (m_settings.offline)
         name += u"_OL"_s;
-    return nkEnsureFolder(SuiteDizini() + name + m_settings.pathAddition + u'/');
+    return nkEnsureDatabaseFolder(SuiteDizini() + name + m_settings.pathAddition + u'/');
 }
 
 QString NkDatabaseLayout::DBOnEki() const

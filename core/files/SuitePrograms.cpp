@@ -8,7 +8,7 @@ namespace {
 
 QString surum(const NkSuiteProgram &program)
 {
-    return DosyaSurumu(ProgramYolu(QString::fromUtf8(program.klasor), QString::fromUtf8(program.dosya)));
+    return DosyaSurumu(ProgramDosyasi(program));
 }
 
 bool kurulu(const NkSuiteProgram &program)
@@ -17,6 +17,11 @@ bool kurulu(const NkSuiteProgram &program)
 }
 
 } // namespace
+
+QString ProgramDosyasi(const NkSuiteProgram &program)
+{
+    return ProgramYolu(QString::fromUtf8(program.klasor), QString::fromUtf8(program.dosya));
+}
 
 NkProgramKurulu ProgramKuruluOku()
 {

@@ -22,6 +22,10 @@ inline constexpr NkSuiteProgram Demirbas{"demirbas", "pfixedassets7.exe", "7.04.
 inline constexpr NkSuiteProgram IKaynak{"ikaynak", "pstaffing7.exe", "7.11.18"};
 inline constexpr NkSuiteProgram EDefter{"e-defter", "pejournal.exe", "7.02.09"};
 
+// The programs this one serves; at least one must be installed.
+inline constexpr std::array<NkSuiteProgram, 7> AnaProgramlar{{ERP, GenelMuhasebe, GenelMuhasebeKB, Isletme,
+                                                              IKaynak, Demirbas, Beyanname}};
+
 // The programs whose versions are checked after the first login, in order.
 inline constexpr std::array<NkSuiteProgram, 14> SurumKontrolu{{
     ERP, GenelMuhasebe, GenelMuhasebeKB, Isletme, Beyanname, Demirbas, IKaynak,
@@ -62,6 +66,9 @@ NkProgramKurulu ProgramKuruluOku();
 
 // The flags read at start-up.
 NkProgramKurulu &ProgramKurulu();
+
+// Where a program's file is looked for.
+QString ProgramDosyasi(const NkSuiteProgram &program);
 
 // "file|installed version|lowest version" for each installed program whose
 // version, by its first 7 characters, is below the lowest that works.

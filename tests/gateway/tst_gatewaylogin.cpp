@@ -3,7 +3,7 @@
 #include "core/sql/NkScalarQuery.h"
 #include "gateway/NkGatewayServer.h"
 #include "tests/gateway/GatewayFixture.h"
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "controls/NkStorage.h"
 #include "shell/MerkanIniKeys.h"
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>

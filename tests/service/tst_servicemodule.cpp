@@ -2,7 +2,7 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "service/PelmarControlPanelU.h"
 #include "tests/service/ServiceProcess.h"
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/TestMain.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/NkAppExit.h"
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 

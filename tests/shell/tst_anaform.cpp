@@ -224,7 +224,13 @@ private Q_SLOTS:
         form.show();
         QTRY_COMPARE(f.exitCodes, QList<int>{0});
         QCOMPARE(login.runs, 0);
-        QVERIFY(f.dialogs->texts().join(u'\n').contains(u"en az bir tanesinin kurulu olması gerekmektedir."_s));
+        const QString shown = f.dialogs->texts().join(u'\n');
+        QVERIFY(shown.contains(u"en az bir tanesinin kurulu olması gerekmektedir."_s));
+        // where it looked, for which files, and what such a file must be
+        QVERIFY(shown.contains(u"Windows program dosyası"_s));
+        for (const QString &file : {u"erp/ptradedesk7.exe (7.32.01)"_s, u"genelmuhasebe/pfledger7.exe (7.14.02)"_s,
+                                    u"ikaynak/pstaffing7.exe (7.11.18)"_s})
+            QVERIFY2(shown.contains(f.folder.suitePath() + file), qPrintable(shown));
     }
 
     // More than 200 lines: the oldest 50 go before the new one.

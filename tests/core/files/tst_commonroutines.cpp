@@ -3,7 +3,7 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/PeVersion.h"
-#include "tests/support/PeImage.h"
+#include "tools/PeImage.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
