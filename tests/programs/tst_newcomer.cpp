@@ -1,0 +1,193 @@
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "platform/SharedFolder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint16 FirebirdPort = 3050;
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool serverAnswers()
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, FirebirdPort);
+    return socket.waitForConnected(2000);
+}
+
+// Where this user's compiler cache lies, so that the fresh home's build
+// reuses the units the test's own build made.
+QString compilerCache()
+{
+    QProcess ccache;
+    ccache.start(u"ccache"_s, {u"--get-config"_s, u"cache_dir"_s});
+    return ccache.waitForFinished(10000) ? QString::fromLocal8Bit(ccache.readAllStandardOutput()).trimmed() : QString();
+}
+
+// What a newcomer does on the forms: the engine choice, the first log-in,
+// a company and its first working year; then the sign that all ran.
+QString newcomerSteps(quint16 gatewayPort, quint16 httpPort, const QString &done)
+{
+    return uR"(# the engine choice: Firebird, confirmed
+click sBitBtn2
+answer Yes
+# the first log-in, which creates the company and file databases
+type EditPass ${ISC_PASSWORD}
+type EditPort %1
+type EditPort2 %2
+click Button1
+await startup.txt
+# a company, through the administrator's gate
+trigger SirketKayit
+type EditPass ${ISC_PASSWORD}
+click Button1
+click NavEkle
+type DBEdit14 acme
+type DBEdit1 Acme
+type DBEdit4 Acme Ticaret A.Ş.
+type DBEdit3 0232 555 00 00
+type DBEdit31 Konak
+type DBEdit32 İzmir
+choose DBComboSIRKET_TIPI 1
+click NavKaydet
+# its first working year, with its databases
+type EditYIL 2026
+click IQGrap1
+answer Ok
+write %3
+)"_s.arg(gatewayPort).arg(httpPort).arg(done);
+}
+
+QString scalar(const QString &file, const QString &sql)
+{
+    std::unique_ptr<TNkAdConnection> connection = TestDatabase::connectionTo(file);
+    connection->Open();
+    TNkAdQuery query;
+    query.SetConnection(connection.get());
+    query.SetSQL(sql);
+    query.Open();
+    return query.Eof() ? QString() : query.Fields(0)->AsString();
+}
+
+uint folderMode(const QString &path, uint *group)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    *group = st.st_gid;
+    return st.st_mode & 07777;
+}
+
+} // namespace
+
+// The README's run command as a newcomer runs it: a fresh clone, a fresh home,
+// no display, the suite's programs stood in for. A scripted user (a test-only
+// Qt plugin the test names to the program) goes through the first run's forms.
+class TestNewcomer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void firstRunWithTheServerAnswering()
+    {
+        REQUIRE_TEST_DATABASE();
+        if (!serverAnswers())
+            QSKIP("no Firebird server answers on 127.0.0.1:3050");
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString clone = work.filePath(u"merkan"_s);
+        const QString home = work.filePath(u"home"_s);
+        QVERIFY(QDir().mkpath(home));
+        QCOMPARE(QProcess::execute(u"git"_s, {u"clone"_s, u"-q"_s, QStringLiteral(MERKAN_SOURCE_DIR), clone}), 0);
+
+        const QString done = work.filePath(u"steps.done"_s);
+        const QString steps = work.filePath(u"steps.txt"_s);
+        {
+            QFile file(steps);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(newcomerSteps(freePort(), freePort(), done).toUtf8());
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR", "MERKAN_HOME",
+                                 "MERKAN_BUILD", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "CCACHE_DIR"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(u"HOME"_s, home);
+        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(freePort()));
+        if (const QString cache = compilerCache(); !cache.isEmpty())
+            env.insert(u"CCACHE_DIR"_s, cache);
+        env.insert(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
+        env.insert(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(clone);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        // Its own process group, so that nothing it starts outlives a failed test.
+        run.setChildProcessModifier([] { ::setsid(); });
+        run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
+        QVERIFY(run.waitForStarted());
+        QByteArray output;
+        const auto stop = qScopeGuard([&] {
+            if (run.state() != QProcess::NotRunning) {
+                ::kill(-static_cast<pid_t>(run.processId()), SIGTERM);
+                run.waitForFinished(30000);
+            }
+        });
+
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(done) || run.state() == QProcess::NotRunning,
+                                  (output += run.readAll()).constData(), 3'000'000);
+        output += run.readAll();
+        QVERIFY2(QFile::exists(done), output.constData());
+        QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
+
+        const QString data = home + u"/.local/share/merkan/"_s;
+        const QString databases = data + u"Database_FB/"_s;
+        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT SIRKETKODU FROM SIRKET"_s), u"acme"_s);
+        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s,
+                        u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), u"2026"_s);
+        QVERIFY(!scalar(databases + u"DOSYA.FDB"_s, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
+        for (const QString &year : {u"PELMAR.FDB"_s, u"DOSYA_2.FDB"_s})
+            QVERIFY(!scalar(databases + u"acme/2026/"_s + year, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
+
+        // the folders made for a server of another user are its group's
+        const std::optional<uint> server = platform::localListenerUser(FirebirdPort);
+        if (server && *server != 0 && *server != platform::currentUser()) {
+            for (const QString &folder : {databases, databases + u"acme"_s, databases + u"acme/2026"_s}) {
+                uint group = 0;
+                QCOMPARE(folderMode(folder, &group), 02770u);
+                QCOMPARE(group, platform::primaryGroup(*server).value_or(0));
+            }
+        }
+
+        ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+        QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
+    }
+};
+
+MERKAN_TEST_MAIN(TestNewcomer)
+#include "tst_newcomer.moc"
