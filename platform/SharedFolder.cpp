@@ -19,13 +19,16 @@ constexpr int ListenState = 0x0A;
 // loopback or the any-address.
 std::optional<quint16> localPort(const QByteArray &field)
 {
-    const QByteArray address = field.section(':', 0, 0);
+    const QList<QByteArray> parts = field.split(':');
+    if (parts.size() != 2)
+        return std::nullopt;
+    const QByteArray &address = parts[0];
     static const QList<QByteArray> local{"00000000", "0100007F", "00000000000000000000000000000000",
                                          "00000000000000000000000001000000", "0000000000000000FFFF00000100007F"};
     if (!local.contains(address))
         return std::nullopt;
     bool ok = false;
-    const uint port = field.section(':', 1, 1).toUInt(&ok, 16);
+    const uint port = parts[1].toUInt(&ok, 16);
     return ok ? std::optional<quint16>(quint16(port)) : std::nullopt;
 }
 

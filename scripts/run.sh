@@ -74,7 +74,9 @@ fi
 "$PROGRAM_DIR/Merkan" "$@" &
 program_pid=$!
 trap 'kill -TERM "$program_pid" 2>/dev/null || true' TERM INT HUP
+# A trapped signal cuts a wait short: wait until the program has ended, then
+# take its own exit status.
+while kill -0 "$program_pid" 2>/dev/null; do wait "$program_pid" || true; done
 status=0
 wait "$program_pid" || status=$?
-if kill -0 "$program_pid" 2>/dev/null; then wait "$program_pid" || status=$?; fi
 exit $status
