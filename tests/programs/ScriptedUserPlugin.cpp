@@ -7,7 +7,8 @@
 //   click <button>             presses a button
 //   type <edit> <text>         empties an edit and types the text key by key
 //   choose <combo> <index>     picks an item as a user does
-//   trigger <action>           a menu command of a window (none modal in front)
+//   trigger <action>           a menu command of a window (none modal in front),
+//                              its menu opened first
 //   answer <button>            a message box's button (Yes, Ok, No, ...)
 //   await <file>               waits for a file of the program folder
 //   write <file>               writes an empty file (the last step's sign)
@@ -21,10 +22,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGenericPlugin>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
-#include <QMetaEnum>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
@@ -134,8 +136,12 @@ private:
         QWidget *front = QApplication::activeModalWidget();
         if (step.verb == u"answer") {
             auto *box = qobject_cast<QMessageBox *>(front);
-            const int code = QMetaEnum::fromType<QMessageBox::StandardButton>().keyToValue(step.target.toLatin1());
-            QAbstractButton *button = box ? box->button(QMessageBox::StandardButton(code)) : nullptr;
+            static const QHash<QString, QMessageBox::StandardButton> names{
+                {u"Ok"_s, QMessageBox::Ok},       {u"Cancel"_s, QMessageBox::Cancel}, {u"Yes"_s, QMessageBox::Yes},
+                {u"No"_s, QMessageBox::No},       {u"Abort"_s, QMessageBox::Abort},   {u"Retry"_s, QMessageBox::Retry},
+                {u"Ignore"_s, QMessageBox::Ignore}};
+            const auto name = names.constFind(step.target);
+            QAbstractButton *button = box && name != names.cend() ? box->button(*name) : nullptr;
             if (!button || !button->isVisible())
                 return nullptr;
             say(u"message: "_s + box->text().replace(u'\n', u" / "_s));
@@ -147,12 +153,20 @@ private:
         if (step.verb == u"trigger") {
             if (front)
                 return nullptr;
-            for (QWidget *window : QApplication::topLevelWidgets())
-                if (auto *action = window->findChild<QAction *>(step.target); action && action->isEnabled())
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                auto *action = window->findChild<QAction *>(step.target);
+                if (!action)
+                    continue;
+                // as its menu opens: a menu may set its items up then
+                for (QObject *owner : action->associatedObjects())
+                    if (auto *menu = qobject_cast<QMenu *>(owner))
+                        Q_EMIT menu->aboutToShow();
+                if (action->isEnabled())
                     return [action = QPointer<QAction>(action)] {
                         if (action)
                             action->trigger();
                     };
+            }
             return nullptr;
         }
         QWidget *widget = usable(front, step.target);
