@@ -101,27 +101,59 @@ uint folderMode(const QString &path, uint *group)
     return st.st_mode & 07777;
 }
 
+// In a network and mount namespace of its own, where 127.0.0.1:3050 is free
+// and the Firebird server the script starts has lock folders and a security
+// database of its own: the run command starts its own private server there.
+const QString OwnNamespace = uR"(set -e
+ip link set lo up
+mkdir -p /tmp/firebird /run/firebird3.0
+mount -t tmpfs -o mode=0770 tmpfs /tmp/firebird
+mount -t tmpfs -o mode=0770 tmpfs /run/firebird3.0
+cp -a /var/lib/firebird/3.0/system "$1/fbsystem"
+mount --bind "$1/fbsystem" /var/lib/firebird/3.0/system
+exec bash scripts/run.sh --stand-ins
+)"_s;
+
+bool namespacesAllowed()
+{
+    return QProcess::execute(u"unshare"_s, {u"-n"_s, u"-m"_s, u"true"_s}) == 0
+           && QProcess::execute(u"ip"_s, {u"-V"_s}) == 0;
+}
+
 } // namespace
 
 // The README's run command as a newcomer runs it: a fresh clone, a fresh home,
 // no display, the suite's programs stood in for. A scripted user (a test-only
 // Qt plugin the test names to the program) goes through the first run's forms.
+// The clone is made once; the second case runs its build again.
 class TestNewcomer : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void firstRunWithTheServerAnswering()
+    void initTestCase()
     {
         REQUIRE_TEST_DATABASE();
-        if (!serverAnswers())
+        QVERIFY(m_work.isValid());
+        QCOMPARE(QProcess::execute(u"git"_s, {u"clone"_s, u"-q"_s, QStringLiteral(MERKAN_SOURCE_DIR), clone()}), 0);
+    }
+
+    void firstRun_data()
+    {
+        QTest::addColumn<bool>("ownServer");
+        QTest::newRow("server already answering") << false;
+        QTest::newRow("own private server") << true;
+    }
+    void firstRun()
+    {
+        QFETCH(bool, ownServer);
+        if (!ownServer && !serverAnswers())
             QSKIP("no Firebird server answers on 127.0.0.1:3050");
+        if (ownServer && !namespacesAllowed())
+            QSKIP("needs root, unshare and ip for a network namespace of its own");
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        const QString clone = work.filePath(u"merkan"_s);
         const QString home = work.filePath(u"home"_s);
         QVERIFY(QDir().mkpath(home));
-        QCOMPARE(QProcess::execute(u"git"_s, {u"clone"_s, u"-q"_s, QStringLiteral(MERKAN_SOURCE_DIR), clone}), 0);
-
         const QString done = work.filePath(u"steps.done"_s);
         const QString steps = work.filePath(u"steps.txt"_s);
         {
@@ -143,11 +175,15 @@ private Q_SLOTS:
 
         QProcess run;
         run.setProcessEnvironment(env);
-        run.setWorkingDirectory(clone);
+        run.setWorkingDirectory(clone());
         run.setProcessChannelMode(QProcess::MergedChannels);
         // Its own process group, so that nothing it starts outlives a failed test.
         run.setChildProcessModifier([] { ::setsid(); });
-        run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
+        if (ownServer)
+            run.start(u"unshare"_s, {u"-n"_s, u"-m"_s, u"--propagation"_s, u"private"_s, u"bash"_s, u"-c"_s,
+                                     OwnNamespace, u"newcomer"_s, work.path()});
+        else
+            run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
         QVERIFY(run.waitForStarted());
         QByteArray output;
         const auto stop = qScopeGuard([&] {
@@ -162,12 +198,19 @@ private Q_SLOTS:
         output += run.readAll();
         QVERIFY2(QFile::exists(done), output.constData());
         QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
+        QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050" : "firebird: using the server"),
+                 output.constData());
 
-        const QString data = home + u"/.local/share/merkan/"_s;
-        const QString databases = data + u"Database_FB/"_s;
+        // SIGTERM ends the program, and a server the command started, with code 0
+        ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+        QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
+        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
+
+        // the databases open (on the test's server, once the run is over)
+        const QString databases = home + u"/.local/share/merkan/Database_FB/"_s;
         QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT SIRKETKODU FROM SIRKET"_s), u"acme"_s);
-        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s,
-                        u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), u"2026"_s);
+        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), u"2026"_s);
         QVERIFY(!scalar(databases + u"DOSYA.FDB"_s, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
         for (const QString &year : {u"PELMAR.FDB"_s, u"DOSYA_2.FDB"_s})
             QVERIFY(!scalar(databases + u"acme/2026/"_s + year, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
@@ -181,12 +224,12 @@ private Q_SLOTS:
                 QCOMPARE(group, platform::primaryGroup(*server).value_or(0));
             }
         }
-
-        ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
-        QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
-        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
     }
+
+private:
+    QString clone() const { return m_work.filePath(u"merkan"_s); }
+
+    QTemporaryDir m_work;
 };
 
 MERKAN_TEST_MAIN(TestNewcomer)
