@@ -114,10 +114,19 @@ mount --bind "$1/fbsystem" /var/lib/firebird/3.0/system
 exec bash scripts/run.sh --stand-ins
 )"_s;
 
+// True when the program runs and ends with code 0; its output is dropped.
+bool runsCleanly(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool namespacesAllowed()
 {
-    return QProcess::execute(u"unshare"_s, {u"-n"_s, u"-m"_s, u"true"_s}) == 0
-           && QProcess::execute(u"ip"_s, {u"-V"_s}) == 0;
+    return runsCleanly(u"unshare"_s, {u"-n"_s, u"-m"_s, u"true"_s}) && runsCleanly(u"ip"_s, {u"-V"_s});
 }
 
 } // namespace
