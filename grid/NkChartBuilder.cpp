@@ -247,8 +247,17 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
         if (!s.Active)
             continue;
         QXYSeries *points = nullptr;
+        QAreaSeries *area = nullptr;
         switch (options.ChartType) {
         case NkChartOptions::Point: points = new QScatterSeries; break;
+        case NkChartOptions::Area: {
+            // the area owns its line, so that the chart frees both with the area
+            area = new QAreaSeries;
+            auto *line = new QLineSeries(area);
+            area->setUpperSeries(line);
+            points = line;
+            break;
+        }
         default: points = new QLineSeries; break;
         }
         for (int j = 0; j < int(s.Values.size()); ++j)
@@ -266,10 +275,7 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
                 OnPointClicked(i, qRound(point.x()));
         };
         QAbstractSeries *shown = points;
-        if (options.ChartType == NkChartOptions::Area) {
-            auto *area = new QAreaSeries(static_cast<QLineSeries *>(points));
-            // the chart frees the area, the area its line
-            points->setParent(area);
+        if (area) {
             area->setName(s.Title);
             area->setBrush(shaded(s.Color, options));
             area->setPen(QPen(s.Color.darker(130)));

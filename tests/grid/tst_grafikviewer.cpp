@@ -19,6 +19,7 @@
 #include <QValueAxis>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 
@@ -208,6 +209,22 @@ private Q_SLOTS:
         const QImage picture = viewer->Form().Chart1->grab().toImage();
         QVERIFY(hasColourNear(picture, QColor(255, 0, 0)));
         QVERIFY(hasColourNear(picture, QColor(0, 255, 0)));
+    }
+
+    // Every option change rebuilds the series; the old ones go, lines under areas too.
+    void rebuildFreesTheOldSeries()
+    {
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(3);
+        QList<QPointer<QObject>> old;
+        for (QAbstractSeries *series : viewer->Chart().series()) {
+            old << series;
+            if (auto *area = qobject_cast<QAreaSeries *>(series))
+                old << area->upperSeries();
+        }
+        QCOMPARE(old.size(), 4);
+        viewer->Form().CheckBoxLegend->toggle();
+        for (const QPointer<QObject> &series : old)
+            QVERIFY(series.isNull());
     }
 
     void pieShowsEverySeries()
