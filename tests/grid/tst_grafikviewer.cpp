@@ -151,6 +151,7 @@ private Q_SLOTS:
         const auto found = std::find_if(items.begin(), items.end(),
                                         [](QGraphicsItem *item) { return dynamic_cast<NkChartShapeItem *>(item); });
         QCOMPARE(found == items.end() ? 0 : int(dynamic_cast<NkChartShapeItem *>(*found)->Shapes().size()), shapes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QImage picture = viewer->Form().Chart1->grab().toImage();
         QVERIFY(hasColourNear(picture, QColor(255, 0, 0)) || type == 5);
         QVERIFY(!nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_%1"_s.arg(type)).isEmpty());
@@ -205,7 +206,9 @@ private Q_SLOTS:
                 ++drawn;
             }
         QCOMPARE(drawn, 2);
-        // the second series (green) shows beside the first (red)
+        // the second series (green) shows beside the first (red); the axes
+        // of the chart type before go first
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QImage picture = viewer->Form().Chart1->grab().toImage();
         QVERIFY(hasColourNear(picture, QColor(255, 0, 0)));
         QVERIFY(hasColourNear(picture, QColor(0, 255, 0)));
