@@ -14,6 +14,7 @@
 #include <QBarSet>
 #include <QChart>
 #include <QHorizontalBarSeries>
+#include <QLineSeries>
 #include <QPieSeries>
 #include <QScatterSeries>
 #include <QValueAxis>

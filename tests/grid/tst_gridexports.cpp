@@ -214,7 +214,7 @@ private Q_SLOTS:
                 while (!xml.atEnd())
                     xml.readNext();
                 if (xml.hasError())
-                    refused << u"U+%1"_s.arg(quint32(c), 4, 16, u'0');
+                    refused << u"U+%1"_s.arg(quint32(c), 4, 16, QChar(u'0'));
             }
         }
         QVERIFY2(refused.isEmpty(), qPrintable(refused.mid(0, 20).join(u' ')));

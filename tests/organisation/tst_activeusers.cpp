@@ -10,6 +10,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
