@@ -236,6 +236,7 @@ private Q_SLOTS:
         source.SetDataSet(&table);
         TNKRXDBGrid grid;
         grid.SetDataSource(&source);
+        QVERIFY(QDir().mkpath(f->tempFolder()));
         QFile file(f->tempFolder() + u"names.xml"_s);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(NkGridExports::Xml(grid));
