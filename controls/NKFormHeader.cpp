@@ -1,8 +1,8 @@
 #include "controls/NKFormHeader.h"
 
-#include "controls/NkColor.h"
 #include "controls/NkImageList.h"
 #include "controls/sSkinManagerNK.h"
+#include "core/NkColor.h"
 
 #include <QFontMetrics>
 #include <QLinearGradient>

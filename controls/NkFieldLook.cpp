@@ -1,6 +1,6 @@
 #include "controls/NkFieldLook.h"
 
-#include "controls/NkColor.h"
+#include "core/NkColor.h"
 #include "core/files/IniFile.h"
 
 #include <QWidget>

@@ -40,7 +40,8 @@ enum TFiltreDateType : quint8 { dtTimeStamp, dtDateOrTime };
 enum TNkFiltreLangEditSQLOperator : quint8 { soprIN, soprLIKE, soprEqual };
 enum TNkFiltreLangEditSQLCompare : quint8 { lngEdCmpOR, lngEdCmpAND };
 
-// True when the whole text reads as a floating-point number.
+// True when the whole text is a plain decimal number: ASCII digits with an
+// optional leading sign and at most one "." ("inf", "nan", "1e5" are not).
 bool IsNumberText(const QString &text);
 // True when the whole text reads as an integer.
 bool nkIsIntegerText(const QString &text);

@@ -9,9 +9,19 @@ using namespace Qt::StringLiterals;
 
 bool IsNumberText(const QString &text)
 {
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
+    qsizetype i = !text.isEmpty() && (text[0] == u'+' || text[0] == u'-') ? 1 : 0;
+    bool digits = false;
+    bool separator = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            digits = true;
+        else if (c == u'.' && !separator)
+            separator = true;
+        else
+            return false;
+    }
+    return digits;
 }
 
 bool nkIsIntegerText(const QString &text)

@@ -4,13 +4,15 @@
 #include "controls/NkFiltreCode.h"
 #include "core/sql/NkSqlLiterals.h"
 
+#include <QKeyEvent>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Day zero of the program's dates; the date edit shows it as empty.
+// Day zero of the program's dates: no date.
 const QDate ZeroDate(1899, 12, 30);
 
 TDatabaseType engineOf(quint16 code)
@@ -22,10 +24,22 @@ TDatabaseType engineOf(quint16 code)
 
 TNkFiltreDateEdit::TNkFiltreDateEdit(QWidget *parent) : QDateEdit(parent)
 {
-    setMinimumDate(ZeroDate);
+    // The day before the today marker is the lowest the edit takes; it shows
+    // as empty.
+    setMinimumDate(TodayMarker().addDays(-1));
     setSpecialValueText(u" "_s);
     setCalendarPopup(true);
     ClearDate();
+    // No date as the program's day zero shows empty too, and so does any
+    // other day before it once typed: none of them filters.
+    connect(this, &QDateEdit::dateChanged, this, [this](QDate day) {
+        if (day == ZeroDate)
+            ClearDate();
+    });
+    connect(this, &QDateEdit::editingFinished, this, [this] {
+        if (IsEmptyDate())
+            ClearDate();
+    });
 }
 
 QString TNkFiltreDateEdit::GetTanim() const
@@ -33,14 +47,39 @@ QString TNkFiltreDateEdit::GetTanim() const
     return nkComponentTanim("TNkFiltreDateEdit");
 }
 
+// A date is typed as it is written, "11.11.1111": typing into the empty edit
+// starts from a day of this year, and a separator typed after a section that
+// filled itself (and so moved on) is not taken as a move to the next one.
+void TNkFiltreDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed[0].isDigit();
+    if (typed.size() == 1 && typed[0].isPunct() && std::exchange(m_sectionFilled, false)) {
+        event->accept();
+        return;
+    }
+    if (digit && date() == minimumDate()) {
+        setDate(QDate(QDate::currentDate().year(), 1, 1));
+        setSelectedSection(sectionAt(0));
+    }
+    const int section = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    m_sectionFilled = digit && currentSectionIndex() != section;
+}
+
+QDate TNkFiltreDateEdit::FilterDate() const
+{
+    return SaysToday() ? QDate::currentDate() : date();
+}
+
 bool TNkFiltreDateEdit::IsEmptyDate() const
 {
-    return date() <= ZeroDate;
+    return date() <= ZeroDate && !SaysToday();
 }
 
 void TNkFiltreDateEdit::ClearDate()
 {
-    setDate(ZeroDate);
+    setDate(minimumDate());
 }
 
 void TNkFiltreDateEdit::GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const
@@ -59,7 +98,7 @@ void TNkFiltreDateEdit::GetFilterCode(const QString &FieldName, const QString &F
     }
     if (IsEmptyDate())
         return;
-    const QString day = nkSqlDate(engineOf(DatabaseType), {}, true, QDateTime(date(), QTime(0, 0)));
+    const QString day = nkSqlDate(engineOf(DatabaseType), {}, true, QDateTime(FilterDate(), QTime(0, 0)));
     const QString op = NkFiltreCode::dateOperator(F_FilterType);
     SQL = timeText.isEmpty() ? u" AND "_s + column + op + nkSqlQuoted(day)
                              : u" AND "_s + column + u' ' + op + nkSqlQuoted(day + u' ' + timeText);

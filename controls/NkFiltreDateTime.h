@@ -25,11 +25,25 @@ public:
     // 0 Firebird, 1 SQL Server; copied in when the form opens.
     quint16 DatabaseType = 0;
 
+    // "11.11.1111" typed into the edit stands for today: the filter compares
+    // with the day it runs on, and a saved criterion keeps "today".
+    static QDate TodayMarker() { return {1111, 11, 11}; }
+    bool SaysToday() const { return date() == TodayMarker(); }
+    // The day the filter compares with.
+    QDate FilterDate() const;
+
     // No date: the edit shows nothing.
     bool IsEmptyDate() const;
     void ClearDate();
 
     void GetFilterCode(const QString &FieldName, const QString &FilterGroup, QString &SQL) const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // A digit filled the section and the edit moved on to the next one.
+    bool m_sectionFilled = false;
 };
 
 // Time filter; when paired with a date edit, the date edit carries the time.

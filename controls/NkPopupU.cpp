@@ -56,10 +56,13 @@ QPoint TNkPopup::Place(const QRect &controlRect, const QSize &size, const QSize 
     default:
         p.rx() += controlRect.width();
     }
-    // the whole screen, not the work area
-    p.setX(std::clamp(p.x(), 0, std::max(0, screen.width() - w)));
-    p.setY(std::clamp(p.y(), 0, std::max(0, screen.height() - h)));
-    return p;
+    return ClampToScreen(p, size, QRect(QPoint(0, 0), screen));
+}
+
+QPoint TNkPopup::ClampToScreen(const QPoint &point, const QSize &size, const QRect &screen)
+{
+    return {std::clamp(point.x(), screen.left(), std::max(screen.left(), screen.left() + screen.width() - size.width())),
+            std::clamp(point.y(), screen.top(), std::max(screen.top(), screen.top() + screen.height() - size.height()))};
 }
 
 void TNkPopup::Popup(QWidget *panel, QWidget *control, int side)

@@ -46,6 +46,10 @@ public:
     // Where Popup places a panel of `size` beside a control at `controlRect`
     // on a screen of `screen` size; sets `side` to the side used.
     static QPoint Place(const QRect &controlRect, const QSize &size, const QSize &screen, int &side);
+    // `point` moved so that a window of `size` there stays on `screen` (the
+    // whole screen, not the work area); the top-left corner wins when it
+    // cannot fit.
+    static QPoint ClampToScreen(const QPoint &point, const QSize &size, const QRect &screen);
 
 private:
     friend class TPopupForm;

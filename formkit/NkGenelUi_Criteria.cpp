@@ -14,7 +14,6 @@
 #include "formkit/NkFormWalk.h"
 
 #include <QAction>
-#include <QRegularExpression>
 #include <cmath>
 #include <optional>
 
@@ -26,12 +25,6 @@ namespace {
 const QDate ZeroDate(1899, 12, 30);
 // What a user types into a date filter to mean today.
 const QString TodayWord = u"Date"_s;
-
-bool saysToday(const TNkFiltreDateEdit &edit)
-{
-    static const QRegularExpression today(u"^11\\D11\\D1111$"_s);
-    return today.match(edit.text()).hasMatch();
-}
 
 double storedNumber(const QString &text, double defaultValue)
 {
@@ -66,7 +59,9 @@ std::optional<QString> criterionValue(const QObject *component)
         return number->value() > 0 ? std::optional<QString>(TNkGenelCmp::SQLSayiCevir(number->value()))
                                    : std::nullopt;
     if (const auto *date = qobject_cast<const TNkFiltreDateEdit *>(component))
-        return saysToday(*date) ? TodayWord : QString::number(ZeroDate.daysTo(date->date()));
+        return date->SaysToday()     ? TodayWord
+               : date->IsEmptyDate() ? u"0"_s
+                                     : QString::number(ZeroDate.daysTo(date->date()));
     if (const auto *multi = qobject_cast<const TNkFiltreLangEdit *>(component))
         return multi->NK_GetCheckedValue();
     return std::nullopt;

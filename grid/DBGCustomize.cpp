@@ -1,9 +1,9 @@
 #include "grid/DBGCustomize.h"
 
+#include "core/NkColor.h"
 #include "core/NkDialogService.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
-#include "controls/NkColor.h"
 #include "grid/NKRXDBGrid.h"
 #include "ui_DBGCustomize.h"
 
@@ -120,7 +120,7 @@ void TCustomizeForm::BtnRenkClick()
     if (row < 0)
         return;
     TNkGridColumns work = ui->RxDBGrid1->Columns();
-    QColorDialog dialog(NkGridColor::resolve(work[size_t(row)].Color, palette()), this);
+    QColorDialog dialog(nkColorFromValue(work[size_t(row)].Color, palette()), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     work[size_t(row)].Color = nkColorValue(dialog.selectedColor());

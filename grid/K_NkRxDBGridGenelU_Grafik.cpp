@@ -1,5 +1,6 @@
 #include "grid/K_NkRxDBGridGenelU.h"
 
+#include "core/NkColor.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
@@ -41,11 +42,6 @@ bool isNumeric(NkDataType type)
 QString fieldKey(const NkField &field)
 {
     return field.Origin.trimmed().isEmpty() ? field.FieldName() : field.Origin;
-}
-
-QColor fromBgr(qint64 colour)
-{
-    return QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
 }
 
 // The name is a key of the definition file and the first part of its value.
@@ -91,8 +87,8 @@ void TK_NkRxDBGridGenelF::defineSeriesTable()
     grid.SetColumns(std::move(columns));
     grid.OnGetCellParams = [this](TNkCellParams &params) {
         if (params.Field && params.Field->FieldName() == u"COLOR_STR"_s)
-            params.Background = fromBgr(
-                m_grfRapor.ValueAt(params.RecNo - 1, m_grfRapor.FieldByName(u"COLOR"_s)).toLongLong());
+            params.Background = nkColorFromValue(
+                quint32(m_grfRapor.ValueAt(params.RecNo - 1, m_grfRapor.FieldByName(u"COLOR"_s)).toLongLong()));
     };
 }
 
@@ -222,7 +218,8 @@ void TK_NkRxDBGridGenelF::prepareDesignPanel(TNkGridGrfRapor &rapor)
     for (const TVeri &veri : rapor.Veriler) {
         m_grfRapor.Append();
         m_grfRapor.FieldByName(u"FIELD_NAME"_s).SetValue(veri.AlanAdi);
-        m_grfRapor.FieldByName(u"COLOR"_s).SetValue(qint64(veri.Renk));
+        // signed as the file keeps it: a system colour stays a negative number
+        m_grfRapor.FieldByName(u"COLOR"_s).SetValue(qint64(qint32(veri.Renk)));
         m_grfRapor.FieldByName(u"ISLEM_TURU"_s).SetValue(veri.IslemTuru);
         m_grfRapor.Post();
     }
@@ -344,7 +341,7 @@ void TK_NkRxDBGridGenelF::seriesGridDoubleClicked(const QModelIndex &index)
         NkField &operation = m_grfRapor.FieldByName(u"ISLEM_TURU"_s);
         operation.SetValue(operation.AsInteger() == 1 ? 2 : 1);
     } else if (field->FieldName() == u"COLOR_STR"_s) {
-        const QColor chosen = ColorPicker(fromBgr(m_grfRapor.FieldByName(u"COLOR"_s).AsLargeInt()));
+        const QColor chosen = ColorPicker(nkColorFromValue(quint32(m_grfRapor.FieldByName(u"COLOR"_s).AsLargeInt())));
         if (chosen.isValid()) {
             edit();
             m_grfRapor.FieldByName(u"COLOR"_s)

@@ -1,5 +1,6 @@
 #include "grid/NKRXDBGrid.h"
 
+#include "core/NkColor.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkField.h"
@@ -155,10 +156,10 @@ int TNKRXDBGrid::SelectedIndex() const
 
 void TNKRXDBGrid::GetCellParams(TNkCellParams &params) const
 {
-    const QColor window = NkGridColor::resolve(NkGridColor::clWindow, palette());
+    const QColor window = nkColorFromValue(NkGridColor::clWindow, palette());
     if (ZebraColor != NkGridColor::clNone && m_model.DataSet() && !OnGetCellParams && params.RecNo % 2 == 1
         && (params.Background == QColor(Qt::white) || params.Background == window))
-        params.Background = NkGridColor::resolve(ZebraColor, palette());
+        params.Background = nkColorFromValue(ZebraColor, palette());
     if (params.Highlight) {
         params.Background = palette().color(QPalette::Highlight);
         params.FontColor = palette().color(QPalette::HighlightedText);
@@ -358,8 +359,8 @@ void TNKRXDBGrid::placeEditors()
     if (!editor)
         return;
     QPalette colours = editor->palette();
-    colours.setColor(QPalette::Base, NkGridColor::resolve(column->Color, palette()));
-    colours.setColor(QPalette::Text, NkGridColor::resolve(column->FontColor, palette()));
+    colours.setColor(QPalette::Base, nkColorFromValue(column->Color, palette()));
+    colours.setColor(QPalette::Text, nkColorFromValue(column->FontColor, palette()));
     editor->setPalette(colours);
     editor->setGeometry(rect);
     editor->show();

@@ -18,6 +18,7 @@
 #include <QScatterSeries>
 #include <QStackedBarSeries>
 #include <QValueAxis>
+#include <algorithm>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,31 @@ double seriesTotal(const NkChartData::Series &series)
 QString number(double value)
 {
     return nkFloatText(value, QLocale());
+}
+
+// The value axis spans every value of the shown series (their running sums
+// for Gantt lanes), and 0 where shapes grow from it, so that no series is
+// cut away; a single value gets room around it.
+void fitValueAxis(QValueAxis &axis, const NkChartData &data, bool fromZero, bool runningSums = false)
+{
+    double low = fromZero ? 0 : qInf();
+    double high = fromZero ? 0 : -qInf();
+    for (const NkChartData::Series &s : data.SeriesList) {
+        if (!s.Active)
+            continue;
+        double sum = 0;
+        for (const double value : s.Values) {
+            sum = runningSums ? sum + value : value;
+            low = std::min(low, sum);
+            high = std::max(high, sum);
+        }
+    }
+    if (low > high)
+        low = 0, high = 1;
+    else if (low == high)
+        low -= 1, high += 1;
+    axis.setRange(low, high);
+    axis.applyNiceNumbers();
 }
 
 } // namespace
@@ -188,6 +214,7 @@ void NkChartBuilder::buildBars(const NkChartData &data, const NkChartOptions &op
     m_chart.addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
     bars->attachAxis(categories);
     bars->attachAxis(values);
+    fitValueAxis(*values, data, true);
     if (single >= 0) {
         const QList<QLegendMarker *> markers = m_chart.legend()->markers(bars);
         for (qsizetype k = 1; k < markers.size(); ++k)
@@ -220,36 +247,50 @@ void NkChartBuilder::buildXY(const NkChartData &data, const NkChartOptions &opti
         if (!s.Active)
             continue;
         QXYSeries *points = nullptr;
+        QAreaSeries *area = nullptr;
         switch (options.ChartType) {
         case NkChartOptions::Point: points = new QScatterSeries; break;
+        case NkChartOptions::Area: {
+            // the area owns its line, so that the chart frees both with the area
+            area = new QAreaSeries;
+            auto *line = new QLineSeries(area);
+            area->setUpperSeries(line);
+            points = line;
+            break;
+        }
         default: points = new QLineSeries; break;
         }
         for (int j = 0; j < int(s.Values.size()); ++j)
             points->append(j, s.Values[size_t(j)]);
         points->setColor(s.Color);
-        points->setPointsVisible(options.ChartType == NkChartOptions::Line);
+        // a scatter series without its points shows nothing
+        points->setPointsVisible(options.ChartType == NkChartOptions::Line
+                                 || options.ChartType == NkChartOptions::Point);
         if (hasPointColours(data, i, options))
             for (int j = 0; j < int(s.Values.size()); ++j)
                 points->setPointConfiguration(j, QXYSeries::PointConfiguration::Color, pointColour(data, i, j, options));
         points->setName(s.Title);
+        const auto clicked = [this, i](const QPointF &point) {
+            if (OnPointClicked)
+                OnPointClicked(i, qRound(point.x()));
+        };
         QAbstractSeries *shown = points;
-        if (options.ChartType == NkChartOptions::Area) {
-            auto *area = new QAreaSeries(static_cast<QLineSeries *>(points));
+        if (area) {
             area->setName(s.Title);
             area->setBrush(shaded(s.Color, options));
             area->setPen(QPen(s.Color.darker(130)));
+            connect(area, &QAreaSeries::clicked, this, clicked);
             shown = area;
+        } else {
+            connect(points, &QXYSeries::clicked, this, clicked);
         }
-        connect(points, &QXYSeries::clicked, this, [this, i](const QPointF &point) {
-            if (OnPointClicked)
-                OnPointClicked(i, qRound(point.x()));
-        });
         m_chart.addSeries(shown);
         shown->attachAxis(categories);
         shown->attachAxis(values);
         for (int j = 0; m_marks && j < int(s.Values.size()); ++j)
             m_marks->Add({shown, QPointF(j, s.Values[size_t(j)]), MarkText(data, i, j, options.Style)});
     }
+    fitValueAxis(*values, data, options.ChartType == NkChartOptions::Area);
 }
 
 void NkChartBuilder::buildPies(const NkChartData &data, const NkChartOptions &options)
@@ -349,7 +390,7 @@ void NkChartBuilder::buildShapes(const NkChartData &data, const NkChartOptions &
         ++lane;
     }
     if (auto *values = qobject_cast<QValueAxis *>(gantt ? horizontal : vertical))
-        values->setMin(qMin(0.0, values->min()));
+        fitValueAxis(*values, data, true, gantt);
 }
 
 void NkChartBuilder::applyCommon(const NkChartOptions &options)

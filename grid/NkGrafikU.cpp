@@ -2,6 +2,7 @@
 
 #include "controls/NKFormHeader.h"
 #include "controls/NkPanelLoan.h"
+#include "core/NkColor.h"
 #include "core/NkDialogService.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
@@ -30,11 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kHintMs = 5000;
-
-QColor fromBgr(quint32 colour)
-{
-    return QColor(int(colour & 0xFF), int(colour >> 8 & 0xFF), int(colour >> 16 & 0xFF));
-}
 
 } // namespace
 
@@ -179,7 +175,7 @@ void TNkGrafikF::fillPoints()
     m_data = {};
     for (qsizetype i = 0; i < m_fieldNames.size(); ++i)
         m_data.SeriesList.push_back({m_captions.value(i), m_fieldNames[i], m_valueFormats.value(i),
-                                     fromBgr(m_colours.value(i).toUInt()), {}, true});
+                                     nkColorFromValue(m_colours.value(i).toUInt()), {}, true});
     if (!m_table)
         return;
     m_table->DisableControls();

@@ -1,5 +1,6 @@
 #include "grid/NkGridCellDelegate.h"
 
+#include "core/NkColor.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 #include "grid/NKRXDBGrid.h"
@@ -17,8 +18,8 @@ void NkGridCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QMo
     params.Highlight = option->state.testFlag(QStyle::State_Selected);
     const TNkGridColumn *column = m_grid.ColumnOf(params.Field);
     params.Font = column ? column->Font : option->font;
-    params.FontColor = NkGridColor::resolve(column ? column->FontColor : NkGridColor::clWindowText, option->palette);
-    params.Background = NkGridColor::resolve(column ? column->Color : NkGridColor::clWindow, option->palette);
+    params.FontColor = nkColorFromValue(column ? column->FontColor : NkGridColor::clWindowText, option->palette);
+    params.Background = nkColorFromValue(column ? column->Color : NkGridColor::clWindow, option->palette);
     m_grid.GetCellParams(params);
     option->font = params.Font;
     option->backgroundBrush = params.Background;

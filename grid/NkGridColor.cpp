@@ -1,8 +1,5 @@
 #include "grid/NkGridColor.h"
 
-#include "controls/NkColor.h"
-
-#include <QPalette>
 #include <utility>
 
 namespace NkGridColor {
@@ -48,25 +45,6 @@ bool fromText(const QString &text, quint32 &colour)
     if (ok)
         colour = number;
     return ok;
-}
-
-QColor resolve(quint32 colour, const QPalette &palette)
-{
-    if ((colour & clSystem) != clSystem)
-        return nkColorFromValue(colour);
-    switch (colour & 0xFF) {
-    case 5: return palette.color(QPalette::Base);
-    case 8: return palette.color(QPalette::Text);
-    case 13: return palette.color(QPalette::Highlight);
-    case 14: return palette.color(QPalette::HighlightedText);
-    case 15: return palette.color(QPalette::Button);
-    case 17: return palette.color(QPalette::PlaceholderText);
-    case 18: return palette.color(QPalette::ButtonText);
-    case 4: return palette.color(QPalette::Window);
-    case 7: return palette.color(QPalette::WindowText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    default: return palette.color(QPalette::Window);
-    }
 }
 
 } // namespace NkGridColor

@@ -45,7 +45,8 @@ void TNkGridColumnChooser::ShowColumnPanel(int titleHeight)
     fill();
     const QPoint origin = m_grid.viewport()->mapToGlobal(QPoint(0, 0)) - QPoint(0, titleHeight);
     const QScreen *screen = m_grid.screen();
-    const int screenHeight = screen ? screen->geometry().height() : 768;
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int screenHeight = screenRect.top() + screenRect.height();
     const int count = qMax(1, CheckListBoxCol->count());
     int columns = 1;
     int height = 0;
@@ -56,7 +57,7 @@ void TNkGridColumnChooser::ShowColumnPanel(int titleHeight)
             y = origin.y() + titleHeight;
             break;
         }
-        if (origin.y() >= height) {
+        if (origin.y() - screenRect.top() >= height) {
             y = origin.y() - height;
             break;
         }
@@ -71,7 +72,8 @@ void TNkGridColumnChooser::ShowColumnPanel(int titleHeight)
     widest += CheckListBoxCol->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     PanelColVisbleState.resize((widest + 25) * columns, height);
     m_grid.SetIndicatorPressed(true);
-    NkPopup1.PopupAt(&PanelColVisbleState, QPoint(origin.x(), y));
+    NkPopup1.PopupAt(&PanelColVisbleState,
+                     TNkPopup::ClampToScreen(QPoint(origin.x(), y), PanelColVisbleState.size(), screenRect));
 }
 
 void TNkGridColumnChooser::fill()

@@ -23,6 +23,38 @@ QByteArray encoded(const QStringList &lines, QStringConverter::Encoding encoding
     return encoder.encode(lines.join(u"\r\n"_s) + u"\r\n"_s);
 }
 
+// What a name may hold, as readers that follow the first editions of XML
+// take it (their letters are fewer than today's): ASCII letters, "_", and
+// beyond ASCII the letters of the Latin, Greek and Cyrillic blocks those
+// editions list; inside a name also digits, "-", ".", and combining marks.
+bool xmlNameChar(char32_t c, bool first)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'_'
+               || (!first && ((c >= u'0' && c <= u'9') || c == u'-' || c == u'.'));
+    // Letters added after Unicode 2.0 and compatibility forms (ª, ĳ, ŀ) are
+    // not in those editions' lists.
+    if (c >= 0x0530 || QChar::unicodeVersion(c) > QChar::Unicode_2_0)
+        return false;
+    const QChar::Decomposition decomposition = QChar::decompositionTag(c);
+    if (decomposition != QChar::NoDecomposition && decomposition != QChar::Canonical)
+        return false;
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Other:
+        return true;
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+        return !first;
+    default:
+        return false;
+    }
+}
+
 QString withNbsp(QString text)
 {
     return text.replace(u' ', u"&nbsp"_s);
@@ -143,9 +175,9 @@ QString XmlCData(const QString &text)
 QString XmlElementName(const QString &fieldName)
 {
     QString name;
-    for (const QChar c : fieldName)
-        name += c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.' ? c : u'_';
-    if (name.isEmpty() || !(name[0].isLetter() || name[0] == u'_'))
+    for (const char32_t c : QStringView(fieldName).toUcs4())
+        name += xmlNameChar(c, false) ? QString::fromUcs4(&c, 1) : u"_"_s;
+    if (name.isEmpty() || !xmlNameChar(name.front().unicode(), true))
         name.prepend(u'_');
     if (name.startsWith(u"xml"_s, Qt::CaseInsensitive))
         name.prepend(u'_');

@@ -31,7 +31,9 @@ QString HtmlEscaped(const QString &text);
 // The text inside CDATA sections, "]]>" split between two of them and
 // characters XML cannot carry left out.
 QString XmlCData(const QString &text);
-// A field name as an element name: characters a name may not hold become "_".
+// A field name as an element name every XML reader takes: each character a
+// name may not hold becomes "_", and "_" goes before a name that would start
+// with a digit, "-", ".", or "xml".
 QString XmlElementName(const QString &fieldName);
 // The workbook's number-format position for a display format such as
 // ",0.00;-,0.00" (one to nine decimals, more are clamped); -1 for none.

@@ -1,5 +1,6 @@
 #include "grid/NkGridHeader.h"
 
+#include "core/NkColor.h"
 #include "grid/NKRXDBGrid.h"
 
 #include <QStyleOptionHeader>
@@ -18,6 +19,6 @@ void NkGridHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logic
     if (!column)
         return;
     option->text = column->TitleCaption;
-    option->palette.setColor(QPalette::ButtonText, NkGridColor::resolve(column->TitleFontColor, palette()));
-    option->palette.setColor(QPalette::Button, NkGridColor::resolve(column->TitleColor, palette()));
+    option->palette.setColor(QPalette::ButtonText, nkColorFromValue(column->TitleFontColor, palette()));
+    option->palette.setColor(QPalette::Button, nkColorFromValue(column->TitleColor, palette()));
 }

@@ -1,3 +1,4 @@
+#include "core/NkColor.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
@@ -37,10 +38,10 @@ void writeTitles(const TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Co
         const TNkGridColumn &column = *columns[size_t(col)].GridColumn;
         TCell *cell = cells.GetCell(0, col);
         cell->SetValue(column.TitleCaption);
-        cell->SetFontColorRGB(xlsColor(NkGridColor::resolve(column.TitleFontColor, palette)));
+        cell->SetFontColorRGB(xlsColor(nkColorFromValue(column.TitleFontColor, palette)));
         if (column.TitleColor != NkGridColor::clBtnFace) {
             cell->SetFillPattern(1);
-            cell->SetFillColorRGB(xlsColor(NkGridColor::resolve(column.TitleColor, palette)));
+            cell->SetFillColorRGB(xlsColor(nkColorFromValue(column.TitleColor, palette)));
         }
         if (column.TitleFont.bold())
             cell->SetFontBold(true);
@@ -76,7 +77,7 @@ void writeValue(const NkField &field, TCell &cell)
 void writeRecord(TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> &columns, int row, TCells &cells)
 {
     const QPalette &palette = grid.palette();
-    const QColor window = NkGridColor::resolve(NkGridColor::clWindow, palette);
+    const QColor window = nkColorFromValue(NkGridColor::clWindow, palette);
     for (int col = 0; col < int(columns.size()); ++col) {
         const auto &[column, field] = columns[size_t(col)];
         TNkCellParams params;
@@ -84,8 +85,8 @@ void writeRecord(TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> 
         params.RecNo = field->DataSet()->RecNo();
         params.Font = column->Font;
         params.Font.setBold(false);
-        params.FontColor = NkGridColor::resolve(column->FontColor, palette);
-        params.Background = NkGridColor::resolve(column->Color, palette);
+        params.FontColor = nkColorFromValue(column->FontColor, palette);
+        params.Background = nkColorFromValue(column->Color, palette);
         grid.GetCellParams(params);
         TCell *cell = cells.GetCell(row, col);
         cell->SetFontColorRGB(xlsColor(params.FontColor));

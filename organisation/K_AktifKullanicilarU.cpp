@@ -63,6 +63,9 @@ void TK_AktifKullanicilarF::Listele()
     while (sira < bagli)
         new QTreeWidgetItem(liste, {QString::number(++sira), DilCevir(u"Bilinmeyen"_s),
                                     DilCevir(u"Bilinmeyen Kullanıcı"_s)});
+    // every column as wide as its title and its widest text, "#" too
+    for (int column = 0; column < liste->columnCount(); ++column)
+        liste->resizeColumnToContents(column);
 }
 
 void TK_AktifKullanicilarF::YenileExecute()

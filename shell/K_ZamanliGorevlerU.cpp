@@ -2,8 +2,8 @@
 
 #include "controls/NkCardFormWiring.h"
 #include "controls/NkCloseQuery.h"
-#include "controls/NkColor.h"
 #include "controls/NkMainFormCaption.h"
+#include "core/NkColor.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
 #include "core/datamodule/D_Genel.h"

@@ -1,6 +1,8 @@
 #include "grid/xls/XLSFormat.h"
+
+#include "core/NkColor.h"
+
 #include <QGuiApplication>
-#include <QPalette>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -10,30 +12,6 @@ namespace {
 constexpr TXLSColor rgb(uint32_t rrggbb)
 {
     return ((rrggbb & 0xFF) << 16) | (rrggbb & 0xFF00) | ((rrggbb >> 16) & 0xFF);
-}
-
-// System colour numbers of the platform the files are read on, by the role
-// that plays the same part here.
-QPalette::ColorRole roleOfSystemColor(uint8_t number)
-{
-    switch (number) {
-    case 1: case 4: case 30: return QPalette::Window;
-    case 5: return QPalette::Base;
-    case 6: case 21: return QPalette::Shadow;
-    case 7: return QPalette::WindowText;
-    case 8: case 19: return QPalette::Text;
-    case 2: case 13: case 27: case 28: case 29: return QPalette::Highlight;
-    case 9: case 14: return QPalette::HighlightedText;
-    case 3: case 17: return QPalette::Mid;
-    case 12: case 16: return QPalette::Dark;
-    case 18: return QPalette::ButtonText;
-    case 20: return QPalette::Light;
-    case 22: return QPalette::Midlight;
-    case 23: return QPalette::ToolTipText;
-    case 24: return QPalette::ToolTipBase;
-    case 26: return QPalette::Link;
-    default: return QPalette::Button;
-    }
 }
 
 // Widest column the format can store: 255 characters.
@@ -58,11 +36,7 @@ const std::array<TXLSColor, TXLPalette::kColorCount> &TXLPalette::colors()
 
 TXLSColor TXLPalette::resolveSystemColor(TXLSColor color)
 {
-    if ((color >> 24) != 0xFF)
-        return color & 0x00FFFFFF;
-    const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette();
-    const QColor resolved = palette.color(QPalette::Active, roleOfSystemColor(uint8_t(color & 0xFF)));
-    return TXLSColor(resolved.red()) | (TXLSColor(resolved.green()) << 8) | (TXLSColor(resolved.blue()) << 16);
+    return nkColorValue(nkColorFromValue(color));
 }
 
 uint8_t TXLPalette::NearestIndex(TXLSColor color)

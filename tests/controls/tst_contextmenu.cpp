@@ -1,7 +1,7 @@
 #include "controls/CustomContextMenuU.h"
 #include "controls/F_CCMenuU.h"
 #include "controls/NKAlphaControl.h"
-#include "controls/NkColor.h"
+#include "core/NkColor.h"
 #include "core/files/IniFile.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -106,6 +106,37 @@ private Q_SLOTS:
         QVERIFY(edit->font().bold() && edit->font().italic() && !edit->font().underline());
         // no section: the field keeps its look
         QCOMPARE(form.edit(u"DBEdit2"_s)->font().pointSize(), QApplication::font().pointSize());
+    }
+
+    // The suite writes system colours as negative numbers.
+    void storedSystemColoursFollowThePalette_data()
+    {
+        QTest::addColumn<QByteArray>("colour");
+        QTest::addColumn<QByteArray>("fontColour");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QColor>("text");
+        const QPalette palette = QApplication::palette();
+        QTest::newRow("window and window text")
+            << QByteArray("-16777211") << QByteArray("-16777208") << palette.color(QPalette::Base)
+            << palette.color(QPalette::Text);
+        QTest::newRow("button face and highlight")
+            << QByteArray("-16777201") << QByteArray("-16777203") << palette.color(QPalette::Button)
+            << palette.color(QPalette::Highlight);
+        QTest::newRow("plain colours") << QByteArray("15780518") << QByteArray("128") << QColor(0xA6, 0xCA, 0xF0)
+                                       << QColor(0x80, 0, 0);
+    }
+    void storedSystemColoursFollowThePalette()
+    {
+        QFETCH(QByteArray, colour);
+        QFETCH(QByteArray, fontColour);
+        QFETCH(QColor, background);
+        QFETCH(QColor, text);
+        writeStyles("[TK_SirketF_DBEdit1]\r\nCOLOR=" + colour + "\r\nFONT_COLOR=" + fontColour + "\r\n");
+        TK_SirketF form;
+        TCustomContextMenu::AssignToForm(&form);
+        const QPalette shown = form.edit(u"DBEdit1"_s)->palette();
+        QCOMPARE(shown.color(QPalette::Base), background);
+        QCOMPARE(shown.color(QPalette::Text), text);
     }
 
     void switchedOffAttachesNothing()

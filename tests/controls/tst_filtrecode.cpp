@@ -10,6 +10,7 @@
 #include "tests/controls/FilterFragments.h"
 #include "tests/support/TestMain.h"
 
+#include <QScopeGuard>
 #include <QTest>
 #include <functional>
 
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void multiSelectEdit();
     void multiSelectRefusesAndWithIn();
     void numberTexts();
+    void dateEditTakesTheTodayMarker();
     void textEditSyncAndDigits();
 };
 
@@ -309,6 +311,11 @@ void TestFiltreCode::dateAndTimeEdits()
          u" AND TARIH<'5.Jan.2010'"_s,
          {}},
         {"no date", [](quint16) { return dateFilter(0, dftEsit, {}); }, u""_s, {}},
+        {"day zero is no date", [](quint16) { return dateFilter(0, dftEsit, QDate(1899, 12, 30)); }, u""_s, {}},
+        {"nor is a day before it", [](quint16) { return dateFilter(0, dftEsit, QDate(1500, 3, 1)); }, u""_s, {}},
+        {"the today marker", [](quint16) { return dateFilter(0, dftBuyukEsit, QDate(1111, 11, 11), {}, dtDateOrTime); },
+         u" AND TARIH>='"_s + QLocale::c().toString(QDate::currentDate(), u"d.MMM.yyyy"_s) + u"'"_s,
+         {}},
         {"null whatever the date", [&](quint16 engine) { return dateFilter(engine, dftIsNull, day); },
          u" AND CAST(CAST(TARIH AS DATE) AS TIMESTAMP) IS NULL"_s,
          u" AND DATEADD(DAY,DATEDIFF(DAY,0,TARIH),0) IS NULL"_s},
@@ -410,10 +417,60 @@ void TestFiltreCode::multiSelectRefusesAndWithIn()
 
 void TestFiltreCode::numberTexts()
 {
-    const QList<std::pair<QString, bool>> cases{{u"12"_s, true},   {u"-1.5"_s, true}, {u"1e3"_s, true},
-                                                {u"12a"_s, false}, {u""_s, false},    {u"1,5"_s, false}};
+    const QList<std::pair<QString, bool>> cases{
+        {u"12"_s, true},     {u"-1.5"_s, true},  {u"+7"_s, true},     {u"0.25"_s, true},  {u".5"_s, true},
+        {u"5."_s, true},     {u"007"_s, true},   {u"1e3"_s, false},   {u"1e5"_s, false},  {u"12a"_s, false},
+        {u""_s, false},      {u"1,5"_s, false},  {u"inf"_s, false},   {u"-inf"_s, false}, {u"nan"_s, false},
+        {u"NaN"_s, false},   {u"infinity"_s, false}, {u"-"_s, false}, {u"+"_s, false},    {u"."_s, false},
+        {u"1.2.3"_s, false}, {u"--1"_s, false},  {u"+-1"_s, false},   {u" 12"_s, false},  {u"12 "_s, false},
+        {u"0x1A"_s, false},  {u"١٢"_s, false},   {u"１２"_s, false},  {u"1_000"_s, false}};
     for (const auto &[text, number] : cases)
         QVERIFY2(IsNumberText(text) == number, qPrintable(text));
+}
+
+// The filter popup's help tells users to type 11.11.1111 for today.
+void TestFiltreCode::dateEditTakesTheTodayMarker()
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    const auto restore = qScopeGuard([&] { QLocale::setDefault(previous); });
+    TNkFiltreDateEdit edit;
+    edit.F_FieldName = u"TARIH"_s;
+    edit.F_FieldType = dtDateOrTime;
+    edit.F_FilterType = dftEsit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    QVERIFY(edit.IsEmptyDate());
+    QCOMPARE(edit.text().trimmed(), QString());
+
+    QTest::keyClicks(&edit, u"11.11.1111"_s);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.text(), u"11.11.1111"_s);
+    QVERIFY(edit.SaysToday());
+    QVERIFY(!edit.IsEmptyDate());
+    QCOMPARE(edit.FilterDate(), QDate::currentDate());
+    QString sql;
+    edit.GetFilterCode({}, {}, sql);
+    QCOMPARE(sql, u" AND TARIH='"_s + QLocale::c().toString(QDate::currentDate(), u"d.MMM.yyyy"_s) + u"'"_s);
+
+    // an ordinary day typed into the emptied edit
+    edit.ClearDate();
+    QTest::keyClicks(&edit, u"05.01.2010"_s);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QCOMPARE(edit.date(), QDate(2010, 1, 5));
+    QVERIFY(!edit.SaysToday());
+
+    // a day before the program's day zero filters nothing and shows so
+    edit.ClearDate();
+    QTest::keyClicks(&edit, u"25.03.1500"_s);
+    QTest::keyClick(&edit, Qt::Key_Return);
+    QVERIFY(edit.IsEmptyDate());
+    QCOMPARE(edit.text().trimmed(), QString());
+
+    edit.setDate(QDate(1899, 12, 30));
+    QVERIFY(edit.IsEmptyDate());
+    QCOMPARE(edit.text().trimmed(), QString());
 }
 
 void TestFiltreCode::textEditSyncAndDigits()

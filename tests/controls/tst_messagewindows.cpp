@@ -4,6 +4,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -79,6 +80,31 @@ private Q_SLOTS:
         QVERIFY(!window.PanelMSG()->isHidden());
         window.resize(520, 300);
         QVERIFY(!nkSaveScreenshot(window.grab(), u"list_message"_s).isEmpty());
+    }
+
+    void listMessageLabelSitsInItsFrame()
+    {
+        TK_PGFMesajLVF window;
+        window.ListeAyarla(u"Uygulama|Kullanılan Sürüm|Gerekli Sürüm"_s, u"ptradedesk7.exe|7.30.01|7.32.01"_s,
+                           QString(),
+                           u"Lütfen güncelleyiniz. Bu programlar güncellenmeden sistem kullanılamaz; güncelleme "
+                           "için sistem yöneticinize başvurunuz."_s,
+                           u"|"_s, u"\r\n"_s);
+        window.resize(520, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto *panel = qobject_cast<const QFrame *>(window.PanelMSG());
+        QVERIFY(panel);
+        QVERIFY(panel->frameWidth() > 0);
+        const QLabel *label = window.LabelMSG();
+        QVERIFY(panel->contentsRect().contains(label->geometry()));
+        QVERIFY(label->x() > panel->frameWidth());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(window.rect().contains(panel->geometry()));
+        const QWidget *button = window.findChild<QPushButton *>(u"BtnTamam"_s);
+        QVERIFY(button->geometry().top() >= panel->geometry().bottom());
+        QVERIFY(button->geometry().bottom() < window.height());
+        QVERIFY(!nkSaveScreenshot(window.grab(), u"list_message_long"_s).isEmpty());
     }
 
     void listMessageWithoutMessageHidesItsPanel()

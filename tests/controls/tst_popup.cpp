@@ -76,6 +76,33 @@ private Q_SLOTS:
         QCOMPARE(side, sideUsed);
     }
 
+    void clampingToTheScreen_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 800, 600);
+        const QSize panel(200, 120);
+        QTest::newRow("inside stays") << screen << QPoint(100, 100) << panel << QPoint(100, 100);
+        QTest::newRow("past the right edge") << screen << QPoint(700, 100) << panel << QPoint(600, 100);
+        QTest::newRow("past the bottom") << screen << QPoint(100, 550) << panel << QPoint(100, 480);
+        QTest::newRow("past the corner") << screen << QPoint(790, 590) << panel << QPoint(600, 480);
+        QTest::newRow("left of the screen") << screen << QPoint(-40, -5) << panel << QPoint(0, 0);
+        QTest::newRow("larger than the screen: top left") << screen << QPoint(300, 300) << QSize(900, 700)
+                                                          << QPoint(0, 0);
+        QTest::newRow("second screen") << QRect(800, 0, 1024, 768) << QPoint(1750, 700) << panel
+                                       << QPoint(1624, 648);
+    }
+    void clampingToTheScreen()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QPoint, point);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, at);
+        QCOMPARE(TNkPopup::ClampToScreen(point, size, screen), at);
+    }
+
     void showsAndGivesThePanelBack()
     {
         Form form;

@@ -258,6 +258,19 @@ private Q_SLOTS:
         QVERIFY(m_form->NesneOzellestirmeYuklendi);
     }
 
+    void todayMarkerSavedAsToday()
+    {
+        m_form->DateTARIH->setDate(TNkFiltreDateEdit::TodayMarker());
+        m_dialogs->answerInput(u"Bugün"_s);
+        ui().FFormPopupKriteriKaydet(m_form.get(), criteriaFile(), {});
+        m_form->DateTARIH->ClearDate();
+        m_dialogs->answerInput(u"Tarihsiz"_s);
+        ui().FFormPopupKriteriKaydet(m_form.get(), criteriaFile(), {});
+        const NkIniFile ini(criteriaFile());
+        QCOMPARE(ini.readString(u"TF_ListeFX|Bugün"_s, u"DateTARIH"_s, {}), u"Date"_s);
+        QCOMPARE(ini.readString(u"TF_ListeFX|Tarihsiz"_s, u"DateTARIH"_s, {}), u"0"_s);
+    }
+
     void todayAndBadNumbersLoad()
     {
         m_folder->writeFile(u"Settings/Ini/FFormKriter_ADMIN.ini"_s,

@@ -9,10 +9,18 @@
 #include "tests/support/TestMain.h"
 #include "ui_NkGrafikU.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QChart>
+#include <QHorizontalBarSeries>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPrinter>
 #include <QTest>
 
@@ -38,6 +46,25 @@ bool hasColourNear(const QImage &image, const QColor &colour)
                 return true;
         }
     return false;
+}
+
+// The points a series of the chart draws, per bar set for bars.
+QList<int> pointCounts(const QAbstractSeries *series)
+{
+    if (const auto *area = qobject_cast<const QAreaSeries *>(series))
+        return {int(area->upperSeries()->count())};
+    if (const auto *points = qobject_cast<const QXYSeries *>(series))
+        return {points->pointsVisible() || series->type() != QAbstractSeries::SeriesTypeScatter ? int(points->count())
+                                                                                               : 0};
+    if (const auto *bars = qobject_cast<const QAbstractBarSeries *>(series)) {
+        QList<int> counts;
+        for (const QBarSet *set : bars->barSets())
+            counts << int(set->count());
+        return counts;
+    }
+    if (const auto *pie = qobject_cast<const QPieSeries *>(series))
+        return {int(pie->count())};
+    return {};
 }
 
 } // namespace
@@ -125,9 +152,91 @@ private Q_SLOTS:
         const auto found = std::find_if(items.begin(), items.end(),
                                         [](QGraphicsItem *item) { return dynamic_cast<NkChartShapeItem *>(item); });
         QCOMPARE(found == items.end() ? 0 : int(dynamic_cast<NkChartShapeItem *>(*found)->Shapes().size()), shapes);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QImage picture = viewer->Form().Chart1->grab().toImage();
         QVERIFY(hasColourNear(picture, QColor(255, 0, 0)) || type == 5);
         QVERIFY(!nkSaveScreenshot(viewer->Form().Chart1->grab(), u"grafik_%1"_s.arg(type)).isEmpty());
+    }
+
+    // The value axis spans both series (10 to 40 and 4 to 1), from 0 where
+    // shapes grow from it; every series draws all its points.
+    void everyShownSeriesIsDrawn_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("fromZero");
+        QTest::addColumn<bool>("runningSums");
+        QTest::newRow("Çizgi") << 0 << false << false;
+        QTest::newRow("Dikey Çubuk") << 1 << true << false;
+        QTest::newRow("Yatay Çubuk") << 2 << true << false;
+        QTest::newRow("Bölge") << 3 << true << false;
+        QTest::newRow("Nokta") << 4 << false << false;
+        QTest::newRow("Hızlı Çizgi") << 6 << false << false;
+        QTest::newRow("Ok") << 7 << true << false;
+        QTest::newRow("Gantt") << 8 << true << true;
+    }
+    void everyShownSeriesIsDrawn()
+    {
+        QFETCH(int, type);
+        QFETCH(bool, fromZero);
+        QFETCH(bool, runningSums);
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(type);
+        const NkChartData &data = viewer->Data();
+        QList<QValueAxis *> valueAxes;
+        for (QAbstractAxis *axis : viewer->Chart().axes())
+            if (auto *values = qobject_cast<QValueAxis *>(axis))
+                valueAxes << values;
+        QCOMPARE(valueAxes.size(), 1);
+        const QValueAxis &axis = *valueAxes.first();
+        for (const NkChartData::Series &series : data.SeriesList) {
+            double sum = 0;
+            for (const double value : series.Values) {
+                sum = runningSums ? sum + value : value;
+                QVERIFY2(axis.min() <= sum && sum <= axis.max(),
+                         qPrintable(u"%1 outside %2..%3"_s.arg(sum).arg(axis.min()).arg(axis.max())));
+            }
+        }
+        QVERIFY(!fromZero || axis.min() <= 0);
+        // a line or point chart starts near its lowest value, not at 10
+        QVERIFY(axis.min() <= 1);
+
+        const int labels = int(data.Labels.size());
+        int drawn = 0;
+        for (const QAbstractSeries *series : viewer->Chart().series())
+            for (const int count : pointCounts(series)) {
+                QCOMPARE(count, labels);
+                ++drawn;
+            }
+        QCOMPARE(drawn, 2);
+        // the second series (green) shows beside the first (red); the axes
+        // of the chart type before go first
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QImage picture = viewer->Form().Chart1->grab().toImage();
+        QVERIFY(hasColourNear(picture, QColor(255, 0, 0)));
+        QVERIFY(hasColourNear(picture, QColor(0, 255, 0)));
+    }
+
+    // Every option change rebuilds the series; the old ones go, lines under areas too.
+    void rebuildFreesTheOldSeries()
+    {
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(3);
+        QList<QPointer<QObject>> old;
+        for (QAbstractSeries *series : viewer->Chart().series()) {
+            old << series;
+            if (auto *area = qobject_cast<QAreaSeries *>(series))
+                old << area->upperSeries();
+        }
+        QCOMPARE(old.size(), 4);
+        viewer->Form().CheckBoxLegend->toggle();
+        for (const QPointer<QObject> &series : old)
+            QVERIFY(series.isNull());
+    }
+
+    void pieShowsEverySeries()
+    {
+        viewer->Form().ComboBoxGrafikTuru->setCurrentIndex(5);
+        QCOMPARE(viewer->Chart().series().size(), 2);
+        for (const QAbstractSeries *series : viewer->Chart().series())
+            QCOMPARE(pointCounts(series), QList<int>{4});
     }
 
     void chartTypeChangeKeepsTheTickedSeries()

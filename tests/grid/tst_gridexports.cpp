@@ -184,12 +184,71 @@ private Q_SLOTS:
         QTest::newRow("blank and markup") << u"A B<C>"_s << u"A_B_C_"_s;
         QTest::newRow("reserved prefix") << u"xmlAD"_s << u"_xmlAD"_s;
         QTest::newRow("dollar") << u"RDB$X"_s << u"RDB_X"_s;
+        QTest::newRow("superscript two") << u"M²"_s << u"M_"_s;
+        QTest::newRow("ordinal indicator first") << u"ªAD"_s << u"_AD"_s;
+        QTest::newRow("Turkish letters kept") << u"ŞUBE_ADI_ğüıöç"_s << u"ŞUBE_ADI_ğüıöç"_s;
+        QTest::newRow("Greek and Cyrillic kept") << u"ΣΥΝ_Сумма"_s << u"ΣΥΝ_Сумма"_s;
+        QTest::newRow("ligature") << u"ĳ"_s << u"_"_s;
+        QTest::newRow("outside the BMP") << u"A\U0001F600B"_s << u"A_B"_s;
+        QTest::newRow("dot first") << u".AD"_s << u"_.AD"_s;
+        QTest::newRow("empty") << QString() << u"_"_s;
     }
     void xmlNames()
     {
         QFETCH(QString, field);
         QFETCH(QString, element);
         QCOMPARE(NkGridExports::XmlElementName(field), element);
+    }
+
+    // Every character as a name of its own and inside one.
+    void everyElementNameParses()
+    {
+        QStringList refused;
+        for (char32_t c = 1; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            const QString character = QString::fromUcs4(&c, 1);
+            for (const QString &field : {character, u"A"_s + character + u"1"_s}) {
+                const QString name = NkGridExports::XmlElementName(field);
+                QXmlStreamReader xml(u"<%1>x</%1>"_s.arg(name));
+                while (!xml.atEnd())
+                    xml.readNext();
+                if (xml.hasError())
+                    refused << u"U+%1"_s.arg(quint32(c), 4, 16, QChar(u'0'));
+            }
+        }
+        QVERIFY2(refused.isEmpty(), qPrintable(refused.mid(0, 20).join(u' ')));
+    }
+
+    void xmlExportOfNamesOutsideAscii()
+    {
+        TNkMemoryData table;
+        table.CreateField(u"M²"_s, NkDataType::Float);
+        table.CreateField(u"ªAD"_s, NkDataType::String, 20);
+        table.CreateField(u"ŞUBE"_s, NkDataType::String, 20);
+        table.Open();
+        table.Append();
+        table.FieldByName(u"M²"_s).SetValue(12.5);
+        table.FieldByName(u"ªAD"_s).SetValue(u"Depo"_s);
+        table.FieldByName(u"ŞUBE"_s).SetValue(u"Merkez"_s);
+        table.Post();
+        NkDataSource source;
+        source.SetDataSet(&table);
+        TNKRXDBGrid grid;
+        grid.SetDataSource(&source);
+        QVERIFY(QDir().mkpath(f->tempFolder()));
+        QFile file(f->tempFolder() + u"names.xml"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(NkGridExports::Xml(grid));
+        file.close();
+        QString error;
+        const auto rows = xmlRows(file.fileName(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].size(), 3);
+        QCOMPARE(rows[0][0].first, u"M_"_s);
+        QCOMPARE(rows[0][1], (std::pair{u"_AD"_s, u"Depo"_s}));
+        QCOMPARE(rows[0][2], (std::pair{u"ŞUBE"_s, u"Merkez"_s}));
     }
 
     void cdataDropsWhatXmlCannotCarry()

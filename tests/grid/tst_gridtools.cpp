@@ -217,6 +217,24 @@ private Q_SLOTS:
         QCOMPARE(qint64(again->Veriler[0].Renk), colour);
     }
 
+    // The suite writes a system colour as a negative number; a redesign keeps it so.
+    void systemColourSurvivesARedesign()
+    {
+        {
+            NkNameValueFile file(f->tools.GrafikDosyaAdi(f->grid()));
+            file.startWith(u"[]"_s);
+            file.setValue(u"Kod"_s, u"Kod=SATIS.KOD,SATIS.TUTAR=1=-16777203,,[ANALIZGUN]=-1"_s);
+            file.save();
+        }
+        auto saved = report();
+        saved->RaporOku(u"Kod"_s);
+        QCOMPARE(saved->Veriler.size(), size_t(1));
+        QCOMPARE(saved->Veriler[0].Renk, 0xFF00000Du);
+        QCOMPARE(design(*saved, u"Kod"_s, u"SATIS.KOD"_s, -1), int(QDialog::Accepted));
+        const NkNameValueFile file(f->tools.GrafikDosyaAdi(f->grid()));
+        QCOMPARE(file.value(u"Kod"_s), u"Kod=SATIS.KOD,SATIS.TUTAR=1=-16777203,,[ANALIZGUN]=-1"_s);
+    }
+
     void analysisRowOnlyForDates()
     {
         auto rapor = report();

@@ -388,6 +388,25 @@ private Q_SLOTS:
         QVERIFY(!chooser.NkPopup1.Window());
     }
 
+    void columnChooserStaysOnTheScreen()
+    {
+        auto form = f->newForm();
+        TNKRXDBGrid &grid = form->NKRXDBGrid1;
+        grid.SetGenelCmp(&f->genel);
+        const QRect screen = form->screen()->geometry();
+        // the form hangs over the right edge, its grid just above the bottom
+        form->setGeometry(screen.right() - 80, screen.bottom() - 150, 400, 300);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::mouseClick(grid.IndicatorButton(), Qt::LeftButton, {}, QPoint(2, 2));
+        const QWidget *window = grid.ColumnChooser().NkPopup1.Window();
+        QVERIFY(window);
+        QVERIFY(grid.viewport()->mapToGlobal(QPoint(0, 0)).x() + window->width() > screen.right());
+        QVERIFY2(screen.contains(window->geometry()),
+                 qPrintable(u"%1,%2 %3x%4"_s.arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+        grid.ColumnChooser().NkPopup1.ClosePopup();
+    }
+
     void keys()
     {
         auto form = f->newForm();

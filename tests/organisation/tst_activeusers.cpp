@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTimer>
@@ -95,6 +96,38 @@ private Q_SLOTS:
             QCOMPARE(shown.at(i), unknownRow(i + 1));
         QVERIFY(f.dialogs->texts().isEmpty());
         QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_AktifKullanicilarF"_s).isEmpty());
+    }
+
+    // Titles and texts are not cut, and "#" stays narrow.
+    void columnsFitTheirTexts()
+    {
+        DataModuleFixture f;
+        f.start();
+        GatewayFixture g;
+        auto peer = g.loggedInPeer();
+        QVERIFY(peer);
+        QTRY_COMPARE(g.server().ClientCount(), 1);
+        TK_AktifKullanicilarF form(g.server(), [&] { return g.server().ClientCount() + 2; });
+        form.resize(640, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *list = form.findChild<QTreeWidget *>(u"ListView1"_s);
+        QCOMPARE(list->topLevelItemCount(), 3);
+        const QFontMetrics titleMetrics = list->header()->fontMetrics();
+        const QFontMetrics textMetrics = list->fontMetrics();
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString title = list->headerItem()->text(c);
+            QVERIFY2(list->columnWidth(c) >= titleMetrics.horizontalAdvance(title), qPrintable(title));
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QString text = list->topLevelItem(i)->text(c);
+                QVERIFY2(list->columnWidth(c) >= textMetrics.horizontalAdvance(text), qPrintable(text));
+            }
+        }
+        QCOMPARE(list->headerItem()->text(3), u"Bağlantı Zamanı"_s);
+        QCOMPARE(list->topLevelItem(1)->text(2), u"Bilinmeyen Kullanıcı"_s);
+        QVERIFY(list->columnWidth(0) < list->header()->defaultSectionSize() / 2);
+        QVERIFY(list->columnWidth(0) < list->columnWidth(1));
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_AktifKullanicilarF_columns"_s).isEmpty());
     }
 
     void refreshDropsAndRelistsClients()
