@@ -37,12 +37,6 @@ QString trueFalse(bool flag)
 
 } // namespace
 
-struct NkGatewayLogin::Identity
-{
-    bool known = false;
-    QString firstName, lastName, personelKodu;
-};
-
 struct NkGatewayLogin::UserLists
 {
     QString users, activeUsers, terminals;
@@ -84,64 +78,105 @@ NkGatewayStatement &NkGatewayLogin::statement(std::unique_ptr<NkGatewayStatement
 
 NkGatewayLoginResult NkGatewayLogin::LogIn(const QString &requestText, const NkGatewayLoginSettings &settings)
 {
-    using NkGatewayRequest::Item;
-    const QString userName = Item(requestText, u"USERNAME");
-    const QString password = Item(requestText, u"PASSWORD");
-    const QString clientId = Item(requestText, u"CLIENTID");
-    const QString program = Item(requestText, u"PROGRAM");
-    const QString exeName = Item(requestText, u"EXENAME");
-    const QString exeDirName = Item(requestText, u"EXEDIRNAME");
-    const QString setupFileName = Item(requestText, u"SETUPFILENAME");
+    NkGatewayLoginProgress progress = Request(requestText);
+    Identify(progress, settings);
+    RegisterTerminal(progress);
+    return Finish(std::move(progress), settings);
+}
 
-    NkGatewayLoginResult result;
-    Identity identity;
-    UserLists lists;
+template<typename Step> void NkGatewayLogin::step(NkGatewayLoginProgress &progress, Step work)
+{
+    if (progress.stopped())
+        return;
     try {
-        identity = identify(userName, password, settings);
-        if (!identity.known)
-            result.error = u" "_s + Text(u"Kullanıcı adı veya parolası yanlış."_s);
-        if (result.error.isEmpty() && !clientId.isEmpty())
-            registerTerminal(clientId, program);
+        work();
+    } catch (const NkError &error) {
+        // answered as a failed log-in; the caller logs the failure and closes
+        NkGatewayLoginResult &result = progress.result;
+        result.databaseFailure = nkExceptionClassName(error) + u": "_s + error.message();
+        result.error = error.message().isEmpty() ? nkExceptionClassName(error) : error.message();
+        result.logLines.clear();
+        progress.identity = {};
+    }
+}
+
+NkGatewayLoginProgress NkGatewayLogin::Request(const QString &requestText)
+{
+    using NkGatewayRequest::Item;
+    NkGatewayLoginProgress progress;
+    progress.requestText = requestText;
+    progress.userName = Item(requestText, u"USERNAME");
+    progress.password = Item(requestText, u"PASSWORD");
+    progress.clientId = Item(requestText, u"CLIENTID");
+    progress.program = Item(requestText, u"PROGRAM");
+    progress.exeName = Item(requestText, u"EXENAME");
+    progress.exeDirName = Item(requestText, u"EXEDIRNAME");
+    progress.setupFileName = Item(requestText, u"SETUPFILENAME");
+    return progress;
+}
+
+void NkGatewayLogin::Identify(NkGatewayLoginProgress &progress, const NkGatewayLoginSettings &settings)
+{
+    step(progress, [&] {
+        progress.identity = identify(progress.userName, progress.password, settings);
+        if (!progress.identity.known)
+            progress.result.error = u" "_s + Text(u"Kullanıcı adı veya parolası yanlış."_s);
+    });
+}
+
+bool NkGatewayLogin::LacksTerminal(const NkGatewayLoginProgress &progress) const
+{
+    return progress.wantsTerminal() && m_terminals && m_terminals->Active()
+        && !m_terminals->Locate(u"CLIENTID;PROGRAM"_s, {progress.clientId, progress.program});
+}
+
+void NkGatewayLogin::RegisterTerminal(NkGatewayLoginProgress &progress)
+{
+    if (progress.wantsTerminal())
+        step(progress, [&] { registerTerminal(progress.clientId, progress.program); });
+}
+
+NkGatewayLoginResult NkGatewayLogin::Finish(NkGatewayLoginProgress progress, const NkGatewayLoginSettings &settings)
+{
+    NkGatewayLoginResult &result = progress.result;
+    NkGatewayIdentity &identity = progress.identity;
+    UserLists lists;
+    step(progress, [&] {
         if (m_options.offlineCheck && settings.offlineMode
-            && !nkOfflineAllowedProgram(nkFileNamePart(exeName).toLower()))
+            && !nkOfflineAllowedProgram(nkFileNamePart(progress.exeName).toLower()))
             result.error = Text(u"Offline modda iken bu programı kullanamazsınız."_s);
-        if (userName != settings.dbUserName && result.error.isEmpty()
-            && !TerminalYetkiKontrol(clientId, identity.personelKodu)) {
+        if (progress.userName != settings.dbUserName && result.error.isEmpty()
+            && !TerminalYetkiKontrol(progress.clientId, identity.personelKodu)) {
             result.error = Text(u"Bu terminalden programa bağlanmak için yetkiniz yok."_s);
             result.logLines << NkGatewayLogLine{Text(u"Personel yetkili olmadığı bir terminalden bağlanmaya çalıştı."_s)}
                             << NkGatewayLogLine{Text(u"Bağlanmaya çalışan Personel : "_s) + identity.firstName + u" "_s
-                                                + identity.lastName + u", Client ID :  "_s + clientId};
+                                                + identity.lastName + u", Client ID :  "_s + progress.clientId};
             identity.firstName.clear();
         }
         if (result.error.isEmpty())
             lists = userLists();
-    } catch (const NkError &error) {
-        // answered as a failed log-in; the caller logs the failure and closes
-        result.databaseFailure = nkExceptionClassName(error) + u": "_s + error.message();
-        result.error = error.message().isEmpty() ? nkExceptionClassName(error) : error.message();
-        result.logLines.clear();
-        identity = {};
-        lists = {};
-    }
+    });
 
     result.succeeded = result.error.isEmpty();
     if (result.succeeded) {
-        result.userName = userName;
+        result.userName = progress.userName;
         result.displayName = identity.firstName + u" "_s + identity.lastName;
-        result.clientId = clientId;
-        result.program = program;
-        result.exeName = exeName;
+        result.clientId = progress.clientId;
+        result.program = progress.program;
+        result.exeName = progress.exeName;
         result.personelKodu = identity.personelKodu;
     }
-    const QString surum = GerekliSurum(settings.suiteFolder, exeDirName, exeName);
-    const QString setup = m_options.fullReply ? setupFile(setupFileName, surum, settings.suiteFolder) : QString();
+    const QString surum = GerekliSurum(settings.suiteFolder, progress.exeDirName, progress.exeName);
+    const QString setup =
+        m_options.fullReply ? setupFile(progress.setupFileName, surum, settings.suiteFolder) : QString();
     result.reply = reply(result, identity.firstName, identity.lastName, lists, surum, setup, settings);
     if (result.succeeded) {
-        result.logLines << NkGatewayLogLine{Text(u"Kullanıcı Adı : "_s) + userName + u" ("_s + identity.firstName
-                                                + u" "_s + identity.lastName + u"-"_s + program + u")"_s,
+        result.logLines << NkGatewayLogLine{Text(u"Kullanıcı Adı : "_s) + progress.userName + u" ("_s
+                                                + identity.firstName + u" "_s + identity.lastName + u"-"_s
+                                                + progress.program + u")"_s,
                                             true};
     }
-    return result;
+    return std::move(result);
 }
 
 NkGatewayLoginResult NkGatewayLogin::Refuse(const QString &requestText, const QString &error,
@@ -156,10 +191,10 @@ NkGatewayLoginResult NkGatewayLogin::Refuse(const QString &requestText, const QS
     return result;
 }
 
-NkGatewayLogin::Identity NkGatewayLogin::identify(const QString &userName, const QString &password,
+NkGatewayIdentity NkGatewayLogin::identify(const QString &userName, const QString &password,
                                                   const NkGatewayLoginSettings &settings)
 {
-    Identity identity;
+    NkGatewayIdentity identity;
     // an empty name is nobody, even where the administrator's name is empty
     // (operating-system authentication)
     if (userName.isEmpty())

@@ -86,6 +86,29 @@ struct NkGatewayLoginResult
     QString databaseFailure;
 };
 
+// Who a log-in named, as the company database knows them.
+struct NkGatewayIdentity
+{
+    bool known = false;
+    QString firstName, lastName, personelKodu;
+};
+
+// A log-in on its way through its steps: the request, who it named and what
+// the result holds so far. The steps may run on different connections (and
+// threads): the terminal registration on the company connection, the reads
+// on any connection to the same database.
+struct NkGatewayLoginProgress
+{
+    QString requestText;
+    QString userName, password, clientId, program, exeName, exeDirName, setupFileName;
+    NkGatewayIdentity identity;
+    NkGatewayLoginResult result;
+    // A database error stopped it (result.databaseFailure): no further reads.
+    bool stopped() const { return !result.databaseFailure.isEmpty(); }
+    // Identified, and naming a terminal the registration may have to add.
+    bool wantsTerminal() const { return !stopped() && result.error.isEmpty() && !clientId.isEmpty(); }
+};
+
 // The log-in of a gateway request: identity, terminal registration, offline
 // and terminal checks, the lowest program version and the reply. Works on the
 // given company connection on the calling thread only; PERSONEL lookups use
@@ -103,8 +126,17 @@ public:
     const NkGatewayLoginOptions &options() const { return m_options; }
 
     // The log-in of a normalised request text. Never raises for a database
-    // error: it is answered (see databaseFailure).
+    // error: it is answered (see databaseFailure). Its steps in order:
+    // Request, Identify, RegisterTerminal, Finish; none of them raises either.
     NkGatewayLoginResult LogIn(const QString &requestText, const NkGatewayLoginSettings &settings);
+    // The request's items, nothing checked yet.
+    static NkGatewayLoginProgress Request(const QString &requestText);
+    void Identify(NkGatewayLoginProgress &progress, const NkGatewayLoginSettings &settings);
+    // Whether the terminal list lacks the request's terminal (read on the
+    // terminal list's thread).
+    bool LacksTerminal(const NkGatewayLoginProgress &progress) const;
+    void RegisterTerminal(NkGatewayLoginProgress &progress);
+    NkGatewayLoginResult Finish(NkGatewayLoginProgress progress, const NkGatewayLoginSettings &settings);
     // The failed reply to a log-in that cannot be checked (no company
     // connection yet): SERVER_ERROR the error, no lists; no database is used.
     NkGatewayLoginResult Refuse(const QString &requestText, const QString &error,
@@ -125,9 +157,10 @@ public:
     QString Text(const QString &turkish) const;
 
 private:
-    struct Identity;
     struct UserLists;
-    Identity identify(const QString &userName, const QString &password, const NkGatewayLoginSettings &settings);
+    // Runs a step, turning a database error into the failed reply's values.
+    template<typename Step> void step(NkGatewayLoginProgress &progress, Step work);
+    NkGatewayIdentity identify(const QString &userName, const QString &password, const NkGatewayLoginSettings &settings);
     void registerTerminal(const QString &clientId, const QString &program);
     UserLists userLists();
     // Every user name and the active ones, each "|"-joined.

@@ -6,6 +6,7 @@
 #include "core/text/NkTextEncodings.h"
 #include "gateway/NkExceptionClassName.h"
 #include "gateway/NkGatewayHost.h"
+#include "gateway/NkGatewayLoginPool.h"
 #include "gateway/NkGatewayRequest.h"
 #include "gateway/TTcpSrvClient.h"
 
@@ -26,6 +27,18 @@ const QString MobileApplication = u"PFieldApp7.exe"_s;
 NkGatewayServer::NkGatewayServer(NkGatewayHost &host, NkGatewayLoginOptions options, QObject *parent)
     : QObject(parent), m_host(host), m_options(std::move(options)), m_server(new QTcpServer(this))
 {
+    NkGatewayLoginPool::Steps steps;
+    steps.lacksTerminal = [this](const NkGatewayLoginProgress &progress) {
+        NkGatewayLogin *gatewayLogin = login();
+        return gatewayLogin && gatewayLogin->LacksTerminal(progress);
+    };
+    steps.registerTerminal = [this](NkGatewayLoginProgress &progress) {
+        if (NkGatewayLogin *gatewayLogin = login())
+            gatewayLogin->RegisterTerminal(progress);
+    };
+    steps.answer = [this](TTcpSrvClient &client, const NkGatewayLoginResult &result) { answerLogIn(client, result); };
+    steps.fail = [this](TTcpSrvClient &client, const QString &failure) { TCPIstemciHatasi(client, failure); };
+    m_loginPool = new NkGatewayLoginPool(m_options, std::move(steps), this);
     m_server->setListenBacklogSize(ListenBacklog);
     connect(m_server, &QTcpServer::newConnection, this, &NkGatewayServer::acceptPending);
     connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
@@ -211,7 +224,11 @@ void NkGatewayServer::logIn(TTcpSrvClient &client, const QString &requestText)
     NkGatewayLogin *gatewayLogin = login();
     if (!gatewayLogin)
         throw NkError(u"No company connection"_s);
-    const NkGatewayLoginResult result = gatewayLogin->LogIn(requestText, m_host.GatewayLoginSettings());
+    m_loginPool->LogIn(client, requestText, *m_host.GatewayDatabase(), m_host.GatewayLoginSettings());
+}
+
+void NkGatewayServer::answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result)
+{
     if (result.succeeded) {
         client.UserName = result.userName;
         client.DisplayName = result.displayName;

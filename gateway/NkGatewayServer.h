@@ -8,13 +8,15 @@
 #include <memory>
 
 class NkGatewayHost;
+class NkGatewayLoginPool;
 class QTcpServer;
 class TTcpSrvClient;
 
 // The client gateway: a TCP server on the main thread whose connections send
 // enciphered CR LF lines; each complete line is one request (log-in, event,
 // offline commands, address query, keep-alive, log-in SMS). Nothing is sent
-// to a client before it speaks.
+// to a client before it speaks. The log-ins' database reads run on workers
+// with connections of their own; a client's requests are answered in order.
 class NkGatewayServer : public QObject
 {
     Q_OBJECT
@@ -72,6 +74,7 @@ private:
     void acceptPending();
     void forget(TTcpSrvClient *client);
     void logIn(TTcpSrvClient &client, const QString &requestText);
+    void answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result);
     void deleteFetchedPackage(const QString &requestText);
 
     NkGatewayHost &m_host;
@@ -79,6 +82,7 @@ private:
     QTcpServer *m_server;
     QList<TTcpSrvClient *> m_clients;
     std::unique_ptr<NkGatewayLogin> m_login;
+    NkGatewayLoginPool *m_loginPool;
     TNkAdConnection *m_loginDatabase = nullptr;
     QString m_key;
     qsizetype m_maxLineBytes = DefaultMaxLineBytes;

@@ -24,8 +24,10 @@ TTcpSrvClient::TTcpSrvClient(QTcpSocket *socket, qsizetype maxLineBytes, QObject
     m_socket->setParent(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &TTcpSrvClient::readAvailable);
     connect(m_socket, &QTcpSocket::disconnected, this, [this] {
-        m_closing = true;
-        Q_EMIT Closed(this);
+        m_peerLeft = true;
+        // lines still waiting are served first, unless we closed it ourselves
+        if (!m_held || m_closing)
+            peerLeft();
     });
 }
 
@@ -63,7 +65,7 @@ QString TTcpSrvClient::LocalPort() const
 
 void TTcpSrvClient::SendBytes(const QByteArray &bytes)
 {
-    if (m_closing)
+    if (m_closing || m_peerLeft)
         return;
     m_socket->write(bytes);
     // out now rather than when the loop comes round: the program waits for it
@@ -84,16 +86,46 @@ void TTcpSrvClient::Abort()
     m_socket->abort();
 }
 
+void TTcpSrvClient::peerLeft()
+{
+    if (m_toldClosed)
+        return;
+    m_toldClosed = true;
+    m_closing = true;
+    Q_EMIT Closed(this);
+}
+
+void TTcpSrvClient::Hold()
+{
+    m_held = true;
+}
+
+void TTcpSrvClient::Release()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    readAvailable();
+    if (!m_held && m_peerLeft)
+        peerLeft();
+}
+
+void TTcpSrvClient::deliverWaiting()
+{
+    while (!m_waiting.isEmpty() && !m_held && !m_closing) {
+        ReceivedLine = platform::fromCodePage1254(m_waiting.takeFirst());
+        Q_EMIT LineReceived(this);
+    }
+}
+
 void TTcpSrvClient::readAvailable()
 {
-    while (!m_closing && m_socket->bytesAvailable() > 0) {
-        const QByteArray piece = m_socket->read(ReadPiece);
-        for (const QByteArray &line : m_framer.feed(piece)) {
-            ReceivedLine = platform::fromCodePage1254(line);
-            Q_EMIT LineReceived(this);
-            if (m_closing)
-                return;
-        }
+    deliverWaiting();
+    while (!m_closing && !m_held && m_socket->bytesAvailable() > 0) {
+        m_waiting += m_framer.feed(m_socket->read(ReadPiece));
+        deliverWaiting();
+        if (m_closing)
+            return;
         if (m_framer.overLimit()) {
             Q_EMIT LineLimitExceeded(this);
             return;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -47,6 +48,13 @@ public:
     void Abort();
     bool Closing() const { return m_closing; }
 
+    // While held, complete lines wait in order and nothing more is read: the
+    // client's next line is served only once the answer to this one is out.
+    // Released, the waiting lines are delivered, and a peer that left
+    // meanwhile is told of (Closed) once they are.
+    void Hold();
+    void Release();
+
 Q_SIGNALS:
     void LineReceived(TTcpSrvClient *client);
     void LineLimitExceeded(TTcpSrvClient *client);
@@ -54,8 +62,14 @@ Q_SIGNALS:
 
 private:
     void readAvailable();
+    void deliverWaiting();
+    void peerLeft();
 
     QTcpSocket *m_socket;
     NkGatewayLineFramer m_framer;
+    QList<QByteArray> m_waiting;
     bool m_closing = false;
+    bool m_held = false;
+    bool m_peerLeft = false;
+    bool m_toldClosed = false;
 };

@@ -11,6 +11,7 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/sql/NkKeySql.h"
 #include "gateway/NkExceptionClassName.h"
+#include "gateway/NkGatewayLoginPool.h"
 #include "gateway/NkGatewayRequest.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
@@ -57,6 +58,12 @@ TPelmarControlPanel7::TPelmarControlPanel7(QObject *parent)
     Timer1.setInterval(5000);
     Timer1.setSingleShot(false);
     m_login = std::make_unique<NkGatewayLogin>(LoginOptions(), Sirket_DB, &ClientAccess_Ds);
+    NkGatewayLoginPool::Steps steps;
+    steps.lacksTerminal = [this](const NkGatewayLoginProgress &progress) { return m_login->LacksTerminal(progress); };
+    steps.registerTerminal = [this](NkGatewayLoginProgress &progress) { m_login->RegisterTerminal(progress); };
+    steps.answer = [this](TTcpSrvClient &client, const NkGatewayLoginResult &result) { answerLogIn(client, result); };
+    steps.fail = [this](TTcpSrvClient &client, const QString &failure) { TCPIstemciHatasi(client, failure); };
+    m_loginPool = new NkGatewayLoginPool(LoginOptions(), std::move(steps), this);
     connect(&Timer1, &QTimer::timeout, this, &TPelmarControlPanel7::Timer1Timer);
     WSocketServer1->setListenBacklogSize(5);
     connect(WSocketServer1, &QTcpServer::newConnection, this, &TPelmarControlPanel7::WSocketServer1ClientConnect);
@@ -309,10 +316,14 @@ void TPelmarControlPanel7::TCPIstekIsle(TTcpSrvClient &client)
     if (nkGatewayRule(text) != NkGatewayRule::Login)
         return;
     const NkGatewayLoginSettings settings = GatewayLoginSettings();
-    const NkGatewayLoginResult result
-        = Sirket_DB.Connected()
-              ? m_login->LogIn(text, settings)
-              : m_login->Refuse(text, u"Şirket veritabanına henüz bağlanılamadı."_s, settings);
+    if (Sirket_DB.Connected())
+        m_loginPool->LogIn(client, text, Sirket_DB, settings);
+    else
+        answerLogIn(client, m_login->Refuse(text, u"Şirket veritabanına henüz bağlanılamadı."_s, settings));
+}
+
+void TPelmarControlPanel7::answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result)
+{
     if (result.succeeded) {
         client.UserName = result.userName;
         client.DisplayName = result.displayName;

@@ -10,13 +10,15 @@
 #include <QObject>
 #include <QTimer>
 
+class NkGatewayLoginPool;
 class QTcpServer;
 class TTcpSrvClient;
 
 // The service program's module: reads the main program's service settings,
 // connects to the company database on its timer and answers the gateway's
-// log-in on a port of its own. Everything runs on the one event loop, so
-// connection attempts and log-ins never overlap.
+// log-in on a port of its own. Connection attempts, the sockets and the
+// terminal list run on the one event loop; the log-ins' reads run on workers
+// with connections of their own.
 class TPelmarControlPanel7 : public QObject
 {
     Q_OBJECT
@@ -80,12 +82,14 @@ private:
     void WSocketServer1ClientConnect();
     void TCPSatirGeldi(TTcpSrvClient &client);
     void TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure);
+    void answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result);
     void ClientAccess_DsBeforePost(NkDataSet &dataSet);
 
     NkServiceLog m_log;
     NkServiceConfig m_ayarlar;
     NkProgramKurulu m_kurulu;
     std::unique_ptr<NkGatewayLogin> m_login;
+    NkGatewayLoginPool *m_loginPool = nullptr;
     int m_attempts = 0;
     int m_exitCode = 0;
     bool m_stopped = false;

@@ -6,8 +6,11 @@
 //  (c) 1,000 posts into the 100,000 fetched rows ordered by a client-side index
 //      on ADI, with a grid model attached, against the same posts (same row
 //      numbers, same values) without the index.
-// Ratios are reference time divided by ours (higher is better); the last line,
-// dataset_ratio, is the lower of fetch_ratio and apply_ratio.
+// Ratios are reference time divided by ours (higher is better): the fetch and
+// the posts take each side's best round; apply_ratio is the median of the
+// rounds' own ratios, the two sides of a round run back to back, so that a
+// busy moment of the machine weighs on both. The last line, dataset_ratio, is
+// the lower of fetch_ratio and apply_ratio.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
 #include "core/db/NkAdConnection.h"
@@ -32,7 +35,7 @@ namespace {
 constexpr int Rows = 100000;
 constexpr int Edits = 10000;
 constexpr int Posts = 1000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 QTextStream out(stdout);
 
@@ -184,20 +187,25 @@ int main(int argc, char **argv)
     // best of a few rounds, the two sides taking turns
     double plainFetchTime = 1e9, dataSetFetchTime = 1e9, plainApplyTime = 1e9, dataSetApplyTime = 1e9;
     double plainPostTime = 1e9, indexedPostTime = 1e9;
+    std::vector<double> applyRatios;
     for (int round = 0; round < Rounds; ++round) {
         plainFetchTime = std::min(plainFetchTime, plainFetch(*connection));
         dataSetFetchTime = std::min(dataSetFetchTime, datasetFetch(*connection));
-        plainApplyTime = std::min(plainApplyTime, plainApply(*connection, round));
-        dataSetApplyTime = std::min(dataSetApplyTime, datasetApply(*connection, round));
+        const double plainApplyRound = plainApply(*connection, round);
+        const double dataSetApplyRound = datasetApply(*connection, round);
+        applyRatios.push_back(plainApplyRound / dataSetApplyRound);
+        plainApplyTime = std::min(plainApplyTime, plainApplyRound);
+        dataSetApplyTime = std::min(dataSetApplyTime, dataSetApplyRound);
         plainPostTime = std::min(plainPostTime, posts(*connection, QString()));
         indexedPostTime = std::min(indexedPostTime, posts(*connection, u"ADI"_s));
     }
     const double fetchRatio = plainFetchTime / dataSetFetchTime;
-    const double applyRatio = plainApplyTime / dataSetApplyTime;
+    std::ranges::nth_element(applyRatios, applyRatios.begin() + Rounds / 2);
+    const double applyRatio = applyRatios[Rounds / 2];
     out << "rows=" << Rows << " edits=" << Edits << " posts=" << Posts << " rounds=" << Rounds << '\n';
     out << "fetch reference: QSqlQuery rows kept in std::vector<std::vector<QVariant>>\n";
     out << "fetch_plain_s=" << plainFetchTime << " fetch_dataset_s=" << dataSetFetchTime << '\n';
-    out << "apply_plain_s=" << plainApplyTime << " apply_dataset_s=" << dataSetApplyTime << '\n';
+    out << "apply_plain_best_s=" << plainApplyTime << " apply_dataset_best_s=" << dataSetApplyTime << '\n';
     out << "post_plain_s=" << plainPostTime << " post_indexed_s=" << indexedPostTime << '\n';
     out << "fetch_ratio=" << fetchRatio << '\n';
     out << "apply_ratio=" << applyRatio << '\n';

@@ -1,9 +1,11 @@
 // Gateway log-ins under load: 64 programs, each on a thread of its own, log in
 // over loopback sockets in a closed loop (next line once the reply is in),
-// while the gateway serves all of them on one thread against the company
-// database. References in the same run: the floor of this work, the same
-// log-in statements run back to back on one prepared connection in one
-// thread; and a bare QTcpServer echoing the same lines (the sockets alone).
+// while the gateway serves their sockets on one thread and their log-ins on
+// its workers against the company database. References in the same run: the
+// floor of this work, the same log-in statements run back to back on one
+// prepared connection in one thread; and a bare QTcpServer echoing the same
+// lines (the sockets alone). A flood follows: 200 connections at once, every
+// tenth sending garbage, the others a few log-ins each.
 // Ratio: our log-ins per second divided by the statements' floor.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR; without them the run is skipped. The database is made
@@ -28,6 +30,7 @@
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <latch>
 #include <vector>
 
@@ -37,6 +40,8 @@ namespace {
 
 constexpr int Clients = 64;
 constexpr int LoginsPerClient = 40;
+constexpr int FloodClients = 200;
+constexpr int FloodLoginsPerClient = 5;
 constexpr int ReferenceLogins = Clients * LoginsPerClient;
 constexpr int WaitMs = 30'000;
 constexpr int Rounds = 3;
@@ -88,11 +93,21 @@ public:
     int logLines = 0;
 };
 
+// What one client of a run sends: the line and how often, and whether it
+// expects an answer.
+struct ClientLine
+{
+    QByteArray line;
+    int times;
+    bool answered;
+};
+
 // Clients on threads of their own in a closed loop against a server on this
 // thread; each keeps its latencies. The main thread's loop serves meanwhile.
-Figures runClients(quint16 port, const QByteArray &line, const char *expectedStart)
+Figures runClients(quint16 port, int clients, const std::function<ClientLine(int)> &lineOf,
+                   const char *expectedStart)
 {
-    std::vector<std::vector<qint64>> latencies(Clients);
+    std::vector<std::vector<qint64>> latencies(clients);
     std::atomic<int> failures = 0;
     std::atomic<int> connected = 0;
     std::atomic<int> done = 0;
@@ -100,8 +115,9 @@ Figures runClients(quint16 port, const QByteArray &line, const char *expectedSta
     // kernel retry the others' connects, which is no part of serving
     std::latch start(1);
     std::vector<QThread *> threads;
-    for (int c = 0; c < Clients; ++c) {
+    for (int c = 0; c < clients; ++c) {
         threads.push_back(QThread::create([&, c] {
+            const ClientLine own = lineOf(c);
             QTcpSocket socket;
             socket.connectToHost(u"127.0.0.1"_s, port);
             const bool ok = socket.waitForConnected(WaitMs);
@@ -113,9 +129,13 @@ Figures runClients(quint16 port, const QByteArray &line, const char *expectedSta
                 return;
             }
             QElapsedTimer timer;
-            for (int i = 0; i < LoginsPerClient; ++i) {
+            for (int i = 0; i < own.times; ++i) {
                 timer.start();
-                socket.write(line);
+                socket.write(own.line);
+                if (!own.answered) {
+                    socket.waitForBytesWritten(WaitMs);
+                    continue;
+                }
                 while (!socket.canReadLine() && socket.waitForReadyRead(WaitMs)) {
                 }
                 const QByteArray reply = socket.readLine();
@@ -123,7 +143,7 @@ Figures runClients(quint16 port, const QByteArray &line, const char *expectedSta
                 const bool answered = expectedStart
                     ? NkLineCipher::decipher(QString::fromLatin1(reply.trimmed()), NkLineCipher::protocolKey())
                           .startsWith(QLatin1StringView(expectedStart))
-                    : reply == line;
+                    : reply == own.line;
                 if (!answered)
                     ++failures;
             }
@@ -131,12 +151,12 @@ Figures runClients(quint16 port, const QByteArray &line, const char *expectedSta
         }));
         threads.back()->start();
     }
-    while (connected < Clients)
+    while (connected < clients)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QElapsedTimer elapsed;
     elapsed.start();
     start.count_down();
-    while (done < Clients)
+    while (done < clients)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const qint64 elapsedNs = elapsed.nsecsElapsed();
     for (QThread *thread : threads) {
@@ -207,7 +227,8 @@ Figures echoFloor(const QByteArray &line)
             });
         }
     });
-    return runClients(server.serverPort(), line, nullptr);
+    return runClients(server.serverPort(), Clients, [&](int) { return ClientLine{line, LoginsPerClient, true}; },
+                      nullptr);
 }
 
 } // namespace
@@ -257,12 +278,24 @@ int main(int argc, char **argv)
     Figures floor, ours;
     for (int round = 0; round < Rounds; ++round) {
         floor = better(floor, statementsFloor(*connection, password));
-        ours = better(ours, runClients(gateway.serverPort(), line, "SERVER_DBTYPE="));
+        ours = better(ours, runClients(
+                                gateway.serverPort(), Clients,
+                                [&](int) { return ClientLine{line, LoginsPerClient, true}; }, "SERVER_DBTYPE="));
     }
     const Figures echo = echoFloor(line);
+    const QByteArray garbage = QByteArray("\x00\xff garbage \r\n\b\t", 17) + QByteArray(300, '%') + "\r\n";
+    const Figures flood = runClients(
+        gateway.serverPort(), FloodClients,
+        [&](int c) {
+            return c % 10 == 0 ? ClientLine{garbage, FloodLoginsPerClient, false}
+                               : ClientLine{line, FloodLoginsPerClient, true};
+        },
+        "SERVER_DBTYPE=");
     print("reference, log-in statements on one prepared connection", floor);
     print("reference, bare echo server", echo);
     print("gateway", ours);
+    out << "flood, " << FloodClients << " connections, a tenth sending garbage: p50 " << flood.p50Ms << " ms, p99 "
+        << flood.p99Ms << " ms\n";
     out << "gateway_ratio=" << ours.perSecond / floor.perSecond << "\n";
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "core/db/NkSqlTrace.h"
 #include "platform/FirebirdHandles.h"
 #include "platform/FirebirdReadCommitted.h"
+#include "platform/FirebirdScalarStatement.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -157,6 +158,7 @@ void TNkAdConnection::Open()
 {
     if (Connected())
         return;
+    m_scalarStatements.clear();
     QSqlDatabase db = Database();
     const QString password = m_params.Value(u"Password"_s);
     nkTraceMaskSecret(password);
@@ -192,6 +194,7 @@ void TNkAdConnection::Open()
 void TNkAdConnection::Close()
 {
     QStringList failures;
+    m_scalarStatements.clear();
     if (Connected()) {
         if (BeforeDisconnect && !m_lost)
             BeforeDisconnect(*this);
@@ -357,6 +360,40 @@ void TNkAdConnection::ExecuteDirect(const QString &sql)
         ReportError(message);
         throw NkDbError(message, sql, query.lastError().nativeErrorCode());
     }
+}
+
+platform::FirebirdScalarStatement &TNkAdConnection::scalarStatement(const QString &sql)
+{
+    std::unique_ptr<platform::FirebirdScalarStatement> &slot = m_scalarStatements[sql];
+    if (!slot)
+        slot = std::make_unique<platform::FirebirdScalarStatement>(
+            Database().driver()->handle().value<unsigned int>(), sql.toUtf8());
+    return *slot;
+}
+
+std::optional<qint64> TNkAdConnection::ReadInteger(const QString &sql)
+{
+    if (!Connected())
+        Open();
+    if (usesFirebirdClient()) {
+        const platform::FirebirdScalarStatement::Answer answer =
+            scalarStatement(sql).Run(m_inTransaction ? m_firebirdTransaction : 0);
+        if (!answer.error.isEmpty()) {
+            ReportError(answer.error);
+            throw NkDbError(answer.error, sql, answer.nativeCode);
+        }
+        return answer.value;
+    }
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        const QString message = query.lastError().text();
+        ReportError(message);
+        throw NkDbError(message, sql, query.lastError().nativeErrorCode());
+    }
+    bool whole = false;
+    const qint64 value = query.next() ? query.value(0).toLongLong(&whole) : 0;
+    return whole ? std::optional<qint64>(value) : std::nullopt;
 }
 
 void TNkAdConnection::ReportError(const QString &message)

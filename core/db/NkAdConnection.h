@@ -6,8 +6,14 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 
 class QThread;
+namespace platform {
+class FirebirdScalarStatement;
+}
 
 // Connection parameters by name, matched without regard to case
 // ("Database", "Server", "Port", "User_Name", "Password", "CharacterSet", "OSAuthent").
@@ -74,6 +80,12 @@ public:
 
     // Runs one statement as it stands (no translation, no parameters).
     void ExecuteDirect(const QString &sql);
+    // Runs a statement as it stands that answers one whole number (none for no
+    // row or a null), in the default transaction when one is open, else
+    // committing on its own. On Firebird it is prepared once per attachment and
+    // text: statements run thousands of times (key draws) cost far less so.
+    // Raises NkDbError.
+    std::optional<qint64> ReadInteger(const QString &sql);
 
     // Called with the message of every database error raised on this connection,
     // before the error is thrown (the data module decides whether it is lost).
@@ -99,6 +111,7 @@ private:
     void requireDatabase(const char *operation);
     void requireOwnThread() const;
     bool usesFirebirdClient() const;
+    platform::FirebirdScalarStatement &scalarStatement(const QString &sql);
     void removeDatabase();
     // Ends the transaction whose commit failed; the rollback's failure, if any.
     QString rollbackRefusedCommit(QSqlDatabase &db);
@@ -114,4 +127,6 @@ private:
     unsigned int m_firebirdTransaction = 0;
     // Qt hands a connection's database only to the thread that added it.
     mutable QThread *m_ownerThread = nullptr;
+    // Prepared on the present attachment, freed before it is detached.
+    std::map<QString, std::unique_ptr<platform::FirebirdScalarStatement>> m_scalarStatements;
 };

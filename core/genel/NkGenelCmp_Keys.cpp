@@ -7,12 +7,14 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkParams.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/sql/NkKeySql.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlIdentifiers.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,11 +48,28 @@ void checkDraw(const TNkAdConnection *connection, const QString &generatorName)
     nkRequirePlainIdentifier(generatorName, u"üreteç adı"_s);
 }
 
+qint64 drawnKey(const std::optional<qint64> &value, const QString &generatorName)
+{
+    if (!value)
+        throw NkError(u"The generator %1 gave no value"_s.arg(generatorName));
+    return *value;
+}
+
+// The statement as it stands, traced, prepared once per connection and text.
+qint64 drawPrepared(TNkAdConnection *connection, const QString &sql, const QString &generatorName)
+{
+    nkTraceStatement(sql, NkParams());
+    return drawnKey(connection->ReadInteger(sql), generatorName);
+}
+
 // A generator stands outside transactions, so the draw needs no commit.
 qint64 drawFromGenerator(TNkAdConnection *connection, qint64 step, const QString &generatorName)
 {
     checkDraw(connection, generatorName);
-    return keyValue(nkReadScalar(connection, nkGeneratorSql(generatorName, step)), generatorName);
+    if (!connection->Connected())
+        connection->Open();
+    return drawPrepared(connection, TNkAdQuery::TranslateText(connection, nkGeneratorSql(generatorName, step)),
+                        generatorName);
 }
 
 // SQL Server's answer when a lock time-out expires.
@@ -87,7 +106,7 @@ qint64 drawFromGenIdt(TNkGenelCmp &genel, TNkAdConnection *connection, qint64 st
 qint64 drawFromNativeGenerator(TNkAdConnection *connection, qint64 step, const QString &generatorName)
 {
     checkDraw(connection, generatorName);
-    return keyValue(nkReadScalarDirect(connection, nkGeneratorSql(generatorName, step)), generatorName);
+    return drawPrepared(connection, nkGeneratorSql(generatorName, step), generatorName);
 }
 
 } // namespace

@@ -106,6 +106,26 @@ private Q_SLOTS:
         QCOMPARE(m_fixture->host().handOffs, handOff.isEmpty() ? QStringList() : QStringList{handOff});
     }
 
+    // Lines sent at once behind log-ins are served only once each log-in is
+    // answered: a keep-alive after a failed log-in goes unanswered, one after
+    // a good log-in is answered after it, and a hand-off sees the user.
+    void servesLinesBehindALogInInOrder()
+    {
+        GatewayPeer peer(m_fixture->port());
+        QByteArray lines;
+        for (const QString &text : {GatewayFixture::loginLine(u"ali"_s, u"X"_s), u"PING."_s,
+                                    GatewayFixture::loginLine(u"ali"_s, parola()), u"PING."_s,
+                                    u"SENDLOGINSMS"_s, GatewayFixture::loginLine(u"can"_s, parola()), u"PING."_s})
+            lines += NkLineCipher::encipher(text, NkLineCipher::protocolKey()).toLatin1() + "\r\n";
+        peer.sendRaw(lines);
+        QVERIFY(!replyItem(peer.reply(), u"SERVER_ERROR"_s).isEmpty());
+        QCOMPARE(replyItem(peer.reply(), u"SERVER_KULLANICIADI"_s), u"Ali"_s);
+        QCOMPARE(peer.reply(), Pong);
+        QCOMPARE(replyItem(peer.reply(), u"SERVER_KULLANICIADI"_s), u"Can"_s);
+        QCOMPARE(peer.reply(), Pong);
+        QCOMPARE(m_fixture->host().handOffs, QStringList{u"sms ali 0"_s});
+    }
+
     // A failed log-in on a connection forgets the earlier one.
     void failedLoginForgetsTheUser()
     {

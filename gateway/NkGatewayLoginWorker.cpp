@@ -1,0 +1,59 @@
+#include "gateway/NkGatewayLoginWorker.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "gateway/NkExceptionClassName.h"
+
+using namespace Qt::StringLiterals;
+
+NkGatewayLoginWorker::NkGatewayLoginWorker(NkGatewayLoginOptions options) : m_options(std::move(options)) {}
+
+// The connection is closed here, on the worker's thread, which owns it.
+NkGatewayLoginWorker::~NkGatewayLoginWorker()
+{
+    m_login.reset();
+    m_connection.reset();
+}
+
+NkGatewayLogin &NkGatewayLoginWorker::login(const NkGatewayLoginJob &job)
+{
+    if (!m_connection || m_connection->DriverName() != job.driverName || !(m_connection->Params() == job.params)) {
+        m_login.reset();
+        m_connection.reset();
+        m_connection = std::make_unique<TNkAdConnection>();
+        m_connection->setObjectName(u"gatewayLogin"_s);
+        m_connection->SetDriverName(job.driverName);
+        m_connection->Params() = job.params;
+        m_login = std::make_unique<NkGatewayLogin>(m_options, *m_connection, nullptr);
+    }
+    return *m_login;
+}
+
+void NkGatewayLoginWorker::step(NkGatewayLoginJob &job)
+{
+    NkGatewayLogin &gatewayLogin = login(job);
+    if (job.stage == NkGatewayLoginJob::Stage::Identify) {
+        gatewayLogin.Identify(job.progress, job.settings);
+        if (job.lacksTerminal && job.progress.wantsTerminal()) {
+            job.stage = NkGatewayLoginJob::Stage::RegisterTerminal;
+            return;
+        }
+    }
+    job.result = gatewayLogin.Finish(std::move(job.progress), job.settings);
+    job.stage = NkGatewayLoginJob::Stage::Answered;
+}
+
+void NkGatewayLoginWorker::Run(const NkGatewayLoginJobPtr &job)
+{
+    // nothing raised here may leave the worker's thread
+    try {
+        step(*job);
+    } catch (const NkError &error) {
+        job->escaped = nkExceptionClassName(error) + u": "_s + error.message();
+        job->stage = NkGatewayLoginJob::Stage::Answered;
+    } catch (const std::exception &error) {
+        job->escaped = nkExceptionClassName(error) + u": "_s + QString::fromLocal8Bit(error.what());
+        job->stage = NkGatewayLoginJob::Stage::Answered;
+    }
+    Q_EMIT Done(job);
+}
