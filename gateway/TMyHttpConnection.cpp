@@ -177,9 +177,7 @@ void TMyHttpConnection::endSendingWhenFlushed()
 
 void TMyHttpConnection::dropInput()
 {
-    const qint64 available = m_socket->bytesAvailable();
-    if (available > 0)
-        m_dropped += std::max<qint64>(0, m_socket->skip(available));
+    m_dropped += m_socket->read(m_socket->bytesAvailable()).size();
     if (m_dropped > DrainBytes)
         closeNow();
 }

@@ -1,5 +1,6 @@
 // The transport of the data service on a real listener: paths, bodies,
 // order, keep-alive, clients that leave.
+#include "gateway/TMyHttpConnection.h"
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -361,6 +362,22 @@ private Q_SLOTS:
         QVERIFY(!exchange.replies[98].head.contains("Connection: close"));
         QVERIFY(exchange.replies[99].head.contains("Connection: close"));
         QVERIFY(exchange.closedByServer);
+    }
+
+    // Requests sent at once beyond what a connection reads ahead are still
+    // all answered, in order.
+    void pipeliningBeyondTheReadBuffer()
+    {
+        DataServiceFixture f({}, false);
+        constexpr int Count = 40;
+        QByteArray raw;
+        for (int i = 0; i < Count; ++i)
+            raw += get("/yok" + QByteArray::number(i) + ".exe?" + QByteArray(4096, 'a'));
+        QVERIFY(raw.size() > 2 * TMyHttpConnection::ReadBufferBytes);
+        const HttpExchange exchange = httpExchange(f.port(), raw, Count);
+        QCOMPARE(exchange.replies.size(), Count);
+        for (const HttpReply &reply : exchange.replies)
+            QCOMPARE(reply.status, 404);
     }
 
     // A client that leaves before its reply is simply not answered; its
