@@ -57,20 +57,20 @@ void TMyHttpConnection::readRequests()
         return;
     }
     while (!m_waiting && !m_file && !m_closing) {
-        std::optional<NkHttpRequest> request = m_parser.next();
+        // A request taken comes before the failure of the stream after it.
+        if (std::optional<NkHttpRequest> request = m_parser.next()) {
+            m_waiting = true;
+            m_idle->stop();
+            m_closeAfter = request->closeAfter || ++m_requests >= MaxRequests;
+            m_handler(*this, *request);
+            continue;
+        }
         if (const int status = m_parser.failure()) {
             // The stream cannot be read on: the error is the last answer.
             m_closeAfter = true;
             m_waiting = true;
             Answer(status, "text/html", reason(status));
             return;
-        }
-        if (request) {
-            m_waiting = true;
-            m_idle->stop();
-            m_closeAfter = request->closeAfter || ++m_requests >= MaxRequests;
-            m_handler(*this, *request);
-            continue;
         }
         // Only what the parser may hold is taken; the rest waits in the
         // network, where it holds the client back.

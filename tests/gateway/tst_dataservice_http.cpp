@@ -232,7 +232,7 @@ private Q_SLOTS:
         QTest::newRow("too long") << post("/", QByteArray(), 1025) << QList<int>{413} << QString() << true;
         // The client sends all of its body before it reads: the refusal must
         // reach it rather than a reset.
-        QTest::newRow("too long, body sent") << post("/", QByteArray(512 * 1024, 'x')) << QList<int>{413} << QString()
+        QTest::newRow("too long, body sent") << post("/", QByteArray(3 * 1024 * 1024, 'x')) << QList<int>{413} << QString()
                                              << true;
         QTest::newRow("chunked") << "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"_ba << QList<int>{501}
                                  << QString() << true;
