@@ -60,6 +60,15 @@ QString NkDataService::ErrorString() const
     return m_server->errorString();
 }
 
+qint64 NkDataService::HeldBytes() const
+{
+    qint64 held = 0;
+    for (const QPointer<TMyHttpConnection> &connection : m_connections)
+        if (connection)
+            held += connection->HeldBytes();
+    return held;
+}
+
 void NkDataService::newConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

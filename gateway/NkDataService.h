@@ -60,6 +60,8 @@ public:
     // Stops listening and closes every client connection.
     void Stop();
     QString ErrorString() const;
+    // Bytes all client connections hold between the network and the service.
+    qint64 HeldBytes() const;
 
     // The data-service object, made after the first administrator log-in;
     // until then data requests are answered with an error.

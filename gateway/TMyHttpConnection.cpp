@@ -1,5 +1,7 @@
 #include "gateway/TMyHttpConnection.h"
 
+#include "platform/SocketShutdown.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 #include <QTcpSocket>
@@ -18,6 +20,7 @@ QByteArrayView reason(int status)
     case 413: return "Payload Too Large";
     case 431: return "Request Header Fields Too Large";
     case 501: return "Not Implemented";
+    case 505: return "HTTP Version Not Supported";
     default: return "Error";
     }
 }
@@ -30,25 +33,38 @@ TMyHttpConnection::TMyHttpConnection(QTcpSocket *socket, quint64 id, qint64 maxB
       m_idle(new QTimer(this))
 {
     m_socket->setParent(this);
+    m_socket->setReadBufferSize(ReadBufferBytes);
     m_idle->setSingleShot(true);
     m_idle->setInterval(IdleMs);
     connect(m_idle, &QTimer::timeout, this, &TMyHttpConnection::closeNow);
     connect(m_socket, &QTcpSocket::readyRead, this, &TMyHttpConnection::readRequests);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &TMyHttpConnection::sendFilePiece);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &TMyHttpConnection::bytesWritten);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     m_idle->start();
 }
 
 TMyHttpConnection::~TMyHttpConnection() = default;
 
+qint64 TMyHttpConnection::HeldBytes() const
+{
+    return m_parser.held() + m_socket->bytesAvailable() + m_socket->bytesToWrite();
+}
+
 void TMyHttpConnection::readRequests()
 {
-    if (m_closing)
+    if (m_closing) {
+        dropInput();
         return;
-    m_parser.append(m_socket->readAll());
-    m_idle->start();
+    }
     while (!m_waiting && !m_file && !m_closing) {
-        std::optional<NkHttpRequest> request = m_parser.next();
+        // A request taken comes before the failure of the stream after it.
+        if (std::optional<NkHttpRequest> request = m_parser.next()) {
+            m_waiting = true;
+            m_idle->stop();
+            m_closeAfter = request->closeAfter || ++m_requests >= MaxRequests;
+            m_handler(*this, *request);
+            continue;
+        }
         if (const int status = m_parser.failure()) {
             // The stream cannot be read on: the error is the last answer.
             m_closeAfter = true;
@@ -56,12 +72,13 @@ void TMyHttpConnection::readRequests()
             Answer(status, "text/html", reason(status));
             return;
         }
-        if (!request)
+        // Only what the parser may hold is taken; the rest waits in the
+        // network, where it holds the client back.
+        const qint64 count = std::min(m_parser.room(), m_socket->bytesAvailable());
+        if (count <= 0)
             return;
-        m_waiting = true;
-        m_idle->stop();
-        m_closeAfter = request->closeAfter || ++m_requests >= MaxRequests;
-        m_handler(*this, *request);
+        m_idle->start();
+        m_parser.append(m_socket->read(count));
     }
 }
 
@@ -97,7 +114,19 @@ void TMyHttpConnection::SendFile(const QString &path)
     writeHead(200, QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toLatin1(),
               file->size());
     m_file = std::move(file);
+    m_idle->start();
     sendFilePiece();
+}
+
+void TMyHttpConnection::bytesWritten()
+{
+    if (m_file) {
+        // A download that moves is not idle.
+        m_idle->start();
+        sendFilePiece();
+    } else if (m_closing) {
+        endSendingWhenFlushed();
+    }
 }
 
 // Large files go out piece by piece as the socket drains.
@@ -118,13 +147,39 @@ void TMyHttpConnection::finishAnswer()
 {
     m_waiting = false;
     if (m_closeAfter) {
-        m_closing = true;
-        m_socket->disconnectFromHost();
+        startClosing();
         return;
     }
     m_idle->start();
-    // Requests that arrived meanwhile wait in the parser.
+    // Requests that arrived meanwhile wait in the parser and the socket.
     QMetaObject::invokeMethod(this, &TMyHttpConnection::readRequests, Qt::QueuedConnection);
+}
+
+// Closing the socket while the client still sends would reset the connection
+// and lose the last answer on the client's side: the sending side ends once
+// the answer is out, and the client's end closes the rest.
+void TMyHttpConnection::startClosing()
+{
+    m_closing = true;
+    m_idle->start(DrainMs);
+    endSendingWhenFlushed();
+    dropInput();
+}
+
+void TMyHttpConnection::endSendingWhenFlushed()
+{
+    if (m_sendingEnded || m_socket->bytesToWrite() > 0)
+        return;
+    m_sendingEnded = true;
+    if (!platform::shutdownSending(m_socket->socketDescriptor()))
+        closeNow();
+}
+
+void TMyHttpConnection::dropInput()
+{
+    m_dropped += m_socket->read(m_socket->bytesAvailable()).size();
+    if (m_dropped > DrainBytes)
+        closeNow();
 }
 
 void TMyHttpConnection::closeNow()

@@ -1,5 +1,6 @@
 // The transport of the data service on a real listener: paths, bodies,
 // order, keep-alive, clients that leave.
+#include "gateway/TMyHttpConnection.h"
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -7,6 +8,9 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +43,87 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+// Sends the raw stream over one connection to a service whose bodies may
+// have 1,024 bytes and compares the statuses of the replies.
+void checkStream(const QByteArray &raw, const QList<int> &statuses, const QString &reply, bool closed)
+{
+    NkDataServiceLimits limits;
+    limits.govdeEnFazla = 1024;
+    DataServiceFixture f(limits, false);
+    const HttpExchange exchange = httpExchange(f.port(), raw, int(statuses.size()), closed);
+    QList<int> got;
+    for (const HttpReply &r : exchange.replies)
+        got << r.status;
+    QCOMPARE(got, statuses);
+    if (!reply.isNull())
+        QCOMPARE(exchange.replies[0].text(), reply);
+    QCOMPARE(exchange.closedByServer, closed);
+}
+
+// Sends a request and then bytes without end, never reading a reply, until
+// it is stopped or the network takes nothing more for a while.
+class FloodingClient
+{
+public:
+    static constexpr qint64 MostBytes = 256 * 1024 * 1024;
+
+    FloodingClient(quint16 port, const QByteArray &request)
+        : m_thread(QThread::create([this, port, request] { run(port, request); }))
+    {
+        m_thread->start();
+    }
+    ~FloodingClient()
+    {
+        m_stop = true;
+        m_thread->wait();
+    }
+
+    qint64 sent() const { return m_sent; }
+    bool stalled() const { return m_stalled; }
+    bool finished() const { return m_thread->isFinished(); }
+    void stop() { m_stop = true; }
+
+private:
+    void run(quint16 port, const QByteArray &request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (!socket.waitForConnected(10000))
+            return;
+        socket.write(request);
+        const QByteArray piece(64 * 1024, 'x');
+        qint64 written = 0;
+        while (!m_stop && m_sent < MostBytes && socket.state() == QAbstractSocket::ConnectedState) {
+            if (socket.bytesToWrite() < piece.size()) {
+                socket.write(piece);
+                written += piece.size();
+            }
+            // Only tells when to look at the service; nothing is asserted on it.
+            if (!socket.waitForBytesWritten(2000) && socket.bytesToWrite() > 0)
+                m_stalled = true;
+            m_sent = written - socket.bytesToWrite();
+        }
+        socket.abort();
+    }
+
+    std::atomic<qint64> m_sent = 0;
+    std::atomic<bool> m_stalled = false;
+    std::atomic<bool> m_stop = false;
+    std::unique_ptr<QThread> m_thread;
+};
+
+// The process's resident memory, from the kernel's own count.
+qint64 residentBytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
 }
 
 } // namespace
@@ -145,6 +230,10 @@ private Q_SLOTS:
         QTest::newRow("surplus bytes") << post("/", data) + "surplus\r\n\r\n" << QList<int>{200, 400} << u"0"_s
                                        << true;
         QTest::newRow("too long") << post("/", QByteArray(), 1025) << QList<int>{413} << QString() << true;
+        // The client sends all of its body before it reads: the refusal must
+        // reach it rather than a reset.
+        QTest::newRow("too long, body sent") << post("/", QByteArray(3 * 1024 * 1024, 'x')) << QList<int>{413} << QString()
+                                             << true;
         QTest::newRow("chunked") << "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n"_ba << QList<int>{501}
                                  << QString() << true;
     }
@@ -154,17 +243,75 @@ private Q_SLOTS:
         QFETCH(QList<int>, statuses);
         QFETCH(QString, reply);
         QFETCH(bool, closed);
-        NkDataServiceLimits limits;
-        limits.govdeEnFazla = 1024;
-        DataServiceFixture f(limits, false);
-        const HttpExchange exchange = httpExchange(f.port(), raw, int(statuses.size()), closed);
-        QList<int> got;
-        for (const HttpReply &r : exchange.replies)
-            got << r.status;
-        QCOMPARE(got, statuses);
-        if (!reply.isNull())
-            QCOMPARE(exchange.replies[0].text(), reply);
-        QCOMPARE(exchange.closedByServer, closed);
+        checkStream(raw, statuses, reply, closed);
+    }
+
+    // Heads the parser refuses or reads leniently, on the wire.
+    void heads_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QList<int>>("statuses");
+        QTest::addColumn<QString>("reply"); // text of the first reply, when a data reply
+        QTest::addColumn<bool>("closed");
+        const QByteArray data = "DATA=" + base64(wrongAdminPassword()).toPercentEncoding();
+        QTest::newRow("lengths that differ")
+            << "POST / HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: " + QByteArray::number(data.size())
+                   + "\r\n\r\n" + data
+            << QList<int>{400} << QString() << true;
+        QTest::newRow("length with a plus") << "POST / HTTP/1.1\r\nContent-Length: +" + QByteArray::number(data.size())
+                                                   + "\r\n\r\n" + data
+                                            << QList<int>{400} << QString() << true;
+        QTest::newRow("version 1.2") << "GET /x HTTP/1.2\r\n\r\n"_ba << QList<int>{505} << QString() << true;
+        QTest::newRow("bare LF") << "GET /x HTTP/1.1\nHost: 127.0.0.1\n\n"_ba + get("/y") << QList<int>{404, 404}
+                                 << QString() << false;
+        QTest::newRow("bare LF data") << "POST / HTTP/1.1\nContent-Length: " + QByteArray::number(data.size()) + "\n\n"
+                + data
+                                      << QList<int>{200} << u"0"_s << false;
+    }
+    void heads()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QList<int>, statuses);
+        QFETCH(QString, reply);
+        QFETCH(bool, closed);
+        checkStream(raw, statuses, reply, closed);
+    }
+
+    // A client that asks for a large download, never reads it and keeps
+    // sending is held back by the network: the service holds a bounded number
+    // of bytes for it, and other clients are served meanwhile.
+    void clientThatNeverReadsIsHeldBack()
+    {
+        // A head, the socket's read buffer and a file piece or two.
+        constexpr qint64 HeldBound = 1024 * 1024;
+        constexpr qint64 MemoryBound = 64 * 1024 * 1024;
+        DataServiceFixture f({}, false);
+        QFile large(f.setupFolder() + u"buyuk.exe"_s);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(FloodingClient::MostBytes));
+        large.close();
+        writeFile(f.setupFolder() + u"setup.exe"_s, "SETUP");
+        const qint64 memoryBefore = residentBytes();
+
+        qint64 mostHeld = 0;
+        QTimer sampler;
+        connect(&sampler, &QTimer::timeout, this, [&] { mostHeld = std::max(mostHeld, f.service->HeldBytes()); });
+        sampler.start(10);
+        FloodingClient flood(f.port(), get("/buyuk.exe"));
+        QTRY_VERIFY_WITH_TIMEOUT(flood.stalled() || flood.finished(), 120000);
+
+        QVERIFY(flood.sent() < FloodingClient::MostBytes);
+        const HttpExchange other = httpExchange(f.port(), get("/setup.exe"), 1);
+        QCOMPARE(other.replies.value(0).status, 200);
+        QCOMPARE(other.replies[0].body, "SETUP"_ba);
+        QCOMPARE(f.ask(wrongAdminPassword()), u"0"_s);
+        mostHeld = std::max(mostHeld, f.service->HeldBytes());
+        QVERIFY2(mostHeld <= HeldBound, QByteArray::number(mostHeld));
+        QVERIFY2(residentBytes() - memoryBefore <= MemoryBound, QByteArray::number(residentBytes() - memoryBefore));
+
+        // Its connection and all it held go with the client.
+        flood.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(f.service->HeldBytes(), 0, 60000);
     }
 
     // Requests sent at once are answered in the order they were sent.
@@ -215,6 +362,22 @@ private Q_SLOTS:
         QVERIFY(!exchange.replies[98].head.contains("Connection: close"));
         QVERIFY(exchange.replies[99].head.contains("Connection: close"));
         QVERIFY(exchange.closedByServer);
+    }
+
+    // Requests sent at once beyond what a connection reads ahead are still
+    // all answered, in order.
+    void pipeliningBeyondTheReadBuffer()
+    {
+        DataServiceFixture f({}, false);
+        constexpr int Count = 40;
+        QByteArray raw;
+        for (int i = 0; i < Count; ++i)
+            raw += get("/yok" + QByteArray::number(i) + ".exe?" + QByteArray(4096, 'a'));
+        QVERIFY(raw.size() > 2 * TMyHttpConnection::ReadBufferBytes);
+        const HttpExchange exchange = httpExchange(f.port(), raw, Count);
+        QCOMPARE(exchange.replies.size(), Count);
+        for (const HttpReply &reply : exchange.replies)
+            QCOMPARE(reply.status, 404);
     }
 
     // A client that leaves before its reply is simply not answered; its
