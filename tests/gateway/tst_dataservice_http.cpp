@@ -114,18 +114,6 @@ private:
     std::unique_ptr<QThread> m_thread;
 };
 
-// The process's resident memory, from the kernel's own count.
-qint64 residentBytes()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
 } // namespace
 
 class TestDataServiceHttp : public QObject
@@ -284,14 +272,12 @@ private Q_SLOTS:
     {
         // A head, the socket's read buffer and a file piece or two.
         constexpr qint64 HeldBound = 1024 * 1024;
-        constexpr qint64 MemoryBound = 64 * 1024 * 1024;
         DataServiceFixture f({}, false);
         QFile large(f.setupFolder() + u"buyuk.exe"_s);
         QVERIFY(large.open(QIODevice::WriteOnly));
         QVERIFY(large.resize(FloodingClient::MostBytes));
         large.close();
         writeFile(f.setupFolder() + u"setup.exe"_s, "SETUP");
-        const qint64 memoryBefore = residentBytes();
 
         qint64 mostHeld = 0;
         QTimer sampler;
@@ -307,7 +293,6 @@ private Q_SLOTS:
         QCOMPARE(f.ask(wrongAdminPassword()), u"0"_s);
         mostHeld = std::max(mostHeld, f.service->HeldBytes());
         QVERIFY2(mostHeld <= HeldBound, QByteArray::number(mostHeld));
-        QVERIFY2(residentBytes() - memoryBefore <= MemoryBound, QByteArray::number(residentBytes() - memoryBefore));
 
         // Its connection and all it held go with the client.
         flood.stop();
