@@ -110,8 +110,11 @@ private Q_SLOTS:
         db.create();
         auto connection = db.connection();
         connection->Open();
+        // the version is read through the key-draw procedure every database has
         dbRun(*connection, {u"CREATE SEQUENCE VERSION_ID_GEN"_s, u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 9"_s,
-                            u"CREATE PROCEDURE SONRAKI AS BEGIN END"_s});
+                            u"CREATE PROCEDURE SONRAKI AS BEGIN END"_s,
+                            u"CREATE PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT) RETURNS (GEN_VALUE BIGINT) "
+                            "AS BEGIN GEN_VALUE = GEN_ID(VERSION_ID_GEN, 0); SUSPEND; END"_s});
         const NkScriptHolder engine{u"StrIM_FB"_s, {{u"6"_s, {u"CREATE TABLE A(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s}}}};
         TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();
@@ -131,8 +134,8 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN ('A', 'GEN_IDT')"_s), 0);
         QCOMPARE(count(u"SELECT COUNT(*) FROM RDB$FUNCTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s), 0);
         QCOMPARE(dbColumn(*connection, u"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE "
-                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s),
-                 QStringList{u"SONRAKI"_s});
+                                       "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"_s),
+                 (QStringList{u"SONRAKI"_s, u"SP_GEN_ID"_s}));
         QCOMPARE(count(u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s), 9);
         QFile log(settings.logPath);
         QVERIFY(log.open(QIODevice::ReadOnly));

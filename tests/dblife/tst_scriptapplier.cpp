@@ -183,7 +183,8 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         QVERIFY(statements.contains(
             u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s));
-        QCOMPARE(statements.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s), record.isEmpty());
+        QVERIFY2(statements.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s) == record.isEmpty(),
+                 qPrintable(statements.join(u'\n')));
         const qsizetype first = statements.indexOf(expected.at(1)) - 1;
         QVERIFY2(first >= 0, qPrintable(statements.join(u'\n')));
         QCOMPARE(statements.mid(first), expected);

@@ -443,9 +443,10 @@ private Q_SLOTS:
             QDir(f.folder.suitePath() + u"erp"_s).removeRecursively();
         LoginProbe login;
         TAnaF form;
+        std::unique_ptr<QTimer> engineChoice;
         if (suiteProgram)
-            whenModalShown(u"VeritabaniSecimi"_s,
-                           [&](QWidget *) { QTest::mouseClick(form.Form().sBitBtn2, Qt::LeftButton); });
+            engineChoice = whenModalShown(u"VeritabaniSecimi"_s,
+                                          [&](QWidget *) { QTest::mouseClick(form.Form().sBitBtn2, Qt::LeftButton); });
         form.show();
         if (suiteProgram)
             QTRY_COMPARE(login.runs, 1);
