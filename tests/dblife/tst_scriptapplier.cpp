@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -183,8 +185,11 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         QVERIFY(statements.contains(
             u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s));
-        QVERIFY2(statements.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s) == record.isEmpty(),
-                 qPrintable(statements.join(u'\n')));
+        // the translation sends an insert behind its declarations, in one batch
+        const bool rowMade = std::any_of(statements.cbegin(), statements.cend(), [](const QString &statement) {
+            return statement.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s);
+        });
+        QVERIFY2(rowMade == record.isEmpty(), qPrintable(statements.join(u'\n')));
         const qsizetype first = statements.indexOf(expected.at(1)) - 1;
         QVERIFY2(first >= 0, qPrintable(statements.join(u'\n')));
         QCOMPARE(statements.mid(first), expected);
