@@ -19,6 +19,21 @@ class TestDatabaseUpdate : public QObject
 {
     Q_OBJECT
 
+    static NkProcedureSettings procedureSettings(const TempProgramFolder &program)
+    {
+        NkProcedureSettings procedures;
+        procedures.collation = u"UNICODE_CI_AI"_s;
+        procedures.charset = u"UTF8"_s;
+        procedures.programDizini = program.path();
+        return procedures;
+    }
+
+    static NkApplySettings applySettings(const TempProgramFolder &program, const TestDatabase &db)
+    {
+        return {{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
+                nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s, u"2026"_s, db.path())};
+    }
+
 private Q_SLOTS:
     void logPaths()
     {
@@ -78,13 +93,8 @@ private Q_SLOTS:
         dbRun(*connection, {u"CREATE DOMAIN NKTIMESTAMP AS TIMESTAMP"_s});
         TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();
-        NkProcedureSettings procedures;
-        procedures.collation = u"UNICODE_CI_AI"_s;
-        procedures.charset = u"UTF8"_s;
-        procedures.programDizini = program.path();
-        const NkApplySettings settings{{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
-                                       nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s,
-                                                       u"2026"_s, db.path())};
+        const NkProcedureSettings procedures = procedureSettings(program);
+        const NkApplySettings settings = applySettings(program, db);
         QCOMPARE(nkUpdateDatabase(genel, *connection, settings, nullptr, &generic, engine, {}, u"imuhasebedb"_s,
                                   procedures)
                      .failures,
@@ -118,13 +128,8 @@ private Q_SLOTS:
         const NkScriptHolder engine{u"StrIM_FB"_s, {{u"6"_s, {u"CREATE TABLE A(BLKODU BIGINT NOT NULL PRIMARY KEY);"_s}}}};
         TNkGenelCmp genel;
         auto dialogs = ScriptedDialogs::install();
-        NkProcedureSettings procedures;
-        procedures.collation = u"UNICODE_CI_AI"_s;
-        procedures.charset = u"UTF8"_s;
-        procedures.programDizini = program.path();
-        const NkApplySettings settings{{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
-                                       nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s,
-                                                       u"2026"_s, db.path())};
+        const NkProcedureSettings procedures = procedureSettings(program);
+        const NkApplySettings settings = applySettings(program, db);
         const NkDatabaseUpdateResult result =
             nkUpdateDatabase(genel, *connection, settings, nullptr, nullptr, engine, {}, u"imuhasebedb"_s, procedures);
         QVERIFY(result.newerThanProgram);
