@@ -235,9 +235,9 @@ class ScriptedUserPlugin : public QGenericPlugin
     Q_OBJECT
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "ScriptedUserPlugin.json")
 public:
-    QObject *create(const QString &key, const QString &specification) override
+    QObject *create(const QString &key, const QString &stepsFile) override
     {
-        return key == u"merkanscripteduser" ? new ScriptedUser(specification) : nullptr;
+        return key == u"merkanscripteduser" ? new ScriptedUser(stepsFile) : nullptr;
     }
 };
 
