@@ -19,6 +19,20 @@ class TestDatabaseUpdate : public QObject
 {
     Q_OBJECT
 
+    // the stored procedures the update re-creates come from the program folder's archive
+    static bool copyProcedureArchive(const TempProgramFolder &program)
+    {
+        return QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s));
+    }
+
+    static auto openedDatabase(TestDatabase &db)
+    {
+        db.create();
+        auto connection = db.connection();
+        connection->Open();
+        return connection;
+    }
+
     static NkProcedureSettings procedureSettings(const TempProgramFolder &program)
     {
         NkProcedureSettings procedures;
@@ -81,11 +95,9 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         TempProgramFolder program;
-        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s)));
+        QVERIFY(copyProcedureArchive(program));
         TestDatabase db;
-        db.create();
-        auto connection = db.connection();
-        connection->Open();
+        auto connection = openedDatabase(db);
         // a database made elsewhere: no base objects, no version yet
         const NkScriptHolder generic{u"StrGM"_s, {{u"2"_s, {u"CREATE TABLE A(BLKODU BIGINT NOT NULL PRIMARY KEY, B NKTIMESTAMP);"_s}}}};
         const NkScriptHolder engine{u"StrGM_FB"_s, {{u"6"_s, {u"ALTER TABLE A ADD C VARCHAR(5) COLLATE ***;"_s,
@@ -115,11 +127,9 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         TempProgramFolder program;
-        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s)));
+        QVERIFY(copyProcedureArchive(program));
         TestDatabase db;
-        db.create();
-        auto connection = db.connection();
-        connection->Open();
+        auto connection = openedDatabase(db);
         // the version is read through the key-draw procedure every database has
         dbRun(*connection, {u"CREATE SEQUENCE VERSION_ID_GEN"_s, u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 9"_s,
                             u"CREATE PROCEDURE SONRAKI AS BEGIN END"_s,
