@@ -9,6 +9,7 @@
 #include "gateway/NkGatewayLoginPool.h"
 #include "gateway/NkGatewayRequest.h"
 #include "gateway/TTcpSrvClient.h"
+#include "platform/ListenBacklog.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +20,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr int ListenBacklog = 5;
 // The mobile application receives every event.
 const QString MobileApplication = u"PFieldApp7.exe"_s;
 } // namespace
@@ -39,7 +39,7 @@ NkGatewayServer::NkGatewayServer(NkGatewayHost &host, NkGatewayLoginOptions opti
     steps.answer = [this](TTcpSrvClient &client, const NkGatewayLoginResult &result) { answerLogIn(client, result); };
     steps.fail = [this](TTcpSrvClient &client, const QString &failure) { TCPIstemciHatasi(client, failure); };
     m_loginPool = new NkGatewayLoginPool(m_options, std::move(steps), this);
-    m_server->setListenBacklogSize(ListenBacklog);
+    m_server->setListenBacklogSize(platform::listenBacklog());
     connect(m_server, &QTcpServer::newConnection, this, &NkGatewayServer::acceptPending);
     connect(m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
         WSocketServer1BgException(u"QAbstractSocket"_s, m_server->errorString());

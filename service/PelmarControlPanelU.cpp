@@ -15,6 +15,7 @@
 #include "gateway/NkGatewayRequest.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
+#include "platform/ListenBacklog.h"
 #include "platform/SystemdNotify.h"
 
 #include <QFile>
@@ -65,7 +66,7 @@ TPelmarControlPanel7::TPelmarControlPanel7(QObject *parent)
     steps.fail = [this](TTcpSrvClient &client, const QString &failure) { TCPIstemciHatasi(client, failure); };
     m_loginPool = new NkGatewayLoginPool(LoginOptions(), std::move(steps), this);
     connect(&Timer1, &QTimer::timeout, this, &TPelmarControlPanel7::Timer1Timer);
-    WSocketServer1->setListenBacklogSize(5);
+    WSocketServer1->setListenBacklogSize(platform::listenBacklog());
     connect(WSocketServer1, &QTcpServer::newConnection, this, &TPelmarControlPanel7::WSocketServer1ClientConnect);
 }
 

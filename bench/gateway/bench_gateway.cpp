@@ -104,15 +104,18 @@ struct ClientLine
 
 // Clients on threads of their own in a closed loop against a server on this
 // thread; each keeps its latencies. The main thread's loop serves meanwhile.
+// serverClients tells how many connections the server holds: timing starts
+// once it holds all of them, since a connect the client thinks done may still
+// wait in the kernel's listen queue (accepting is no part of serving a line).
 Figures runClients(quint16 port, int clients, const std::function<ClientLine(int)> &lineOf,
-                   const char *expectedStart)
+                   const char *expectedStart, const std::function<int()> &serverClients)
 {
+    while (serverClients() > 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::vector<std::vector<qint64>> latencies(clients);
     std::atomic<int> failures = 0;
     std::atomic<int> connected = 0;
     std::atomic<int> done = 0;
-    // timing starts once every client is connected: a backlog of 5 makes the
-    // kernel retry the others' connects, which is no part of serving
     std::latch start(1);
     std::vector<QThread *> threads;
     for (int c = 0; c < clients; ++c) {
@@ -151,8 +154,13 @@ Figures runClients(quint16 port, int clients, const std::function<ClientLine(int
         }));
         threads.back()->start();
     }
-    while (connected < clients)
+    QElapsedTimer accepting;
+    accepting.start();
+    while (connected < clients || serverClients() < clients) {
+        if (accepting.elapsed() > WaitMs)
+            qFatal("the server holds %d of %d connections", serverClients(), clients);
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
     QElapsedTimer elapsed;
     elapsed.start();
     start.count_down();
@@ -219,16 +227,23 @@ Figures echoFloor(const QByteArray &line)
 {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server] {
+    int held = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&server, &held] {
         while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++held;
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
                 while (socket->canReadLine())
                     socket->write(socket->readLine());
             });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, [socket, &held] {
+                --held;
+                socket->deleteLater();
+            });
         }
     });
-    return runClients(server.serverPort(), Clients, [&](int) { return ClientLine{line, LoginsPerClient, true}; },
-                      nullptr);
+    return runClients(
+        server.serverPort(), Clients, [&](int) { return ClientLine{line, LoginsPerClient, true}; }, nullptr,
+        [&held] { return held; });
 }
 
 } // namespace
@@ -275,22 +290,24 @@ int main(int argc, char **argv)
     out << Clients << " clients x " << LoginsPerClient << " log-ins, line " << line.size() << " bytes\n";
     // the best of a few rounds of each, taken in turns: the machine is shared
     const auto better = [](const Figures &a, const Figures &b) { return a.perSecond >= b.perSecond ? a : b; };
+    const auto gatewayClients = [&gateway] { return gateway.ClientCount(); };
     Figures floor, ours;
     for (int round = 0; round < Rounds; ++round) {
         floor = better(floor, statementsFloor(*connection, password));
         ours = better(ours, runClients(
                                 gateway.serverPort(), Clients,
-                                [&](int) { return ClientLine{line, LoginsPerClient, true}; }, "SERVER_DBTYPE="));
+                                [&](int) { return ClientLine{line, LoginsPerClient, true}; }, "SERVER_DBTYPE=",
+                                gatewayClients));
     }
     const Figures echo = echoFloor(line);
-    const QByteArray garbage = QByteArray("\x00\xff garbage \r\n\b\t", 17) + QByteArray(300, '%') + "\r\n";
+    const QByteArray garbage = "\x00\xff garbage \r\n\b\t"_ba + QByteArray(300, '%') + "\r\n";
     const Figures flood = runClients(
         gateway.serverPort(), FloodClients,
         [&](int c) {
             return c % 10 == 0 ? ClientLine{garbage, FloodLoginsPerClient, false}
                                : ClientLine{line, FloodLoginsPerClient, true};
         },
-        "SERVER_DBTYPE=");
+        "SERVER_DBTYPE=", gatewayClients);
     print("reference, log-in statements on one prepared connection", floor);
     print("reference, bare echo server", echo);
     print("gateway", ours);

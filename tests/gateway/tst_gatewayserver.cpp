@@ -6,9 +6,15 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QTcpSocket>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 using namespace Qt::StringLiterals;
 
@@ -268,6 +274,41 @@ private Q_SLOTS:
             QCOMPARE(replyItem(reply, u"SERVER_KULLANICIADI"_s), u"Ali"_s);
         }
         QVERIFY(QTest::qWaitFor([this] { return m_fixture->server().ClientCount() == Count; }));
+    }
+
+    // Terminals reconnecting all at once, before the server's loop runs again:
+    // every connection is taken and answered, none left half-open in the
+    // kernel's listen queue.
+    void takesABurstOfConnections()
+    {
+        constexpr int Count = 64;
+        // the peers of earlier tests are gone
+        QTRY_COMPARE(m_fixture->server().ClientCount(), 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_fixture->port());
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        std::vector<std::unique_ptr<QTcpSocket>> sockets;
+        for (int i = 0; i < Count; ++i) {
+            const int descriptor = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            QVERIFY(descriptor >= 0);
+            const int connected = ::connect(descriptor, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+            QVERIFY(connected == 0 || errno == EINPROGRESS);
+            sockets.push_back(std::make_unique<QTcpSocket>());
+            QVERIFY(sockets.back()->setSocketDescriptor(descriptor, QAbstractSocket::ConnectingState));
+        }
+        QTRY_COMPARE(m_fixture->server().ClientCount(), Count);
+        for (const auto &socket : sockets)
+            socket->write(NkLineCipher::encipher(GatewayFixture::loginLine(u"ali"_s, parola()),
+                                                 NkLineCipher::protocolKey())
+                              .toLatin1()
+                          + "\r\n");
+        for (const auto &socket : sockets) {
+            QTRY_VERIFY(socket->canReadLine());
+            QVERIFY(NkLineCipher::decipher(QString::fromLatin1(socket->readLine().trimmed()),
+                                           NkLineCipher::protocolKey())
+                        .startsWith(u"SERVER_DBTYPE="_s));
+        }
     }
 
     // The company database failing during a log-in: a complete failed reply
