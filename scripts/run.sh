@@ -11,7 +11,7 @@
 # 127.0.0.1 only; the script prints the address. From another machine:
 #   ssh -L 5900:127.0.0.1:5900 <this machine>, then a VNC viewer on localhost:5900.
 # Settings: MERKAN_HOME (data folder, default ~/.local/share/merkan), MERKAN_BUILD
-# (build folder), MERKAN_VNC_PORT (5900), ISC_USER / ISC_PASSWORD (database
+# (build folder), MERKAN_BUILD_TYPE (RelWithDebInfo), MERKAN_VNC_PORT (5900), ISC_USER / ISC_PASSWORD (database
 # administrator of the private server; a password is made on the first run).
 set -euo pipefail
 stand_ins=""
@@ -36,7 +36,7 @@ if [ -z "${ISC_PASSWORD:-}" ]; then
 fi
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
 
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${MERKAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target merkan_program_folder merkan_loopback_bind ${stand_ins:+merkan_stand_ins}
 mkdir -p "$PROGRAM_DIR"
 cp -f "$BUILD"/bin/* "$PROGRAM_DIR"/

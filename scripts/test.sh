@@ -15,7 +15,11 @@ bash "$SRC/scripts/packages.sh"
 # Only after the packages: the server package's postinst reads ISC_PASSWORD.
 source "$SRC/scripts/test-env.sh"
 
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The suite needs no debugger's information: without it compiling and linking
+# take a third less on CI's cores. Exported, so that the builds the tests run
+# through scripts/run.sh use the same type and hit the compiler cache.
+export MERKAN_BUILD_TYPE=${MERKAN_BUILD_TYPE:-Release}
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$MERKAN_BUILD_TYPE"
 started=$SECONDS
 cmake --build "$BUILD" -j"$(nproc)"
 echo "build time: $((SECONDS - started)) s on $(nproc) cores"
