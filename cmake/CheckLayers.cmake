@@ -59,6 +59,23 @@ foreach(source IN LISTS sources)
   endforeach()
 endforeach()
 
+# web/ stands on core, gateway and grid/xls, never on widgets: it serves
+# from worker threads.
+file(GLOB_RECURSE web_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/web/*.h ${SOURCE_DIR}/web/*.cpp)
+list(FILTER web_sources EXCLUDE REGEX "/node_modules/")
+foreach(source IN LISTS web_sources)
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include [\"<]")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "^#include [\"<]([^\">]+)" _ "${line}")
+    set(header ${CMAKE_MATCH_1})
+    if(header MATCHES "^(QtWidgets|QWidget|QApplication|QDialog|QMessageBox)")
+      list(APPEND violations "${source}: ${header} (web uses no widgets)")
+    elseif(header MATCHES "/" AND NOT header MATCHES "^(core|gateway|grid/xls|platform|web)/" AND NOT header MATCHES "^Qt")
+      list(APPEND violations "${source}: ${header} (web stands on core, gateway and grid/xls only)")
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "Includes against the layers:\n  ${text}")

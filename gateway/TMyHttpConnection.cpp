@@ -15,6 +15,8 @@ QByteArrayView reason(int status)
 {
     switch (status) {
     case 200: return "OK";
+    case 302: return "Found";
+    case 403: return "Forbidden";
     case 400: return "Bad Request";
     case 404: return "Not Found";
     case 413: return "Payload Too Large";
@@ -82,22 +84,28 @@ void TMyHttpConnection::readRequests()
     }
 }
 
-void TMyHttpConnection::writeHead(int status, QByteArrayView contentType, qint64 length)
+void TMyHttpConnection::writeHead(int status, QByteArrayView contentType, qint64 length, const Headers &headers)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status).toByteArray() + "\r\n";
     head += "Content-Type: " + contentType.toByteArray() + "\r\n";
     head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    for (const auto &[name, value] : headers) {
+        // A line break in a value would start a header of its own.
+        if (name.contains('\n') || name.contains('\r') || value.contains('\n') || value.contains('\r'))
+            continue;
+        head += name + ": " + value + "\r\n";
+    }
     if (m_closeAfter)
         head += "Connection: close\r\n";
     head += "\r\n";
     m_socket->write(head);
 }
 
-void TMyHttpConnection::Answer(int status, QByteArrayView contentType, QByteArrayView body)
+void TMyHttpConnection::Answer(int status, QByteArrayView contentType, QByteArrayView body, const Headers &headers)
 {
     if (!m_waiting || m_closing)
         return;
-    writeHead(status, contentType, body.size());
+    writeHead(status, contentType, body.size(), headers);
     m_socket->write(body.data(), body.size());
     finishAnswer();
 }

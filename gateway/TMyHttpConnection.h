@@ -38,8 +38,10 @@ public:
     // Identifies the connection to the worker, which never holds the object.
     quint64 Id() const { return m_id; }
 
-    // Answers the current request.
-    void Answer(int status, QByteArrayView contentType, QByteArrayView body);
+    using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+    // Answers the current request; `headers` go out after the length.
+    void Answer(int status, QByteArrayView contentType, QByteArrayView body, const Headers &headers = {});
     // Answers with the file's content; 404 when it cannot be opened.
     void SendFile(const QString &path);
 
@@ -49,7 +51,7 @@ public:
 
 private:
     void readRequests();
-    void writeHead(int status, QByteArrayView contentType, qint64 length);
+    void writeHead(int status, QByteArrayView contentType, qint64 length, const Headers &headers = {});
     void finishAnswer();
     void bytesWritten();
     void sendFilePiece();

@@ -10,6 +10,7 @@
 #include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/rights/RightsEditorLinks.h"
 #include "organisation/rights/RightsForms.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TerminationSignal.h"
 #include "shell/AnaFormU.h"
 #include "shell/F_MailKuyrukU.h"
@@ -17,6 +18,9 @@
 #include "shell/K_MuhasebeciU.h"
 #include "shell/K_SMSTanimU.h"
 #include "shell/K_ZamanliGorevlerU.h"
+#include "shell/MerkanIniKeys.h"
+#include "web/NkWebServer.h"
+#include "web/OIIWServerController.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -61,6 +65,23 @@ int main(int argc, char **argv)
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
     };
+    // The web application's server, started from the menu or at start-up with OI on.
+    std::unique_ptr<TOIIWServerController> webController;
+    std::unique_ptr<NkWebServer> webServer;
+    anaForm.WebSunucusuBaslat = [&]() -> quint16 {
+        webController = std::make_unique<TOIIWServerController>(
+            platform::programFolder(), MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIPORT),
+            MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINKELIME));
+        const TNkGenelCmp &genel = *anaForm.GenelCmp;
+        webController->SetAnaDurum(NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
+                                                  genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
+                                                  data.Sirket_DB->Connected(), anaForm.BetaEkiGetir()});
+        webServer = std::make_unique<NkWebServer>(*webController, webController->Store(),
+                                                  platform::programFolder() + QStringLiteral("wwwroot/"));
+        return webServer->Listen(QHostAddress::Any, webController->Port()) ? webServer->Port() : quint16(0);
+    };
+    if (MerkanIni::Flag(*anaForm.FSAyar, MerkanIni::OI))
+        anaForm.WebSunucusunualr1Click();
     // Asked to end from outside: like the exit command.
     platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });
     anaForm.show();

@@ -1,0 +1,53 @@
+#pragma once
+#include "tests/gateway/HttpTestClient.h"
+#include "web/NkWebServer.h"
+#include "web/OIIWServerController.h"
+
+#include <QMap>
+#include <QTemporaryDir>
+#include <memory>
+
+// A web server of the application on a loopback port, in a program folder
+// of its own; the log-in pages stand in as pages that show their class name.
+struct WebTestBrowser;
+
+class WebTestServer
+{
+public:
+    explicit WebTestServer(const QByteArray &ayarIni = {}, const QString &adminWord = QStringLiteral("yonet"));
+    ~WebTestServer();
+
+    quint16 Port() const { return m_server->Port(); }
+    NkWebServer &Server() { return *m_server; }
+    QString Folder() const { return m_folder.path() + u'/'; }
+    // Moves the sessions' clock on.
+    void Advance(qint64 ms) { m_clockMs += ms; }
+
+    HttpReply Get(const QByteArray &target, const QByteArray &cookie = {}, const QByteArray &extra = {});
+    HttpReply Post(const QByteArray &target, const QByteArray &body, const QByteArray &cookie = {}, const QByteArray &extra = {});
+
+    // Runs a page callback with the browser's cookie and token.
+    HttpReply Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params = {});
+    // Starts a session and lets its first page open the next; the next page's answer.
+    HttpReply Open(WebTestBrowser &browser, const QByteArray &startQuery = {});
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_savedFolder;
+    qint64 m_clockMs = 0;
+    std::unique_ptr<TOIIWServerController> m_controller;
+    std::unique_ptr<NkWebServer> m_server;
+};
+
+// A browser's state: its session cookie and the page's token.
+struct WebTestBrowser
+{
+    QByteArray cookie;
+    QByteArray token;
+
+    // Takes the session cookie and token an answer carries.
+    void Take(const HttpReply &reply);
+    QByteArray CookieHeader() const { return cookie.isEmpty() ? QByteArray() : "nkweb_session=" + cookie; }
+};
+
+QByteArray headerOf(const HttpReply &reply, const QByteArray &name);

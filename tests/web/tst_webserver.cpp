@@ -1,0 +1,184 @@
+#include "tests/support/TestMain.h"
+#include "tests/web/WebTestServer.h"
+#include "web/NkIWInit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The web server over loopback: the program's plain requests, the content
+// files, the caching headers and what no path may reach.
+class tst_webserver : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void plainRequests_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");
+        QTest::newRow("map") << QByteArray("/$/js/jquery.min.map") << 200 << QByteArray();
+        QTest::newRow("MAP upper case") << QByteArray("/x/Y.MAP") << 200 << QByteArray();
+        QTest::newRow("ping") << QByteArray("/files/ping.html") << 200 << QByteArray();
+        QTest::newRow("orientation") << QByteArray("/boyutlar.html?Width=3") << 200 << QByteArray();
+        QTest::newRow("restart") << QByteArray("/restart") << 302 << QByteArray("$/start");
+        QTest::newRow("$/restart") << QByteArray("/$/restart") << 302 << QByteArray("start");
+    }
+    void plainRequests()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        WebTestServer web;
+        const HttpReply reply = web.Get(target);
+        QCOMPARE(reply.status, status);
+        QCOMPARE(headerOf(reply, "Location"), location);
+        if (status == 200)
+            QVERIFY(reply.body.isEmpty());
+    }
+
+    void contentFilesAreServedByteForByte()
+    {
+        WebTestServer web;
+        QCOMPARE(TNkIWContentFiles::Files().size(), 63);
+        for (const TNkIWContentFiles::Entry &entry : TNkIWContentFiles::Files()) {
+            QFile source(QStringLiteral(NKWEB_CONTENT_DIR) + entry.FileName);
+            QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(entry.FileName));
+            const HttpReply reply = web.Get(TNkIWContentFiles::IcerikDosyasiYolu(entry.FileName).toUtf8());
+            QCOMPARE(reply.status, 200);
+            QVERIFY2(reply.body == source.readAll(), qPrintable(entry.FileName));
+        }
+    }
+
+    void resourceNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("resource");
+        QTest::newRow("plain") << u"jquery_min.js"_s << u"JQUERY_MIN"_s;
+        QTest::newRow("css") << u"mobiscroll_custom_css.css"_s << u"MOBISCROLL_CUSTOM_CSS"_s;
+        QTest::newRow("dots and dashes") << u"a.b-c.js"_s << u"A_B_C"_s;
+        QTest::newRow("dot before folder") << u"x.y\\file"_s << u"X_Y\\FILE"_s;
+    }
+    void resourceNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, resource);
+        QCOMPARE(TNkIWContentFiles::KaynakAdi(file), resource);
+    }
+
+    void pagesLinkTheLinkedFilesInOrder()
+    {
+        WebTestServer web;
+        const HttpReply start = web.Get("/$/start");
+        QCOMPARE(start.status, 200);
+        QStringList expected;
+        for (const TNkIWContentFiles::Entry &entry : TNkIWContentFiles::Files())
+            if (entry.Linked)
+                expected << TNkIWContentFiles::IcerikDosyasiYolu(entry.FileName);
+        QCOMPARE(expected.size(), 41);
+        QStringList linked;
+        const QString html = QString::fromUtf8(start.body);
+        const QRegularExpression link(u"(?:href|src)=\"(/\\$/js/[^\"]+)\""_s);
+        for (auto it = link.globalMatch(html.left(html.indexOf(u"</head>"_s))); it.hasNext();)
+            linked << it.next().captured(1);
+        linked.removeAll(u"/$/js/nkweb.js"_s);
+        QCOMPARE(linked, expected);
+        QVERIFY(!html.contains(u"/$/js/down.png"_s));
+        QCOMPARE(web.Get("/$/js/down.png").status, 200);
+    }
+
+    void cacheHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("expires");
+        QTest::newRow("script") << QByteArray("/$/js/jquery_min.js") << true;
+        QTest::newRow("style") << QByteArray("/$/js/style.css") << true;
+        QTest::newRow("picture") << QByteArray("/$/js/down.png") << true;
+        QTest::newRow("icon") << QByteArray("/$/js/first.ico") << true;
+        QTest::newRow("font") << QByteArray("/$/js/glyphicons_halflings_regular_woff.woff") << false;
+        QTest::newRow("page") << QByteArray("/$/start") << false;
+        QTest::newRow("time-out page") << QByteArray("/$/SessionTimeout.html") << false;
+    }
+    void cacheHeaders()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, expires);
+        WebTestServer web;
+        const HttpReply reply = web.Get(target);
+        QCOMPARE(reply.status, 200);
+        QCOMPARE(!headerOf(reply, "Expires").isEmpty(), expires);
+        QVERIFY(headerOf(reply, "Pragma").isEmpty());
+        if (expires)
+            QCOMPARE(headerOf(reply, "Cache-Control"), QByteArray("max-age=3600"));
+    }
+
+    void portSetting_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("port");
+        QTest::newRow("number") << u"8080"_s << 8080;
+        QTest::newRow("not a number") << u"abc"_s << 8888;
+        QTest::newRow("empty") << QString() << 8888;
+        QTest::newRow("too large") << u"70000"_s << 8888;
+    }
+    void portSetting()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, port);
+        QCOMPARE(int(TOIIWServerController::PortFrom(text)), port);
+    }
+
+    void traversalFindsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("js dot dot") << QByteArray("/$/js/../js/style.css");
+        QTest::newRow("js encoded dots") << QByteArray("/$/js/%2e%2e/js/style.css");
+        QTest::newRow("js encoded slash") << QByteArray("/$/js/..%2fstyle.css");
+        QTest::newRow("js backslash") << QByteArray("/$/js/..\\style.css");
+        QTest::newRow("js NUL") << QByteArray("/$/js/style.css%00.png");
+        QTest::newRow("js unknown") << QByteArray("/$/js/ayar.ini");
+        QTest::newRow("files dot dot") << QByteArray("/Files/images/../../ayar.ini");
+        QTest::newRow("files encoded dots") << QByteArray("/Files/images/%2e%2e/%2e%2e/ayar.ini");
+        QTest::newRow("files encoded slash") << QByteArray("/Files/images/..%2f..%2fayar.ini");
+        QTest::newRow("files backslash") << QByteArray("/Files/images/..\\..\\ayar.ini");
+        QTest::newRow("files NUL") << QByteArray("/Files/images/a.png%00");
+        QTest::newRow("files link out") << QByteArray("/Files/images/out.png");
+        QTest::newRow("files other folder") << QByteArray("/Files/UserIni/a.png");
+        QTest::newRow("program folder") << QByteArray("/ayar.ini");
+    }
+    void traversalFindsNothing()
+    {
+        QFETCH(QByteArray, target);
+        WebTestServer web("ZAMANASIMI=30\n");
+        QDir().mkpath(web.Folder() + u"wwwroot/Files/images"_s);
+        QDir().mkpath(web.Folder() + u"wwwroot/Files/UserIni"_s);
+        QFile::copy(web.Folder() + u"ayar.ini"_s, web.Folder() + u"wwwroot/Files/UserIni/a.png"_s);
+        QFile::link(web.Folder() + u"ayar.ini"_s, web.Folder() + u"wwwroot/Files/images/out.png"_s);
+        const HttpReply reply = web.Get(target);
+        QCOMPARE(reply.status, 404);
+        QVERIFY(!reply.body.contains("ZAMANASIMI"));
+    }
+
+    void servedFoldersAreServed()
+    {
+        WebTestServer web;
+        for (const QString &folder : {u"images"_s, u"ResimCache"_s, u"tempfiles"_s}) {
+            QDir().mkpath(web.Folder() + u"wwwroot/Files/"_s + folder);
+            QFile file(web.Folder() + u"wwwroot/Files/"_s + folder + u"/a.png"_s);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(folder.toUtf8());
+            file.close();
+            const HttpReply reply = web.Get("/Files/" + folder.toUtf8() + "/a.png");
+            QCOMPARE(reply.status, 200);
+            QCOMPARE(reply.body, folder.toUtf8());
+            QCOMPARE(headerOf(reply, "Content-Type"), QByteArray("image/png"));
+        }
+    }
+};
+
+MERKAN_TEST_MAIN(tst_webserver)
+#include "tst_webserver.moc"

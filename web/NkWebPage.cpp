@@ -1,0 +1,125 @@
+#include "web/NkWebPage.h"
+
+#include "core/NkErrors.h"
+#include "web/NkWebSession.h"
+
+#include <QJsonArray>
+
+using namespace Qt::StringLiterals;
+
+NkWebPage::NkWebPage(NkWebSession &session, const QString &className) : m_session(session), m_className(className)
+{
+}
+
+NkWebPage::~NkWebPage() = default;
+
+NkWebControl *NkWebPage::AddControl(NkWebControl::Kind kind, const QString &name, NkWebControl *parent)
+{
+    m_controls.push_back(std::make_unique<NkWebControl>(*this, kind, name));
+    NkWebControl *control = m_controls.back().get();
+    if (parent)
+        control->SetParent(parent);
+    return control;
+}
+
+NkWebControl *NkWebPage::Control(const QString &name) const
+{
+    for (const auto &control : m_controls)
+        if (control->HTMLName() == name.toUpper())
+            return control.get();
+    return nullptr;
+}
+
+void NkWebPage::SetHiddenField(const QString &name, const QString &value)
+{
+    m_hidden.insert(name.toUpper(), value);
+}
+
+QByteArray NkWebPage::RenderFull()
+{
+    OnRender();
+    QString links;
+    for (const QString &path : m_session.LinkedContent()) {
+        if (path.endsWith(u".css"_s))
+            links += u"<link rel=\"stylesheet\" type=\"text/css\" href=\"%1\">\n"_s.arg(path);
+        else if (path.endsWith(u".js"_s))
+            links += u"<script type=\"text/javascript\" src=\"%1\"></script>\n"_s.arg(path);
+        else
+            links += u"<link rel=\"prefetch\" href=\"%1\">\n"_s.arg(path);
+    }
+    QString hidden;
+    for (auto it = m_hidden.cbegin(); it != m_hidden.cend(); ++it)
+        hidden += u"<input type=\"hidden\" id=\"HIDDEN_%1\" name=\"%1\" value=\"%2\">"_s.arg(it.key(), it.value().toHtmlEscaped());
+    QString body;
+    for (const auto &control : m_controls)
+        if (!control->Parent())
+            body += control->Render() + u'\n';
+    QString scripts;
+    for (const QString &script : std::as_const(m_scripts))
+        scripts += script + u'\n';
+    m_scripts.clear();
+    m_changed.clear();
+    const QString html =
+        u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+        "<meta name=\"nkweb-token\" content=\"%2\">\n%3\n%4<style>%5</style>\n</head>\n<body>\n"
+        "<form id=\"NKWEB_FORM\" method=\"post\" action=\"/$/submit\">"
+        "<input type=\"hidden\" name=\"nkweb_token\" value=\"%2\"><input type=\"hidden\" name=\"nkweb_action\" value=\"\">"
+        "<input type=\"hidden\" name=\"nkweb_actionparam\" value=\"\"><input type=\"hidden\" name=\"NKWEB_POSTED\" value=\"1\">%6\n%7</form>\n"
+        "<script>$(function(){\n%8});</script>\n</body>\n</html>\n"_s.arg(Title.toHtmlEscaped(), QString::fromLatin1(m_session.Token()),
+                                                                          ExtraHeader, links, m_styles.join(u'\n'), hidden, body, scripts);
+    return html.toUtf8();
+}
+
+QJsonObject NkWebPage::RenderAsync()
+{
+    OnRender();
+    QJsonArray updates;
+    for (const auto &control : m_controls) {
+        // A changed child goes with its parent, which renders it.
+        const NkWebControl *top = control.get();
+        if (!m_changed.contains(top->HTMLName()))
+            continue;
+        bool parentSent = false;
+        for (const NkWebControl *up = top->Parent(); up; up = up->Parent())
+            parentSent = parentSent || m_changed.contains(up->HTMLName());
+        if (!parentSent)
+            updates.append(QJsonObject{{u"id"_s, top->HTMLName()}, {u"html"_s, top->Render()}});
+    }
+    QJsonObject hidden;
+    for (auto it = m_hidden.cbegin(); it != m_hidden.cend(); ++it)
+        hidden.insert(it.key(), it.value());
+    QJsonObject answer{{u"updates"_s, updates}, {u"hidden"_s, hidden}, {u"scripts"_s, QJsonArray::fromStringList(m_scripts)}};
+    m_scripts.clear();
+    m_changed.clear();
+    return answer;
+}
+
+void NkWebPage::TakePosted(const QMap<QString, QString> &params)
+{
+    for (const auto &control : m_controls)
+        control->ReadPosted(params);
+    for (auto it = m_hidden.begin(); it != m_hidden.end(); ++it)
+        if (params.contains(it.key()))
+            it.value() = params.value(it.key());
+    bool ok = false;
+    if (const int width = params.value(u"PAGEWIDTH"_s).toInt(&ok); ok)
+        m_pageWidth = width;
+    if (const int height = params.value(u"PAGEHEIGHT"_s).toInt(&ok); ok)
+        m_pageHeight = height;
+}
+
+void NkWebPage::RunCallback(const QString &name, const QMap<QString, QString> &params)
+{
+    if (const auto callback = m_callbacks.constFind(name); callback != m_callbacks.cend()) {
+        (*callback)(params);
+        return;
+    }
+    const qsizetype dot = name.indexOf(u'.');
+    NkWebControl *control = dot > 0 ? Control(name.left(dot)) : nullptr;
+    if (!control)
+        throw NkError(u"Bilinmeyen çağrı: "_s + name);
+    const QString event = name.mid(dot + 1);
+    const auto &handler = event == u"DoAsyncCommand"_s ? control->OnAsyncCommand : control->OnClick;
+    if (handler)
+        handler(params);
+}

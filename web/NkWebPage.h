@@ -1,0 +1,75 @@
+#pragma once
+#include "web/NkWebControl.h"
+
+#include <QJsonObject>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NkWebSession;
+
+// A page of the web application: its controls, hidden fields, style rules,
+// the scripts queued for the browser and the callbacks it answers by name.
+// Rendered whole for a page load; a callback's answer carries only the
+// controls changed meanwhile and the scripts queued.
+class NkWebPage
+{
+public:
+    using Callback = std::function<void(const QMap<QString, QString> &)>;
+
+    explicit NkWebPage(NkWebSession &session, const QString &className);
+    virtual ~NkWebPage();
+    NkWebPage(const NkWebPage &) = delete;
+    NkWebPage &operator=(const NkWebPage &) = delete;
+
+    NkWebSession &Session() const { return m_session; }
+    QString ClassName() const { return m_className; }
+
+    QString Title;
+    // Extra header lines (meta tags) of the page.
+    QString ExtraHeader;
+
+    NkWebControl *AddControl(NkWebControl::Kind kind, const QString &name, NkWebControl *parent = nullptr);
+    NkWebControl *Control(const QString &name) const;
+
+    void SetHiddenField(const QString &name, const QString &value);
+    QString HiddenField(const QString &name) const { return m_hidden.value(name.toUpper()); }
+    void AddStyleRule(const QString &rule) { m_styles.append(rule); }
+    // Queued for the browser: run when the page loads, or with the answer of
+    // the callback being served.
+    void AddScript(const QString &script) { m_scripts.append(script); }
+    QStringList QueuedScripts() const { return m_scripts; }
+    void RegisterCallback(const QString &name, Callback callback) { m_callbacks.insert(name, std::move(callback)); }
+
+    // The page size the browser reported with its last call.
+    int PageWidth() const { return m_pageWidth; }
+    int PageHeight() const { return m_pageHeight; }
+
+    // Called by the framework.
+    void ControlChanged(const NkWebControl &control) { m_changed.insert(control.HTMLName()); }
+    QByteArray RenderFull();
+    QJsonObject RenderAsync();
+    void TakePosted(const QMap<QString, QString> &params);
+    // Runs the named callback: a registered one, or "<CONTROL>.<event>".
+    void RunCallback(const QString &name, const QMap<QString, QString> &params);
+
+protected:
+    // Before every rendering, whole or asynchronous.
+    virtual void OnRender() {}
+
+private:
+    NkWebSession &m_session;
+    QString m_className;
+    std::vector<std::unique_ptr<NkWebControl>> m_controls;
+    QMap<QString, QString> m_hidden;
+    QStringList m_styles;
+    QStringList m_scripts;
+    QMap<QString, Callback> m_callbacks;
+    QSet<QString> m_changed;
+    int m_pageWidth = 0;
+    int m_pageHeight = 0;
+};

@@ -1,0 +1,69 @@
+#pragma once
+#include "gateway/TMyHttpConnection.h"
+#include "web/NkWebContentStore.h"
+#include "web/NkWebRequest.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NkWebApplication;
+class NkWebSession;
+class QThread;
+class QTimer;
+
+// The web application's HTTP server. On its own thread it reads requests,
+// answers the content store, wwwroot's served folders and the application's
+// plain requests; the pages' requests go to their session's worker thread.
+//   /$/start, /        a new session and its first page
+//   /$/page            the session's active page, whole
+//   /$/callback        a page callback (token required), its answer as JSON
+//   /$/submit          the page posted whole (token required), then rendered
+class NkWebServer : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int WorkerThreads = 8; // WEB_WORKER_THREADS
+    static constexpr qint64 MaxBodyBytes = 4 * 1024 * 1024;
+    static inline const QByteArray SessionCookie = "nkweb_session";
+
+    NkWebServer(NkWebApplication &application, const NkWebContentStore &store, QString wwwroot,
+                QObject *parent = nullptr);
+    ~NkWebServer() override;
+
+    bool Listen(const QHostAddress &address, quint16 port);
+    quint16 Port() const;
+
+    // The clock sessions expire by (ms); tests move it on.
+    std::function<qint64()> Now;
+    int SessionCount() const { return int(m_sessions.size()); }
+    // Ends the sessions whose time is up.
+    void DropExpired();
+
+private:
+    struct Pending;
+    void newConnection();
+    void handle(TMyHttpConnection &connection, const NkHttpRequest &http);
+    bool routePlain(const NkWebRequest &request, NkWebResponse &response);
+    void startSession(std::shared_ptr<Pending> pending);
+    void serveSession(std::shared_ptr<Pending> pending, const std::shared_ptr<NkWebSession> &session);
+    void finish(const std::shared_ptr<Pending> &pending);
+    void sessionPageOut(NkWebResponse &response, bool invalid) const;
+    void endSession(const std::shared_ptr<NkWebSession> &session, Qt::ConnectionType type = Qt::QueuedConnection);
+    std::shared_ptr<NkWebSession> findSession(const NkWebRequest &request, bool &expired);
+
+    NkWebApplication &m_application;
+    const NkWebContentStore &m_store;
+    QString m_wwwroot;
+    QTcpServer *m_server;
+    QTimer *m_sweep;
+    std::vector<QThread *> m_threads;
+    std::vector<QObject *> m_workers;
+    int m_nextWorker = 0;
+    quint64 m_nextConnection = 0;
+    QHash<QByteArray, std::shared_ptr<NkWebSession>> m_sessions;
+};

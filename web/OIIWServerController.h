@@ -1,0 +1,56 @@
+#pragma once
+#include "web/NkWebApplication.h"
+#include "web/NkWebContentStore.h"
+#include "web/OIIWUserSession.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QString>
+#include <functional>
+
+// The web application's controller: port, ayar.ini, the program's own plain
+// requests, caching headers, the first page of a session and its time-out.
+class TOIIWServerController : public NkWebApplication
+{
+public:
+    // `portText`: setting OIPORT; `adminWord`: setting OIADMINKELIME, the
+    // start parameter that opens the settings administrator's log-in.
+    TOIIWServerController(const QString &programFolder, const QString &portText, QString adminWord);
+    ~TOIIWServerController() override;
+
+    // The one controller; null before it is made.
+    static TOIIWServerController *Instance();
+
+    quint16 Port() const { return m_port; }
+    static quint16 PortFrom(const QString &text);
+    const NkWebContentStore &Store() const { return m_store; }
+
+    QString AyarOku(const QString &name, const QString &defaultValue);
+    // After the settings page has saved ayar.ini.
+    void AyarYenile();
+    // Handed over by the main thread after each desktop log-in.
+    void SetAnaDurum(const NkWebMainState &state);
+    NkWebMainState AnaDurum();
+
+    // NkWebApplication
+    bool ExecuteRequest(const NkWebRequest &request, NkWebResponse &response) override;
+    void AfterDispatch(const NkWebRequest &request, NkWebResponse &response) override;
+    void NewSession(NkWebSession &session) override;
+    std::unique_ptr<NkWebPage> MainForm(NkWebSession &session) override;
+    void SessionEnded(NkWebSession &session) override;
+    void HandlerFailed(NkWebSession &session, const std::exception &error) override;
+
+    static inline const QString LoginPage = QStringLiteral("TOIIW_LoginF");
+    static inline const QString AdminLoginPage = QStringLiteral("TOIIW_LoginAdminF");
+
+private:
+    bool isAdminStart(const NkWebSession &session) const;
+
+    QString m_programFolder;
+    QString m_adminWord;
+    quint16 m_port = 8888;
+    NkWebContentStore m_store;
+    QMutex m_lock; // ayar.ini's copy and the main state
+    QMap<QString, QString> m_ayar;
+    NkWebMainState m_state;
+};

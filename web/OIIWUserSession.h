@@ -1,0 +1,74 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+#include "web/NkWebSession.h"
+#include "web/OIIWServisler.h"
+
+#include <QMap>
+#include <QString>
+#include <memory>
+
+class TNkPelmarGenelCmp;
+
+// What the main program hands to the web sessions after each desktop log-in:
+// database settings and folders. Sessions copy it; they never read the main
+// program's objects from their threads.
+struct NkWebMainState
+{
+    TDatabaseType DatabaseType = dbtFirebird;
+    QString DBUserName;
+    QString DBPassword;
+    QString DBCharSet;
+    QString DBCollate;
+    bool DBIsUnicode = false;
+    QString DBServer;
+    bool SirketBagli = false; // the main company connection is up
+    QString BetaEki;
+};
+
+// The session object of a browser: its own general component, its copy of
+// ayar.ini, the company context chosen at log-in and the precision formats.
+class TOIIWUserSession : public NkWebSessionData
+{
+public:
+    TOIIWUserSession(const NkWebMainState &state, const QString &programFolder);
+    ~TOIIWUserSession() override;
+
+    // The session object of the request the calling thread serves.
+    static TOIIWUserSession *Current();
+
+    std::unique_ptr<TNkPelmarGenelCmp> NkGenelCmp;
+    QMap<QString, QString> AyarListesi;
+    QString OturumAciklamasi;
+    bool KullaniciOnayli() const { return m_kullaniciOnayli; }
+    // Turning true renews the session's id: an id known before the log-in is dead after it.
+    void SetKullaniciOnayli(bool confirmed);
+    int EkranGenisligi = 0;
+    int EkranYuksekligi = 0;
+    int MesajNo = 0;
+    QString MesajKapanisScripti;
+    bool BeniHatirla = false;
+    QString GirisKullaniciAdi;
+    QString GirisSifresi;
+    QString SirketKodu;
+    qint64 SirketBlKodu = 0;
+    QString CalismaYili;
+    QString SubeKodu;
+    THassasiyet ParaHassasiyeti, DovizHassasiyeti, KurHassasiyeti, StokFiyatHassasiyeti, MiktarHassasiyeti,
+        Birim2Hassasiyeti;
+
+    // Database settings and folders only: identity and rights come with a log-in.
+    void GenelCmpAyarla(const NkWebMainState &state);
+    QString AyarOku(const QString &name, const QString &defaultValue, bool reload = false);
+    void AyarYaz(const QString &name, const QString &value) { AyarListesi.insert(name, value); }
+    // The six formats from the company-year AYAR row's precision columns.
+    void HassasiyetleriAl(const QMap<QString, int> &precisions);
+    const NkWebMainState &AnaDurum() const { return m_state; }
+
+private:
+    NkWebMainState m_state;
+    QString m_programFolder;
+    bool m_kullaniciOnayli = false;
+};
+
+// Reads name=value lines; missing file: nothing.
+QMap<QString, QString> nkAyarDosyasiOku(const QString &path);

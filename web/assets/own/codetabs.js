@@ -1,0 +1,1 @@
+// Kept for pages that link it; nothing calls it.

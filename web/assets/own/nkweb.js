@@ -1,0 +1,75 @@
+// The page runtime: calls to the server with the session's token, the
+// answers' control updates and scripts, the lock while a call runs.
+(function ($) {
+    var lockDepth = 0;
+
+    function token() {
+        return $('meta[name="nkweb-token"]').attr('content') || '';
+    }
+
+    function showLock() {
+        lockDepth++;
+        if (!$('#NKWEB_LOCK').length)
+            $('<div id="NKWEB_LOCK"></div>').css({ position: 'fixed', left: 0, top: 0, right: 0, bottom: 0, 'z-index': 20000, cursor: 'wait' }).appendTo(document.body);
+    }
+
+    window.ReleaseLock = function () {
+        lockDepth = 0;
+        $('#NKWEB_LOCK').remove();
+    };
+
+    function pageValues() {
+        return $('#NKWEB_FORM').serialize();
+    }
+
+    function applyAnswer(answer) {
+        if (answer.location) {
+            window.location.href = answer.location;
+            return;
+        }
+        $.each(answer.updates || [], function (i, update) {
+            $('#' + update.id).replaceWith(update.html);
+        });
+        $.each(answer.hidden || {}, function (name, value) {
+            $('#HIDDEN_' + name).val(value);
+        });
+        $.each(answer.scripts || [], function (i, script) {
+            $.globalEval(script);
+        });
+    }
+
+    // Runs the named callback of the page on the server; `params` is a text
+    // of "&name=value" pairs.
+    window.executeAjaxEvent = function (params, sender, name, lock, callback, async) {
+        if (lock)
+            showLock();
+        var data = 'nkweb_callback=' + encodeURIComponent(name) + '&' + pageValues() + (params || '') +
+            '&PAGEWIDTH=' + $(document).innerWidth() + '&PAGEHEIGHT=' + $(document).innerHeight();
+        return $.ajax({
+            url: '/$/callback', type: 'POST', data: data, dataType: 'json',
+            headers: { 'X-NkWeb-Token': token() }
+        }).done(function (answer) {
+            applyAnswer(answer);
+            if (typeof callback === 'function')
+                callback(answer);
+        }).fail(function (xhr) {
+            if (xhr.status === 403 || xhr.status === 410)
+                window.location.href = '/$/SessionTimeout.html';
+        }).always(function () {
+            if (lock)
+                window.ReleaseLock();
+        });
+    };
+
+    // Posts the whole page for the control `name`, after a question when
+    // `confirmText` is given.
+    window.SubmitClickConfirm = function (name, param, doValidation, confirmText) {
+        if (confirmText && !window.confirm(confirmText))
+            return false;
+        var form = $('#NKWEB_FORM');
+        form.find('input[name=nkweb_action]').val(name);
+        form.find('input[name=nkweb_actionparam]').val(param);
+        form.trigger('submit');
+        return true;
+    };
+}(jQuery));
