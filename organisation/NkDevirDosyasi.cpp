@@ -1,0 +1,126 @@
+#include "organisation/NkDevirDosyasi.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "platform/OwnerOnlyFile.h"
+
+#include <QStringDecoder>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString hataMetni(const std::exception &error)
+{
+    if (const auto *nk = dynamic_cast<const NkError *>(&error))
+        return nk->message();
+    return QString::fromUtf8(error.what());
+}
+
+// The characters of a line break inside a literal, as the engine writes them.
+QString karakterParcasi(QChar c, TDatabaseType engine)
+{
+    const int kod = c.unicode();
+    return engine == dbtSQLServer ? u"' + CHAR(%1) + '"_s.arg(kod) : u"' || ASCII_CHAR(%1) || '"_s.arg(kod);
+}
+
+} // namespace
+
+NkDevirDosyasi::NkDevirDosyasi(QString programDizini, TDatabaseType engine)
+    : m_yol(programDizini + u"Devir.SQL"_s), m_engine(engine)
+{
+}
+
+NkDevirDosyasi::~NkDevirDosyasi() = default;
+
+QString NkDevirDosyasi::TekSatir(const QString &ifade, TDatabaseType engine)
+{
+    QString sonuc;
+    sonuc.reserve(ifade.size());
+    bool literal = false;
+    for (const QChar c : ifade) {
+        if (c == u'\'')
+            literal = !literal;
+        if (c != u'\r' && c != u'\n')
+            sonuc += c;
+        else
+            sonuc += literal ? karakterParcasi(c, engine) : u" "_s;
+    }
+    return sonuc;
+}
+
+void NkDevirDosyasi::Kilitle()
+{
+    if (!m_kilit) {
+        auto kilit = std::make_unique<QLockFile>(m_yol + u".lock"_s);
+        kilit->setStaleLockTime(0);
+        if (!kilit->tryLock(0))
+            throw NkError(nkTranslate(u"Bu program klasöründe başka bir devir işlemi sürüyor."_s));
+        m_kilit = std::move(kilit);
+    }
+}
+
+void NkDevirDosyasi::Baslat()
+{
+    Kilitle();
+    m_dosya.close();
+    m_dosya.setFileName(m_yol);
+    if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::Truncate) || !platform::restrictToOwner(m_dosya))
+        throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
+    m_satirSayisi = 0;
+}
+
+void NkDevirDosyasi::SatirEkle(const QString &ifade)
+{
+    if (ifade.trimmed().isEmpty())
+        return;
+    if (!m_dosya.isOpen() || m_dosya.write((TekSatir(ifade, m_engine) + u"\r\n"_s).toUtf8()) < 0)
+        throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
+    ++m_satirSayisi;
+}
+
+QString NkDevirDosyasi::satiriHazirla(const QString &satir, NkDevirCalistirici &calistirici) const
+{
+    const qsizetype ayirac = satir.indexOf(u'|');
+    if (ayirac < 0 || !satir.contains(u"SET GENERATOR"_s))
+        return satir;
+    const QVariant deger = calistirici.Sorgu(satir.mid(ayirac + 1));
+    if (deger.isNull())
+        throw NkError(nkTranslate(u"Sayaç sorgusu kayıt döndürmedi."_s));
+    bool sayi = false;
+    const qint64 sonuc = deger.toLongLong(&sayi);
+    if (!sayi)
+        throw NkError(nkTranslate(u"Sayaç sorgusu sayı döndürmedi."_s));
+    return satir.left(ayirac) + QString::number(sonuc);
+}
+
+void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::function<void(int, int)> &gosterge)
+{
+    if (gosterge)
+        gosterge(0, m_satirSayisi);
+    m_dosya.close();
+    QFile okunan(m_yol);
+    if (!okunan.open(QIODevice::ReadOnly))
+        throw NkError(u"%1 okunamadı: %2"_s.arg(m_yol, okunan.errorString()));
+    int konum = 0;
+    while (!okunan.atEnd()) {
+        QString satir = QString::fromUtf8(okunan.readLine());
+        while (satir.endsWith(u'\n') || satir.endsWith(u'\r'))
+            satir.chop(1);
+        try {
+            satir = satiriHazirla(satir, calistirici);
+            const QString kirpik = satir.trimmed();
+            if (kirpik == u"***"_s)
+                calistirici.Onayla();
+            else if (kirpik.contains(u"EXECUTE BLOCK"_s))
+                calistirici.Blok(satir);
+            else if (!kirpik.isEmpty())
+                calistirici.Betik(satir);
+        } catch (const std::exception &error) {
+            throw NkError(QStringList{nkTranslate(u"Devir işleminde hata ile karşılaşıldı."_s), satir, hataMetni(error)}
+                              .join(u"\r\n"_s));
+        }
+        if (gosterge)
+            gosterge(++konum, m_satirSayisi);
+    }
+}

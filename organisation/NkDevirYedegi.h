@@ -1,0 +1,40 @@
+#pragma once
+#include "core/databases/DatabaseBackup.h"
+#include "core/db/DatabaseType.h"
+
+#include <QString>
+
+class TNkAdConnection;
+
+// What the backup and restore after a module step needs.
+struct NkDevirYedekOrtami
+{
+    TDatabaseType engine = dbtFirebird;
+    QString kullanici;
+    QString parola;
+    // Firebird: the connection whose parameters open the databases compared.
+    TNkAdConnection *model = nullptr;
+    // SQL Server: the master connection the statements run on.
+    TNkAdConnection *master = nullptr;
+    // SQL Server: the folder the backup file is written to.
+    QString geciciKlasor;
+    NkProgressText gosterge;
+};
+
+// ModulSonrasiYedekle for one database: it is backed up and rebuilt from
+// that backup in place. Only the backup this call made is restored, from a
+// file of its own that goes on every path, and never while another
+// connection has the database. Firebird: restored beside, its row counts
+// compared with the original's, then swapped in by a rename. SQL Server:
+// BACKUP WITH CHECKSUM, RESTORE VERIFYONLY, a bounded wait until nobody
+// uses the database, RESTORE WITH REPLACE. Raises on any failure; the
+// database then stays as it was.
+void nkDevirYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &veritabani);
+
+// Rows of every user table of a Firebird database, "TABLE=count" by name.
+QStringList nkDevirSatirSayilari(TNkAdConnection &model, const QString &veritabani);
+
+// The SQL Server statements, with the database name bracketed.
+QString nkDevirMsYedekIfadesi(const QString &ad, const QString &dosya);
+QString nkDevirMsKullanimIfadesi(const QString &ad);
+QString nkDevirMsGeriYuklemeIfadesi(const QString &ad, const QString &dosya);

@@ -1,0 +1,123 @@
+#pragma once
+#include "core/db/NkAdConnection.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/files/InstalledModules.h"
+#include "organisation/NkDevirDosyasi.h"
+#include "organisation/NkDevirModulleri.h"
+#include "organisation/NkDevirSecenekleri.h"
+#include "organisation/NkDevirYedegi.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class TNkGenelCmp;
+class NkDevirGunlugu;
+
+// What the rollover needs of the program around it.
+struct NkDevirOrtami
+{
+    TNkGenelCmp *genel = nullptr;
+    TNkAdConnection *sirketDB = nullptr; // the company database
+    TNkAdConnection *master = nullptr;   // SQL Server: the master connection
+    NkDatabaseLayout layout{NkLayoutSettings{}};
+    NkInstalledModules moduller;
+    QString programDizini; // with "/"
+    QString geciciKlasor;  // SQL Server backups, with "/"
+    // TAnaF.SunucuAktifAyarla: servers and timers off for the run, on after it.
+    std::function<void(bool)> SunucuAktifAyarla;
+    // The gauge: text, position and maximum.
+    std::function<void(const QString &, int, int)> Gosterge;
+    // Lets the window breathe between steps.
+    std::function<void()> OlaylariIsle;
+};
+
+// What a run did: the companies completed, the failure that stopped it
+// (company, step, error and what was removed; empty when none) and warnings.
+struct NkDevirRaporu
+{
+    QStringList Tamamlanan;
+    QString Hata;
+    QStringList Uyarilar;
+    bool Basarili() const { return Hata.isEmpty(); }
+};
+
+// The year-end rollover of the chosen companies, without widgets. Per company
+// it is all or nothing: the year's folder and databases are made (journaled
+// first), each installed module's step reads the copy, writes its statements
+// to the statement file and replays them, the databases are rebuilt from a
+// backup when asked, and only then are the year row and the users' year
+// rights written in one transaction of the company database. Any failure
+// removes what the company's run made and stops the run.
+class NkSirketDevir
+{
+public:
+    NkSirketDevir(NkDevirOrtami ortam, NkDevirSecenekleri secenekler,
+                  const QList<NkDevirModulu> &moduller = nkDevirModulleri());
+    ~NkSirketDevir();
+
+    // The lines that keep marked companies from the run: the year already in
+    // SIRKET_YIL, or its folder already there. A failing query raises.
+    QStringList OnKontrol(const QList<NkDevirSirketi> &sirketler) const;
+    NkDevirRaporu Calistir(const QList<NkDevirSirketi> &sirketler);
+
+    // Undoes what killed runs left: a journal whose year row exists is only
+    // cleared, any other is rolled back. One line per journal handled.
+    static QStringList YarimKalanlariGeriAl(const NkDevirOrtami &ortam);
+
+    // ---- What the module steps read and write
+    const NkDevirSecenekleri &Secenekler() const { return m_secenekler; }
+    const NkDevirOrtami &Ortam() const { return m_ortam; }
+    const NkDevirSirketi &Sirket() const { return m_sirket; }
+    // Genel_DB: connected to the new year's database of the module in hand.
+    TNkAdConnection &GenelDB() { return m_genelDB; }
+    QString TarihKosulu(const QString &alan) const;
+    QDate AcilisTarihi() const;
+    void DevirSatiriEkle(const QString &ifade) { m_dosya.SatirEkle(ifade); }
+    void UyariEkle(const QString &uyari) { m_uyarilar << uyari; }
+    // Folder of the company in hand, with "/".
+    QString SirketKlasoru() const { return m_sirketKlasoru; }
+    QString ModulVeritabaniYolu(const QString &kod, int yil) const;
+
+    // Run state of the ERP step, read from the new ERP database's AYAR.
+    bool DovizKullan = false;
+    double DovizAlis = 0, DovizSatis = 0;
+    int MiktarHassasiyeti = 0, ParaHassasiyeti = 0, DovizHassasiyeti = 0;
+    QString ParaSimgesi;
+    int CariOdemeGunu = 0;
+
+private:
+    void sirketDevret(NkDevirGunlugu &gunluk);
+    void yilVeritabaniOlustur(NkDevirGunlugu &gunluk, const QString &kod);
+    void firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef);
+    void msKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef, const QString &taban);
+    bool modulVeritabaniVar(const QString &kod) const;
+    void modulDevret(const NkDevirModulu &modul);
+    void ModulVeritabaninaBaglan(const QString &kod);
+    void erpDurumunuOku();
+    void ModulSonrasiYedekle(const QString &kod);
+    NkDevirYedekOrtami yedekOrtami() const;
+    void yilKaydiVeYetkiler();
+    void gosterge(const QString &metin, int konum, int azami) const;
+    void olaylariIsle() const;
+
+    NkDevirOrtami m_ortam;
+    NkDevirSecenekleri m_secenekler;
+    const QList<NkDevirModulu> &m_moduller;
+    NkDevirDosyasi m_dosya;
+    TNkAdConnection m_genelDB;
+    NkDevirSirketi m_sirket;
+    QString m_sirketKlasoru;
+    QString m_adim;
+    QStringList m_uyarilar;
+};
+
+// Removes one SQL Server database the rollover made.
+QString nkDevirMsSilmeIfadesi(const QString &ad);
+// Whether SQL Server has a database of that name.
+QString nkDevirMsVarMiIfadesi(const QString &ad);
+// The copy of a source database under its new name, files moved to the year's folder.
+QString nkDevirMsTasimaIfadesi(const QString &ad, const QString &dosya, const QString &veri, const QString &gunluk);

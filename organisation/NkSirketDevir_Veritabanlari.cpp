@@ -1,0 +1,134 @@
+// The year's databases: copies of the source year's, each journaled before it
+// is made, and the undo of what a killed run left.
+#include "organisation/NkSirketDevir.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/databases/DatabaseBackup.h"
+#include "core/databases/DatabaseFileSwap.h"
+#include "core/db/NkSqlNames.h"
+#include "core/files/FileRoutines.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkScalarQuery.h"
+#include "core/sql/NkSqlLiterals.h"
+#include "organisation/NkDevirGunlugu.h"
+#include "organisation/NkDevirKurallari.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Mode and group of the source, as the server gave them to the databases it made.
+void izinleriKopyala(const QString &kaynak, const QString &hedef)
+{
+    struct stat bilgi {};
+    const QByteArray kaynakYolu = QFile::encodeName(kaynak);
+    const QByteArray hedefYolu = QFile::encodeName(hedef);
+    if (::stat(kaynakYolu.constData(), &bilgi) != 0 || ::chmod(hedefYolu.constData(), bilgi.st_mode & 07777) != 0
+        || (::chown(hedefYolu.constData(), uid_t(-1), bilgi.st_gid) != 0 && errno != EPERM))
+        throw NkError(u"%1 izinleri verilemedi"_s.arg(hedef));
+}
+
+} // namespace
+
+void NkSirketDevir::yilVeritabaniOlustur(NkDevirGunlugu &gunluk, const QString &kod)
+{
+    const QString kaynak = ModulVeritabaniYolu(kod, m_sirket.KAYNAK_YIL);
+    const QString hedef = ModulVeritabaniYolu(kod, m_secenekler.Yil);
+    if (m_ortam.layout.databaseType() == dbtSQLServer)
+        msKopyala(gunluk, kaynak, hedef, nkDevirModulTabanAdi(kod));
+    else
+        firebirdKopyala(gunluk, kaynak, hedef);
+}
+
+void NkSirketDevir::firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef)
+{
+    if (!QFileInfo::exists(kaynak))
+        throw NkError(nkTranslate(u"Kaynak veritabanı bulunamadı : "_s) + kaynak);
+    // a copy of a database the server has open could be torn
+    if (nkDosyaKullanimda(kaynak, m_ortam.genel->DBPassword))
+        throw NkError(nkTranslate(u"Kaynak veritabanı kullanımda : "_s) + kaynak);
+    gunluk.Ekle(hedef, QFileInfo::exists(hedef));
+    const QString yan = nkBesideFile(hedef, u".kopya.tmp"_s);
+    nkRemoveStaleFile(yan);
+    auto yaniSil = qScopeGuard([&yan] { QFile::remove(yan); });
+    if (!QFile::copy(kaynak, yan))
+        throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + kaynak);
+    izinleriKopyala(kaynak, yan);
+    // rename refuses nothing on Linux: the target was checked absent when entered
+    if (QFileInfo::exists(hedef) || !QFile::rename(yan, hedef))
+        throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + hedef);
+    yaniSil.dismiss();
+}
+
+void NkSirketDevir::msKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef,
+                              const QString &taban)
+{
+    if (!m_ortam.master)
+        throw NkError(u"SQL Server yedekleme işlemi için bağlantı verilmedi."_s);
+    TNkAdConnection &master = *m_ortam.master;
+    gunluk.Ekle(hedef, nkReadScalarDirect(&master, nkDevirMsVarMiIfadesi(hedef)).toLongLong() > 0);
+    const QString yedek =
+        m_ortam.geciciKlasor + taban + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".BCK"_s;
+    const auto yedegiSil = qScopeGuard([&yedek] { QFile::remove(yedek); });
+    master.ExecuteDirect(nkDevirMsYedekIfadesi(kaynak, yedek));
+    master.ExecuteDirect(nkSqlServerVerifyStatement(yedek));
+    const QString klasor = m_sirketKlasoru + QString::number(m_secenekler.Yil) + u'/';
+    master.ExecuteDirect(
+        nkDevirMsTasimaIfadesi(hedef, yedek, klasor + taban + u".MDF"_s, klasor + taban + u"_log.ldf"_s));
+}
+
+bool NkSirketDevir::modulVeritabaniVar(const QString &kod) const
+{
+    if (kod != u"D2"_s)
+        return true;
+    const QString yol = ModulVeritabaniYolu(kod, m_secenekler.Yil);
+    if (m_ortam.layout.databaseType() == dbtSQLServer)
+        return m_ortam.master && nkReadScalarDirect(m_ortam.master, nkDevirMsVarMiIfadesi(yol)).toLongLong() > 0;
+    return QFileInfo::exists(yol);
+}
+
+QStringList NkSirketDevir::YarimKalanlariGeriAl(const NkDevirOrtami &ortam)
+{
+    QStringList satirlar;
+    for (const NkDevirGunlugu &gunluk : NkDevirGunlugu::Bekleyenler(ortam.programDizini)) {
+        const qint64 yilKaydi =
+            nkReadScalar(ortam.sirketDB, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=%2"_s
+                                             .arg(gunluk.SirketBlKodu())
+                                             .arg(gunluk.Yil()))
+                .toLongLong();
+        QString satir = yilKaydi > 0 ? nkTranslate(u"Tamamlanmış %s devrinin kaydı temizlendi."_s)
+                                     : nkTranslate(u"Yarım kalan %s devri geri alındı."_s);
+        if (yilKaydi > 0)
+            gunluk.Bitir();
+        else
+            gunluk.GeriAl([&ortam](const QString &ad) { ortam.master->ExecuteDirect(nkDevirMsSilmeIfadesi(ad)); },
+                          ortam.layout.VeritabaniDizini());
+        satirlar << satir.replace(u"%s"_s, QString::number(gunluk.Yil()));
+    }
+    return satirlar;
+}
+
+QString nkDevirMsSilmeIfadesi(const QString &ad)
+{
+    return u"DROP DATABASE "_s + nkQuoteSqlServerName(ad);
+}
+
+QString nkDevirMsVarMiIfadesi(const QString &ad)
+{
+    return u"SELECT COUNT(*) FROM sys.databases WHERE name=N"_s + nkSqlQuoted(ad);
+}
+
+QString nkDevirMsTasimaIfadesi(const QString &ad, const QString &dosya, const QString &veri, const QString &gunluk)
+{
+    return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH MOVE N'd' TO N%3, MOVE N'd_log' TO N%4, NOUNLOAD,  STATS = 10"_s
+        .arg(nkQuoteSqlServerName(ad), nkSqlQuoted(dosya), nkSqlQuoted(veri), nkSqlQuoted(gunluk));
+}
