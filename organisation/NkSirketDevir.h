@@ -106,7 +106,7 @@ private:
 
     NkDevirOrtami m_ortam;
     NkDevirSecenekleri m_secenekler;
-    const QList<NkDevirModulu> &m_moduller;
+    QList<NkDevirModulu> m_moduller;
     NkDevirDosyasi m_dosya;
     TNkAdConnection m_genelDB;
     NkDevirSirketi m_sirket;

@@ -1,0 +1,156 @@
+#include "tests/organisation/RolloverSite.h"
+
+#include "core/db/NkAdConnection.h"
+#include "core/genel/GenelRoutines.h"
+#include "core/genel/NkGenelCmp.h"
+#include "organisation/NkDevirKurallari.h"
+#include "organisation/NkDevirYedegi.h"
+#include "tests/support/DbTestStatements.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Rows of a table of its own in every module database, so that copies,
+// rebuilds and removals have something to lose.
+void sampleRows(TNkAdConnection &connection, const QString &kod, QRandomGenerator &random)
+{
+    dbRun(connection, {u"CREATE TABLE DEVIR_ORNEK (SIRA INTEGER NOT NULL PRIMARY KEY, METIN VARCHAR(40))"_s});
+    const int count = 5 + int(random.bounded(20));
+    QStringList inserts;
+    for (int no = 1; no <= count; ++no)
+        inserts << u"INSERT INTO DEVIR_ORNEK VALUES (%1, '%2-%3')"_s.arg(no).arg(kod).arg(random.generate());
+    dbRun(connection, inserts);
+}
+
+} // namespace
+
+QList<RolloverSite::Filler> &RolloverSite::fillers()
+{
+    static QList<Filler> list{sampleRows};
+    return list;
+}
+
+RolloverSite::RolloverSite(NkInstalledModules installed, quint32 seed) : modules(installed)
+{
+    f.start();
+    f.createDatabasesForReal();
+    f.genel.DBUserName = TestDatabase::user();
+    nkInstalledModules() = modules;
+    for (const QString &code : {u"ABC"_s, u"DEF"_s}) {
+        NkDevirSirketi company;
+        company.BLKODU = f.newCompany(code);
+        company.KODU = code;
+        company.KISA_ADI = code + u" Ltd"_s;
+        company.KAYNAK_YIL = 2024;
+        f.newYear(2024);
+        companies << company;
+    }
+    fill(seed);
+}
+
+void RolloverSite::fill(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    for (const NkDevirSirketi &company : std::as_const(companies))
+        for (const QString &kod : codes()) {
+            TNkAdConnection connection;
+            TNkGenelCmp::ConnectDatabase(f.module->Sirket_DB, &connection, true, database(company.KODU, 2024, kod));
+            connection.Commit();
+            for (const Filler &filler : fillers())
+                filler(connection, kod, random);
+            connection.Close();
+        }
+}
+
+NkDevirOrtami RolloverSite::environment()
+{
+    NkDevirOrtami ortam;
+    ortam.genel = &f.genel;
+    ortam.sirketDB = f.module->Sirket_DB;
+    ortam.layout = nkCurrentLayout();
+    ortam.moduller = modules;
+    ortam.programDizini = f.programFolder.path();
+    ortam.geciciKlasor = f.programFolder.path();
+    ortam.SunucuAktifAyarla = [this](bool on) { serverCalls << on; };
+    ortam.Gosterge = [this](const QString &text, int, int) {
+        if (gauge.isEmpty() || gauge.last() != text)
+            gauge << text;
+    };
+    return ortam;
+}
+
+NkDevirSecenekleri RolloverSite::options(int year) const
+{
+    NkDevirSecenekleri options;
+    options.Yil = year;
+    options.SonIslemTarihi = QDate(year - 1, 12, 31);
+    options.Yedekle = false;
+    return options;
+}
+
+QStringList RolloverSite::codes() const
+{
+    QStringList list;
+    if (modules.OnMuhasebeYuklu)
+        list << u"OM"_s;
+    if (modules.GenelMuhasebeYuklu)
+        list << u"GM"_s;
+    if (modules.IsletmeYuklu)
+        list << u"IM"_s;
+    if (modules.IKYuklu)
+        list << u"IK"_s;
+    return list << u"D2"_s;
+}
+
+QString RolloverSite::database(const QString &company, int year, const QString &kod) const
+{
+    return nkModulVeritabaniYolu(nkCurrentLayout(), kod, company, {}, year);
+}
+
+QString RolloverSite::yearFolder(const QString &company, int year) const
+{
+    return f.dataFolder() + company + u'/' + QString::number(year);
+}
+
+QByteArray RolloverSite::checksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+QStringList RolloverSite::rows(const QString &path)
+{
+    return nkDevirSatirSayilari(*f.module->Sirket_DB, path);
+}
+
+void RolloverSite::run(const QString &path, const QStringList &statements)
+{
+    TNkAdConnection connection;
+    TNkGenelCmp::ConnectDatabase(f.module->Sirket_DB, &connection, true, path);
+    connection.Commit();
+    const auto close = qScopeGuard([&connection] {
+        connection.RollbackAfterFailure();
+        connection.Close();
+    });
+    dbRun(connection, statements);
+}
+
+QVariant RolloverSite::scalar(const QString &path, const QString &sql)
+{
+    TNkAdConnection connection;
+    TNkGenelCmp::ConnectDatabase(f.module->Sirket_DB, &connection, true, path);
+    const auto close = qScopeGuard([&connection] {
+        connection.RollbackAfterFailure();
+        connection.Close();
+    });
+    return dbScalar(connection, sql);
+}

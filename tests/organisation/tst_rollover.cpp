@@ -1,0 +1,287 @@
+// The year-end rollover's run on the private Firebird server: two companies
+// of 2024 rolled into 2025, all or nothing per company.
+#include "core/db/NkAdConnection.h"
+#include "organisation/NkDevirGunlugu.h"
+#include "organisation/NkSirketDevir.h"
+#include "tests/organisation/RolloverSite.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+NkInstalledModules withErp(bool erp)
+{
+    return NkInstalledModules{erp, true, false, false};
+}
+
+bool passesFullValidation(const QString &database)
+{
+    QProcess gfix;
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, TestDatabase::user(), u"-password"_s,
+                           TestDatabase::password(), TestDatabase::host() + u':' + database});
+    if (!gfix.waitForFinished(-1))
+        return false;
+    return gfix.exitCode() == 0 && gfix.readAll().trimmed().isEmpty();
+}
+
+// A step that appends `good` statements that work and then one that fails.
+NkDevirOkuyucu failingAt(int good)
+{
+    return [good](NkSirketDevir &devir) {
+        devir.DevirSatiriEkle(u"CREATE TABLE DEVIR_ADIM (SIRA INTEGER)"_s);
+        for (int line = 2; line <= good; ++line)
+            devir.DevirSatiriEkle(u"INSERT INTO DEVIR_ADIM VALUES (%1)"_s.arg(line));
+        devir.DevirSatiriEkle(u"INSERT INTO TABLO_YOK VALUES (1)"_s);
+    };
+}
+
+QList<NkDevirModulu> withGeneralLedgerStep(const NkDevirOkuyucu &step)
+{
+    QList<NkDevirModulu> table = nkBosDevirModulleri();
+    for (NkDevirModulu &modul : table)
+        if (modul.Kod == u"GM"_s)
+            modul.Okuyucular << step;
+    return table;
+}
+
+} // namespace
+
+class TestRollover : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { nkInstalledModules() = {}; }
+
+    // Every installed module's database is copied as it stands (no step has
+    // anything to say yet), the year row and the rights come last.
+    void twoCompaniesRoll_data()
+    {
+        QTest::addColumn<bool>("erp");
+        QTest::newRow("with ERP") << true;
+        QTest::newRow("without ERP") << false;
+    }
+    void twoCompaniesRoll()
+    {
+        QFETCH(bool, erp);
+        RolloverSite site(withErp(erp));
+        const qint64 abc = site.companies[0].BLKODU;
+        site.f.exec(u"INSERT INTO PERSONEL_YETKI (BLKODU,BLPERSONELKODU,BLSIRKETKODU,CALISMA_YILI_YETKISI) VALUES "
+                    "(901,1,%1,'2024,')"_s.arg(abc));
+        site.f.exec(u"INSERT INTO PERSONEL_YETKI (BLKODU,BLPERSONELKODU,BLSIRKETKODU,CALISMA_YILI_YETKISI) VALUES "
+                    "(902,2,%1,'')"_s.arg(abc));
+        site.f.exec(u"INSERT INTO PERSONEL_YETKI (BLKODU,BLPERSONELKODU,BLSIRKETKODU,CALISMA_YILI_YETKISI) VALUES "
+                    "(903,3,%1,'2024|2025|')"_s.arg(abc));
+        QHash<QString, QStringList> sources;
+        for (const auto &company : std::as_const(site.companies))
+            for (const QString &kod : site.codes())
+                sources.insert(company.KODU + kod, site.rows(site.database(company.KODU, 2024, kod)));
+
+        NkSirketDevir devir(site.environment(), site.options());
+        QCOMPARE(devir.OnKontrol(site.companies), QStringList());
+        const NkDevirRaporu report = devir.Calistir(site.companies);
+
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QCOMPARE(report.Tamamlanan, (QStringList{u"ABC"_s, u"DEF"_s}));
+        QCOMPARE(site.serverCalls, (QList<bool>{false, true}));
+        for (const auto &company : std::as_const(site.companies)) {
+            QVERIFY(QFileInfo(site.yearFolder(company.KODU, 2025)).isDir());
+            for (const QString &kod : site.codes()) {
+                const QString copy = site.database(company.KODU, 2025, kod);
+                QCOMPARE(site.rows(copy), sources.value(company.KODU + kod));
+                QCOMPARE(QFileInfo(copy).permissions(),
+                         QFileInfo(site.database(company.KODU, 2024, kod)).permissions());
+            }
+            QVERIFY(QFile::exists(site.database(company.KODU, 2025, u"D2"_s)));
+            QCOMPARE(QFile::exists(site.database(company.KODU, 2025, u"OM"_s)), erp);
+            QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=2025"_s
+                                       .arg(company.BLKODU))
+                         .toInt(),
+                     1);
+        }
+        QCOMPARE(site.f.scalar(u"SELECT CALISMA_YILI_YETKISI FROM PERSONEL_YETKI WHERE BLKODU=901"_s).toString(),
+                 u"2024,2025,"_s);
+        QCOMPARE(site.f.scalar(u"SELECT CALISMA_YILI_YETKISI FROM PERSONEL_YETKI WHERE BLKODU=902"_s).toString(),
+                 QString());
+        QCOMPARE(site.f.scalar(u"SELECT CALISMA_YILI_YETKISI FROM PERSONEL_YETKI WHERE BLKODU=903"_s).toString(),
+                 u"2024|2025|"_s);
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+        QVERIFY(devir.OnKontrol(site.companies).size() == 2);
+    }
+
+    void preCheck_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("row") << u"row"_s << u"ABC - ABC Ltd şirkete ait 2025 çalışma yılı veritabanında mevcut."_s;
+        QTest::newRow("folder only") << u"folder"_s << u"ABC - ABC Ltd şirkete ait 2025 çalışma yılı klasörü mevcut."_s;
+        QTest::newRow("no row, no folder") << u"none"_s << QString();
+    }
+    void preCheck()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, line);
+        RolloverSite site(withErp(false));
+        if (kind == u"row"_s)
+            site.f.exec(u"INSERT INTO SIRKET_YIL (BLKODU,BLMASKODU,CALISMA_YILI) VALUES (900,%1,2025)"_s.arg(
+                site.companies[0].BLKODU));
+        if (kind == u"folder"_s)
+            QVERIFY(QDir().mkpath(site.yearFolder(u"ABC"_s, 2025)));
+        NkSirketDevir devir(site.environment(), site.options());
+        QCOMPARE(devir.OnKontrol(site.companies), line.isEmpty() ? QStringList() : QStringList{line});
+    }
+
+    void preCheckQueryFailing()
+    {
+        RolloverSite site(withErp(false));
+        NkDevirOrtami environment = site.environment();
+        TNkAdConnection other;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &other, true, site.database(u"ABC"_s, 2024, u"D2"_s));
+        environment.sirketDB = &other;
+        NkSirketDevir devir(environment, site.options());
+        QVERIFY_THROWS_EXCEPTION(NkError, devir.OnKontrol(site.companies));
+        other.RollbackAfterFailure();
+        other.Close();
+    }
+
+    // A source another connection has open is not copied.
+    void attachedSourceRefused()
+    {
+        RolloverSite site(withErp(false));
+        TNkAdConnection attached;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &attached, true,
+                                     site.database(u"ABC"_s, 2024, u"GM"_s));
+        NkSirketDevir devir(site.environment(), site.options());
+        const NkDevirRaporu report = devir.Calistir(site.companies);
+        attached.RollbackAfterFailure();
+        attached.Close();
+        QVERIFY(report.Hata.contains(u"Kaynak veritabanı kullanımda"_s));
+        QVERIFY(report.Tamamlanan.isEmpty());
+        QVERIFY(!QFileInfo::exists(site.yearFolder(u"ABC"_s, 2025)));
+        QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 0);
+    }
+
+    // A statement failing in the general ledger's replay undoes the company's
+    // whole year and stops the run; a second start then succeeds.
+    void failingStepUndoesTheYear()
+    {
+        RolloverSite site(withErp(true));
+        QHash<QString, QByteArray> sources;
+        for (const QString &kod : site.codes())
+            sources.insert(kod, RolloverSite::checksum(site.database(u"ABC"_s, 2024, kod)));
+        const auto failing = withGeneralLedgerStep(failingAt(4));
+        NkDevirSecenekleri options = site.options();
+        options.Yedekle = true;
+        {
+            NkSirketDevir devir(site.environment(), options, failing);
+            const NkDevirRaporu report = devir.Calistir(site.companies);
+            QVERIFY(!report.Basarili());
+            QVERIFY(report.Tamamlanan.isEmpty());
+            for (const QString &part : {u"ABC - ABC Ltd"_s, u"Genel Muhasebe"_s, u"TABLO_YOK"_s,
+                                        u"Devir işleminde hata ile karşılaşıldı."_s,
+                                        u"Oluşturulan 2025 çalışma yılı klasörü ve veritabanları silindi."_s})
+                QVERIFY2(report.Hata.contains(part), qPrintable(report.Hata));
+        }
+        for (const QString &kod : site.codes())
+            QCOMPARE(RolloverSite::checksum(site.database(u"ABC"_s, 2024, kod)), sources.value(kod));
+        QVERIFY(!QFileInfo::exists(site.yearFolder(u"ABC"_s, 2025)));
+        QVERIFY(!QFileInfo::exists(site.yearFolder(u"DEF"_s, 2025)));
+        QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 0);
+        QFile statements(site.f.programFolder.path() + u"Devir.SQL"_s);
+        QVERIFY(statements.open(QIODevice::ReadOnly));
+        QCOMPARE(statements.readAll().split('\n').size(), 6);
+        QCOMPARE(site.serverCalls, (QList<bool>{false, true}));
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+
+        NkSirketDevir again(site.environment(), options, nkBosDevirModulleri());
+        const NkDevirRaporu report = again.Calistir(site.companies);
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QCOMPARE(report.Tamamlanan, (QStringList{u"ABC"_s, u"DEF"_s}));
+    }
+
+    // Rebuilt from their backups, the new and the source years pass the full
+    // validation and hold the rows they held.
+    void backupRebuildsTheDatabases()
+    {
+        RolloverSite site(withErp(true));
+        QHash<QString, QStringList> rows;
+        for (const QString &kod : site.codes())
+            rows.insert(kod, site.rows(site.database(u"ABC"_s, 2024, kod)));
+        NkDevirSecenekleri options = site.options();
+        options.Yedekle = true;
+        NkSirketDevir devir(site.environment(), options);
+        const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        for (const QString &kod : site.codes())
+            for (int year : {2024, 2025}) {
+                const QString database = site.database(u"ABC"_s, year, kod);
+                QVERIFY2(passesFullValidation(database), qPrintable(database));
+                QCOMPARE(site.rows(database), rows.value(kod));
+                const QFileInfo info(database);
+                QVERIFY(info.absoluteDir().entryList({info.fileName() + u".*tmp"_s}, QDir::Files).isEmpty());
+            }
+    }
+
+    // What a killed run left is undone on the next open; a run whose year row
+    // was written only loses its journal.
+    void killedRunJournal_data()
+    {
+        QTest::addColumn<bool>("yearRow");
+        QTest::newRow("before the year row") << false;
+        QTest::newRow("after the year row") << true;
+    }
+    void killedRunJournal()
+    {
+        QFETCH(bool, yearRow);
+        RolloverSite site(withErp(false));
+        const auto &abc = site.companies[0];
+        const QString folder = site.yearFolder(u"ABC"_s, 2025);
+        NkDevirGunlugu journal(site.f.programFolder.path(), abc.BLKODU, 2025);
+        journal.Ekle(folder, false);
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = site.database(u"ABC"_s, 2025, u"D2"_s);
+        journal.Ekle(copy, false);
+        QVERIFY(QFile::copy(site.database(u"ABC"_s, 2024, u"D2"_s), copy + u".kopya.tmp"_s));
+        if (yearRow) {
+            QVERIFY(QFile::rename(copy + u".kopya.tmp"_s, copy));
+            site.f.exec(u"INSERT INTO SIRKET_YIL (BLKODU,BLMASKODU,CALISMA_YILI) VALUES (900,%1,2025)"_s.arg(abc.BLKODU));
+        }
+        const QStringList lines = NkSirketDevir::YarimKalanlariGeriAl(site.environment());
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+        QCOMPARE(QFileInfo::exists(folder), yearRow);
+        QCOMPARE(QFileInfo::exists(copy), yearRow);
+        QVERIFY(QFileInfo::exists(site.database(u"ABC"_s, 2024, u"D2"_s)));
+        if (!yearRow) {
+            NkSirketDevir devir(site.environment(), site.options());
+            QVERIFY(devir.Calistir(site.companies).Basarili());
+        }
+    }
+
+    // Statements with ";" and line breaks inside literals come back as written.
+    void literalsSurviveReplay()
+    {
+        RolloverSite site(withErp(false));
+        const QString text = u"a;b\r\nc\nd"_s;
+        QList<NkDevirModulu> table = nkBosDevirModulleri();
+        table[1].Okuyucular << [&text](NkSirketDevir &devir) {
+            devir.DevirSatiriEkle(u"CREATE TABLE DEVIR_METIN (METIN VARCHAR(40))"_s);
+            devir.DevirSatiriEkle(u"INSERT INTO DEVIR_METIN VALUES ('"_s + text + u"')"_s);
+        };
+        NkSirketDevir devir(site.environment(), site.options(), table);
+        const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QCOMPARE(site.scalar(site.database(u"ABC"_s, 2025, u"GM"_s), u"SELECT METIN FROM DEVIR_METIN"_s).toString(),
+                 text);
+    }
+};
+
+MERKAN_TEST_MAIN(TestRollover)
+#include "tst_rollover.moc"
