@@ -6,6 +6,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
 #include "organisation/K_PersonelU.h"
+#include "organisation/K_SirketDevirU.h"
 #include "organisation/K_SirketU.h"
 #include "organisation/NkOrganizasyonFormlari.h"
 #include "organisation/rights/RightsEditorLinks.h"
@@ -19,10 +20,12 @@
 #include "shell/K_SMSTanimU.h"
 #include "shell/K_ZamanliGorevlerU.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/NKSurumKontrol.h"
 #include "web/NkWebServer.h"
 #include "web/OIIWServerController.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -33,6 +36,15 @@ void runUnattendedBackup(TAnaF &main, TD_Genel &data)
     form.Tag = 2;
     form.FormShow();
     form.NkWinButton1Click();
+}
+NkDevirFormBaglantilari devirBaglantilari(TAnaF &anaForm)
+{
+    NkDevirFormBaglantilari links;
+    links.SunucuAktifAyarla = [&anaForm](bool active) { anaForm.SunucuAktifAyarla(active); };
+    links.SurumKontrolDur = [&anaForm] { return GuncelSurumKontrol(*anaForm.GenelCmp, anaForm); };
+    links.AnaFormBasligi = [&anaForm] { return anaForm.windowTitle(); };
+    links.GelistiriciModu = [] { return QFile::exists(platform::programFolder() + QStringLiteral("../programci_dil_dosyasi.txt")); };
+    return links;
 }
 } // namespace
 
@@ -61,6 +73,7 @@ int main(int argc, char **argv)
     nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);
     nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     anaForm.TransferFormunuKaydet(data);
+    nkSirketDevirFormunuKaydet(devirBaglantilari(anaForm));
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
