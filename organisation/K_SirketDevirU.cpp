@@ -254,6 +254,8 @@ void TK_SirketDevirF::DurumListesiDoldur(TNkFiltreLangEdit *edit, const QStringL
             degerler << durumlar.FieldByName(u"KODU"_s).AsString();
         }
     }
+    // the status codes are numbers: the run puts them into IN lists as they are
+    edit->NK_FieldType = ftInteger;
     edit->SetNK_Items(ogeler);
     edit->SetNK_Values(degerler);
     edit->NK_SetCheckedValue(varsayilan);
