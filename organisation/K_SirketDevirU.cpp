@@ -115,6 +115,21 @@ TK_SirketDevirF::TK_SirketDevirF(NkDevirFormBaglantilari baglantilar, QWidget *p
 
 TK_SirketDevirF::~TK_SirketDevirF() = default;
 
+TNkAdConnection *TK_SirketDevirF::masterBaglantisi()
+{
+    if (m_baglantilar.MasterBaglantisi)
+        return m_baglantilar.MasterBaglantisi();
+    if (NkGenelCmp()->DatabaseType != dbtSQLServer)
+        return nullptr;
+    if (!m_master) {
+        m_master = std::make_unique<TNkAdConnection>();
+        TNkGenelCmp::ConnectDatabase(D_Genel()->Sirket_DB, m_master.get(), true, u"master"_s);
+        // BACKUP and RESTORE refuse to run inside a transaction
+        m_master->Commit();
+    }
+    return m_master.get();
+}
+
 int TK_SirketDevirF::SeciliSira(const QGroupBox *grup)
 {
     const auto secenekler = grup->findChildren<QRadioButton *>();
@@ -171,7 +186,7 @@ void TK_SirketDevirF::FormShow()
     ortam.sirketDB = D_Genel()->Sirket_DB;
     ortam.layout = nkCurrentLayout();
     ortam.programDizini = NkGenelCmp()->ProgramDizini();
-    ortam.master = m_baglantilar.MasterBaglantisi ? m_baglantilar.MasterBaglantisi() : nullptr;
+    ortam.master = masterBaglantisi();
     const QStringList geriAlinan = NkSirketDevir::YarimKalanlariGeriAl(ortam);
     if (!geriAlinan.isEmpty())
         NkGenelCmp()->MesajBilgi(geriAlinan.join(u"\r\n"_s), 1);

@@ -12,6 +12,7 @@ namespace Ui {
 class TK_SirketDevirF;
 }
 class QAbstractButton;
+class TNkAdConnection;
 class QGroupBox;
 
 // What the rollover wizard needs of the main form.
@@ -27,7 +28,7 @@ struct NkDevirFormBaglantilari
     // The system-messages window with these lines, modally.
     std::function<void(const QStringList &)> MesajPenceresi;
     // SQL Server: the master connection the copies and backups run on.
-    std::function<class TNkAdConnection *()> MasterBaglantisi;
+    std::function<TNkAdConnection *()> MasterBaglantisi;
 };
 
 // "Devir İşlemleri": opens a new working year for the chosen companies. The
@@ -73,12 +74,15 @@ private:
                             const QString &varsayilan, const QString &tablo);
     void butonlariAyarla();
     bool basla();
+    // SQL Server: the link's master connection, else one of the form's own.
+    TNkAdConnection *masterBaglantisi();
     void calistir(const QList<NkDevirSirketi> &sirketler);
 
     std::unique_ptr<Ui::TK_SirketDevirF> ui;
     NkDevirFormBaglantilari m_baglantilar;
     NkDataSource Sirket_S;
     bool m_gosterildi = false;
+    std::unique_ptr<TNkAdConnection> m_master;
 };
 
 // Registers the wizard with the form opener.

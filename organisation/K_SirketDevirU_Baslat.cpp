@@ -86,7 +86,7 @@ void TK_SirketDevirF::calistir(const QList<NkDevirSirketi> &sirketler)
     NkDevirOrtami ortam;
     ortam.genel = &genel;
     ortam.sirketDB = D_Genel()->Sirket_DB;
-    ortam.master = m_baglantilar.MasterBaglantisi ? m_baglantilar.MasterBaglantisi() : nullptr;
+    ortam.master = masterBaglantisi();
     ortam.layout = nkCurrentLayout();
     ortam.moduller = nkInstalledModules();
     ortam.programDizini = genel.ProgramDizini();

@@ -168,7 +168,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
             m_genelDB.Close();
             QString silme;
             try {
-                gunluk.GeriAl([this](const QString &ad) { m_ortam.master->ExecuteDirect(nkDevirMsSilmeIfadesi(ad)); },
+                gunluk.GeriAl([this](const QString &ad) { nkDevirMsSil(m_ortam.master, ad); },
                               m_ortam.layout.SirketDizini(kaynakYili(sirket)));
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silindi."_s);
             } catch (const std::exception &silmeHatasi) {

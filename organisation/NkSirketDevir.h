@@ -117,6 +117,7 @@ private:
 
 // Removes one SQL Server database the rollover made.
 QString nkDevirMsSilmeIfadesi(const QString &ad);
+void nkDevirMsSil(TNkAdConnection *master, const QString &ad);
 // Whether SQL Server has a database of that name.
 QString nkDevirMsVarMiIfadesi(const QString &ad);
 // The copy of a source database under its new name, files moved to the year's folder.

@@ -110,11 +110,18 @@ QStringList NkSirketDevir::YarimKalanlariGeriAl(const NkDevirOrtami &ortam)
         if (yilKaydi > 0)
             gunluk.Bitir();
         else
-            gunluk.GeriAl([&ortam](const QString &ad) { ortam.master->ExecuteDirect(nkDevirMsSilmeIfadesi(ad)); },
+            gunluk.GeriAl([&ortam](const QString &ad) { nkDevirMsSil(ortam.master, ad); },
                           ortam.layout.VeritabaniDizini());
         satirlar << satir.replace(u"%s"_s, QString::number(gunluk.Yil()));
     }
     return satirlar;
+}
+
+void nkDevirMsSil(TNkAdConnection *master, const QString &ad)
+{
+    if (!master)
+        throw NkError(u"SQL Server veritabanı silinemedi, bağlantı yok : "_s + ad);
+    master->ExecuteDirect(nkDevirMsSilmeIfadesi(ad));
 }
 
 QString nkDevirMsSilmeIfadesi(const QString &ad)
