@@ -61,6 +61,7 @@ int main(int argc, char **argv)
     nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);
     nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     anaForm.TransferFormunuKaydet(data);
+    anaForm.UpgradeFormunuKaydet(data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
