@@ -295,8 +295,7 @@ void NkUpgradeRun::Private::copyDatabase(const QString &kind, const QString &sou
     const auto keep = qScopeGuard([&] {
         log << copy.Log();
         result.problems << copy.Problems();
-        if (!copy.HataBilgisi().isEmpty())
-            result.hataBilgisi = copy.HataBilgisi();
+        result.hataBilgisi = copy.HataBilgisi();
     });
     copy.VeritabaniAktar(kind);
     source.Close();
@@ -307,6 +306,7 @@ void NkUpgradeRun::Private::companyYear(const NkUpgradeCompanyYear &row)
     const QString caption =
         nkTranslate(u"Aktarılan Şirket"_s) + u" : "_s + row.srKodu + u" - "_s + row.srAdi + u" \\ "_s + row.cYili;
     log << u"### "_s + caption;
+    result.hataBilgisi.clear();
     journal = std::make_unique<NkTransferJournal>(settings.settingsFolder + JournalFile());
     copyDatabase(u"SRK"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
     // the file database comes over once, while the installation has none of its rows

@@ -36,9 +36,9 @@ const QHash<QString, QStringList> oldScripts{
     {u"old_pelmar"_s,
      {u"CREATE DATABASE '|path|PELMAR.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s,
       u"CREATE TABLE STOKHR (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSTKODU BIGINT, TARIHI DATE, SAATI TIME, "
-      "MIKTARI VARCHAR(20));"_s,
+      "MIKTARI DOUBLE PRECISION, KAYDEDEN VARCHAR(60));"_s,
       u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, SIPARIS_GELISMIS_SYSTEM SMALLINT);"_s,
-      u"CREATE TABLE SIPARIS (BLKODU BIGINT NOT NULL PRIMARY KEY, SIPARIS_DURUMU SMALLINT);"_s,
+      u"CREATE TABLE SIPARIS (BLKODU BIGINT NOT NULL PRIMARY KEY, SIPARIS_DURUMU SMALLINT, TARIHI DATE, SAATI TIME);"_s,
       u"CREATE TABLE SIPARISHR (BLKODU BIGINT NOT NULL PRIMARY KEY, BLMASKODU BIGINT, BLSTKODU BIGINT, "
       "MIKTARI DOUBLE PRECISION);"_s,
       u"CREATE GENERATOR STOKHR_GEN;"_s}},
@@ -146,10 +146,10 @@ void UpgradeSite::buildSource(int broken)
         createDatabase(yearFolder + u"PELMAR.FDB"_s, {}, {}, u"old_pelmar"_s);
         auto pelmar = TestDatabase::connectionTo(yearFolder + u"PELMAR.FDB"_s);
         pelmar->Open();
-        dbRun(*pelmar, {u"INSERT INTO STOKHR VALUES (1, 10, '2024-03-05', '14:25:30', '%1')"_s.arg(
-                            i == broken ? u"bozuk"_s : u"2.5"_s),
-                        u"INSERT INTO STOKHR VALUES (2, 10, '2024-03-06', NULL, '1')"_s,
-                        u"INSERT INTO AYAR VALUES (1, 0)"_s, u"INSERT INTO SIPARIS VALUES (1, 2)"_s,
+        dbRun(*pelmar, {u"INSERT INTO STOKHR VALUES (1, 10, '2024-03-05', '14:25:30', 2.5, '%1')"_s.arg(
+                            i == broken ? QString(40, u'K') : u"ADMIN"_s),
+                        u"INSERT INTO STOKHR VALUES (2, 10, '2024-03-06', NULL, 1, NULL)"_s,
+                        u"INSERT INTO AYAR VALUES (1, 0)"_s, u"INSERT INTO SIPARIS VALUES (1, 2, '2024-01-02', '08:00:00')"_s,
                         u"INSERT INTO SIPARISHR VALUES (1, 1, 10, 3)"_s, u"ALTER SEQUENCE STOKHR_GEN RESTART WITH 2"_s});
         pelmar->Close();
         // a year folder written by another program, found whatever its case
@@ -235,6 +235,6 @@ void UpgradeSite::mendBroken(int broken)
     const QString path = sourceFolder() + companyCode(broken) + u"/2024/PELMAR.FDB"_s;
     auto pelmar = TestDatabase::connectionTo(path);
     pelmar->Open();
-    dbRun(*pelmar, {u"UPDATE STOKHR SET MIKTARI='2.5' WHERE BLKODU=1"_s});
+    dbRun(*pelmar, {u"UPDATE STOKHR SET KAYDEDEN='ADMIN' WHERE BLKODU=1"_s});
     pelmar->Close();
 }

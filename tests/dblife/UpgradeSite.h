@@ -23,7 +23,7 @@ public:
 // current company and file databases, and every year database a run makes,
 // from the program's own creation scripts. Companies FIRMA1..FIRMA<n>, each
 // with the working year 2024, their stock movements in PELMAR.FDB; the one
-// named `broken` holds a quantity the current structure cannot take.
+// named `broken` holds a name longer than the current structure takes.
 class UpgradeSite
 {
 public:
@@ -50,7 +50,7 @@ public:
 
     // Every table's rows of the old databases, by file and table.
     QMap<QString, QStringList> sourceSnapshot() const;
-    // Mends the broken company's quantity in its old database.
+    // Mends the broken company's name in its old database.
     void mendBroken(int broken);
 
 private:

@@ -34,7 +34,12 @@ struct Wizard
     }
     Ui::TK_UpgradeF &ui() { return form->Form(); }
     QString page() { return ui().PageANA->currentWidget()->objectName(); }
-    void press(TsBitBtnNK *button) { button->click(); }
+    // a click soon after the last one is taken for a double click: each press stands alone
+    void press(TsBitBtnNK *button)
+    {
+        button->LatestClickTime = 0;
+        button->click();
+    }
     QStringList tree()
     {
         QStringList nodes;
@@ -155,7 +160,7 @@ private Q_SLOTS:
         }
         QCOMPARE(seen, forward);
         QStringList back;
-        while (ui.BtnGERI->isVisible()) {
+        while (ui.BtnGERI->isVisible() && back.size() < forward.size()) {
             wizard.press(ui.BtnGERI);
             back << wizard.page();
         }

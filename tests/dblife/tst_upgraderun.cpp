@@ -56,7 +56,7 @@ private Q_SLOTS:
         const NkUpgradeResult failed = run.Run(0, rows, {});
 
         QVERIFY(!failed.Succeeded());
-        QVERIFY2(failed.hataBilgisi.contains(u"STOKHR"_s), qPrintable(failed.hataBilgisi));
+        QVERIFY2(failed.hataBilgisi.contains(u"STOKHR"_s), qPrintable(failed.hataBilgisi + failed.error));
         QCOMPARE(servers, QStringList({u"off"_s, u"on"_s}));
         TNkAdConnection &company = *site.company;
         company.StartTransaction();
