@@ -3,7 +3,6 @@
 
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
-#include "core/NkSettings.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
@@ -31,7 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr NkSettingKey DbInstance{"DB_INSTANCE", ""};
 const QString CRLF = u"\r\n"_s;
 
 // Page indices of PageANA.
@@ -311,18 +309,7 @@ void TK_UpgradeF::ButonlariAyarla()
 
 NkTransferSide TK_UpgradeF::buTaraf() const
 {
-    NkTransferSide side;
-    side.layout = NkLayoutSettings::fromSettings(m_genel.DatabaseType);
-    side.characterSet = m_genel.DBCharSet;
-    side.user = m_genel.DBUserName;
-    side.password = m_genel.DBPassword;
-    side.instance = nkSetting(DbInstance);
-    side.application = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    const NkConnectionParams &params = m_data.Sirket_DB->Params();
-    if (!params.Value(u"Server"_s).isEmpty())
-        side.server = params.Value(u"Server"_s);
-    side.port = params.Value(u"Port"_s);
-    return side;
+    return NkUpgradeRun::InstallationSide(m_genel, *m_data.Sirket_DB);
 }
 
 void TK_UpgradeF::SirketListesiOlustur()

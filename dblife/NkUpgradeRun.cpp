@@ -1,6 +1,7 @@
 #include "dblife/NkUpgradeRun.h"
 
 #include "core/NkErrors.h"
+#include "core/NkSettings.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -9,6 +10,7 @@
 #include "dblife/NkTransferJournal.h"
 #include "dblife/NkUpgradeTables.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -423,6 +425,23 @@ NkUpgradeResult NkUpgradeRun::Run(int kaynakTipi, const QList<NkUpgradeCompanyYe
     if (!d->failedStatement.isEmpty())
         nkWriteTextLines(folder + StatementFile(), {d->failedStatement}, NkFileAccess::OwnerOnly);
     return d->result;
+}
+
+NkTransferSide NkUpgradeRun::InstallationSide(const TNkGenelCmp &genel, TNkAdConnection &company)
+{
+    static constexpr NkSettingKey DbInstance{"DB_INSTANCE", ""};
+    NkTransferSide side;
+    side.layout = NkLayoutSettings::fromSettings(genel.DatabaseType);
+    side.characterSet = genel.DBCharSet;
+    side.user = genel.DBUserName;
+    side.password = genel.DBPassword;
+    side.instance = nkSetting(DbInstance);
+    side.application = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const NkConnectionParams &params = company.Params();
+    if (!params.Value(u"Server"_s).isEmpty())
+        side.server = params.Value(u"Server"_s);
+    side.port = params.Value(u"Port"_s);
+    return side;
 }
 
 bool NkUpgradeRun::RollBackInterrupted(const QString &settingsFolder, const NkTransferSide &target,

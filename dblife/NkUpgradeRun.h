@@ -70,6 +70,9 @@ public:
     // `rows` are the wizard's offered company-years, in their order.
     NkUpgradeResult Run(int kaynakTipi, const QList<NkUpgradeCompanyYear> &rows, const Progress &progress);
 
+    // The current installation as the run writes it: engine, credentials and
+    // layout of the general component, the server of the company connection.
+    static NkTransferSide InstallationSide(const TNkGenelCmp &genel, TNkAdConnection &company);
     // Takes back what a killed run's journal names; false when there was none.
     // `company` is the installation's company database.
     static bool RollBackInterrupted(const QString &settingsFolder, const NkTransferSide &target,

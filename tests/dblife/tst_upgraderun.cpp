@@ -1,5 +1,6 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRun.h"
+#include "tests/dblife/KilledChild.h"
 #include "tests/dblife/UpgradeSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -119,6 +121,58 @@ private Q_SLOTS:
         QCOMPARE(keys(company, u"PERSONEL"_s), QStringList({u"1"_s}));
         company.Commit();
         QVERIFY(QFileInfo::exists(third));
+    }
+
+    // A run killed anywhere in its first company-year: the next log-in takes
+    // that company-year back from the journal, and the next run does it whole.
+    void killedRunIsTakenBackAtTheNextLogIn()
+    {
+        REQUIRE_TEST_DATABASE();
+        int lines = 0;
+        {
+            UpgradeSite measured(1);
+            const ChildRun whole = runAndKill(QStringLiteral(MERKAN_UPGRADE_CHILD), {measured.token, u"1"_s}, 1'000'000);
+            QVERIFY2(!whole.killed && whole.printed.value(whole.printed.size() - 1) == u"done"_s,
+                     qPrintable(whole.printed.join(u'\n')));
+            lines = int(whole.printed.size()) - 1;
+        }
+        UpgradeSite site(2);
+        const auto before = site.sourceSnapshot();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const int at = 2 + int(QRandomGenerator(seed).bounded(lines - 2));
+        const ChildRun killed = runAndKill(QStringLiteral(MERKAN_UPGRADE_CHILD), {site.token, u"2"_s}, at);
+        QVERIFY2(killed.killed, qPrintable(u"seed %1"_s.arg(seed)));
+        waitUntilStill(site.targetFolder());
+        const QString ini = site.genel.IniDizini();
+        const bool pending = QFileInfo::exists(ini + NkUpgradeRun::JournalFile());
+        QCOMPARE(NkUpgradeRun::RollBackInterrupted(ini, site.targetSide(), *site.company), pending);
+        QVERIFY(!QFileInfo::exists(ini + NkUpgradeRun::JournalFile()));
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        const QStringList years = keys(company, u"SIRKET_YIL"_s);
+        const QStringList branches = keys(company, u"SUBE"_s);
+        company.Commit();
+        // the first company-year stands whole or not at all
+        const QString erp = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
+        if (years.contains(u"101"_s)) {
+            QCOMPARE(branches.first(), u"201"_s);
+            QVERIFY(QFileInfo::exists(erp));
+        } else {
+            QVERIFY2(!branches.contains(u"201"_s), qPrintable(u"seed %1"_s.arg(seed)));
+            QVERIFY2(!QFileInfo::exists(erp), qPrintable(u"seed %1"_s.arg(seed)));
+        }
+        QVERIFY(!years.contains(u"102"_s));
+        QCOMPARE(site.sourceSnapshot(), before);
+
+        QList<NkUpgradeCompanyYear> rows = site.rows();
+        rows[0].aktif = !years.contains(u"101"_s);
+        NkUpgradeRun again(site.genel, *site.company, site.upgradeSettings());
+        const NkUpgradeResult done = again.Run(0, rows, {});
+        QVERIFY2(done.Succeeded(), qPrintable(done.error + done.hataBilgisi + u" seed %1"_s.arg(seed)));
+        company.StartTransaction();
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s), QStringList({u"101"_s, u"102"_s, u"901"_s}));
+        QCOMPARE(keys(company, u"SUBE"_s), QStringList({u"201"_s, u"202"_s}));
+        company.Commit();
     }
 };
 
