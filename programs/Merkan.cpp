@@ -74,6 +74,7 @@ int main(int argc, char **argv)
     nkPersonelFormunuKaydet(*anaForm.NkDBResDosya1);
     anaForm.TransferFormunuKaydet(data);
     nkSirketDevirFormunuKaydet(devirBaglantilari(anaForm));
+    anaForm.UpgradeFormunuKaydet(data);
     // "-g": the restore page, before any company connection.
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);

@@ -188,6 +188,8 @@ public:
     NkTransferFormBaglantilari TransferFormBaglantilari();
     // Makes the engine transfer form openable by its class name.
     void TransferFormunuKaydet(TD_Genel &data);
+    // Makes the upgrade wizard openable by its class name.
+    void UpgradeFormunuKaydet(TD_Genel &data);
 
     // ---- Shop-floor web application (AnaFormU_Web.cpp)
     // Starts the web application's server on OIPORT and gives the port it
@@ -248,7 +250,7 @@ public:
     // NkMainFormLink
     void TimerMAILAyarla() override;
     bool LoginFormOpen() const override { return m_loginOpen; }
-    bool UpgradeFormOpen() const override { return false; }
+    bool UpgradeFormOpen() const override { return m_upgradeOpen; }
     bool TransferFormOpen() const override { return m_transferOpen; }
 
 protected:
@@ -300,6 +302,7 @@ private:
     bool m_hataLogAcilamadi = false;
     bool m_loginOpen = false;
     bool m_transferOpen = false;
+    bool m_upgradeOpen = false;
     bool m_motorTransferi = false;
     QStringList m_eskiMotorAyarlari;
     // While a transfer is pending every database made is entered in its journal.

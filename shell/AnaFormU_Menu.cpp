@@ -13,6 +13,7 @@
 #include "core/files/SuitePrograms.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_DBTransferU.h"
+#include "dblife/K_UpgradeU.h"
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/K_YedeklemeU.h"
 #include "dblife/NKFBUtil.h"
@@ -263,7 +264,11 @@ void TAnaF::PelmaraUpgade1Click()
 {
     if (!YetkiliGirisKontrol())
         return;
-    showModal(u"TK_UpgradeF"_s);
+    {
+        m_upgradeOpen = true;
+        const auto upgradeClosed = qScopeGuard([this] { m_upgradeOpen = false; });
+        showModal(u"TK_UpgradeF"_s);
+    }
     OturumKapatilacaksaKapat();
 }
 
@@ -325,6 +330,19 @@ void TAnaF::TransferFormunuKaydet(TD_Genel &data)
 {
     NkFormRegistry::Register(u"TK_DBTransferF"_s, [this, &data] {
         return new TK_DBTransferF(*GenelCmp, data, TransferFormBaglantilari());
+    });
+}
+
+void TAnaF::UpgradeFormunuKaydet(TD_Genel &data)
+{
+    NkFormRegistry::Register(u"TK_UpgradeF"_s, [this, &data] {
+        NkUpgradeFormBaglantilari links;
+        links.AnaFormBasligi = [this] { return windowTitle(); };
+        links.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+        links.OturumuKapatIste = [this] { OturumKapatilacak = true; };
+        links.SurumKontrolDur = [this] { return GuncelSurumKontrol(*GenelCmp, *this); };
+        links.Unicode = GenelCmp->DBIsUnicode();
+        return new TK_UpgradeF(*GenelCmp, data, std::move(links));
     });
 }
 

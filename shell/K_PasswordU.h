@@ -84,6 +84,7 @@ private:
     // failure other than rejected credentials arms the retry instead (false).
     bool baglan();
     void BaglantiOzeti();
+    void yarimKalanUpgradeGeriAl();
     bool sunuculariBaslat();
     void ayarlariKaydet();
     void ortakSon();

@@ -18,6 +18,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/K_DataBaseOlusturU.h"
+#include "dblife/NkUpgradeRun.h"
 #include "platform/FirebirdServices.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
@@ -112,6 +113,7 @@ void TK_PasswordF::programBasiGirisi()
     }
     VeritabaniAyarlariniOku();
     BaglantiOzeti();
+    yarimKalanUpgradeGeriAl();
     {
         Kum kum;
         SirketVeDosyaDBGuncelle();
@@ -398,6 +400,15 @@ void TK_PasswordF::BaglantiOzeti()
             m_anaForm.LogEkle(m_genel._(blok.yukluDegil), false);
     }
     satir(u"Zezedez Evozad Versiyon"_s, NkSurum::ProgramSurumu.toString());
+}
+
+// A killed upgrade run left its journal: the company-year it had in hand is
+// taken back before anything else touches the databases.
+void TK_PasswordF::yarimKalanUpgradeGeriAl()
+{
+    TNkAdConnection &sirket = *m_data.Sirket_DB;
+    if (NkUpgradeRun::RollBackInterrupted(m_genel.IniDizini(), NkUpgradeRun::InstallationSide(m_genel, sirket), sirket))
+        m_anaForm.LogEkle(m_genel._(u"Yarım kalan upgrade işlemi geri alındı."_s), false);
 }
 
 bool TK_PasswordF::sunuculariBaslat()

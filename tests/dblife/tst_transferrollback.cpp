@@ -1,6 +1,7 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkTransferRun.h"
 #include "dblife/NkTransferStructure.h"
+#include "tests/dblife/KilledChild.h"
 #include "tests/dblife/TransferSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OwnerOnly.h"
@@ -30,77 +31,6 @@ struct Quiet : NkTransferProgress
     void DatabasesChanged(const QString &, const QString &) override {}
     void CountersChanged(int, int, int) override {}
 };
-
-// Everything under a folder, relative to it.
-QStringList contents(const QString &folder)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
-// What a folder holds with each file's size and time: equal while nothing writes there.
-QStringList folderState(const QString &folder)
-{
-    QStringList state;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QFileInfo info(it.next());
-        state << u"%1 %2 %3"_s.arg(info.filePath()).arg(info.size()).arg(info.lastModified().toMSecsSinceEpoch());
-    }
-    state.sort();
-    return state;
-}
-
-// The server finishes the killed child's last request (a database being made)
-// on its own; the next start comes long after, so wait until the target folder
-// has been still for a while.
-void waitUntilStill(const QString &folder)
-{
-    constexpr int StillPolls = 20, PollMs = 250, MostPolls = 2400;
-    QStringList last = folderState(folder);
-    for (int still = 0, polls = 0; still < StillPolls && polls < MostPolls; ++polls) {
-        QThread::msleep(PollMs);
-        const QStringList now = folderState(folder);
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
-}
-
-struct ChildRun
-{
-    QStringList printed;
-    bool killed = false;
-};
-
-// Runs the child in a process group of its own and kills the group (the
-// creation's tools with it) with SIGKILL once `lines` lines were read from it,
-// unless it ends before.
-ChildRun runAndKill(const QStringList &arguments, int lines)
-{
-    QProcess child;
-    child.setChildProcessModifier([] { ::setpgid(0, 0); });
-    child.start(QStringLiteral(MERKAN_TRANSFER_CHILD), arguments);
-    if (!child.waitForStarted())
-        throw std::runtime_error("the child did not start");
-    ChildRun run;
-    while (run.printed.size() < lines) {
-        if (!child.canReadLine() && !child.waitForReadyRead(-1))
-            break;
-        if (child.canReadLine())
-            run.printed << QString::fromUtf8(child.readLine()).trimmed();
-    }
-    if (child.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(child.processId()), SIGKILL);
-        run.killed = true;
-    }
-    child.waitForFinished(-1);
-    run.killed = run.killed && child.exitStatus() == QProcess::CrashExit;
-    return run;
-}
 
 } // namespace
 
@@ -263,7 +193,7 @@ private Q_SLOTS:
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
         const QString folder = m_site->settingsFolder();
         m_site->prepareTarget();
-        const QStringList whole = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken},
+        const QStringList whole = runAndKill(QStringLiteral(MERKAN_TRANSFER_CHILD), {u"small"_s, m_site->sourceToken, m_site->targetToken},
                                              std::numeric_limits<int>::max())
                                       .printed;
         QCOMPARE(whole.last(), u"done"_s);
@@ -271,7 +201,7 @@ private Q_SLOTS:
         for (int round = 0; round < 4; ++round) {
             m_site->prepareTarget();
             const int at = QRandomGenerator::global()->bounded(2, int(whole.size()));
-            const ChildRun killed = runAndKill({u"small"_s, m_site->sourceToken, m_site->targetToken}, at);
+            const ChildRun killed = runAndKill(QStringLiteral(MERKAN_TRANSFER_CHILD), {u"small"_s, m_site->sourceToken, m_site->targetToken}, at);
             QCOMPARE(killed.printed.size(), at);
             if (!killed.killed) {
                 // it ended in the meantime: nothing to undo this round

@@ -1,0 +1,119 @@
+#pragma once
+#include "dblife/NkTransferProblem.h"
+#include "dblife/NkUpgradeTables.h"
+
+#include <QHash>
+#include <QList>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+class TNkAdConnection;
+class TNkGenelCmp;
+class QSqlQuery;
+
+// The wizard's three gauges: companies, tables, records.
+enum class NkUpgradeGauge { Sirket, Tablo, Kayitlar };
+
+// One company-year offered by the wizard (a VornSIRKET row).
+struct NkUpgradeCompanyYear
+{
+    bool aktif = false;
+    QString srKodu;    // as the target keeps it
+    QString srAdi;
+    QString cYili;
+    qint64 blKodu = 0; // the company key in the source, kept in the target
+    qint64 cYiliBlKodu = 0;
+    bool veriyoluKul = false;
+    QString veriyolu;
+    QString srKoduOrj; // as the source keeps it
+
+    QString Name() const { return srKodu + u'_' + cYili; } // its line in "UpGradeSrk.ini"
+};
+
+// A date the user corrected before the run: applied to the row as it is read,
+// the source itself is never written. Key: "TABLE.FIELD=<key value>".
+using NkUpgradeDateCorrections = QHash<QString, QVariant>;
+
+// What the copy needs of the target company data around it.
+struct NkUpgradeTargetLinks
+{
+    std::function<bool(const QString &code)> companyExists;              // by SIRKETKODU
+    std::function<bool(qint64 blKodu)> companyKeyExists;                 // by BLKODU
+    std::function<bool(qint64 blKodu, const QString &year)> yearExists;  // that company's working year
+    std::function<void(const QString &year)> createYearDatabases;       // YilVeritabanlariniOlustur
+    std::function<void()> companiesChanged;                              // a company row arrived
+    // Called before a row of the company or file database is committed, so a
+    // failure can take exactly those rows back: table, key column, key.
+    std::function<void(const QString &table, const QString &keyColumn, const QVariant &key)> rowInserted;
+};
+
+// The generic copy of the previous version (TabloAktar and its neighbours),
+// without widgets: rows are read forward-only from a source that is only
+// read, converted column by column and written through one prepared INSERT,
+// committed every LIMIT rows. Old values reach SQL only as bound values.
+// What cannot move as it stands is listed (table, key, column, reason) and
+// the copy goes on; a failing statement of the row loop raises.
+class NkUpgradeCopy
+{
+public:
+    using Progress = std::function<void(NkUpgradeGauge gauge, qint64 position, qint64 maximum, const QString &text)>;
+
+    NkUpgradeCopy(TNkGenelCmp &genel, TNkAdConnection &source, TNkAdConnection &target);
+
+    // Settings of the run.
+    int kaynakTipi = 0; // 0 the previous version, 1 and 2 the older products
+    int limit = 100;
+    bool azeri = false;     // CheckAZ visible and ticked
+    QStringList sirketAnahtarlari;
+    QString kpbSimgesi;
+    NkUpgradeCompanyYear row;
+    NkUpgradeDateCorrections dateCorrections;
+    NkUpgradeTargetLinks links;
+    TNkAdConnection *sourceCompany = nullptr; // LANG_CUSTOMIZE's source
+    TNkAdConnection *targetCompany = nullptr; // TELEFON_ADRES's target
+    Progress progress;
+
+    // Every table of the kind's list, then the kind's closing steps.
+    void VeritabaniAktar(const QString &kind);
+    // One table; false when it was passed over.
+    bool TabloAktar(const NkUpgradeEntry &entry);
+    void GeneratorAktar();
+    qint64 GeneratorDegeri(const QString &generator);
+    void GeneratorSonDegerAyarla(const QString &table, const QString &key, qint64 value, const QString &generator);
+    // The old order system of the company-year made the advanced one; false
+    // when the source already uses it.
+    bool SiparisSistemiDuzenle(TNkAdConnection &sourceMain);
+
+    const QList<NkTransferProblem> &Problems() const { return m_problems; }
+    const QStringList &Log() const { return m_log; }
+    QString HataBilgisi() const { return m_hataBilgisi; }
+    qint64 KayitSayaci() const { return m_kayitSayaci; }
+
+private:
+    struct Plan;
+
+    void log(const QString &line) { m_log << line; }
+    void list(const QString &table, const QString &key, const QString &column, const QString &reason);
+    void gauge(NkUpgradeGauge which, qint64 position, qint64 maximum, const QString &text);
+    QString sourceSelect(const QString &table) const;
+    bool skipped(const QString &table, QSqlQuery &read, const QSqlRecord &first);
+    bool planTable(const NkUpgradeEntry &entry, TNkAdConnection &target, Plan &plan);
+    bool convertRow(Plan &plan, const QSqlRecord &source, QVariantList &values);
+    void applyRules(Plan &plan, const QSqlRecord &source, QVariantList &values);
+    void addCurrencyLimit(TNkAdConnection &target, const QSqlRecord &source);
+    bool alreadyThere(TNkAdConnection &target, const QString &table, const QVariant &key);
+    void addCustomFieldColumn(const QSqlRecord &definition);
+    void insertFileCopies(Plan &plan, QSqlQuery &insert, const QVariantList &values);
+    QSqlRecord correctedRow(const QString &table, QSqlRecord row) const;
+
+    TNkGenelCmp &m_genel;
+    TNkAdConnection &m_source;
+    TNkAdConnection &m_target;
+    QList<NkTransferProblem> m_problems;
+    QStringList m_log;
+    QString m_hataBilgisi;
+    qint64 m_kayitSayaci = 0;
+    QStringList m_pendingExtraKeys;
+};

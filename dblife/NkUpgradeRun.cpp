@@ -1,0 +1,456 @@
+#include "dblife/NkUpgradeRun.h"
+
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextFile.h"
+#include "dblife/NkReadOnlySource.h"
+#include "dblife/NkTransferJournal.h"
+#include "dblife/NkUpgradeTables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString RowMark = u"ROW"_s;
+
+// The year databases a new working year gets, in their order of creation.
+const QList<QPair<NkTransferKind, QString>> YearDatabases{{NkTransferKind::PO, u"pelmardb"_s},
+                                                          {NkTransferKind::GM, u"gmuhasebedb"_s},
+                                                          {NkTransferKind::ID, u"imuhasebedb"_s},
+                                                          {NkTransferKind::IK, u"ikaynakdb"_s},
+                                                          {NkTransferKind::D2, u"dosya_2db"_s}};
+
+// The year databases of the previous version in their order of copying: list name, target kind, file.
+struct YearKind
+{
+    QString name;
+    NkTransferKind kind;
+    QString file;
+};
+const QList<YearKind> YearKinds{{u"IK"_s, NkTransferKind::IK, u"IKAYNAK.FDB"_s},
+                                {u"OM"_s, NkTransferKind::PO, u"PELMAR.FDB"_s},
+                                {u"GM"_s, NkTransferKind::GM, u"GMUHASEBE.FDB"_s},
+                                {u"IM"_s, NkTransferKind::ID, u"IMUHASEBE.FDB"_s},
+                                {u"D2"_s, NkTransferKind::D2, u"DOSYA_2.FDB"_s}};
+
+bool isPlainName(const QString &name)
+{
+    static const QRegularExpression plain(u"^[A-Z0-9_$]{1,63}$"_s);
+    return plain.match(name).hasMatch();
+}
+
+qint64 count(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+void execute(TNkAdConnection &connection, const QString &sql, const QVariantList &values)
+{
+    connection.StartTransaction();
+    QSqlQuery query(connection.Database());
+    if (!query.prepare(sql))
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    query = QSqlQuery();
+    connection.Commit();
+}
+
+// Takes back one journal entry: a row of the company or file database by its
+// key, or a database the run made.
+void undoEntry(const QString &entry, const NkTransferSide &target, TNkAdConnection &company)
+{
+    const QStringList parts = entry.split(u'\t');
+    if (parts.value(0) == RowMark && parts.size() == 5) {
+        const QString &table = parts[2];
+        const QString &keyColumn = parts[3];
+        if (!isPlainName(table) || !isPlainName(keyColumn))
+            throw NkError(u"Geçersiz günlük satırı: %1"_s.arg(entry));
+        const QString sql = u"DELETE FROM %1 WHERE %2=?"_s.arg(table, keyColumn);
+        if (parts[1] == u"D1"_s) {
+            TNkAdConnection files;
+            target.Configure(files, NkTransferKind::D1);
+            files.Open();
+            execute(files, sql, {parts[4]});
+            return;
+        }
+        if (!company.Connected())
+            company.Open();
+        execute(company, sql, {parts[4]});
+        return;
+    }
+    if (QFileInfo::exists(entry) && !QFile::remove(entry))
+        throw NkError(u"%1 silinemedi"_s.arg(entry));
+}
+
+} // namespace
+
+QString NkUpgradeResult::Message() const
+{
+    if (!Succeeded())
+        return nkTranslate(u"İşlem sırasında hata meydana geldi."_s) + u"\r\n"_s + hataBilgisi + u"\r\n"_s + error;
+    QString text = nkTranslate(u"Pelmar7 Upgrade işlemi tamamlandı."_s);
+    if (!problems.isEmpty())
+        text += u"\r\n"_s + nkTranslate(u"Aktarılamayan kayıt sayısı : "_s) + QString::number(problems.size())
+                + u" ("_s + NkUpgradeRun::LogFile() + u')';
+    return text;
+}
+
+QString NkUpgradeRun::JournalFile()
+{
+    return u"UpGrade.Journal"_s;
+}
+QString NkUpgradeRun::LogFile()
+{
+    return u"UpGradeError.ini"_s;
+}
+QString NkUpgradeRun::StateFile()
+{
+    return u"UpGradeSrk.ini"_s;
+}
+QString NkUpgradeRun::StatementFile()
+{
+    return u"UpgradeSQL.Txt"_s;
+}
+
+QString NkUpgradeRun::FindFile(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    for (const QString &entry : dir.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return dir.filePath(name);
+}
+
+struct NkUpgradeRun::Private
+{
+    TNkGenelCmp &genel;
+    TNkAdConnection &company;
+    NkUpgradeSettings settings;
+    TNkAdConnection source;
+    TNkAdConnection target;
+    TNkAdConnection sourceCompany;
+    std::optional<NkReadOnlySource> sourceCompanyReadOnly;
+    NkUpgradeResult result;
+    QStringList log;
+    QStringList companyKeys;
+    Progress progress;
+    int kaynakTipi = 0;
+    int limit = 100;
+    std::unique_ptr<NkTransferJournal> journal;
+    QString failedStatement;
+
+    void gauge(NkUpgradeGauge which, qint64 position, qint64 maximum, const QString &text)
+    {
+        if (progress)
+            progress(which, position, maximum, text);
+    }
+    void openSource(TNkAdConnection &connection, const QString &path);
+    void openTarget(NkTransferKind kind, const NkUpgradeCompanyYear &row);
+    NkUpgradeCopy makeCopy(const NkUpgradeCompanyYear &row, const QString &kind);
+    void copyDatabase(const QString &kind, const QString &sourcePath, NkTransferKind target,
+                      const NkUpgradeCompanyYear &row);
+    void companyYear(const NkUpgradeCompanyYear &row);
+    void createYearDatabases(const NkUpgradeCompanyYear &row, const QString &year);
+    QString yearFolder(const NkUpgradeCompanyYear &row) const;
+    // The target's non-unique indices are switched on again before it closes.
+    void closeTarget()
+    {
+        if (target.Connected())
+            genel.DBIndexSetEnabled(&target, true);
+        target.Close();
+    }
+    void closeAll()
+    {
+        source.Close();
+        try {
+            closeTarget();
+        } catch (const NkError &error) {
+            log << error.message();
+            target.Close();
+        }
+        sourceCompany.Close();
+        sourceCompanyReadOnly.reset();
+    }
+    void writeLog();
+};
+
+NkUpgradeRun::NkUpgradeRun(TNkGenelCmp &genel, TNkAdConnection &company, NkUpgradeSettings settings)
+    : d(std::make_unique<Private>(genel, company, std::move(settings)))
+{
+}
+
+NkUpgradeRun::~NkUpgradeRun() = default;
+
+void NkUpgradeRun::Private::openSource(TNkAdConnection &connection, const QString &path)
+{
+    settings.source.Configure(connection, NkTransferKind::SRK);
+    connection.Params().SetValue(u"Database"_s, path);
+    log << u"\"%1\" Database bağlantısı yapılıyor"_s.arg(path);
+    connection.Open();
+    log << u"\"%1\" Database bağlantısı yapıldı"_s.arg(path);
+}
+
+void NkUpgradeRun::Private::openTarget(NkTransferKind kind, const NkUpgradeCompanyYear &row)
+{
+    NkCompanyYear year;
+    year.sirketKodu = row.srKodu;
+    year.calismaYili = row.cYili;
+    closeTarget();
+    settings.target.Configure(target, kind, year);
+    const QString path = target.Params().Value(u"Database"_s);
+    log << u"\"%1\" Database bağlantısı yapılıyor"_s.arg(path);
+    target.Open();
+    // the non-unique indices wait until the database is filled
+    genel.DBIndexSetEnabled(&target, false);
+    log << u"\"%1\" Database bağlantısı yapıldı"_s.arg(path);
+}
+
+QString NkUpgradeRun::Private::yearFolder(const NkUpgradeCompanyYear &row) const
+{
+    QString folder = row.veriyoluKul ? QDir::fromNativeSeparators(row.veriyolu) : settings.sourceFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    folder = FindFile(folder, row.srKoduOrj);
+    return FindFile(folder, row.cYili) + u'/';
+}
+
+void NkUpgradeRun::Private::createYearDatabases(const NkUpgradeCompanyYear &row, const QString &year)
+{
+    gauge(NkUpgradeGauge::Kayitlar, 0, 0, nkTranslate(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+    NkCompanyYear companyYear;
+    companyYear.sirketKodu = row.srKodu;
+    companyYear.calismaYili = year;
+    for (const auto &[kind, part] : YearDatabases) {
+        const QString path = settings.target.DatabaseName(kind, companyYear);
+        journal->Enter(path, QFileInfo::exists(path));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        settings.createDatabase(path, row.srKodu, year, part);
+    }
+}
+
+NkUpgradeCopy NkUpgradeRun::Private::makeCopy(const NkUpgradeCompanyYear &row, const QString &kind)
+{
+    NkUpgradeCopy copy(genel, source, target);
+    copy.kaynakTipi = kaynakTipi;
+    copy.limit = limit;
+    copy.azeri = settings.azeri;
+    copy.sirketAnahtarlari = companyKeys;
+    copy.row = row;
+    copy.dateCorrections = settings.dateCorrections;
+    copy.sourceCompany = &sourceCompany;
+    copy.targetCompany = &target;
+    copy.progress = progress;
+    copy.links.companyExists = [this](const QString &code) {
+        return count(target, u"SELECT COUNT(*) FROM SIRKET WHERE SIRKETKODU=?"_s, {code}) > 0;
+    };
+    copy.links.companyKeyExists = [this](qint64 key) {
+        return count(target, u"SELECT COUNT(*) FROM SIRKET WHERE BLKODU=?"_s, {key}) > 0;
+    };
+    copy.links.yearExists = [this](qint64 key, const QString &year) {
+        return count(target, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=? AND CALISMA_YILI=?"_s, {key, year})
+               > 0;
+    };
+    copy.links.createYearDatabases = [this, row](const QString &year) { createYearDatabases(row, year); };
+    copy.links.companiesChanged = settings.companiesChanged;
+    // rows of the shared databases are taken back one by one; the company row stays
+    if (kind == u"SRK"_s || kind == u"SRK_GENEL"_s || kind == u"D1"_s) {
+        const QString database = kind == u"D1"_s ? u"D1"_s : u"SRK"_s;
+        copy.links.rowInserted = [this, database](const QString &table, const QString &keyColumn, const QVariant &key) {
+            if (table != u"SIRKET"_s)
+                journal->Enter(QStringList{RowMark, database, table, keyColumn, key.toString()}.join(u'\t'), false);
+        };
+    }
+    return copy;
+}
+
+void NkUpgradeRun::Private::copyDatabase(const QString &kind, const QString &sourcePath, NkTransferKind targetKind,
+                                         const NkUpgradeCompanyYear &row)
+{
+    openTarget(targetKind, row);
+    openSource(source, sourcePath);
+    const NkReadOnlySource readOnly(source);
+    NkUpgradeCopy copy = makeCopy(row, kind);
+    const auto keep = qScopeGuard([&] {
+        log << copy.Log();
+        result.problems << copy.Problems();
+        result.hataBilgisi = copy.HataBilgisi();
+    });
+    copy.VeritabaniAktar(kind);
+    source.Close();
+}
+
+void NkUpgradeRun::Private::companyYear(const NkUpgradeCompanyYear &row)
+{
+    const QString caption =
+        nkTranslate(u"Aktarılan Şirket"_s) + u" : "_s + row.srKodu + u" - "_s + row.srAdi + u" \\ "_s + row.cYili;
+    log << u"### "_s + caption;
+    result.hataBilgisi.clear();
+    journal = std::make_unique<NkTransferJournal>(settings.settingsFolder + JournalFile());
+    copyDatabase(u"SRK"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
+    // the file database comes over once, while the installation has none of its rows
+    openTarget(NkTransferKind::D1, row);
+    if (count(target, u"SELECT COUNT(*) FROM DOSYA"_s) < 1)
+        copyDatabase(u"D1"_s, FindFile(settings.sourceFolder, u"DOSYA.FDB"_s), NkTransferKind::D1, row);
+    if (!row.cYili.isEmpty()) {
+        const QString folder = yearFolder(row);
+        for (const YearKind &year : YearKinds) {
+            const QString file = FindFile(folder, year.file);
+            if (QFileInfo::exists(file))
+                copyDatabase(year.name, file, year.kind, row);
+        }
+        openTarget(NkTransferKind::SRK, row);
+        qint64 years = 0;
+        try {
+            years = count(target, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU NOT IN (SELECT BLKODU FROM SIRKET "
+                                  "WHERE SIRKETKODU = 'DEMO_PELMAR')"_s);
+        } catch (const NkError &) {
+            // an unreadable count leaves the general tables where they are
+        }
+        if (years == 1)
+            copyDatabase(u"SRK_GENEL"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
+        result.convertedYears << row.cYiliBlKodu;
+    }
+    const QString main = FindFile(yearFolder(row), u"PELMAR.FDB"_s);
+    if (!row.cYili.isEmpty() && QFileInfo::exists(main)) {
+        openSource(source, main);
+        const NkReadOnlySource readOnly(source);
+        openTarget(NkTransferKind::PO, row);
+        NkUpgradeCopy copy = makeCopy(row, u"OM"_s);
+        copy.SiparisSistemiDuzenle(source);
+        source.Close();
+    }
+    closeTarget();
+    // the company-year stands: nothing of it is to be taken back any more
+    if (!QFile::remove(settings.settingsFolder + JournalFile()) && journal->Exists())
+        throw NkError(u"%1 silinemedi"_s.arg(settings.settingsFolder + JournalFile()));
+}
+
+void NkUpgradeRun::Private::writeLog()
+{
+    QStringList lines = log;
+    for (const NkTransferProblem &problem : result.problems)
+        lines << QStringList{problem.table, problem.key, problem.column, problem.reason}.join(u'\t');
+    nkWriteTextLines(settings.settingsFolder + LogFile(), lines, NkFileAccess::OwnerOnly);
+}
+
+NkUpgradeResult NkUpgradeRun::Run(int kaynakTipi, const QList<NkUpgradeCompanyYear> &rows, const Progress &progress)
+{
+    d->kaynakTipi = kaynakTipi;
+    d->progress = progress;
+    d->result = {};
+    d->limit = nkUpgradeLimit(d->settings.programFolder);
+    if (d->settings.serversActive)
+        d->settings.serversActive(false);
+    const auto serversBack = qScopeGuard([this] {
+        if (d->settings.serversActive)
+            d->settings.serversActive(true);
+    });
+    QStringList state;
+    qint64 ticked = 0;
+    for (const NkUpgradeCompanyYear &row : rows) {
+        if (!d->companyKeys.contains(QString::number(row.blKodu)))
+            d->companyKeys << QString::number(row.blKodu);
+        state << row.Name() + (row.aktif ? u"=-1"_s : u"=0"_s);
+        ticked += row.aktif ? 1 : 0;
+    }
+    const QString folder = d->settings.settingsFolder;
+    qint64 done = 0;
+    const NkUpgradeCompanyYear *current = nullptr;
+    try {
+        d->openSource(d->sourceCompany, FindFile(d->settings.sourceFolder, u"SIRKET.FDB"_s));
+        d->sourceCompanyReadOnly.emplace(d->sourceCompany);
+        d->log << u"\"SourceSirket_DB\" bağlantı sağlandı"_s << u"Aktarım başlatıldı"_s;
+        d->gauge(NkUpgradeGauge::Sirket, 0, ticked, {});
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows[i].aktif)
+                continue;
+            current = &rows[i];
+            d->companyYear(rows[i]);
+            state[i] = rows[i].Name() + u"=0"_s;
+            d->gauge(NkUpgradeGauge::Sirket, ++done, ticked, {});
+        }
+        current = nullptr;
+        d->closeAll();
+        QFile::remove(folder + StateFile());
+        d->log << u"### İŞLEM TAMAMLANDI ###"_s;
+        d->writeLog();
+        d->gauge(NkUpgradeGauge::Sirket, 0, 0,
+                 nkTranslate(u"Tüm şirketler için DBUpdate işlemleri gerçekleştiriliyor."_s));
+        if (d->settings.structureUpdate)
+            d->settings.structureUpdate(d->result.convertedYears);
+        return d->result;
+    } catch (const NkError &error) {
+        d->result.error = error.message();
+        if (const auto *dbError = dynamic_cast<const NkDbError *>(&error))
+            d->failedStatement = dbError->statement();
+    }
+    d->closeAll();
+    if (current && d->journal) {
+        try {
+            d->journal->RollBack(
+                [this](const QString &entry) { undoEntry(entry, d->settings.target, d->company); },
+                NkDatabaseLayout(d->settings.target.layout).VeritabaniDizini());
+        } catch (const NkError &error) {
+            d->log << error.message();
+        }
+    }
+    d->result.convertedYears.clear();
+    d->log << d->result.error << d->result.hataBilgisi;
+    d->writeLog();
+    nkWriteTextLines(folder + StateFile(), state);
+    if (!d->failedStatement.isEmpty())
+        nkWriteTextLines(folder + StatementFile(), {d->failedStatement}, NkFileAccess::OwnerOnly);
+    return d->result;
+}
+
+NkTransferSide NkUpgradeRun::InstallationSide(const TNkGenelCmp &genel, TNkAdConnection &company)
+{
+    static constexpr NkSettingKey DbInstance{"DB_INSTANCE", ""};
+    NkTransferSide side;
+    side.layout = NkLayoutSettings::fromSettings(genel.DatabaseType);
+    side.characterSet = genel.DBCharSet;
+    side.user = genel.DBUserName;
+    side.password = genel.DBPassword;
+    side.instance = nkSetting(DbInstance);
+    side.application = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    const NkConnectionParams &params = company.Params();
+    if (!params.Value(u"Server"_s).isEmpty())
+        side.server = params.Value(u"Server"_s);
+    side.port = params.Value(u"Port"_s);
+    return side;
+}
+
+bool NkUpgradeRun::RollBackInterrupted(const QString &settingsFolder, const NkTransferSide &target,
+                                       TNkAdConnection &company)
+{
+    const NkTransferJournal journal(settingsFolder + JournalFile());
+    if (!journal.Exists())
+        return false;
+    journal.RollBack([&](const QString &entry) { undoEntry(entry, target, company); },
+                     NkDatabaseLayout(target.layout).VeritabaniDizini());
+    return true;
+}

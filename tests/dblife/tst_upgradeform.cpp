@@ -1,0 +1,202 @@
+#include "controls/NKAlphaControl.h"
+#include "core/datamodule/D_Genel.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/K_UpgradeU.h"
+#include "dblife/NkUpgradeRun.h"
+#include "tests/dblife/UpgradeSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "ui_K_UpgradeU.h"
+
+#include <QDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The wizard over a site's current installation.
+struct Wizard
+{
+    UpgradeSite &site;
+    TD_Genel data;
+    std::unique_ptr<TK_UpgradeF> form;
+
+    Wizard(UpgradeSite &upgradeSite, NkUpgradeFormBaglantilari links = {}) : site(upgradeSite)
+    {
+        TestDatabase::configure(*data.Sirket_DB, site.targetSide().DatabaseName(NkTransferKind::SRK));
+        form = std::make_unique<TK_UpgradeF>(site.genel, data, std::move(links));
+        form->show();
+    }
+    Ui::TK_UpgradeF &ui() { return form->Form(); }
+    QString page() { return ui().PageANA->currentWidget()->objectName(); }
+    // a click soon after the last one is taken for a double click: each press stands alone
+    void press(TsBitBtnNK *button)
+    {
+        button->LatestClickTime = 0;
+        button->click();
+    }
+    QStringList tree()
+    {
+        QStringList nodes;
+        for (int i = 0; i < ui().JvTreeSIRKET->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *root = ui().JvTreeSIRKET->topLevelItem(i);
+            nodes << root->text(0);
+            for (int j = 0; j < root->childCount(); ++j)
+                nodes << u"  "_s + root->child(j)->text(0)
+                             + (root->child(j)->checkState(0) == Qt::Checked ? u" X"_s : QString());
+        }
+        return nodes;
+    }
+};
+
+} // namespace
+
+class TestUpgradeForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void namesItsPagesAndControls()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        QStringList pages;
+        for (int i = 0; i < ui.PageANA->count(); ++i)
+            pages << ui.PageANA->widget(i)->objectName();
+        QCOMPARE(pages, QStringList({u"TabANA"_s, u"TabVORN_MESAJ"_s, u"TabSIRKET"_s, u"TabUYARI"_s,
+                                     u"TabDATE_ERROR"_s, u"TabPROGRESS"_s}));
+        QVERIFY(!ui.PageANA->tabBar()->isVisible());
+        QCOMPARE(ui.GroupDATAYOLU->title(), u"Pelmar6 programının kullandığı \"Database\" klasörünün tam yolu :"_s);
+        QCOMPARE(QDir::fromNativeSeparators(ui.DirectoryEdit1->text()), QDir::homePath() + u"/TORMELIN/Pelmar6/Database"_s);
+        QCOMPARE(ui.BtnSTART->text(), u"Upgrade İşl.Başla"_s);
+        QCOMPARE(ui.EditUser->text(), u"SYSDBA"_s);
+        QVERIFY(!ui.EditUser->isEnabled());
+        QVERIFY(!ui.GroupFB->isVisible());
+        QVERIFY(!ui.GroupVORN->isVisible());
+        QVERIFY(ui.BtnILERI->isVisible());
+        QVERIFY(!ui.BtnSTART->isVisible());
+        QVERIFY(!ui.BtnGERI->isVisible());
+        QVERIFY(ui.MemoKONTROL->toPlainText().startsWith(u"AKTARIM BİLGİLERİ"_s));
+        QCOMPARE(ui.CheckKONTROL->text(), u"Tüm kontrollerimi yaptım"_s);
+        nkSaveScreenshot(wizard.form->grab(), u"upgrade_first_page"_s);
+        ui.RadioKAYNAK1->setChecked(true);
+        QCOMPARE(ui.GroupDATAYOLU->title(), u"Quorvane programının kullandığı \"DATA\" klasörünün tam yolu :"_s);
+        QCOMPARE(QDir::fromNativeSeparators(ui.DirectoryEdit1->text()), QDir::homePath() + u"/TORMELIN/SEFRANO5/DATA"_s);
+        QVERIFY(ui.GroupVORN->isVisible());
+        // no routine of the older products yet: their modules stay unticked
+        QVERIFY(!ui.CheckOM->isChecked());
+        QVERIFY(!ui.CheckGM->isEnabled());
+        ui.RadioKAYNAK2->setChecked(true);
+        QCOMPARE(QDir::fromNativeSeparators(ui.DirectoryEdit1->text()), QDir::homePath() + u"/TORMELIN/DRAVELLU6/DATA"_s);
+    }
+
+    void checksEachPageBeforeLeavingIt()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(site.sourceFolder() + u"YOK"_s);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabANA"_s);
+        QCOMPARE(site.dialogs->texts().last(), u"Belirtilen data yolunda SIRKET.FDB dosyası bulunamadı."_s);
+        QCOMPARE(site.dialogs->focused().last(), ui.DirectoryEdit1);
+        ui.RadioKAYNAK1->setChecked(true);
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabANA"_s);
+        QCOMPARE(site.dialogs->texts().last(), u"Aktarılacak modüllerden en az bir tanesi seçilmelidir."_s);
+        // Enter in the folder is the forward button
+        ui.RadioKAYNAK0->setChecked(true);
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        QTest::keyClick(ui.DirectoryEdit1, Qt::Key_Return);
+        QCOMPARE(wizard.page(), u"TabSIRKET"_s);
+        // with every year unticked the company page does not let go
+        wizard.form->TumunuSecClick(false);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabSIRKET"_s);
+        QCOMPARE(site.dialogs->texts().last(), u"Aktarılacak şirket kaydı bulunamadı."_s);
+        // the start without the warnings ticked only shows the hint
+        wizard.form->TumunuSecClick(true);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabUYARI"_s);
+        site.dialogs->clear();
+        wizard.press(ui.BtnSTART);
+        QCOMPARE(site.dialogs->texts(), QStringList({u"Lütfen öncelikle uyarıları okuyunuz ve onaylayınız !"_s}));
+        QCOMPARE(wizard.page(), u"TabUYARI"_s);
+    }
+
+    void walksThePagesOfEachKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("forward");
+        QTest::newRow("previous version") << 0 << QStringList{u"TabANA"_s, u"TabSIRKET"_s, u"TabUYARI"_s};
+        QTest::newRow("older product") << 1
+                                       << QStringList{u"TabANA"_s, u"TabVORN_MESAJ"_s, u"TabSIRKET"_s};
+    }
+    void walksThePagesOfEachKind()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, kind);
+        QFETCH(QStringList, forward);
+        UpgradeSite site(2);
+        NkUpgradeFormBaglantilari links;
+        links.EskiUrunRutinleri.insert(u"OM"_s, [](NkUpgradeCopy &) {});
+        Wizard wizard(site, std::move(links));
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        (kind == 0 ? ui.RadioKAYNAK0 : ui.RadioKAYNAK1)->setChecked(true);
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        QStringList seen{wizard.page()};
+        for (int step = 1; step < forward.size(); ++step) {
+            wizard.press(ui.BtnILERI);
+            seen << wizard.page();
+        }
+        QCOMPARE(seen, forward);
+        QStringList back;
+        while (ui.BtnGERI->isVisible() && back.size() < forward.size()) {
+            wizard.press(ui.BtnGERI);
+            back << wizard.page();
+        }
+        std::reverse(forward.begin(), forward.end());
+        QCOMPARE(back, forward.mid(1));
+    }
+
+    void offersTheYearsStillToDo()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(3);
+        // the first company's year is there already, the second is left unticked by a failed run
+        dbRun(*site.company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'FIRMA1')"_s,
+                              u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (101, 1, 2024)"_s});
+        QVERIFY(QDir().mkpath(site.genel.IniDizini()));
+        QFile state(site.genel.IniDizini() + NkUpgradeRun::StateFile());
+        QVERIFY(state.open(QIODevice::WriteOnly));
+        state.write("FIRMA2_2024=0\r\nFIRMA3_2024=-1\r\n");
+        state.close();
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabSIRKET"_s);
+        QCOMPARE(wizard.tree(), QStringList({u"FIRMA1 / Firma 1"_s, u"FIRMA2 / Firma 2"_s, u"  2024"_s,
+                                             u"FIRMA3 / Firma 3"_s, u"  2024 X"_s}));
+        QCOMPARE(wizard.form->VornSIRKET.size(), 2);
+        nkSaveScreenshot(wizard.form->grab(), u"upgrade_company_list"_s);
+        // a tick in the tree reaches the list when a button is pressed
+        ui.JvTreeSIRKET->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabUYARI"_s);
+        QVERIFY(wizard.form->VornSIRKET.at(0).aktif);
+        nkSaveScreenshot(wizard.form->grab(), u"upgrade_warnings"_s);
+    }
+};
+
+MERKAN_TEST_MAIN(TestUpgradeForm)
+#include "tst_upgradeform.moc"

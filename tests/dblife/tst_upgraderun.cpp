@@ -1,0 +1,180 @@
+#include "core/db/NkAdConnection.h"
+#include "dblife/NkUpgradeRun.h"
+#include "tests/dblife/KilledChild.h"
+#include "tests/dblife/UpgradeSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList keys(TNkAdConnection &connection, const QString &table, const QString &key = u"BLKODU"_s)
+{
+    return dbColumn(connection, u"SELECT %2 FROM %1 ORDER BY %2"_s.arg(table, key));
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).remove(QChar(0xFEFF)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+    return lines;
+}
+
+NkCompanyYear companyYear(const QString &code)
+{
+    NkCompanyYear year;
+    year.sirketKodu = code;
+    year.calismaYili = u"2024"_s;
+    return year;
+}
+
+} // namespace
+
+class TestUpgradeRun : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void failureTakesBackOnlyTheCompanyYearInHand()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(5, 3);
+        const auto before = site.sourceSnapshot();
+        QList<NkUpgradeCompanyYear> rows = site.rows();
+        QStringList servers;
+        NkUpgradeSettings settings = site.upgradeSettings();
+        settings.serversActive = [&](bool on) { servers << (on ? u"on"_s : u"off"_s); };
+        NkUpgradeRun run(site.genel, *site.company, settings);
+        const NkUpgradeResult failed = run.Run(0, rows, {});
+
+        QVERIFY(!failed.Succeeded());
+        QVERIFY2(failed.hataBilgisi.contains(u"STOKHR"_s), qPrintable(failed.hataBilgisi + failed.error));
+        QCOMPARE(servers, QStringList({u"off"_s, u"on"_s}));
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        // the company rows stay, the third one's working year and its branch go
+        QCOMPARE(keys(company, u"SIRKET"_s), QStringList({u"1"_s, u"2"_s, u"3"_s, u"900"_s}));
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s), QStringList({u"101"_s, u"102"_s, u"901"_s}));
+        QCOMPARE(keys(company, u"SUBE"_s), QStringList({u"201"_s, u"202"_s}));
+        QCOMPARE(keys(company, u"PERSONEL_YETKI"_s), QStringList({u"301"_s, u"302"_s}));
+        // the general tables came with the first company-year, the installation's terminal stays
+        QCOMPARE(keys(company, u"PERSONEL"_s), QStringList({u"1"_s}));
+        QCOMPARE(keys(company, u"CLIENTS"_s, u"BLCLIENTKODU"_s), QStringList({u"50"_s, u"51"_s}));
+        company.Commit();
+        const NkTransferSide side = site.targetSide();
+        for (const QString &code : {u"FIRMA1"_s, u"FIRMA2"_s}) {
+            QVERIFY(QFileInfo::exists(side.DatabaseName(NkTransferKind::GM, companyYear(code))));
+            auto erp = TestDatabase::connectionTo(side.DatabaseName(NkTransferKind::PO, companyYear(code)));
+            erp->Open();
+            QCOMPARE(dbColumn(*erp, u"SELECT BLKODU||'|'||CAST(TARIHI AS VARCHAR(30))||'|'||CAST(MIKTARI AS "
+                                    "NUMERIC(9,1)) FROM STOKHR ORDER BY BLKODU"_s),
+                     QStringList({u"1|2024-03-05 14:25:30.0000|2.5"_s, u"2|2024-03-06 00:00:00.0000|1.0"_s}));
+            // the old order system became the advanced one
+            QCOMPARE(dbColumn(*erp, u"SELECT MODUL||'|'||SIPHRBLKODU FROM SIPARIS_TESLIM_DETAY"_s),
+                     QStringList({u"UPGRADE|1"_s}));
+            erp->Close();
+        }
+        const QString third = side.DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA3"_s));
+        QVERIFY(!QFileInfo::exists(third));
+        QVERIFY(!QFileInfo::exists(QFileInfo(third).absolutePath()));
+        auto files = TestDatabase::connectionTo(side.DatabaseName(NkTransferKind::D1));
+        files->Open();
+        QCOMPARE(dbColumn(*files, u"SELECT BAGKODU FROM DOSYA ORDER BY BAGKODU"_s),
+                 QStringList({u"KP_SRLG_5"_s, u"PO_TEKLIF11_5"_s}));
+        files->Close();
+
+        const QString ini = site.genel.IniDizini();
+        QCOMPARE(fileLines(ini + u"UpGradeSrk.ini"_s),
+                 QStringList({u"FIRMA1_2024=0"_s, u"FIRMA2_2024=0"_s, u"FIRMA3_2024=-1"_s, u"FIRMA4_2024=-1"_s,
+                              u"FIRMA5_2024=-1"_s}));
+        QVERIFY(fileLines(ini + u"UpGradeError.ini"_s).contains(u"### Aktarılan Şirket : FIRMA3 - Firma 3 \\ 2024"_s));
+        QVERIFY(QFileInfo::exists(ini + u"UpgradeSQL.Txt"_s));
+        QCOMPARE(QFileInfo(ini + u"UpgradeSQL.Txt"_s).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+                 QFile::Permissions());
+        QVERIFY(!QFileInfo::exists(ini + NkUpgradeRun::JournalFile()));
+        QVERIFY(!site.structureUpdateRan);
+        QCOMPARE(site.sourceSnapshot(), before);
+
+        // the next run takes up what is left
+        site.mendBroken(3);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i].aktif = i >= 2;
+        NkUpgradeRun again(site.genel, *site.company, site.upgradeSettings());
+        const NkUpgradeResult done = again.Run(0, rows, {});
+        QVERIFY2(done.Succeeded(), qPrintable(done.error + done.hataBilgisi));
+        QCOMPARE(site.structureUpdated, QSet<qint64>({103, 104, 105}));
+        QVERIFY(!QFileInfo::exists(ini + u"UpGradeSrk.ini"_s));
+        QVERIFY(fileLines(ini + u"UpGradeError.ini"_s).contains(u"### İŞLEM TAMAMLANDI ###"_s));
+        company.StartTransaction();
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s),
+                 QStringList({u"101"_s, u"102"_s, u"103"_s, u"104"_s, u"105"_s, u"901"_s}));
+        QCOMPARE(keys(company, u"PERSONEL"_s), QStringList({u"1"_s}));
+        company.Commit();
+        QVERIFY(QFileInfo::exists(third));
+    }
+
+    // A run killed anywhere in its first company-year: the next log-in takes
+    // that company-year back from the journal, and the next run does it whole.
+    void killedRunIsTakenBackAtTheNextLogIn()
+    {
+        REQUIRE_TEST_DATABASE();
+        int lines = 0;
+        {
+            UpgradeSite measured(1);
+            const ChildRun whole = runAndKill(QStringLiteral(MERKAN_UPGRADE_CHILD), {measured.token, u"1"_s}, 1'000'000);
+            QVERIFY2(!whole.killed && whole.printed.value(whole.printed.size() - 1) == u"done"_s,
+                     qPrintable(whole.printed.join(u'\n')));
+            lines = int(whole.printed.size()) - 1;
+        }
+        UpgradeSite site(2);
+        const auto before = site.sourceSnapshot();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const int at = 2 + int(QRandomGenerator(seed).bounded(lines - 2));
+        const ChildRun killed = runAndKill(QStringLiteral(MERKAN_UPGRADE_CHILD), {site.token, u"2"_s}, at);
+        QVERIFY2(killed.killed, qPrintable(u"seed %1"_s.arg(seed)));
+        waitUntilStill(site.targetFolder());
+        const QString ini = site.genel.IniDizini();
+        const bool pending = QFileInfo::exists(ini + NkUpgradeRun::JournalFile());
+        QCOMPARE(NkUpgradeRun::RollBackInterrupted(ini, site.targetSide(), *site.company), pending);
+        QVERIFY(!QFileInfo::exists(ini + NkUpgradeRun::JournalFile()));
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        const QStringList years = keys(company, u"SIRKET_YIL"_s);
+        const QStringList branches = keys(company, u"SUBE"_s);
+        company.Commit();
+        // the first company-year stands whole or not at all
+        const QString erp = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
+        if (years.contains(u"101"_s)) {
+            QCOMPARE(branches.first(), u"201"_s);
+            QVERIFY(QFileInfo::exists(erp));
+        } else {
+            QVERIFY2(!branches.contains(u"201"_s), qPrintable(u"seed %1"_s.arg(seed)));
+            QVERIFY2(!QFileInfo::exists(erp), qPrintable(u"seed %1"_s.arg(seed)));
+        }
+        QVERIFY(!years.contains(u"102"_s));
+        QCOMPARE(site.sourceSnapshot(), before);
+
+        QList<NkUpgradeCompanyYear> rows = site.rows();
+        rows[0].aktif = !years.contains(u"101"_s);
+        NkUpgradeRun again(site.genel, *site.company, site.upgradeSettings());
+        const NkUpgradeResult done = again.Run(0, rows, {});
+        QVERIFY2(done.Succeeded(), qPrintable(done.error + done.hataBilgisi + u" seed %1"_s.arg(seed)));
+        company.StartTransaction();
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s), QStringList({u"101"_s, u"102"_s, u"901"_s}));
+        QCOMPARE(keys(company, u"SUBE"_s), QStringList({u"201"_s, u"202"_s}));
+        company.Commit();
+    }
+};
+
+MERKAN_TEST_MAIN(TestUpgradeRun)
+#include "tst_upgraderun.moc"
