@@ -369,7 +369,11 @@ private:
 // Every compound part in parentheses, so that the text reads back as the same tree.
 QString yaz(const Dugum &d, const std::function<QString(const QString &)> &metin)
 {
-    const auto alt = [&](int i) { return yaz(d.cocuklar[i], metin); };
+    // children in order, so that bound values are numbered as they read
+    QStringList yazilan;
+    for (const Dugum &cocuk : d.cocuklar)
+        yazilan << yaz(cocuk, metin);
+    const auto alt = [&](int i) { return yazilan[i]; };
     const QString degil = d.degil ? u"NOT "_s : QString();
     switch (d.tur) {
     case Dugum::Sutun:

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -75,6 +76,7 @@ const QStringList erpRows{
 
 struct Reply
 {
+    QString text;
     QStringList lines;
     Rows rows;
     QStringList fieldNames;
@@ -90,6 +92,7 @@ Reply parse(const QString &text)
         reply.error = text;
         return reply;
     }
+    reply.text = text;
     reply.lines = text.split(u"\r\n"_s);
     QXmlStreamReader xml(text);
     int depth = 0;
@@ -120,6 +123,13 @@ Reply parse(const QString &text)
     return reply;
 }
 
+// The statement's own lines end with CR LF, so the time line follows its element.
+bool timeFollowsStatement(const QString &text)
+{
+    static const QRegularExpression time(u"\\]\\]></executeSQL>\r\n<totalTime>[0-9]+ ms\\.</totalTime>\r\n"_s);
+    return time.match(text).hasMatch();
+}
+
 QStringList column(const Rows &rows, const QString &name)
 {
     QStringList values;
@@ -146,8 +156,8 @@ public:
         year->Open();
         dbRun(*year, erpRows);
         dbRun(*year, {u"DELETE FROM AYAR"_s,
-                      u"INSERT INTO AYAR (PARA_SIMGESI, PARA_BIRIMI, PARA_HASSASIYETI, DOVIZ_HASSASIYET, DOVIZ_KULLAN, "
-                      "CARIHR_ISTURU_1) VALUES ('TL', 'Lira', 2, 2, 0, 'Özel')"_s});
+                      u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, PARA_BIRIMI, PARA_HASSASIYETI, DOVIZ_HASSASIYET, DOVIZ_KULLAN, "
+                      "CARIHR_ISTURU_1) VALUES (1, 'TL', 'Lira', 2, 2, 0, 'Özel')"_s});
     }
 
     QString token(const QString &user) const
@@ -188,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(admin.lines.value(0), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
         QCOMPARE(admin.lines.value(1), u"<report>"_s);
         QVERIFY(admin.lines.value(2).startsWith(u"<executeSQL><![CDATA[SELECT * FROM CARI WHERE BLKODU > 0"_s));
-        QVERIFY(admin.lines.value(3).startsWith(u"<totalTime>"_s) && admin.lines.value(3).endsWith(u" ms.</totalTime>"_s));
+        QVERIFY(timeFollowsStatement(admin.text));
         QCOMPARE(admin.lines.value(admin.lines.size() - 2), u"</report>"_s);
         QCOMPARE(column(admin.rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C2"_s, u"C3"_s}));
         QCOMPARE(admin.rows[0][u"TICARI_UNVANI"_s], u"Bir ]]> <x>"_s);
@@ -307,7 +317,7 @@ private Q_SLOTS:
         for (const QString &user : {u"admin"_s, u"ALI"_s}) {
             const Reply reply = x.ask(user, command, extra);
             QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
-            QVERIFY(reply.lines.value(3).startsWith(u"<totalTime>"_s));
+            QVERIFY(timeFollowsStatement(reply.text));
             if (user == u"admin"_s)
                 QCOMPARE(reply.rows.size(), rows);
         }

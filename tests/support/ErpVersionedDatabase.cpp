@@ -4,6 +4,7 @@
 #include "dblife/ModuleSchemas.h"
 #include "dblife/ScriptApplier.h"
 #include "dblife/ServerObjects.h"
+#include "dblife/StoredProcedures.h"
 #include "dblife/StructureHolders.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -20,8 +21,9 @@ namespace {
 const QString collation = u"PXW_TURK_CI_AI"_s;
 
 void bringToVersion(const QString &file, TNkGenelCmp &genel, TNkAdConnection &company, qint64 sirketBlKodu,
-                    const QString &logPath)
+                    const QString &programFolder)
 {
+    const QString logPath = programFolder + u"ERP.Log"_s;
     auto connection = TestDatabase::connectionTo(file);
     connection->Open();
     nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);
@@ -34,6 +36,12 @@ void bringToVersion(const QString &file, TNkGenelCmp &genel, TNkAdConnection &co
                          nkErpRoutines(genel, *connection, company, [sirketBlKodu] { return sirketBlKodu; }));
     if (applier.failures() > 0)
         throw std::runtime_error("ERP structure update failed, see " + logPath.toStdString());
+    NkProcedureSettings procedures;
+    procedures.collation = collation;
+    procedures.charset = u"WIN1254"_s;
+    procedures.programDizini = programFolder;
+    QStringList scripts;
+    RecreateStoredProcedures(genel, scripts, *connection, u"pelmardb"_s, procedures);
 }
 
 // The versioned database of this test run, removed when the run ends.
@@ -58,11 +66,12 @@ void erpVersionedDatabase(const QString &target, const QString &programFolder, T
         const QString folder = TestDatabase::folder() + u"/erp_"_s + QUuid::createUuid().toString(QUuid::Id128);
         openFolderToServer(folder, folder);
         writeFirebirdCreationArchive(programFolder);
+        writeProgramArchive(programFolder, u"mtsFBPRC.azt"_s);
         const QString file = folder + u"/PELMAR.FDB"_s;
         NkDatabaseCreator(testCreationSettings(programFolder))
             .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, collation, {});
         erp.folder = folder;
-        bringToVersion(file, genel, company, sirketBlKodu, programFolder + u"ERP.Log"_s);
+        bringToVersion(file, genel, company, sirketBlKodu, programFolder);
         erp.file = file;
     }
     QDir().mkpath(QFileInfo(target).path());
