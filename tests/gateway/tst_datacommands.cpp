@@ -31,8 +31,8 @@ struct ServerFolder
 };
 
 // Company ABC with year 2024 in `folder`; ALI may open the branches MERKEZ
-// (open to all) and DEPO, ALIX (whose name holds ALI's) MERKEZ and UZAK; VELI
-// has no PO right.
+// (open to all) and DEPO, ALIX (whose name holds ALI's) MERKEZ and UZAK but
+// by the account rights stored for him not the account C3; VELI has no PO right.
 QStringList companies(const QString &folder)
 {
     const QString crlf = u"ASCII_CHAR(13) || ASCII_CHAR(10)"_s;
@@ -51,8 +51,9 @@ QStringList companies(const QString &folder)
             NkText::Md5Metni(u"parola"_s)),
         u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER, EK_YETKILER) "
         "VALUES (1, 7, 1, 'PO' || %1, NULL)"_s.arg(crlf),
-        u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER, CALISMA_YILI_YETKISI) "
-        "VALUES (2, 8, 1, 'PO' || %1, '2024')"_s.arg(crlf),
+        u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER, CALISMA_YILI_YETKISI, "
+        "EK_YETKILER) VALUES (2, 8, 1, 'PO' || %1, '2024', '<[CARI_YETKI]>' || %1 || ' AND CARIKODU<>''C3''' || %1 "
+        "|| '</[CARI_YETKI]>')"_s.arg(crlf),
         u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (3, 9, 1, 'POS')"_s,
     };
 }
@@ -206,7 +207,7 @@ private Q_SLOTS:
 
         // branches: exact members of the list, a name inside another is no member
         QCOMPARE(column(x.ask(u"ALI"_s, u"get_carilist"_s).rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C2"_s}));
-        QCOMPARE(column(x.ask(u"ALIX"_s, u"get_carilist"_s).rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C3"_s}));
+        QCOMPARE(column(x.ask(u"ALIX"_s, u"get_carilist"_s).rows, u"CARIKODU"_s), QStringList{u"C1"_s});
         // cash boxes: open to all or naming the user
         QCOMPARE(column(x.ask(u"admin"_s, u"get_kasalist"_s).rows, u"KASA_ADI"_s),
                  (QStringList{u"K1"_s, u"K2"_s, u"K3"_s}));
@@ -217,6 +218,21 @@ private Q_SLOTS:
         QVERIFY(parse(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024/../x"_s.arg(
                                   x.token(u"admin"_s))))
                     .error.startsWith(u"ERROR : 1002\r\nGeçersiz çalışma yılı"_s));
+    }
+
+    // A user to whom no branch is open gets empty lists.
+    void noBranchOpen()
+    {
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        x.f.run({u"UPDATE SUBE SET KULLANICILAR='|ALIX|' WHERE SUBE_KODU='MERKEZ'"_s});
+        QCOMPARE(column(x.ask(u"ALI"_s, u"get_carilist"_s).rows, u"CARIKODU"_s), QStringList{u"C2"_s});
+        x.f.run({u"UPDATE SUBE SET KULLANICILAR='|ALIX|' WHERE SUBE_KODU='DEPO'"_s});
+        const Reply none = x.ask(u"ALI"_s, u"get_carilist"_s);
+        QVERIFY2(none.error.isEmpty(), qPrintable(none.error));
+        QVERIFY(none.rows.isEmpty());
+        QVERIFY(none.text.contains(u"<table>\r\n</table>"_s));
+        QCOMPARE(x.ask(u"admin"_s, u"get_carilist"_s).rows.size(), 3);
     }
 
     void fieldLists()
