@@ -16,43 +16,9 @@ QString hata1002(const QString &message)
     return u"ERROR : 1002\r\n"_s + message;
 }
 
-enum class Komut { SirketListesi, YilVeritabaniBekliyor };
-
-struct KomutGirdisi
-{
-    QStringView ad;
-    bool onEk; // the name is a prefix: postxml_ and the kind of document
-    Komut komut;
-};
-
-// The commands after the token check, in their order. Those that read the
-// ERP database of a year wait for its tables and answer an error naming them.
-constexpr KomutGirdisi Komutlar[] = {
-    {u"get_companylist", false, Komut::SirketListesi},
-    {u"get_sirketliste", false, Komut::SirketListesi},
-    {u"get_faturaanalizi", false, Komut::YilVeritabaniBekliyor},
-    {u"get_ceksenetanalizi", false, Komut::YilVeritabaniBekliyor},
-    {u"get_kasahrkanalizi", false, Komut::YilVeritabaniBekliyor},
-    {u"get_carihrkanalizi", false, Komut::YilVeritabaniBekliyor},
-    {u"get_carilist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_carihrklist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_stoklist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_dovizlist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_kasalist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_depolist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_dovizkur", false, Komut::YilVeritabaniBekliyor},
-    {u"get_stokenvanter", false, Komut::YilVeritabaniBekliyor},
-    {u"get_depoenvanter", false, Komut::YilVeritabaniBekliyor},
-    {u"get_caribakiyeler", false, Komut::YilVeritabaniBekliyor},
-    {u"get_hotelcheckinlist", false, Komut::YilVeritabaniBekliyor},
-    {u"get_gunsonuraporu1", false, Komut::YilVeritabaniBekliyor},
-    {u"get_parabirimleri", false, Komut::YilVeritabaniBekliyor},
-    {u"get_kisitlialandegerleri", false, Komut::YilVeritabaniBekliyor},
-    {u"get_bankaposliste", false, Komut::YilVeritabaniBekliyor},
-    {u"get_serilotbakiye", false, Komut::YilVeritabaniBekliyor},
-    {u"get_faturadetay", false, Komut::YilVeritabaniBekliyor},
-    {u"postxml_", true, Komut::YilVeritabaniBekliyor},
-};
+// Commands that wait for their own work: the end-of-day summary and the
+// document posting.
+constexpr QStringView Bekleyenler[] = {u"get_gunsonuraporu1", u"postxml_"};
 
 } // namespace
 
@@ -91,15 +57,13 @@ QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
         return u"ERROR : 1001"_s;
     if (command.isEmpty())
         throw NkError(nkTranslate(u"Komut belirtilmemiş."_s));
-    for (const KomutGirdisi &girdi : Komutlar) {
-        if (girdi.onEk ? !command.startsWith(girdi.ad) : command != girdi.ad)
-            continue;
-        switch (girdi.komut) {
-        case Komut::SirketListesi:
-            return kpHttp->SirketListesi(baglanti.get(), token);
-        case Komut::YilVeritabaniBekliyor:
+    if (command == u"get_companylist"_s || command == u"get_sirketliste"_s)
+        return kpHttp->SirketListesi(baglanti.get(), token);
+    QString cevap;
+    if (kpHttp->Komut(command, baglanti.get(), token, {lines}, cevap))
+        return cevap;
+    for (const QStringView bekleyen : Bekleyenler)
+        if (command.startsWith(bekleyen))
             throw NkError(nkTranslate(u"Bu komut henüz desteklenmiyor : "_s) + command);
-        }
-    }
     throw NkError(nkTranslate(u"Bilinmeyen komut : "_s) + command);
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include "core/files/DatabaseLayout.h"
+#include "gateway/NkIstemciSarti.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class NkDataSet;
+class QElapsedTimer;
 class QTimer;
 class TNkAdConnection;
 class TNkAdQuery;
@@ -29,6 +33,36 @@ struct AHttpPers
     int ZamanAsimi = 60; // seconds of idleness before the sweep drops it
     bool Yonetici = false;
 };
+
+// One report command for the common runner.
+struct NkRaporIstegi
+{
+    QString sirketKodu;
+    QString calismaYili;
+    QString sql;
+    NkSartDegerleri degerler;   // values the statement binds
+    QStringList parametreler;   // statements whose first value replaces ":PRM<index>"
+    QStringList basliklar;      // captions of the fields element
+    QString alanListesi;        // fieldList
+    // The column the user's cash boxes limit, put where the statement holds
+    // KasaSartiYeri; empty for none.
+    QString kasaSutunu;
+    static inline const QString KasaSartiYeri = QStringLiteral("{KASALAR}");
+    // Fills the work tables on the query's connection before the statement opens.
+    std::function<void(TNkAdQuery &, const AHttpPers &)> acilisOncesi;
+    // Removes what acilisOncesi wrote; runs on every path before the reply.
+    std::function<void(TNkAdConnection &)> temizlik;
+};
+
+// The request's NAME=value lines; a missing key reads as empty.
+struct NkIstekDegerleri
+{
+    QStringList satirlar;
+    QString operator[](const QString &key) const;
+};
+
+// The text wrapped in a CDATA section; "]]>" is split over two sections.
+QString CDataMetni(const QString &text);
 
 // The data-service object: sessions of HTTP clients and the connections a
 // request works on. Made once, after the first administrator log-in; it lives
@@ -79,7 +113,50 @@ public:
     // open, as the company-list document; empty without a live session.
     QString SirketListesi(TNkAdConnection *connection, const QString &token);
 
+    // ---- Report documents
+    static void RaporBasla(QStringList &belge, const QString &sql);
+    // Fills the column list from the field list and writes the fields element
+    // when there are captions and no field list.
+    static void AlanlarYaz(QStringList &belge, QStringList &sutunlar, const QStringList &basliklar,
+                           const QString &alanListesi, const NkDataSet &dataSet);
+    static void TabloYaz(QStringList &belge, const QStringList &sutunlar, NkDataSet &dataSet);
+    static void RaporBitir(QStringList &belge, const QElapsedTimer &baslangic);
+
+    // ---- Commands
+    // Opens the year's ERP database, runs the statement and answers with its
+    // report document; empty without a live session.
+    QString SQLRaporu(TNkAdConnection *connection, const QString &token, NkRaporIstegi istek);
+    // The current-account condition stored with the user's rights in the
+    // company, read under the client grammar; none for the administrator.
+    NkIstemciSarti CariYetkiSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
+                                 const QStringList &qualifiers);
+    // " AND <alias.>SUBE_KODU IN (...)" over the branches open to the user;
+    // empty for the administrator. Values are bound into `degerler`, or
+    // written as literals when it is null (procedure arguments).
+    QString SubeSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
+                     const QString &alias, NkSartDegerleri *degerler);
+    // The command's reply; false when the name is no query command.
+    bool Komut(const QString &command, TNkAdConnection *connection, const QString &token,
+               const NkIstekDegerleri &istek, QString &cevap);
+    // Arguments an inventory or balance command leaves for its before-open step.
+    QHash<QString, QString> HazirlikParametresi;
+
 private:
+    QString liste(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek,
+                  const QString &command);
+    QString analiz(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek,
+                   const QString &command);
+    QString dovizKur(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek);
+    QString kisitliAlanDegerleri(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek);
+    QString stokEnvanter(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek,
+                         bool depo);
+    QString cariBakiyeler(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek);
+    void StokEnvanterHazirla(TNkAdQuery &query, const AHttpPers &session);
+    void DepoEnvanterHazirla(TNkAdQuery &query, const AHttpPers &session);
+    void CariBakiyeHazirla(TNkAdQuery &query, const AHttpPers &session);
+    // A work-table user number no personnel key reaches.
+    qint64 kullaniciNumarasi();
+
     // A query with bound parameters, open.
     static std::unique_ptr<TNkAdQuery> openQuery(TNkAdConnection *connection, const QString &sql,
                                                  std::initializer_list<std::pair<QString, QVariant>> params);
@@ -90,4 +167,5 @@ private:
 
     mutable QMutex m_lock;
     QList<AHttpPers> m_oturumlar; // oldest first
+    qint64 m_kullaniciSayaci = 0;
 };

@@ -11,16 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A text inside CDATA: "]]>" would end the section, so it is split over two.
-QString cdata(const QString &text)
-{
-    return u"<![CDATA["_s + QString(text).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s) + u"]]>"_s;
-}
-
-} // namespace
-
 QString TKPHttp::SirketListesi(TNkAdConnection *connection, const QString &token)
 {
     const std::optional<AHttpPers> oturum = OturumBul(token);
@@ -41,8 +31,8 @@ QString TKPHttp::SirketListesi(TNkAdConnection *connection, const QString &token
         const qint64 sirketKodu = sirketler->FieldByName(u"BLKODU"_s).AsLargeInt();
         const QString yilYetkisi = yonetici ? QString() : sirketler->FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString();
         lines << u"<sirket>"_s
-              << u"<sirketKodu>"_s + cdata(sirketler->FieldByName(u"SIRKETKODU"_s).AsString()) + u"</sirketKodu>"_s
-              << u"<kisaAdi>"_s + cdata(sirketler->FieldByName(u"KISA_ADI"_s).AsString()) + u"</kisaAdi>"_s
+              << u"<sirketKodu>"_s + CDataMetni(sirketler->FieldByName(u"SIRKETKODU"_s).AsString()) + u"</sirketKodu>"_s
+              << u"<kisaAdi>"_s + CDataMetni(sirketler->FieldByName(u"KISA_ADI"_s).AsString()) + u"</kisaAdi>"_s
               << u"<yillar>"_s;
         auto yillar = openQuery(connection,
                                 u"SELECT CALISMA_YILI FROM SIRKET_YIL WHERE BLMASKODU=:P1 ORDER BY CALISMA_YILI"_s,
@@ -58,7 +48,7 @@ QString TKPHttp::SirketListesi(TNkAdConnection *connection, const QString &token
                                  {{u"P1"_s, sirketKodu}});
         for (; !subeler->Eof(); subeler->Next())
             if (yonetici || NkDataServiceRights::SubeAcik(subeler->Fields(1)->Value(), oturum->KullaniciAdi))
-                lines << u"<sube>"_s + cdata(subeler->Fields(0)->AsString()) + u"</sube>"_s;
+                lines << u"<sube>"_s + CDataMetni(subeler->Fields(0)->AsString()) + u"</sube>"_s;
         lines << u"</subeler>"_s << u"</sirket>"_s;
     }
     lines << u"</sirketler>"_s;

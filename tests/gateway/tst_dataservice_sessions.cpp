@@ -92,8 +92,8 @@ private Q_SLOTS:
         QTest::newRow("empty, dead token") << QString() << false << u"ERROR : 1001"_s;
         QTest::newRow("list, dead token") << u"get_companylist"_s << false << u"ERROR : 1001"_s;
         QTest::newRow("unknown") << u"Get_Nothing"_s << true << u"ERROR : 1002\r\nBilinmeyen komut : get_nothing"_s;
-        QTest::newRow("waiting for the year tables") << u"GET_CARILIST"_s << true
-                                                     << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : get_carilist"_s;
+        QTest::newRow("end-of-day summary") << u"GET_GUNSONURAPORU1"_s << true
+                                            << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : get_gunsonuraporu1"_s;
         QTest::newRow("document posting") << u"PostXML_Fatura"_s << true
                                           << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : postxml_fatura"_s;
         QTest::newRow("the bare prefix") << u"postxml_"_s << true

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/ErpVersionedDatabase.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,15 +15,6 @@ struct ErpCase
     QVariant code;
     QVariant list;
 };
-
-class TNkAdConnection;
-class TNkGenelCmp;
-
-// Puts a working year's ERP database at the path: made from the creation
-// part and brought to the version of the module scripts as the structure
-// update does, once per test run (raises when an item fails), then copied.
-void erpVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel,
-                          TNkAdConnection &company, qint64 sirketBlKodu);
 
 void erpFill(const QString &file, const QList<ErpCase> &cases);
 

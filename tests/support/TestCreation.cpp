@@ -35,8 +35,13 @@ void openFolderToServer(const QString &folder, const QString &root)
 
 void writeFirebirdCreationArchive(const QString &folder)
 {
-    const QString packed = QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR) + u"/mtsFB.azt"_s;
-    const QString target = QDir(folder).filePath(u"mtsFB.azt"_s);
+    writeProgramArchive(folder, u"mtsFB.azt"_s);
+}
+
+void writeProgramArchive(const QString &folder, const QString &name)
+{
+    const QString packed = QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/") + name;
+    const QString target = QDir(folder).filePath(name);
     QFile::remove(target);
     if (!QFile::copy(packed, target))
         throw NkError(u"Cannot copy the packed archive %1 to %2"_s.arg(packed, target));

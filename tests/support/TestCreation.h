@@ -8,5 +8,7 @@
 NkCreationSettings testCreationSettings(const QString &programFolder);
 // Puts the "mtsFB.azt" the build packed into a folder.
 void writeFirebirdCreationArchive(const QString &folder);
+// Copies the built archive of that name (mtsFBPRC.azt ...) into the folder.
+void writeProgramArchive(const QString &folder, const QString &name);
 // Lets the server create files in the folder and its parents up to `root`.
 void openFolderToServer(const QString &folder, const QString &root);

@@ -1,0 +1,77 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <utility>
+
+// Values a statement binds, named in the order they were added.
+class NkSartDegerleri
+{
+public:
+    // The placeholder of a new value (":ISP0", ":ISP1" ...).
+    QString Ekle(const QVariant &value);
+    // A bound text typed as text, so that the server converts it as it would
+    // the literal (a date compared with a date column, say).
+    QString Metin(const QString &value);
+    const QList<std::pair<QString, QVariant>> &Liste() const { return m_liste; }
+
+private:
+    QList<std::pair<QString, QVariant>> m_liste;
+};
+
+// A condition an HTTP client sends (ekSart, subeSart ...), read into a tree
+// under a small grammar so that it can only narrow a statement: columns
+// (qualified, if at all, by one of the command's tables or aliases), text and
+// number literals, comparisons, LIKE, STARTING WITH, CONTAINING, IN lists of
+// literals, BETWEEN, IS [NOT] NULL, NOT, AND, OR, parentheses, arithmetic and
+// the functions UPPER, LOWER, TRIM, COALESCE and CAST. Anything else (another
+// statement, a comment, a subquery, another function) is refused with an
+// error naming the request key. A leading AND, as clients write it, is
+// dropped: the condition is always appended as " AND (...)".
+class NkIstemciSarti
+{
+public:
+    struct Dugum
+    {
+        enum Tur { Sutun, Metin, Sayi, Ikili, Tekli, Liste, Arasinda, BosMu, Fonksiyon, Donustur };
+        Tur tur = Sutun;
+        QString deger; // column, literal, operator, function or type
+        bool degil = false;
+        QList<Dugum> cocuklar;
+        bool operator==(const Dugum &) const = default;
+    };
+
+    NkIstemciSarti() = default;
+    // qualifiers: the names a column may be qualified by; renames: qualifiers
+    // written in another form ("STOK" read as "S").
+    static NkIstemciSarti Oku(const QString &anahtar, const QString &metin, const QStringList &qualifiers = {},
+                              const QHash<QString, QString> &renames = {});
+    // "'01','02'": a list of quoted codes, read as the values of an IN list.
+    static QStringList KodListesi(const QString &anahtar, const QString &metin);
+
+    bool Bos() const { return !m_kok; }
+    const Dugum *Kok() const { return m_kok ? &*m_kok : nullptr; }
+    // " AND (...)" with text values bound; empty for no condition.
+    QString Bagli(NkSartDegerleri &degerler) const;
+    // " AND (...)" with text values as quoted literals, for procedure
+    // arguments that the database runs as text; empty for no condition.
+    QString Duz() const;
+
+private:
+    std::optional<Dugum> m_kok;
+};
+
+// "<column> IN (...)" with every value bound; " AND <column>=''" (nothing
+// matches) for an empty list, as the branch limit of a user without branches.
+QString nkBagliUyelik(const QString &column, const QStringList &values, NkSartDegerleri &degerler);
+// The same with quoted literals.
+QString nkDuzUyelik(const QString &column, const QStringList &values);
+
+// A request's integer, the default when it is empty or not a number.
+int nkIstekTamsayi(const QString &text, int defaultValue);
+// A currency code from a request (up to five characters, none that SQL or
+// its markers read); raises naming the key otherwise.
+QString nkDovizKodu(const QString &key, const QString &value);

@@ -1,0 +1,250 @@
+// The data service's query commands and the runner they share.
+#include "gateway/TKPHttp.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/genel/NkGenelCmp.h"
+#include "gateway/NkDataServiceRights.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString crlf = u"\r\n"_s;
+
+// The first value of a parameter statement replaces its marker: inside quotes
+// as a bound text, bare only when it reads as a number.
+QString parametreYerlestir(QString sql, int index, const QString &value, NkSartDegerleri &degerler)
+{
+    const QString marker = u":PRM"_s + QString::number(index);
+    const QRegularExpression quoted(u"'"_s + marker + u"'"_s);
+    if (sql.contains(quoted))
+        sql.replace(quoted, degerler.Metin(value));
+    const QRegularExpression bare(QRegularExpression::escape(marker) + u"(?![0-9])"_s);
+    if (sql.contains(bare)) {
+        static const QRegularExpression number(u"^-?[0-9]+(\\.[0-9]+)?$"_s);
+        if (!number.match(value.trimmed()).hasMatch())
+            throw NkError(nkTranslate(u"Parametre okunamadı : "_s) + marker);
+        sql.replace(bare, value.trimmed());
+    }
+    return sql;
+}
+
+} // namespace
+
+QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, NkRaporIstegi istek)
+{
+    const std::optional<AHttpPers> oturum = OturumBul(token);
+    if (!oturum)
+        return {};
+    QElapsedTimer baslangic;
+    baslangic.start();
+    const std::unique_ptr<TNkAdConnection> yil = SirketYilBaglan(istek.sirketKodu, istek.calismaYili, connection,
+                                                                 *oturum);
+    QString sql = istek.sql;
+    if (!istek.kasaSutunu.isEmpty()) {
+        // an ordinary user sees the cash boxes whose list names them, or that have none
+        QString kasalar;
+        if (!oturum->Yonetici) {
+            auto kasa = openQuery(yil.get(), u"SELECT KASA_ADI, KULLANICILAR FROM KASA WHERE BLKODU > 0"_s, {});
+            QStringList acik;
+            for (; !kasa->Eof(); kasa->Next())
+                if (NkDataServiceRights::SubeAcik(kasa->Fields(1)->Value(), oturum->KullaniciAdi))
+                    acik << kasa->Fields(0)->AsString();
+            kasalar = nkBagliUyelik(istek.kasaSutunu, acik, istek.degerler);
+        }
+        sql.replace(NkRaporIstegi::KasaSartiYeri, kasalar);
+    }
+    for (int i = 0; i < istek.parametreler.size(); ++i) {
+        QVariant value;
+        try {
+            value = GenelCmp->SQLCalistir1(yil.get(), istek.parametreler[i], QString(), true);
+        } catch (const NkError &error) {
+            throw NkError(nkTranslate(u"Parametre okunamadı : "_s) + istek.parametreler[i] + crlf + error.message());
+        }
+        sql = parametreYerlestir(sql, i, value.toString(), istek.degerler);
+    }
+
+    // the rows a before-open step wrote go on every path
+    struct Temizlik
+    {
+        const std::function<void(TNkAdConnection &)> &adim;
+        TNkAdConnection &baglanti;
+        ~Temizlik()
+        {
+            if (adim)
+                try {
+                    adim(baglanti);
+                } catch (...) { // the connection closes next; nothing is left to report to
+                }
+        }
+    } temizlik{istek.temizlik, *yil};
+
+    auto query = GenelCmp->QueryCreate(yil.get(), {}, false);
+    if (istek.acilisOncesi)
+        istek.acilisOncesi(*query, *oturum);
+    query->SetSQL(sql);
+    for (const auto &[name, value] : istek.degerler.Liste())
+        query->ParamByName(name).SetValue(value);
+    if (!yil->InTransaction())
+        yil->StartTransaction();
+    query->Open();
+
+    QStringList belge;
+    QStringList sutunlar;
+    RaporBasla(belge, query->SQL());
+    AlanlarYaz(belge, sutunlar, istek.basliklar, istek.alanListesi, *query);
+    TabloYaz(belge, sutunlar, *query);
+    RaporBitir(belge, baslangic);
+    return belge.join(crlf) + crlf;
+}
+
+NkIstemciSarti TKPHttp::CariYetkiSart(TNkAdConnection *connection, const AHttpPers &session,
+                                      const QString &companyCode, const QStringList &qualifiers)
+{
+    if (session.Yonetici)
+        return {};
+    auto yetki = openQuery(connection,
+                           u"SELECT EK_YETKILER FROM PERSONEL_YETKI WHERE BLPERSONELKODU=:BLPERSONELKODU AND "
+                           "BLSIRKETKODU=(SELECT BLKODU FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU)"_s,
+                           {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"SIRKETKODU"_s, companyCode}});
+    if (yetki->IsEmpty())
+        return {};
+    return NkIstemciSarti::Oku(u"CARI_YETKI"_s, GenelCmp->BlobGetPart(yetki->Fields(0), u"CARI_YETKI"_s),
+                               qualifiers);
+}
+
+QString TKPHttp::SubeSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
+                          const QString &alias, NkSartDegerleri *degerler)
+{
+    if (session.Yonetici)
+        return {};
+    auto subeler = openQuery(connection,
+                             u"SELECT SUBE_KODU, KULLANICILAR FROM SUBE WHERE BLSRKODU=(SELECT BLKODU FROM SIRKET "
+                             "WHERE SIRKETKODU=:SIRKETKODU) ORDER BY SUBE_KODU"_s,
+                             {{u"SIRKETKODU"_s, companyCode}});
+    QStringList kodlar;
+    for (; !subeler->Eof(); subeler->Next())
+        if (NkDataServiceRights::SubeAcik(subeler->Fields(1)->Value(), session.KullaniciAdi))
+            kodlar << subeler->Fields(0)->AsString();
+    const QString column = (alias.isEmpty() ? QString() : alias + u'.') + u"SUBE_KODU"_s;
+    return degerler ? nkBagliUyelik(column, kodlar, *degerler) : nkDuzUyelik(column, kodlar);
+}
+
+qint64 TKPHttp::kullaniciNumarasi()
+{
+    // the worker runs one request at a time
+    return 900'000'000 + (m_kullaniciSayaci++ % 99'999'999);
+}
+
+bool TKPHttp::Komut(const QString &command, TNkAdConnection *connection, const QString &token,
+                    const NkIstekDegerleri &istek, QString &cevap)
+{
+    static const QStringList analizler{u"get_faturaanalizi"_s, u"get_ceksenetanalizi"_s, u"get_kasahrkanalizi"_s,
+                                       u"get_carihrkanalizi"_s};
+    static const QStringList listeler{u"get_carilist"_s,       u"get_carihrklist"_s,     u"get_stoklist"_s,
+                                      u"get_dovizlist"_s,      u"get_kasalist"_s,        u"get_depolist"_s,
+                                      u"get_hotelcheckinlist"_s, u"get_parabirimleri"_s, u"get_bankaposliste"_s,
+                                      u"get_serilotbakiye"_s,  u"get_faturadetay"_s};
+    if (analizler.contains(command))
+        cevap = analiz(connection, token, istek, command);
+    else if (listeler.contains(command))
+        cevap = liste(connection, token, istek, command);
+    else if (command == u"get_dovizkur"_s)
+        cevap = dovizKur(connection, token, istek);
+    else if (command == u"get_stokenvanter"_s || command == u"get_depoenvanter"_s)
+        cevap = stokEnvanter(connection, token, istek, command == u"get_depoenvanter"_s);
+    else if (command == u"get_caribakiyeler"_s)
+        cevap = cariBakiyeler(connection, token, istek);
+    else if (command == u"get_kisitlialandegerleri"_s)
+        cevap = kisitliAlanDegerleri(connection, token, istek);
+    else
+        return false;
+    return true;
+}
+
+QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const NkIstekDegerleri &istek,
+                       const QString &command)
+{
+    const std::optional<AHttpPers> oturum = OturumBul(token);
+    if (!oturum)
+        return {};
+    NkRaporIstegi r;
+    r.sirketKodu = istek[u"sirketKodu"_s];
+    r.calismaYili = istek[u"calismaYili"_s];
+    r.alanListesi = istek[u"fieldList"_s];
+    const auto ekSart = [&](const QStringList &qualifiers, const QHash<QString, QString> &renames = {}) {
+        return NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames).Bagli(r.degerler);
+    };
+    const auto subeler = [&](const QString &alias = {}) {
+        return SubeSart(connection, *oturum, r.sirketKodu, alias, &r.degerler);
+    };
+    const auto yetki = [&](const QString &table) {
+        return CariYetkiSart(connection, *oturum, r.sirketKodu, {table}).Bagli(r.degerler);
+    };
+    if (command == u"get_carilist"_s) {
+        r.sql = u"SELECT * FROM CARI WHERE BLKODU > 0 "_s + ekSart({u"CARI"_s}) + yetki(u"CARI"_s) + subeler();
+    } else if (command == u"get_carihrklist"_s) {
+        r.sql = u"SELECT * FROM CARIHR WHERE BLKODU > 0 "_s + ekSart({u"CARIHR"_s}) + yetki(u"CARIHR"_s) + subeler();
+    } else if (command == u"get_stoklist"_s) {
+        r.sql = u"SELECT S.*,SF.* FROM STOK S "_s + crlf
+            + u"LEFT JOIN1 STOK_FIYATLARI_BUL(S.BLKODU,(SELECT PARA_SIMGESI FROM AYAR),S.DOVIZ_BIRIMI) SF "
+              "#003ON (1=1)#003 "_s
+            + crlf + u"WHERE S.BLKODU > 0 "_s + ekSart({u"S"_s, u"SF"_s}, {{u"STOK"_s, u"S"_s}});
+    } else if (command == u"get_dovizlist"_s) {
+        r.sql = u"SELECT * FROM DOVIZ WHERE BLKODU > 0 "_s + ekSart({u"DOVIZ"_s});
+    } else if (command == u"get_kasalist"_s) {
+        r.sql = u"SELECT * FROM KASA WHERE BLKODU > 0 AND AKTIF=1 "_s + ekSart({u"KASA"_s}) + subeler()
+            + NkRaporIstegi::KasaSartiYeri;
+        r.kasaSutunu = u"KASA_ADI"_s;
+    } else if (command == u"get_depolist"_s) {
+        r.sql = u"SELECT * FROM DEPO WHERE BLKODU > 0 "_s + ekSart({u"DEPO"_s}) + subeler();
+    } else if (command == u"get_bankaposliste"_s) {
+        r.sql = u"SELECT BH.BLKODU AS BLBNHSKODU, B.BANKA_ADI || ' - ' || BH.TANIMI BANKA_ADI, BH.HESAP_TURU, POS.* "
+                "FROM BANKA_ADI B "_s
+            + crlf
+            + u"JOIN BANKA_HESAP BH ON (BH.BLBNKODU = B.BLKODU) JOIN BANKA_POS_DETAY POS ON (POS.BLMASKODU = B.BLKODU "
+              "AND POS.BAGLI_HESAPNO = BH.HESAP_NO) "_s
+            + crlf + u"WHERE B.POS_KULLAN=1"_s + crlf + ekSart({u"B"_s, u"BH"_s, u"POS"_s}) + subeler(u"B"_s);
+    } else if (command == u"get_serilotbakiye"_s) {
+        r.sql = u"SELECT BLSTKODU, DEPO_ADI, SERINO, MIN(CASE WHEN ISLEM_TURU=1 THEN TARIHI ELSE NULL END) "
+                "GIRIS_TARIHI, CAST(SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) - SUM(CASE WHEN "
+                "ISLEM_TURU=0 THEN COALESCE(MIKTARI,1) ELSE 0 END) AS DOUBLE PRECISION) AS MIKTARI, "
+                "MAX(SON_KULLANMA_TARIHI) SKT FROM SERI_NO WHERE BLKODU > 0 AND SILINDI=0 AND (GARANTIDE=0 OR "
+                "GARANTIDE IS NULL) AND (GARANTIDEN_DEGISTI=0 OR GARANTIDEN_DEGISTI IS NULL) "_s
+            + ekSart({u"SERI_NO"_s}) + subeler()
+            + u"GROUP BY BLSTKODU, DEPO_ADI, SERINO "
+              "HAVING SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) > SUM(CASE WHEN ISLEM_TURU=0 "
+              "THEN COALESCE(MIKTARI,1) ELSE 0 END) ORDER BY 4,3 "_s;
+    } else if (command == u"get_faturadetay"_s) {
+        bool ok = false;
+        const qint64 fatura = istek[u"blftkodu"_s].trimmed().toLongLong(&ok);
+        r.sql = u"SELECT * FROM FATURAHR  "_s + crlf + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(
+                    ekSart({u"FATURAHR"_s}));
+    } else if (command == u"get_parabirimleri"_s) {
+        r.alanListesi.clear();
+        r.sql = u"SELECT PARA_BIRIMI, PARA_SIMGESI, CAST(1 AS INTEGER) KPB FROM AYAR "_s + crlf + u"UNION ALL"_s
+            + crlf + u"SELECT DOVIZ_BIRIMI, DOVIZ_SIMGESI, CAST(0 AS INTEGER) KPB FROM DOVIZ"_s;
+    } else if (command == u"get_hotelcheckinlist"_s) {
+        r.alanListesi.clear();
+        const QStringList subeKodlari = NkIstemciSarti::KodListesi(u"subeKodu"_s, istek[u"subeKodu"_s]);
+        r.sql = u"SELECT ORZ.BLKODU AS REZERVASKONKODU, OM.BLKODU AS MUSTERIKODU, OA.BLKODU AS ACENTAKODU, OO.ODAADI "
+                "AS ODA_ADI, OM.ADI AS MUSTERI_ADI , OM.SOYADI AS MUSTERI_SOYADI, OM.TCKIMLIKNO AS TC_KIMLIK_NO, "
+                "OM.HUVIYETNO AS PASAPORT_NO, CAST(OM.DOGUMTARIHI AS DATE) AS DOGUM_TARIHI , ORZ.GIRISTARIHI AS "
+                "CHECK_IN_TARIHI , ORZ.CIKISTARIHI AS CHECK_OUT_TARIHI,OA.KISA_ADI AS ACENTA_TANIM, OA.ADI AS "
+                "ACENTA_ADI, OA.SOYADI AS ACENTA_SOYADI FROM OTEL_REZERVASYON ORZ LEFT JOIN OTEL_REZERVASYON_MUSTERI  "
+                "ORM  ON (ORM.BLREZERVASYONKODU=ORZ.BLKODU) LEFT JOIN OTEL_REZERVASYON_ODA  ORO  ON "
+                "(ORO.BLREZERVASYONKODU=ORZ.BLKODU) LEFT JOIN OTEL_MUSTERI  OM ON (OM.BLKODU=ORM.BLMUSTERIKODU) LEFT "
+                "JOIN OTEL_ODA  OO ON (OO.BLKODU=ORO.BLODAKODU) LEFT JOIN OTEL_ACENTA  OA ON "
+                "(OA.BLKODU=ORZ.BLACENTAKODU) WHERE ORZ.DURUMU=3 "_s
+            + (subeKodlari.isEmpty() ? QString() : nkBagliUyelik(u"ORZ.SUBE_KODU"_s, subeKodlari, r.degerler))
+            + ekSart({u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s});
+    }
+    return SQLRaporu(connection, token, std::move(r));
+}

@@ -1,0 +1,94 @@
+// The report document most data-service commands answer with.
+#include "gateway/TKPHttp.h"
+
+#include "core/NkTranslation.h"
+#include "core/db/NkDataSet.h"
+#include "core/db/NkField.h"
+#include "gateway/NkDataServiceCodec.h"
+
+#include <QElapsedTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Column names come from the statement (aliases a client may not choose, but
+// a database may hold odd ones): escaped so that the document still parses.
+QString xmlMetni(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+} // namespace
+
+QString CDataMetni(const QString &text)
+{
+    return u"<![CDATA["_s + QString(text).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s) + u"]]>"_s;
+}
+
+QString NkIstekDegerleri::operator[](const QString &key) const
+{
+    return NkDataServiceCodec::Deger(satirlar, key);
+}
+
+void TKPHttp::RaporBasla(QStringList &belge, const QString &sql)
+{
+    QString text = sql;
+    // the statement's lines end with CR LF, the last one too
+    if (!text.isEmpty()) {
+        text.replace(u"\r\n"_s, u"\n"_s).replace(u'\n', u"\r\n"_s);
+        if (!text.endsWith(u"\r\n"_s))
+            text += u"\r\n"_s;
+    }
+    belge << u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s << u"<report>"_s
+          << u"<executeSQL>"_s + CDataMetni(text) + u"</executeSQL>"_s;
+}
+
+void TKPHttp::AlanlarYaz(QStringList &belge, QStringList &sutunlar, const QStringList &basliklar,
+                         const QString &alanListesi, const NkDataSet &dataSet)
+{
+    sutunlar.clear();
+    if (!alanListesi.isEmpty())
+        sutunlar = QString(alanListesi).replace(u',', u'\n').split(u'\n');
+    if (basliklar.isEmpty() || !sutunlar.isEmpty())
+        return;
+    belge << u"<fields>"_s;
+    for (int i = 0; i < dataSet.FieldCount(); ++i) {
+        // a column without a caption of its own gets an empty one
+        const QString baslik = i < basliklar.size() ? nkTranslate(basliklar[i]) : QString();
+        belge << u"<field>"_s << u"<fieldName>"_s + xmlMetni(dataSet.Fields(i)->FieldName()) + u"</fieldName>"_s
+              << u"<fieldText>"_s + xmlMetni(baslik) + u"</fieldText>"_s << u"</field>"_s;
+    }
+    belge << u"</fields>"_s;
+}
+
+void TKPHttp::TabloYaz(QStringList &belge, const QStringList &sutunlar, NkDataSet &dataSet)
+{
+    // the columns resolved once, a listed name the result lacks skipped
+    QList<NkField *> alanlar;
+    if (sutunlar.isEmpty()) {
+        for (int i = 0; i < dataSet.FieldCount(); ++i)
+            alanlar << dataSet.Fields(i);
+    } else {
+        for (const QString &ad : sutunlar)
+            if (NkField *alan = dataSet.FindField(ad.trimmed()))
+                alanlar << alan;
+    }
+    QStringList adlar;
+    for (const NkField *alan : alanlar)
+        adlar << xmlMetni(alan->FieldName());
+    belge << u"<table>"_s;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        belge << u"<row>"_s;
+        for (int i = 0; i < alanlar.size(); ++i)
+            belge << u'<' + adlar[i] + u'>' + CDataMetni(alanlar[i]->AsString()) + u"</"_s + adlar[i] + u'>';
+        belge << u"</row>"_s;
+    }
+    belge << u"</table>"_s;
+}
+
+void TKPHttp::RaporBitir(QStringList &belge, const QElapsedTimer &baslangic)
+{
+    belge << u"</report>"_s;
+    belge.insert(3, u"<totalTime>"_s + QString::number(baslangic.elapsed()) + u" ms.</totalTime>"_s);
+}

@@ -1,0 +1,94 @@
+// The statements the query commands run on SQL Server, as its translation
+// writes them: the dialect markers resolved, work tables with the request's
+// suffix, client values bound.
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextEncodings.h"
+#include "gateway/TKPHttp.h"
+#include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TestMain.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString executeSql(const QString &reply)
+{
+    static const QRegularExpression element(u"<executeSQL><!\\[CDATA\\[(.*?)\\]\\]></executeSQL>"_s,
+                                            QRegularExpression::DotMatchesEverythingOption);
+    return element.match(reply).captured(1);
+}
+
+} // namespace
+
+class TestDataCommandsSqlServer : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void statements_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("stock list") << u"get_stoklist"_s << u"ekSart= AND STOK.STOKKODU='S1'"_s
+                                    << QStringList{u"OUTER APPLY STOK_FIYATLARI_BUL"_s, u"S.STOKKODU"_s}
+                                    << QStringList{u"JOIN1"_s, u"#003"_s, u"'S1'"_s};
+        QTest::newRow("balances") << u"get_caribakiyeler"_s << u"ekSart= AND CARI.CARIKODU='C1'"_s
+                                  << QStringList{u"FROM ##CARI_BAKIYE_900000000 BKY WHERE USERID=900000000"_s, u"C.CARIKODU"_s}
+                                  << QStringList{u":PRM0"_s, u"'C1'"_s};
+        QTest::newRow("invoice analysis") << u"get_faturaanalizi"_s << u"KPBDVZ=1"_s
+                                          << QStringList{u"TOP 1000000 dbo.ANALIZGUNBUL1(2,TARIHI) ANALIZ_ZAMANI"_s, u"GROUP BY dbo.ANALIZGUNBUL1(2,TARIHI)"_s}
+                                          << QStringList{u"!002"_s, u"#002"_s, u"FIRST 1000000"_s};
+    }
+    void statements()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        RecordingSqlServer server;
+        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
+                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
+        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
+                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
+        server.answer(u"PARA_SIMGESI FROM AYAR"_s, {{u"TL"_s}});
+
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBUserName = u"sa"_s;
+        genel.DBPassword = u"secret"_s;
+        TNkAdConnection sirket;
+        sirket.SetDriverName(u"MSSQL"_s);
+        sirket.Params().SetValue(u"Database"_s, u"MERKAN"_s);
+        TKPHttp kpHttp;
+        kpHttp.GenelCmp = &genel;
+        kpHttp.SirketDB = &sirket;
+        kpHttp.Yerlesim.databaseType = dbtSQLServer;
+        kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
+        const QString token = kpHttp.Giris(u"sa"_s, NkText::Md5Metni(u"secret"_s), 60, nullptr).mid(2);
+        auto request = kpHttp.IstekBaglantisi();
+
+        QString reply;
+        QVERIFY(kpHttp.Komut(command, request.get(), token,
+                             {{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s, extra}}, reply));
+        const QString sql = executeSql(reply);
+        for (const QString &part : present)
+            QVERIFY2(sql.contains(part), qPrintable(part + u" in "_s + sql));
+        for (const QString &part : absent)
+            QVERIFY2(!sql.contains(part), qPrintable(part + u" in "_s + sql));
+        // the client's text reaches the server bound, never in the statement
+        const QString value = QRegularExpression(u"'(.*)'"_s).match(extra).captured(1);
+        if (!value.isEmpty()) {
+            const QList<QVariantList> bound = server.boundValues();
+            QVERIFY(std::any_of(bound.begin(), bound.end(),
+                                [&](const QVariantList &values) { return values.contains(QVariant(value)); }));
+        }
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestDataCommandsSqlServer)
+#include "tst_datacommands_sqlserver.moc"

@@ -1,0 +1,98 @@
+// Client conditions: what the grammar takes, what it refuses, and that a
+// taken condition reads back as the same tree.
+#include "core/NkErrors.h"
+#include "gateway/NkIstemciSarti.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class TestIstemciSarti : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void accepted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("bound");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("blank") << u"  "_s << QString() << QString();
+        QTest::newRow("equals text") << u" AND KODU='A''B'"_s << u" AND ((KODU = CAST(:ISP0 AS VARCHAR(3))))"_s
+                                     << u" AND ((KODU = 'A''B'))"_s;
+        QTest::newRow("qualified, renamed") << u"and stok.ADI like 'X%' or S.FIYAT>=1.5"_s
+                                            << u" AND (((S.ADI LIKE CAST(:ISP0 AS VARCHAR(2))) OR (S.FIYAT >= 1.5)))"_s
+                                            << u" AND (((S.ADI LIKE 'X%') OR (S.FIYAT >= 1.5)))"_s;
+        QTest::newRow("in and not in") << u"KODU IN ('a', 2) AND NOT X NOT IN (-1)"_s
+                                       << u" AND (((KODU IN (CAST(:ISP0 AS VARCHAR(1)), 2)) AND (NOT (X NOT IN (-1)))))"_s
+                                       << u" AND (((KODU IN ('a', 2)) AND (NOT (X NOT IN (-1)))))"_s;
+        QTest::newRow("between dates") << u"TARIHI BETWEEN '01.01.2024' AND '31.01.2024'"_s
+                                       << u" AND ((TARIHI BETWEEN CAST(:ISP0 AS VARCHAR(10)) AND CAST(:ISP1 AS VARCHAR(10))))"_s
+                                       << u" AND ((TARIHI BETWEEN '01.01.2024' AND '31.01.2024'))"_s;
+        QTest::newRow("is null, functions") << u"COALESCE(UPPER(A),'') <> '' OR B IS NOT NULL"_s
+                                            << u" AND (((COALESCE(UPPER(A), CAST(:ISP0 AS VARCHAR(1))) <> CAST(:ISP1 AS VARCHAR(1))) OR (B IS NOT NULL)))"_s
+                                            << u" AND (((COALESCE(UPPER(A), '') <> '') OR (B IS NOT NULL)))"_s;
+        QTest::newRow("cast, arithmetic") << u"CAST(A AS NUMERIC(15,2)) * 2 - -1 > (B + 1) / 3"_s
+                                          << u" AND ((((CAST(A AS NUMERIC(15,2)) * 2) - (-1)) > ((B + 1) / 3)))"_s
+                                          << u" AND ((((CAST(A AS NUMERIC(15,2)) * 2) - (-1)) > ((B + 1) / 3)))"_s;
+        QTest::newRow("starting, containing") << u"A STARTING WITH 'x' AND B NOT CONTAINING 'y'"_s
+                                              << u" AND (((A STARTING WITH CAST(:ISP0 AS VARCHAR(1))) AND (B NOT CONTAINING CAST(:ISP1 AS VARCHAR(1)))))"_s
+                                              << u" AND (((A STARTING WITH 'x') AND (B NOT CONTAINING 'y')))"_s;
+    }
+    void accepted()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, bound);
+        QFETCH(QString, literal);
+        const NkIstemciSarti sart = NkIstemciSarti::Oku(u"ekSart"_s, text, {u"S"_s}, {{u"STOK"_s, u"S"_s}});
+        NkSartDegerleri values;
+        QCOMPARE(sart.Bagli(values), bound);
+        QCOMPARE(sart.Duz(), literal);
+        if (sart.Bos())
+            return;
+        // the literal form reads back as the same tree
+        const NkIstemciSarti again = NkIstemciSarti::Oku(u"ekSart"_s, literal, {u"S"_s});
+        QVERIFY(*again.Kok() == *sart.Kok());
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("second statement") << u"A=1; DELETE FROM CARI"_s;
+        QTest::newRow("line comment") << u"A=1 -- rest"_s;
+        QTest::newRow("block comment") << u"A=1 /* x */"_s;
+        QTest::newRow("subquery") << u"A IN (SELECT B FROM C)"_s;
+        QTest::newRow("exists") << u"EXISTS (SELECT 1 FROM RDB$DATABASE)"_s;
+        QTest::newRow("other function") << u"GEN_ID(G, 1) > 0"_s;
+        QTest::newRow("open quote") << u"A='x"_s;
+        QTest::newRow("unknown qualifier") << u"X.A=1"_s;
+        QTest::newRow("quoted name") << u"\"A\"=1"_s;
+        QTest::newRow("concatenation") << u"A || 'x' = 'y'"_s;
+        QTest::newRow("union") << u"A=1 UNION SELECT 1"_s;
+        QTest::newRow("dangling") << u"A="_s;
+        QTest::newRow("markers") << u"A=1 #003"_s;
+        QTest::newRow("cast to another type") << u"CAST(A AS BLOB)=1"_s;
+        QTest::newRow("too deep") << QString(200, u'(') + u"A=1"_s + QString(200, u')');
+    }
+    void refused()
+    {
+        QFETCH(QString, text);
+        try {
+            NkIstemciSarti::Oku(u"ekSart"_s, text, {u"S"_s});
+            QFAIL("the condition must be refused");
+        } catch (const NkError &error) {
+            QVERIFY2(error.message().contains(u"ekSart"_s), qPrintable(error.message()));
+        }
+    }
+
+    void codeLists()
+    {
+        QCOMPARE(NkIstemciSarti::KodListesi(u"subeKodu"_s, u"'01', '0''2'"_s), (QStringList{u"01"_s, u"0'2"_s}));
+        QVERIFY(NkIstemciSarti::KodListesi(u"subeKodu"_s, u" "_s).isEmpty());
+        for (const QString &text : {u"'01') OR (1=1"_s, u"01"_s, u"'01' '02'"_s})
+            QVERIFY_THROWS_EXCEPTION(NkError, NkIstemciSarti::KodListesi(u"subeKodu"_s, text));
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestIstemciSarti)
+#include "tst_istemcisarti.moc"
