@@ -3,6 +3,7 @@
 #include "platform/ProgramFolder.h"
 #include "web/NkWebPage.h"
 #include "core/NkErrors.h"
+#include "core/db/NkAdQuery.h"
 #include "web/OIIWHatirlananGiris.h"
 #include "web/OIIWSayfalar.h"
 #include "web/OIIWUserSession.h"
@@ -54,6 +55,14 @@ public:
             SayfaHazirla(*this);
             SayfaHazirla(*this);
             company->SetText(u"%1 %2"_s.arg(ExtraHeader.count(u"name=\"viewport\""_s)).arg(ExtraHeader.count(u"mobile-web-app-capable"_s)));
+        });
+        // The chosen company's row through the session's own company connection.
+        RegisterCallback(u"AktifSirket"_s, [company](const QMap<QString, QString> &params) {
+            TNkAdQuery &query = *TOIIWUserSession::Current()->AktifSirket_Q;
+            query.Close();
+            query.ParamByName(u"PARAM1"_s).SetAsInteger(params.value(u"blkodu"_s).toLongLong());
+            query.Open();
+            company->SetText(query.FieldByName(u"SIRKETKODU"_s).AsString());
         });
         RegisterCallback(u"Onayla"_s, [](const QMap<QString, QString> &) { TOIIWUserSession::Current()->SetKullaniciOnayli(true); });
         RegisterCallback(u"Hata"_s, [company](const QMap<QString, QString> &) {
