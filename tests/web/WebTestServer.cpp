@@ -143,6 +143,12 @@ QByteArray headerOf(const HttpReply &reply, const QByteArray &name)
     return {};
 }
 
+QByteArray shownCompany(const HttpReply &reply)
+{
+    const qsizetype at = reply.body.indexOf("id=\\\"SIRKET\\\"");
+    return at < 0 ? QByteArray() : reply.body.mid(reply.body.indexOf('>', at) + 1).split('<').value(0);
+}
+
 void WebTestBrowser::Take(const HttpReply &reply)
 {
     for (const QByteArray &line : reply.head.split('\n')) {

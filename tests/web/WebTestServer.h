@@ -56,3 +56,5 @@ struct WebTestBrowser
 };
 
 QByteArray headerOf(const HttpReply &reply, const QByteArray &name);
+// The text a callback's answer gives the test page's label SIRKET; empty when it did not change.
+QByteArray shownCompany(const HttpReply &reply);

@@ -12,12 +12,6 @@ const QByteArray Android = "Mozilla/5.0 (Linux; Android 13; SM-A536B) AppleWebKi
 const QByteArray AndroidTablet = "Mozilla/5.0 (Linux; Android 13; SM-X700) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/120.0 Safari/537.36";
 const QByteArray IPad = "Mozilla/5.0 (iPad; CPU OS 17_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.0 Safari/604.1";
 
-QByteArray shown(const HttpReply &reply)
-{
-    const qsizetype at = reply.body.indexOf("id=\\\"SIRKET\\\"");
-    return at < 0 ? QByteArray() : reply.body.mid(reply.body.indexOf('>', at) + 1).split('<').value(0);
-}
-
 } // namespace
 
 // Which browsers count as mobile, and what the pages' set-up adds for them.
@@ -52,7 +46,7 @@ private Q_SLOTS:
         WebTestBrowser browser;
         browser.userAgent = userAgent;
         web.Open(browser, {}, width);
-        QCOMPARE(shown(web.Call(browser, "Mobil")), kind);
+        QCOMPARE(shownCompany(web.Call(browser, "Mobil")), kind);
     }
 
     // Viewport lines: one whatever the calls; the mobile-web-app line once per call on Android.
@@ -74,7 +68,7 @@ private Q_SLOTS:
         WebTestBrowser browser;
         browser.userAgent = userAgent;
         web.Open(browser, {}, width);
-        QCOMPARE(shown(web.Call(browser, "IkiKezHazirla")), lines);
+        QCOMPARE(shownCompany(web.Call(browser, "IkiKezHazirla")), lines);
     }
 };
 

@@ -24,12 +24,6 @@ QString keyFile(WebTestServer &web, const QByteArray &key)
     return web.Folder() + u"UserFiles/UserKeys/"_s + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex());
 }
 
-QByteArray shown(const HttpReply &reply)
-{
-    const qsizetype at = reply.body.indexOf("id=\\\"SIRKET\\\"");
-    return at < 0 ? QByteArray() : reply.body.mid(reply.body.indexOf('>', at) + 1).split('<').value(0);
-}
-
 HttpReply remember(WebTestServer &web, WebTestBrowser &browser, const QByteArray &user, const QByteArray &password)
 {
     const HttpReply reply = web.Call(browser, "Hatirla", "&ad=" + user + "&sifre=" + password);
@@ -53,7 +47,7 @@ private Q_SLOTS:
         web.Open(browser);
 
         const HttpReply first = remember(web, browser, "ali", "gizli");
-        QCOMPARE(shown(first), QByteArray("hatırlama"));
+        QCOMPARE(shownCompany(first), QByteArray("hatırlama"));
         const QByteArray setCookie = headerOf(first, "Set-Cookie");
         QVERIFY(setCookie.contains("HttpOnly"));
         QVERIFY(setCookie.contains("SameSite=Lax"));
@@ -79,14 +73,14 @@ private Q_SLOTS:
 
         // The same browser again: its file is rewritten, no new key.
         const HttpReply again = remember(web, browser, "veli", "yeni");
-        QCOMPARE(shown(again), QByteArray("hatırla"));
+        QCOMPARE(shownCompany(again), QByteArray("hatırla"));
         QVERIFY(headerOf(again, "Set-Cookie").isEmpty());
         QCOMPARE(browser.otherCookies.value(KeyCookie), key);
         QCOMPARE(QDir(web.Folder() + u"UserFiles/UserKeys/"_s).entryList(QDir::Files).size(), 1);
 
-        QCOMPARE(shown(web.Call(browser, "HatirlananOku", "&saklanan=" + NkText::Md5Metni(u"yeni"_s).toLatin1())), QByteArray("veli uyar"));
+        QCOMPARE(shownCompany(web.Call(browser, "HatirlananOku", "&saklanan=" + NkText::Md5Metni(u"yeni"_s).toLatin1())), QByteArray("veli uyar"));
         // A password changed since ends it.
-        QCOMPARE(shown(web.Call(browser, "HatirlananOku", "&saklanan=" + NkText::Md5Metni(u"gizli"_s).toLatin1())), QByteArray("veli uymaz"));
+        QCOMPARE(shownCompany(web.Call(browser, "HatirlananOku", "&saklanan=" + NkText::Md5Metni(u"gizli"_s).toLatin1())), QByteArray("veli uymaz"));
     }
 
     void forgetting()
@@ -101,7 +95,7 @@ private Q_SLOTS:
         browser.Take(web.Call(browser, "Unut"));
         QVERIFY(!QFile::exists(path));
         QCOMPARE(browser.otherCookies.value(KeyCookie), QByteArray("-"));
-        QCOMPARE(shown(web.Call(browser, "HatirlananOku")), QByteArray("yok"));
+        QCOMPARE(shownCompany(web.Call(browser, "HatirlananOku")), QByteArray("yok"));
 
         // No cookie at all still answers "-".
         WebTestBrowser fresh;
@@ -150,7 +144,7 @@ private Q_SLOTS:
         WebTestBrowser browser;
         web.Open(browser);
         browser.otherCookies.insert(KeyCookie, value);
-        QCOMPARE(shown(web.Call(browser, "HatirlananOku")), QByteArray("yok"));
+        QCOMPARE(shownCompany(web.Call(browser, "HatirlananOku")), QByteArray("yok"));
         web.Call(browser, "Unut");
         QVERIFY(QFile::exists(planted));
         browser.otherCookies.insert(KeyCookie, value);

@@ -12,12 +12,6 @@ namespace {
 
 constexpr qint64 Hour = 3'600'000;
 
-QByteArray shown(const HttpReply &reply)
-{
-    const qsizetype at = reply.body.indexOf("id=\\\"SIRKET\\\"");
-    return at < 0 ? QByteArray() : reply.body.mid(reply.body.indexOf('>', at) + 1).split('<').value(0);
-}
-
 // The other attachments to the database than the asking connection's.
 qint64 otherAttachments(TNkAdConnection &connection)
 {
@@ -60,8 +54,8 @@ private Q_SLOTS:
         web.Open(first);
         web.Open(second);
         QCOMPARE(otherAttachments(*main), 2);
-        QCOMPARE(shown(web.Call(first, "AktifSirket", "&blkodu=1")), QByteArray("BIR"));
-        QCOMPARE(shown(web.Call(second, "AktifSirket", "&blkodu=2")), QByteArray("IKI"));
+        QCOMPARE(shownCompany(web.Call(first, "AktifSirket", "&blkodu=1")), QByteArray("BIR"));
+        QCOMPARE(shownCompany(web.Call(second, "AktifSirket", "&blkodu=2")), QByteArray("IKI"));
 
         web.Advance(Hour);
         web.Server().DropExpired();
@@ -76,7 +70,7 @@ private Q_SLOTS:
         const HttpReply reply = web.Call(browser, "AktifSirket", "&blkodu=1");
         QCOMPARE(reply.status, 200);
         QVERIFY(reply.body.contains("İşlem tamamlanamadı."));
-        QCOMPARE(shown(reply), QByteArray());
+        QCOMPARE(shownCompany(reply), QByteArray());
     }
 };
 
