@@ -89,7 +89,8 @@ int main(int argc, char **argv)
         const TNkGenelCmp &genel = *anaForm.GenelCmp;
         webController->SetAnaDurum(NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
                                                   genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
-                                                  data.Sirket_DB->Connected(), anaForm.BetaEkiGetir()});
+                                                  data.Sirket_DB->Connected(), anaForm.BetaEkiGetir(),
+                                                  data.Sirket_DB->DriverName(), data.Sirket_DB->Params()});
         webServer = std::make_unique<NkWebServer>(*webController, webController->Store(),
                                                   platform::programFolder() + QStringLiteral("wwwroot/"));
         return webServer->Listen(QHostAddress::Any, webController->Port()) ? webServer->Port() : quint16(0);

@@ -1,6 +1,9 @@
 #include "web/OIIWUserSession.h"
 
+#include "core/NkErrors.h"
+#include "core/db/NkAdQuery.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "web/OIIWLog.h"
 
 #include <QFile>
 
@@ -22,13 +25,72 @@ QMap<QString, QString> nkAyarDosyasiOku(const QString &path)
 }
 
 TOIIWUserSession::TOIIWUserSession(const NkWebMainState &state, const QString &programFolder)
-    : NkGenelCmp(std::make_unique<TNkPelmarGenelCmp>()), m_programFolder(programFolder)
+    : Pelmar_DB(connection(u"Pelmar_DB"_s)), IKaynak_DB(connection(u"IKaynak_DB"_s)), Dosya_DB(connection(u"Dosya_DB"_s)),
+      Dosya2_DB(connection(u"Dosya2_DB"_s)), Genel_Q(query(u"Genel_Q"_s, Pelmar_DB, {})),
+      Ayar_Q(query(u"Ayar_Q"_s, Pelmar_DB, u"SELECT * FROM AYAR"_s)),
+      ResimFiltreQuery(query(u"ResimFiltreQuery"_s, Dosya2_DB, u"SELECT * FROM DOSYA WHERE  BAGKODU=:P1"_s)),
+      ResimFiltreQuery2(query(u"ResimFiltreQuery2"_s, Dosya_DB, u"SELECT * FROM DOSYA WHERE  BAGKODU=:P1"_s)),
+      OturumSirket_DB(connection(u"OturumSirket_DB"_s)), SrGenel_Q(query(u"SrGenel_Q"_s, nullptr, {})),
+      AktifPersonel_Q(query(u"AktifPersonel_Q"_s, nullptr, u"SELECT * FROM PERSONEL"_s)),
+      AktifSirket_Q(query(u"AktifSirket_Q"_s, nullptr, u"SELECT * FROM SIRKET WHERE BLKODU=:PARAM1"_s)),
+      AktifYil_Q(query(u"AktifYil_Q"_s, nullptr, u"SELECT * FROM SIRKET_YIL WHERE CALISMA_YILI=:PARAM1"_s)),
+      NkGenelCmp(std::make_unique<TNkPelmarGenelCmp>()), m_programFolder(programFolder)
 {
+    NkGenelCmp->SetComponents(nullptr, nullptr, nullptr, nullptr, Pelmar_DB, nullptr, nullptr, false, nullptr, nullptr);
     GenelCmpAyarla(state);
+    NkGenelCmp->FieldToUnicode(&Bilesenler, false);
     AyarListesi = nkAyarDosyasiOku(m_programFolder + u"ayar.ini"_s);
+    if (state.SirketBagli)
+        connectCompany(state);
 }
 
-TOIIWUserSession::~TOIIWUserSession() = default;
+TOIIWUserSession::~TOIIWUserSession()
+{
+    // The queries go first, then each connection closes on the session's thread.
+    qDeleteAll(Bilesenler.findChildren<TNkAdQuery *>(Qt::FindDirectChildrenOnly));
+    for (TNkAdConnection *each : {Pelmar_DB, Dosya_DB, Dosya2_DB, IKaynak_DB, OturumSirket_DB}) {
+        try {
+            if (each->Connected())
+                each->Close();
+        } catch (const NkError &error) {
+            // The session ends either way.
+            WebLogYaz(u"Oturum bağlantısı kapatılamadı: "_s + error.message());
+        }
+    }
+}
+
+TNkAdConnection *TOIIWUserSession::connection(const QString &name)
+{
+    auto *made = new TNkAdConnection(&Bilesenler);
+    made->setObjectName(name);
+    return made;
+}
+
+TNkAdQuery *TOIIWUserSession::query(const QString &name, TNkAdConnection *on, const QString &sql)
+{
+    auto *made = new TNkAdQuery(&Bilesenler);
+    made->setObjectName(name);
+    made->SetConnection(on);
+    if (!sql.isEmpty())
+        made->SetSQL(sql);
+    return made;
+}
+
+void TOIIWUserSession::connectCompany(const NkWebMainState &state)
+{
+    TNkAdConnection mainLike;
+    mainLike.SetDriverName(state.SirketSurucu);
+    mainLike.Params() = state.SirketParametreleri;
+    try {
+        TNkGenelCmp::ConnectDatabase(&mainLike, OturumSirket_DB, true, state.SirketParametreleri.Value(u"Database"_s));
+    } catch (const NkError &error) {
+        // Left unbound: the session's log-in attempts end in a database error.
+        WebLogYaz(u"Yeni Kullanıcı Bağlanamadı. "_s + error.message());
+        return;
+    }
+    for (TNkAdQuery *bound : {SrGenel_Q, AktifPersonel_Q, AktifSirket_Q, AktifYil_Q})
+        bound->SetConnection(OturumSirket_DB);
+}
 
 TOIIWUserSession *TOIIWUserSession::Current()
 {

@@ -1,12 +1,15 @@
 #pragma once
 #include "core/db/DatabaseType.h"
+#include "core/db/NkAdConnection.h"
 #include "web/NkWebSession.h"
 #include "web/OIIWServisler.h"
 
 #include <QMap>
+#include <QObject>
 #include <QString>
 #include <memory>
 
+class TNkAdQuery;
 class TNkPelmarGenelCmp;
 
 // What the main program hands to the web sessions after each desktop log-in:
@@ -23,10 +26,15 @@ struct NkWebMainState
     QString DBServer;
     bool SirketBagli = false; // the main company connection is up
     QString BetaEki;
+    // What a session's company connection is made like: the main one's driver and parameters.
+    QString SirketSurucu;
+    NkConnectionParams SirketParametreleri;
 };
 
-// The session object of a browser: its own general component, its copy of
-// ayar.ini, the company context chosen at log-in and the precision formats.
+// The session object of a browser: its own general component, its own
+// connections and queries, its copy of ayar.ini, the company context chosen
+// at log-in and the precision formats. Made and freed on the session's
+// thread, which alone uses its connections.
 class TOIIWUserSession : public NkWebSessionData
 {
 public:
@@ -35,6 +43,26 @@ public:
 
     // The session object of the request the calling thread serves.
     static TOIIWUserSession *Current();
+
+    // Owns the connections and queries below.
+    QObject Bilesenler;
+    // Company-year ERP, human resources, file and year documents databases:
+    // connected when the user enters a company.
+    TNkAdConnection *Pelmar_DB;
+    TNkAdConnection *IKaynak_DB;
+    TNkAdConnection *Dosya_DB;
+    TNkAdConnection *Dosya2_DB;
+    TNkAdQuery *Genel_Q;
+    TNkAdQuery *Ayar_Q;
+    TNkAdQuery *ResimFiltreQuery;
+    TNkAdQuery *ResimFiltreQuery2;
+    // The company database, made like the main program's when that is connected;
+    // the log-in queries are bound to it then, and to nothing otherwise.
+    TNkAdConnection *OturumSirket_DB;
+    TNkAdQuery *SrGenel_Q;
+    TNkAdQuery *AktifPersonel_Q;
+    TNkAdQuery *AktifSirket_Q;
+    TNkAdQuery *AktifYil_Q;
 
     std::unique_ptr<TNkPelmarGenelCmp> NkGenelCmp;
     QMap<QString, QString> AyarListesi;
@@ -65,6 +93,10 @@ public:
     const NkWebMainState &AnaDurum() const { return m_state; }
 
 private:
+    TNkAdConnection *connection(const QString &name);
+    TNkAdQuery *query(const QString &name, TNkAdConnection *on, const QString &sql);
+    void connectCompany(const NkWebMainState &state);
+
     NkWebMainState m_state;
     QString m_programFolder;
     bool m_kullaniciOnayli = false;

@@ -3,6 +3,8 @@
 #include "platform/ProgramFolder.h"
 #include "web/NkWebPage.h"
 #include "core/NkErrors.h"
+#include "core/db/NkAdQuery.h"
+#include "web/OIIWHatirlananGiris.h"
 #include "web/OIIWSayfalar.h"
 #include "web/OIIWUserSession.h"
 
@@ -27,12 +29,50 @@ public:
         RegisterCallback(u"SirketOku"_s, [company](const QMap<QString, QString> &) {
             company->SetText(u"["_s + TOIIWUserSession::Current()->SirketKodu + u"]"_s);
         });
+        // A button whose clicks the page counts, for the browser.
+        NkWebControl *result = AddControl(NkWebControl::Kind::Label, u"SONUC"_s);
+        NkWebControl *button = AddControl(NkWebControl::Kind::Button, u"DUGME"_s);
+        button->SetText(u"Yaz"_s);
+        button->OnClick = [this, result](const QMap<QString, QString> &) { result->SetText(u"Tıklandı %1"_s.arg(++m_clicks)); };
+        // The remembered log-in: the label shows `BeniHatirla`, or what was read.
+        RegisterCallback(u"Hatirla"_s, [company](const QMap<QString, QString> &params) {
+            TOIIWUserSession *user = TOIIWUserSession::Current();
+            user->GirisKullaniciAdi = params.value(u"ad"_s);
+            user->GirisSifresi = params.value(u"sifre"_s);
+            user->BeniHatirla = true;
+            KullaniciAnahtariKaydet();
+            company->SetText(user->BeniHatirla ? u"hatırla"_s : u"hatırlama"_s);
+        });
+        RegisterCallback(u"Unut"_s, [](const QMap<QString, QString> &) { KullaniciAnahtariSil(); });
+        RegisterCallback(u"HatirlananOku"_s, [company](const QMap<QString, QString> &params) {
+            const auto remembered = KullaniciAnahtariOku();
+            company->SetText(!remembered ? u"yok"_s
+                                         : remembered->KullaniciAdi + (remembered->SifreUyar(params.value(u"saklanan"_s)) ? u" uyar"_s : u" uymaz"_s));
+        });
+        RegisterCallback(u"Mobil"_s, [company](const QMap<QString, QString> &) { company->SetText(MobilMi() ? u"mobil"_s : u"masaüstü"_s); });
+        // The page's set-up twice: how many viewport and mobile-web-app lines it left.
+        RegisterCallback(u"IkiKezHazirla"_s, [this, company](const QMap<QString, QString> &) {
+            SayfaHazirla(*this);
+            SayfaHazirla(*this);
+            company->SetText(u"%1 %2"_s.arg(ExtraHeader.count(u"name=\"viewport\""_s)).arg(ExtraHeader.count(u"mobile-web-app-capable"_s)));
+        });
+        // The chosen company's row through the session's own company connection.
+        RegisterCallback(u"AktifSirket"_s, [company](const QMap<QString, QString> &params) {
+            TNkAdQuery &query = *TOIIWUserSession::Current()->AktifSirket_Q;
+            query.Close();
+            query.ParamByName(u"PARAM1"_s).SetAsInteger(params.value(u"blkodu"_s).toLongLong());
+            query.Open();
+            company->SetText(query.FieldByName(u"SIRKETKODU"_s).AsString());
+        });
         RegisterCallback(u"Onayla"_s, [](const QMap<QString, QString> &) { TOIIWUserSession::Current()->SetKullaniciOnayli(true); });
         RegisterCallback(u"Hata"_s, [company](const QMap<QString, QString> &) {
             company->SetText(u"yarım"_s);
             throw NkError(u"bozuk"_s);
         });
     }
+
+private:
+    int m_clicks = 0;
 };
 
 } // namespace
@@ -80,14 +120,16 @@ HttpReply WebTestServer::Post(const QByteArray &target, const QByteArray &body, 
 
 HttpReply WebTestServer::Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)
 {
-    return Post("/$/callback", "nkweb_callback=" + callback + params, browser.CookieHeader(),
-                browser.token.isEmpty() ? QByteArray() : "X-NkWeb-Token: " + browser.token + "\r\n");
+    QByteArray extra = browser.token.isEmpty() ? QByteArray() : "X-NkWeb-Token: " + browser.token + "\r\n";
+    if (!browser.userAgent.isEmpty())
+        extra += "User-Agent: " + browser.userAgent + "\r\n";
+    return Post("/$/callback", "nkweb_callback=" + callback + params, browser.CookieHeader(), extra);
 }
 
-HttpReply WebTestServer::Open(WebTestBrowser &browser, const QByteArray &startQuery)
+HttpReply WebTestServer::Open(WebTestBrowser &browser, const QByteArray &startQuery, int viewportWidth)
 {
     browser.Take(Get("/$/start" + startQuery));
-    Call(browser, "IWTIMER1.DoOnTimer", "&VIEWPORTWIDTH=1024&VIEWPORTHEIGHT=700");
+    Call(browser, "IWTIMER1.DoOnTimer", "&VIEWPORTWIDTH=" + QByteArray::number(viewportWidth) + "&VIEWPORTHEIGHT=700");
     const HttpReply page = Get("/$/page", browser.CookieHeader());
     browser.Take(page);
     return page;
@@ -101,12 +143,35 @@ QByteArray headerOf(const HttpReply &reply, const QByteArray &name)
     return {};
 }
 
+QByteArray shownCompany(const HttpReply &reply)
+{
+    const qsizetype at = reply.body.indexOf("id=\\\"SIRKET\\\"");
+    return at < 0 ? QByteArray() : reply.body.mid(reply.body.indexOf('>', at) + 1).split('<').value(0);
+}
+
 void WebTestBrowser::Take(const HttpReply &reply)
 {
-    const QByteArray setCookie = headerOf(reply, "Set-Cookie");
-    if (setCookie.startsWith("nkweb_session="))
-        cookie = setCookie.mid(14, setCookie.indexOf(';') - 14);
+    for (const QByteArray &line : reply.head.split('\n')) {
+        if (!line.toLower().startsWith("set-cookie:"))
+            continue;
+        const QByteArray pair = line.mid(11).trimmed().split(';').value(0);
+        const qsizetype at = pair.indexOf('=');
+        if (pair.left(at) == "nkweb_session")
+            cookie = pair.mid(at + 1);
+        else
+            otherCookies.insert(pair.left(at), pair.mid(at + 1));
+    }
     const auto match = QRegularExpression(u"name=\"nkweb-token\" content=\"([0-9a-f]+)\""_s).match(QString::fromUtf8(reply.body));
     if (match.hasMatch())
         token = match.captured(1).toLatin1();
+}
+
+QByteArray WebTestBrowser::CookieHeader() const
+{
+    QByteArrayList pairs;
+    if (!cookie.isEmpty())
+        pairs << "nkweb_session=" + cookie;
+    for (auto it = otherCookies.cbegin(); it != otherCookies.cend(); ++it)
+        pairs << it.key() + '=' + it.value();
+    return pairs.join("; ");
 }

@@ -19,6 +19,7 @@ public:
 
     quint16 Port() const { return m_server->Port(); }
     NkWebServer &Server() { return *m_server; }
+    TOIIWServerController &Controller() { return *m_controller; }
     QString Folder() const { return m_folder.path() + u'/'; }
     // Moves the sessions' clock on.
     void Advance(qint64 ms) { m_clockMs += ms; }
@@ -28,8 +29,9 @@ public:
 
     // Runs a page callback with the browser's cookie and token.
     HttpReply Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params = {});
-    // Starts a session and lets its first page open the next; the next page's answer.
-    HttpReply Open(WebTestBrowser &browser, const QByteArray &startQuery = {});
+    // Starts a session and lets its first page, told the browser's width, open
+    // the next; the next page's answer.
+    HttpReply Open(WebTestBrowser &browser, const QByteArray &startQuery = {}, int viewportWidth = 1024);
 
 private:
     QTemporaryDir m_folder;
@@ -39,15 +41,20 @@ private:
     std::unique_ptr<NkWebServer> m_server;
 };
 
-// A browser's state: its session cookie and the page's token.
+// A browser's state: its session cookie, the page's token, its other cookies.
 struct WebTestBrowser
 {
     QByteArray cookie;
     QByteArray token;
+    QMap<QByteArray, QByteArray> otherCookies;
+    QByteArray userAgent; // sent with the calls
 
-    // Takes the session cookie and token an answer carries.
+    // Takes the cookies and the token an answer carries.
     void Take(const HttpReply &reply);
-    QByteArray CookieHeader() const { return cookie.isEmpty() ? QByteArray() : "nkweb_session=" + cookie; }
+    // The Cookie header's value.
+    QByteArray CookieHeader() const;
 };
 
 QByteArray headerOf(const HttpReply &reply, const QByteArray &name);
+// The text a callback's answer gives the test page's label SIRKET; empty when it did not change.
+QByteArray shownCompany(const HttpReply &reply);

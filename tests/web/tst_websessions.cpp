@@ -65,8 +65,10 @@ private Q_SLOTS:
         web.Open(first);
         web.Open(second);
         QVERIFY(first.token != second.token);
-        WebTestBrowser noToken{first.cookie, {}};
-        WebTestBrowser othersToken{first.cookie, second.token};
+        WebTestBrowser noToken;
+        noToken.cookie = first.cookie;
+        WebTestBrowser othersToken = noToken;
+        othersToken.token = second.token;
         QCOMPARE(web.Call(noToken, "SirketYaz", "&kod=X").status, 403);
         QCOMPARE(web.Call(othersToken, "SirketYaz", "&kod=X").status, 403);
         QCOMPARE(web.Post("/$/submit", "nkweb_action=SIRKET", first.CookieHeader()).status, 403);
@@ -85,7 +87,8 @@ private Q_SLOTS:
         QVERIFY(browser.cookie != oldCookie);
         QCOMPARE(browser.cookie.size(), 32);
         QVERIFY(web.Call(browser, "SirketOku").body.contains("[]"));
-        WebTestBrowser stale{oldCookie, browser.token};
+        WebTestBrowser stale = browser;
+        stale.cookie = oldCookie;
         QCOMPARE(web.Call(stale, "SirketOku").status, 410);
         QVERIFY(web.Get("/$/page", stale.CookieHeader()).body.contains("oturumunuz kapatıldı"));
     }

@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// Runs a scenario of tests/web/browser/ in headless chromium, driven by node
+// and puppeteer-core, against a server on a loopback port. The caller's event
+// loop keeps running meanwhile, so a server on the calling thread answers.
+struct BrowserScenarioResult
+{
+    bool passed = false;
+    QByteArray output; // what the driver printed: the failure and its cause
+};
+
+// What is missing to run browser scenarios (node, chromium, puppeteer-core);
+// empty when nothing is.
+QString nkBrowserMissing();
+
+// `scenario`: a file name under tests/web/browser/; screenshots go to the
+// build folder's screenshots/.
+BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port);

@@ -1,0 +1,70 @@
+'use strict';
+// Runs one browser scenario against a running web server:
+//   node run-scenario.js <scenario file> <server address> <screenshot folder>
+// NKWEB_NODE_MODULES names the folder holding puppeteer-core, NKWEB_CHROMIUM
+// the browser. A scenario module exports `async (page, t)`; it fails by
+// throwing. Script errors on the page fail the scenario too.
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require(path.join(process.env.NKWEB_NODE_MODULES, 'puppeteer-core'));
+
+// What scenarios get besides the page.
+function helpers(page, base, shots, pageErrors) {
+    return {
+        base,
+        pageErrors,
+        check(condition, message) {
+            if (!condition)
+                throw new Error(message);
+        },
+        async textOf(selector) {
+            return page.$eval(selector, (element) => element.textContent);
+        },
+        // Waits until the element shows the text; on failure says what it showed.
+        async waitText(selector, text) {
+            try {
+                await page.waitForFunction((s, x) => {
+                    const element = document.querySelector(s);
+                    return element !== null && element.textContent === x;
+                }, {}, selector, text);
+            } catch (error) {
+                const shown = await page.$eval(selector, (element) => element.textContent).catch(() => '(no such element)');
+                throw new Error(`${selector} should show "${text}", shows "${shown}" at ${page.url()}: ${error.message}`);
+            }
+        },
+        async screenshot(name) {
+            fs.mkdirSync(shots, { recursive: true });
+            await page.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });
+        },
+    };
+}
+
+async function main() {
+    const [scenarioFile, base, shots] = process.argv.slice(2);
+    const scenario = require(path.resolve(scenarioFile));
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nkweb-browser-'));
+    const browser = await puppeteer.launch({
+        executablePath: process.env.NKWEB_CHROMIUM,
+        headless: true,
+        userDataDir: profile,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-proxy-server', '--no-first-run'],
+    });
+    try {
+        const page = await browser.newPage();
+        page.setDefaultTimeout(60000);
+        const pageErrors = [];
+        page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
+        await scenario(page, helpers(page, base, shots, pageErrors));
+        if (pageErrors.length > 0)
+            throw new Error('script errors on the page: ' + pageErrors.join(' | '));
+    } finally {
+        await browser.close();
+        fs.rmSync(profile, { recursive: true, force: true });
+    }
+}
+
+main().then(() => process.exit(0), (error) => {
+    console.error(error && error.stack ? error.stack : String(error));
+    process.exit(1);
+});

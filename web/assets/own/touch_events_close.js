@@ -1,0 +1,3 @@
+
+module.exports(jQuery);
+}({ exports: {} }, window));
