@@ -34,6 +34,13 @@ NkError::NkError(QString message, std::source_location where)
     m_frameCount = ::backtrace(m_frames.data(), int(m_frames.size()));
 }
 
+QString nkMessageOf(const std::exception &error)
+{
+    if (const auto *nk = dynamic_cast<const NkError *>(&error))
+        return nk->message();
+    return QString::fromUtf8(error.what());
+}
+
 QString NkError::stackTrace() const
 {
     QStringList lines;

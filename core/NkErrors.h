@@ -27,6 +27,10 @@ private:
     int m_frameCount = 0;
 };
 
+// What a failure says to the user: an NkError's message, else the text of
+// any other exception.
+QString nkMessageOf(const std::exception &error);
+
 // A database error: the driver's message, the statement that failed and the
 // engine's error code when it gave one.
 class NkDbError : public NkError

@@ -8,6 +8,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextFile.h"
+#include "core/db/NkBoundQuery.h"
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferElapsed.h"
@@ -54,19 +55,6 @@ KaynakKolonlari kolonlar(int kaynakTipi)
     if (kaynakTipi == 0)
         return {u"SIRKETKODU"_s, u"KISA_ADI"_s, u"BLKODU"_s, u"BLKODU"_s, u"CALISMA_YILI"_s, u"BLMASKODU"_s};
     return {u"SIRKETKODU"_s, u"KISAAD"_s, u"BLSIRKETKODU"_s, u"BLSYKODU"_s, u"CYILI"_s, u"BLSRKODU"_s};
-}
-
-QSqlQuery calistir(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    return query;
 }
 
 constexpr int YilRolu = Qt::UserRole;     // the node's working-year key (selected index)
@@ -343,13 +331,13 @@ void TK_UpgradeF::SirketListesiOlustur()
         TNkAdConnection &hedef = *m_data.Sirket_DB;
         if (!hedef.Connected())
             hedef.Open();
-        QSqlQuery sirket = calistir(kaynak, u"SELECT * FROM SIRKET ORDER BY "_s + kolon.sirketKey);
+        QSqlQuery sirket = nkRunBound(kaynak, u"SELECT * FROM SIRKET ORDER BY "_s + kolon.sirketKey);
         while (sirket.next()) {
             const QVariant sirketKey = sirket.value(kolon.sirketKey);
             const QString kodOrj = sirket.value(kolon.kod).toString().trimmed();
             const QString kod = sqlServer ? TNkGenelCmp::FUPEng(kodOrj) : kodOrj;
             const QString kisaAd = sirket.value(kolon.kisaAd).toString();
-            QSqlQuery yil = calistir(kaynak, u"SELECT %1 * FROM SIRKET_YIL WHERE %2=? ORDER BY %3 DESC"_s.arg(
+            QSqlQuery yil = nkRunBound(kaynak, u"SELECT %1 * FROM SIRKET_YIL WHERE %2=? ORDER BY %3 DESC"_s.arg(
                                                  kind == 0 ? QString() : u"FIRST 1"_s, kolon.yilSirketKey, kolon.yil),
                                      {sirketKey});
             QTreeWidgetItem *root = nullptr;
@@ -361,7 +349,7 @@ void TK_UpgradeF::SirketListesiOlustur()
                     root->setData(0, SirketRolu, sirketKey);
                     root->setCheckState(0, Qt::Unchecked);
                 }
-                QSqlQuery var = calistir(hedef, u"SELECT COUNT(*) FROM SIRKET S JOIN SIRKET_YIL Y ON "
+                QSqlQuery var = nkRunBound(hedef, u"SELECT COUNT(*) FROM SIRKET S JOIN SIRKET_YIL Y ON "
                                                 "Y.BLMASKODU=S.BLKODU WHERE S.SIRKETKODU=? AND Y.CALISMA_YILI=?"_s,
                                          {kod, cYili.toInt()});
                 const bool yilVar = var.next() && var.value(0).toLongLong() > 0;

@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/db/NkBoundQuery.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -30,28 +31,15 @@ bool isPlainName(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-QSqlQuery run(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    return query;
-}
-
 QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query = run(connection, sql, values);
+    QSqlQuery query = nkRunBound(connection, sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 
 QStringList column(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query = run(connection, sql, values);
+    QSqlQuery query = nkRunBound(connection, sql, values);
     QStringList names;
     while (query.next())
         names << query.value(0).toString().trimmed();
@@ -140,7 +128,7 @@ QStringList NkTransferCopier::IdentityTables(TNkAdConnection &connection)
 QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &connection, const QString &table)
 {
     // the name is a plain catalogue name (checked by the caller), written in so a statement log shows it
-    QSqlQuery query = run(connection, connection.Dialect() == NkDialect::SqlServer
+    QSqlQuery query = nkRunBound(connection, connection.Dialect() == NkDialect::SqlServer
                                           ? u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM "
                                             "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME='%1' ORDER BY ORDINAL_POSITION"_s
                                                 .arg(table)
@@ -177,7 +165,7 @@ void NkTransferCopier::copyTable(const QString &table)
         return;
     }
     // a new target's own rows give way to the source's
-    run(m_target, u"DELETE FROM %1"_s.arg(table));
+    nkRunBound(m_target, u"DELETE FROM %1"_s.arg(table));
     TablePlan plan;
     plan.sourceRows = scalar(m_source, u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong();
     if (m_progress)
@@ -265,7 +253,7 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
 {
     if (!plan.keyed) {
         // a table without keys moves in one piece, committed in batches all the same
-        QSqlQuery read = run(m_source, u"SELECT * FROM %1"_s.arg(table));
+        QSqlQuery read = nkRunBound(m_source, u"SELECT * FROM %1"_s.arg(table));
         while (moveBatch(table, plan, read, nullptr) == m_batchSize) {
         }
         return;
@@ -277,7 +265,7 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
     const QString nextRange = u"SELECT %1 * FROM %2 WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(limit, table);
     QVariant lastKey;
     for (;;) {
-        QSqlQuery read = lastKey.isNull() ? run(m_source, firstRange) : run(m_source, nextRange, {lastKey});
+        QSqlQuery read = lastKey.isNull() ? nkRunBound(m_source, firstRange) : nkRunBound(m_source, nextRange, {lastKey});
         if (moveBatch(table, plan, read, &lastKey) < m_batchSize)
             return;
     }
@@ -289,18 +277,18 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
 void NkTransferCopier::copyIdentityRows(const QString &table, TablePlan &plan)
 {
     const QString identityInsert = u"SET IDENTITY_INSERT %1 %2"_s;
-    run(m_target, identityInsert.arg(table, u"ON"_s));
+    nkRunBound(m_target, identityInsert.arg(table, u"ON"_s));
     try {
         copyRows(table, plan);
     } catch (const NkError &) {
         try {
-            run(m_target, identityInsert.arg(table, u"OFF"_s));
+            nkRunBound(m_target, identityInsert.arg(table, u"OFF"_s));
         } catch (const NkError &) {
             // the copy's own failure is the one to report
         }
         throw;
     }
-    run(m_target, identityInsert.arg(table, u"OFF"_s));
+    nkRunBound(m_target, identityInsert.arg(table, u"OFF"_s));
 }
 
 void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key)
@@ -316,7 +304,7 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
 void NkTransferCopier::addCustomFieldColumns()
 {
     // each column is committed on its own, before the rows and tables that need it
-    QSqlQuery definitions = run(m_source, u"SELECT * FROM OZELALANTANIM ORDER BY BLKODU"_s);
+    QSqlQuery definitions = nkRunBound(m_source, u"SELECT * FROM OZELALANTANIM ORDER BY BLKODU"_s);
     while (definitions.next())
         addCustomFieldColumn(definitions.record(), definitions.record().value(KeyColumn).toString());
 }
@@ -347,7 +335,7 @@ void NkTransferCopier::addCustomFieldColumn(const QSqlRecord &definition, const 
         try {
             QString statement = TNKOzelAlan::OddFieldStatement(m_genel, key, table, text ? uzunluk : 0, veriTipi);
             statement.chop(1); // the server's own statement takes no terminator
-            run(m_target, statement);
+            nkRunBound(m_target, statement);
         } catch (const NkError &error) {
             list(DefinitionTable, key, columnName, error.message());
         }
@@ -371,7 +359,7 @@ QHash<QString, qint64> NkTransferCopier::sourceGenerators()
 {
     QHash<QString, qint64> values;
     if (m_source.Dialect() == NkDialect::SqlServer) {
-        QSqlQuery query = run(m_source, u"SELECT GEN_NAME, GEN_VALUE FROM GEN_IDT"_s);
+        QSqlQuery query = nkRunBound(m_source, u"SELECT GEN_NAME, GEN_VALUE FROM GEN_IDT"_s);
         while (query.next())
             values.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toLongLong());
         return values;
@@ -403,12 +391,12 @@ void NkTransferCopier::syncGenerators()
         if (name.endsWith(u"_GEN"_s))
             value = std::max(value, highestKey(m_target, name.chopped(4)));
         if (sqlServer) {
-            run(m_target, u"DELETE FROM GEN_IDT WHERE GEN_NAME=?"_s, {name});
-            run(m_target, u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (?, ?)"_s, {name, value});
+            nkRunBound(m_target, u"DELETE FROM GEN_IDT WHERE GEN_NAME=?"_s, {name});
+            nkRunBound(m_target, u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES (?, ?)"_s, {name, value});
         } else if (!targetGenerators.contains(name)) {
             list(GeneratorTable, {}, name, u"üreteç hedefte yok"_s);
         } else {
-            run(m_target, u"SET GENERATOR %1 TO %2"_s.arg(name).arg(value));
+            nkRunBound(m_target, u"SET GENERATOR %1 TO %2"_s.arg(name).arg(value));
         }
     }
     m_target.Commit();

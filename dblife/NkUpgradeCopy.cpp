@@ -9,6 +9,7 @@
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
+#include "core/db/NkBoundQuery.h"
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
@@ -38,22 +39,9 @@ void requirePlain(const QString &name)
         throw NkError(u"Geçersiz ad: %1"_s.arg(name));
 }
 
-QSqlQuery run(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
-{
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    return query;
-}
-
 QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query = run(connection, sql, values);
+    QSqlQuery query = nkRunBound(connection, sql, values);
     return query.next() ? query.value(0) : QVariant();
 }
 
@@ -83,7 +71,7 @@ ColumnKinds columnKinds(TNkAdConnection &connection, const QString &table)
 {
     ColumnKinds kinds;
     const bool sqlServer = connection.Dialect() == NkDialect::SqlServer;
-    QSqlQuery query = run(connection,
+    QSqlQuery query = nkRunBound(connection,
                           sqlServer ? u"SELECT COLUMN_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME=?"_s
                                     : u"SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN "
                                       "RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME=?"_s,
@@ -195,7 +183,7 @@ void NkUpgradeCopy::VeritabaniAktar(const QString &kind)
         for (const QStringList &rate : rates) {
             try {
                 NkTransactionGuard guard(m_target);
-                run(m_target, u"ALTER INDEX %1 %2"_s.arg(rate[3], state));
+                nkRunBound(m_target, u"ALTER INDEX %1 %2"_s.arg(rate[3], state));
                 guard.Commit();
             } catch (const NkError &) {
                 // an index the target lacks leaves the update slower, nothing more
@@ -207,7 +195,7 @@ void NkUpgradeCopy::VeritabaniAktar(const QString &kind)
         NkTransactionGuard guard(m_target);
         for (const QStringList &rate : rates) {
             const QString pick = u"(SELECT FIRST 1 K.%5 FROM %2 K WHERE K.%3=%1.%3 AND K.DOVIZ_BIRIMI=%1.DOVIZ_BIRIMI)"_s;
-            run(m_target, TranslateSQLText(&m_target, u"UPDATE %1 SET DOVIZ_ALIS=%2, DOVIZ_SATIS=%3"_s.arg(
+            nkRunBound(m_target, TranslateSQLText(&m_target, u"UPDATE %1 SET DOVIZ_ALIS=%2, DOVIZ_SATIS=%3"_s.arg(
                                                           rate[0], pick.arg(rate[0], rate[1], rate[2], u"DOVIZ_ALIS"_s),
                                                           pick.arg(rate[0], rate[1], rate[2], u"DOVIZ_SATIS"_s))));
         }
@@ -355,7 +343,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             list(table, {}, {}, u"tablo hedef veritabanında yok"_s);
         return false;
     }
-    QSqlQuery read = run(*plan.source, select, selectValues);
+    QSqlQuery read = nkRunBound(*plan.source, select, selectValues);
     const bool any = read.next();
     const QSqlRecord first = any ? read.record() : QSqlRecord();
     if (skipped(table, read, first)) {
@@ -366,7 +354,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
         return true;
     if (table == u"OZELALANTANIM"_s) {
         // the columns come first, each committed on its own, so the tables after it find them
-        QSqlQuery definitions = run(*plan.source, u"SELECT * FROM OZELALANTANIM"_s);
+        QSqlQuery definitions = nkRunBound(*plan.source, u"SELECT * FROM OZELALANTANIM"_s);
         while (definitions.next())
             addCustomFieldColumn(definitions.record());
     }
@@ -499,7 +487,7 @@ void NkUpgradeCopy::applyRules(Plan &plan, const QSqlRecord &source, QVariantLis
         set(u"BLCLIENTKODU"_s, m_genel.DrawKey(plan.target, u"CLIENTS_GEN"_s, 1));
     } else if (table == u"DOSYA"_s) {
         m_pendingExtraKeys.clear();
-        QSqlQuery data = run(m_source, u"SELECT FILEDATA FROM DOSYA WHERE BLKODU=?"_s, {source.value(Key)});
+        QSqlQuery data = nkRunBound(m_source, u"SELECT FILEDATA FROM DOSYA WHERE BLKODU=?"_s, {source.value(Key)});
         if (!data.next() || data.value(0).isNull()) {
             list(table, source.value(Key).toString(), u"FILEDATA"_s, u"dosya verisi yok"_s);
             return;
@@ -548,7 +536,7 @@ void NkUpgradeCopy::addCurrencyLimit(TNkAdConnection &target, const QSqlRecord &
 {
     if (source.value(Key).toLongLong() <= 0 || source.value(u"KPB_KREDI_LIMITI"_s).toDouble() <= 0)
         return;
-    run(target, u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, KREDI_LIMITI, DOVIZ_BIRIMI) VALUES (?, ?, ?, ?)"_s,
+    nkRunBound(target, u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, KREDI_LIMITI, DOVIZ_BIRIMI) VALUES (?, ?, ?, ?)"_s,
         {m_genel.DrawKey(&target, u"CARI_DOVIZ_GEN"_s, 1), source.value(Key), source.value(u"KPB_KREDI_LIMITI"_s),
          kpbSimgesi});
 }
@@ -579,7 +567,7 @@ void NkUpgradeCopy::addCustomFieldColumn(const QSqlRecord &definition)
                                                            text ? definition.value(u"UZUNLUK"_s).toInt() : 0, veriTipi);
         statement.chop(1); // the server's own statement takes no terminator
         NkTransactionGuard guard(m_target);
-        run(m_target, statement);
+        nkRunBound(m_target, statement);
         guard.Commit();
     } catch (const NkError &error) {
         list(u"OZELALANTANIM"_s, key, u"OZELALANTANIM_"_s + key, error.message());
@@ -588,7 +576,7 @@ void NkUpgradeCopy::addCustomFieldColumn(const QSqlRecord &definition)
 
 void NkUpgradeCopy::GeneratorAktar()
 {
-    QSqlQuery generators = run(m_source, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
+    QSqlQuery generators = nkRunBound(m_source, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                          "COALESCE(RDB$SYSTEM_FLAG,0)<>1 AND RDB$GENERATOR_NAME<>'VERSION_ID_GEN'"_s);
     const qint64 maximum = scalar(m_source, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
                                             "COALESCE(RDB$SYSTEM_FLAG,0)<>1"_s)
@@ -596,7 +584,7 @@ void NkUpgradeCopy::GeneratorAktar()
     const NkUpgradeGauge which = kaynakTipi == 0 ? NkUpgradeGauge::Kayitlar : NkUpgradeGauge::Tablo;
     // the key service would make a missing generator; one the target lacks is passed over instead
     QSet<QString> targetGenerators;
-    QSqlQuery present = run(m_target, m_target.Dialect() == NkDialect::SqlServer
+    QSqlQuery present = nkRunBound(m_target, m_target.Dialect() == NkDialect::SqlServer
                                           ? u"SELECT GEN_NAME FROM GEN_IDT"_s
                                           : u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS"_s);
     while (present.next())
@@ -660,7 +648,7 @@ bool NkUpgradeCopy::SiparisSistemiDuzenle(TNkAdConnection &sourceMain)
         "SIPARIS WHERE SIPARIS_DURUMU IN(2,6))"_s};
     NkTransactionGuard guard(m_target);
     for (const QString &statement : statements)
-        run(m_target, TranslateSQLText(&m_target, statement));
+        nkRunBound(m_target, TranslateSQLText(&m_target, statement));
     guard.Commit();
     return true;
 }

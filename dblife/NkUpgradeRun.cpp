@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextFile.h"
+#include "core/db/NkBoundQuery.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
 #include "dblife/NkUpgradeTables.h"
@@ -54,28 +55,14 @@ bool isPlainName(const QString &name)
 
 qint64 count(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    QSqlQuery query = nkRunBound(connection, sql, values);
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
 void execute(TNkAdConnection &connection, const QString &sql, const QVariantList &values)
 {
     connection.StartTransaction();
-    QSqlQuery query(connection.Database());
-    if (!query.prepare(sql))
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
-    if (!query.exec())
-        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
-    query = QSqlQuery();
+    nkRunBound(connection, sql, values);
     connection.Commit();
 }
 

@@ -61,6 +61,10 @@ struct NkIstekDegerleri
     QString operator[](const QString &key) const;
 };
 
+// A report request with the company, working year and field list the
+// request names.
+NkRaporIstegi nkRaporIstegi(const NkIstekDegerleri &istek);
+
 // The text wrapped in a CDATA section; "]]>" is split over two sections.
 QString CDataMetni(const QString &text);
 

@@ -36,10 +36,7 @@ QString TKPHttp::stokEnvanter(TNkAdConnection *connection, const QString &token,
         return {};
     const qint64 n = kullaniciNumarasi();
     const QString suffix = GenelCmp->GetTableSuffix(n);
-    NkRaporIstegi r;
-    r.sirketKodu = istek[u"sirketKodu"_s];
-    r.calismaYili = istek[u"calismaYili"_s];
-    r.alanListesi = istek[u"fieldList"_s];
+    NkRaporIstegi r = nkRaporIstegi(istek);
     const QHash<QString, QString> stokAdi{{u"STOK"_s, u"S"_s}};
     const NkIstemciSarti stokSart = NkIstemciSarti::Oku(u"StokEkSart"_s, istek[u"StokEkSart"_s], {u"S"_s}, stokAdi);
     const NkIstemciSarti subeSart = NkIstemciSarti::Oku(u"envSubeSart"_s, istek[u"envSubeSart"_s],
@@ -132,10 +129,7 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
         return {};
     const qint64 n = kullaniciNumarasi();
     const QString suffix = GenelCmp->GetTableSuffix(n);
-    NkRaporIstegi r;
-    r.sirketKodu = istek[u"sirketKodu"_s];
-    r.calismaYili = istek[u"calismaYili"_s];
-    r.alanListesi = istek[u"fieldList"_s];
+    NkRaporIstegi r = nkRaporIstegi(istek);
     const QStringList cari{u"C"_s};
     const QHash<QString, QString> cariAdi{{u"CARI"_s, u"C"_s}};
     const NkIstemciSarti ekSart = NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], cari, cariAdi);

@@ -175,10 +175,7 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
     const std::optional<AHttpPers> oturum = OturumBul(token);
     if (!oturum)
         return {};
-    NkRaporIstegi r;
-    r.sirketKodu = istek[u"sirketKodu"_s];
-    r.calismaYili = istek[u"calismaYili"_s];
-    r.alanListesi = istek[u"fieldList"_s];
+    NkRaporIstegi r = nkRaporIstegi(istek);
     const auto ekSart = [&](const QStringList &qualifiers, const QHash<QString, QString> &renames = {}) {
         return NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames).Bagli(r.degerler);
     };

@@ -31,6 +31,15 @@ QString NkIstekDegerleri::operator[](const QString &key) const
     return NkDataServiceCodec::Deger(satirlar, key);
 }
 
+NkRaporIstegi nkRaporIstegi(const NkIstekDegerleri &istek)
+{
+    NkRaporIstegi r;
+    r.sirketKodu = istek[u"sirketKodu"_s];
+    r.calismaYili = istek[u"calismaYili"_s];
+    r.alanListesi = istek[u"fieldList"_s];
+    return r;
+}
+
 void TKPHttp::RaporBasla(QStringList &belge, const QString &sql)
 {
     QString text = sql;

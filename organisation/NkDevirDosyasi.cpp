@@ -10,13 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString hataMetni(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
 // The characters of a line break inside a literal, as the engine writes them.
 QString karakterParcasi(QChar c, TDatabaseType engine)
 {
@@ -117,7 +110,7 @@ void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::functi
             else if (!kirpik.isEmpty())
                 calistirici.Betik(satir);
         } catch (const std::exception &error) {
-            throw NkError(QStringList{nkTranslate(u"Devir işleminde hata ile karşılaşıldı."_s), satir, hataMetni(error)}
+            throw NkError(QStringList{nkTranslate(u"Devir işleminde hata ile karşılaşıldı."_s), satir, nkMessageOf(error)}
                               .join(u"\r\n"_s));
         }
         if (gosterge)

@@ -21,13 +21,6 @@ namespace {
 
 const QString crlf = u"\r\n"_s;
 
-QString hataMetni(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
 NkCompanyYear kaynakYili(const NkDevirSirketi &sirket)
 {
     NkCompanyYear yil;
@@ -173,11 +166,11 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silindi."_s);
             } catch (const std::exception &silmeHatasi) {
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silinemedi : "_s)
-                        + hataMetni(silmeHatasi);
+                        + nkMessageOf(silmeHatasi);
             }
             silme.replace(u"%s"_s, QString::number(m_secenekler.Yil));
             rapor.Hata = QStringList{sirket.KODU + u" - "_s + sirket.KISA_ADI,
-                                     nkTranslate(u"Adım : "_s) + m_adim, hataMetni(error), silme}
+                                     nkTranslate(u"Adım : "_s) + m_adim, nkMessageOf(error), silme}
                              .join(crlf);
             break;
         }

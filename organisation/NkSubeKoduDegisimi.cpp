@@ -12,16 +12,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString hataMetni(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
-} // namespace
 
 bool NkSubeKoduDegisimi::Calistir(const QList<NkSubeKoduYili> &yillar, const QString &eskiKod,
                                   const QString &yeniKod)
@@ -47,7 +37,7 @@ bool NkSubeKoduDegisimi::Calistir(const QList<NkSubeKoduYili> &yillar, const QSt
         try {
             genel->SQLCalistirScr(baglanti.get(), {&komutlar}, true, u";"_s, false);
         } catch (const std::exception &error) {
-            QString metin = hataMetni(error);
+            QString metin = nkMessageOf(error);
             if (!degisenler.isEmpty())
                 metin += u"\r\n"_s + DilCevir(u"Değiştirilen çalışma yılları : "_s) + degisenler.join(u", "_s);
             throw NkError(metin);

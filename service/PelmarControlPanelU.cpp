@@ -35,13 +35,6 @@ QByteArray fileBytes(const QString &path)
     return file.readAll();
 }
 
-QString errorText(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 TPelmarControlPanel7::TPelmarControlPanel7(QObject *parent)
@@ -84,7 +77,7 @@ void TPelmarControlPanel7::ServiceStart()
         m_kurulu = ProgramKuruluOku();
         LogYaz(u"Service active"_s);
     } catch (const std::exception &e) {
-        LogYaz(errorText(e));
+        LogYaz(nkMessageOf(e));
     }
 }
 
@@ -120,7 +113,7 @@ bool TPelmarControlPanel7::AyarlariOku()
         else
             LogYaz(u"PKSrv_DBVers.Ini file not found."_s);
     } catch (const std::exception &e) {
-        LogYaz(errorText(e));
+        LogYaz(nkMessageOf(e));
     }
     return true;
 }
@@ -201,7 +194,7 @@ void TPelmarControlPanel7::Timer1Timer()
         LogYaz(u"Connected Sirket Database"_s);
         ClientAccess_Ds.Open();
     } catch (const std::exception &e) {
-        const QString message = errorText(e);
+        const QString message = nkMessageOf(e);
         LogYaz(message);
         if (message.toLower().contains(u"username"_s) || message.toLower().contains(u"password"_s))
             m_attempts = AttemptLimit;
@@ -241,7 +234,7 @@ void TPelmarControlPanel7::WSocketServer1ClientConnect()
             connect(client, &TTcpSrvClient::Closed, this, [](TTcpSrvClient *c) { c->deleteLater(); });
             client->ConnectTime = QDateTime::currentDateTime();
         } catch (const std::exception &e) {
-            LogYaz(errorText(e));
+            LogYaz(nkMessageOf(e));
         }
     }
 }
@@ -253,7 +246,7 @@ void TPelmarControlPanel7::TCPSatirGeldi(TTcpSrvClient &client)
     try {
         TCPIstekIsle(client);
     } catch (const std::exception &e) {
-        TCPIstemciHatasi(client, nkExceptionClassName(e) + u": "_s + errorText(e));
+        TCPIstemciHatasi(client, nkExceptionClassName(e) + u": "_s + nkMessageOf(e));
     }
 }
 

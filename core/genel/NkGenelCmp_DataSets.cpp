@@ -23,13 +23,6 @@ QString lastErrorOf(NkDataSet *dataSet)
     return u"%1: the changes could not be saved"_s.arg(dataSet->objectName());
 }
 
-QString messageOf(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
 bool editing(const NkDataSet *dataSet)
 {
     return dataSet->State() == NkDataSetState::Edit || dataSet->State() == NkDataSetState::Insert;
@@ -58,7 +51,7 @@ void TNkGenelCmp::TrsCommitA(TNkAdConnection *connection, const std::vector<NkDa
             if (dataSet && dataSet->Active())
                 dataSet->CommitUpdates();
     } catch (const std::exception &error) {
-        QString message = messageOf(error);
+        QString message = nkMessageOf(error);
         busy.reset();
         if (const QString rollbackFailure = connection->RollbackAfterFailure(); !rollbackFailure.isEmpty())
             message += u'\n' + rollbackFailure;

@@ -33,13 +33,6 @@ bool opensRows(const QString &sql)
     return lower.contains(u"select"_s);
 }
 
-QString messageOf(const std::exception &error)
-{
-    if (const auto *nk = dynamic_cast<const NkError *>(&error))
-        return nk->message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 void TNkGenelCmp::ConnectDatabase(TNkAdConnection *source, TNkAdConnection *target, bool connect,
@@ -96,9 +89,9 @@ QVariant TNkGenelCmp::SQLCalistir1(TNkAdConnection *connection, const QString &s
         if (raiseOnError) {
             // the work before the failing statement is not committed with it
             TrsRollBack(connection);
-            throw NkError(messageOf(error));
+            throw NkError(nkMessageOf(error));
         }
-        nkLogFailedStatement(messageOf(error), sql);
+        nkLogFailedStatement(nkMessageOf(error), sql);
     }
     TrsCommit(connection);
     if (query.Active() && query.FieldCount() > 0 && !query.IsEmpty()) {
@@ -157,7 +150,7 @@ bool TNkGenelCmp::SQLCalistirScr(TNkAdConnection *connection, const std::vector<
             case NkScriptCommand::Kind::Statement: connection->ExecuteDirect(command.text); break;
             }
         } catch (const std::exception &error) {
-            errorText = messageOf(error) + u'\n' + command.text;
+            errorText = nkMessageOf(error) + u'\n' + command.text;
             break;
         }
     }

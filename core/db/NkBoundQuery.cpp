@@ -1,0 +1,19 @@
+#include "core/db/NkBoundQuery.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+
+#include <QSqlError>
+
+QSqlQuery nkRunBound(TNkAdConnection &connection, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(connection.Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values[i]);
+    if (!query.exec())
+        throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
+    return query;
+}
