@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <dlfcn.h>
+#include <vector>
 #include <ibase.h>
 
 namespace {
@@ -50,6 +51,31 @@ void exchangeAsText(XSQLVAR &var)
     var.sqlsubtype = 0;
 }
 
+// A result column the program reads as its count of units: the driver sees
+// no scale, so it hands the whole number over untouched, while around each
+// fetch the client library sees the column as the server described it (the
+// scale it is given is the scale it converts the server's value to). The
+// subtype keeps the scale and the original subtype meanwhile.
+constexpr short unitsMarker = 0x4000;
+
+bool readAsUnits(const XSQLVAR &var)
+{
+    const int type = var.sqltype & ~1;
+    return (type == SQL_SHORT || type == SQL_LONG || type == SQL_INT64) && (var.sqlsubtype & unitsMarker);
+}
+
+void exchangeAsUnits(XSQLVAR &var)
+{
+    var.sqlsubtype = short(unitsMarker | (var.sqlsubtype & 0x3) << 8 | -var.sqlscale);
+    var.sqlscale = 0;
+}
+
+void restoreScale(XSQLVAR &var)
+{
+    var.sqlscale = short(-(var.sqlsubtype & 0xFF));
+    var.sqlsubtype = short((var.sqlsubtype >> 8) & 0x3);
+}
+
 platform::FirebirdColumn columnOf(const XSQLVAR &var)
 {
     platform::FirebirdColumn column;
@@ -80,7 +106,7 @@ void takeResultColumns(XSQLDA *area)
     for (int i = 0; i < area->sqld; ++i) {
         columns.push_back(columnOf(area->sqlvar[i]));
         if (columns.back().exactDecimal)
-            exchangeAsText(area->sqlvar[i]);
+            exchangeAsUnits(area->sqlvar[i]);
     }
     currentScope->setColumns(std::move(columns));
 }
@@ -131,6 +157,24 @@ extern "C" ISC_STATUS isc_dsql_describe(ISC_STATUS *status, isc_stmt_handle *sta
 {
     static const auto describe = clientFunction(&isc_dsql_describe, "isc_dsql_describe");
     return thenTake(takeResultColumns, results, describe(status, statement, dialect, results));
+}
+
+extern "C" ISC_STATUS isc_dsql_fetch(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
+                                     const XSQLDA *constRows)
+{
+    static const auto fetch = clientFunction(&isc_dsql_fetch, "isc_dsql_fetch");
+    auto *rows = const_cast<XSQLDA *>(constRows);
+    thread_local std::vector<int> unitColumns;
+    unitColumns.clear();
+    for (int i = 0; rows && i < rows->sqld && i < rows->sqln; ++i)
+        if (readAsUnits(rows->sqlvar[i])) {
+            unitColumns.push_back(i);
+            restoreScale(rows->sqlvar[i]);
+        }
+    const ISC_STATUS result = fetch(status, statement, dialect, rows);
+    for (const int i : unitColumns)
+        exchangeAsUnits(rows->sqlvar[i]);
+    return result;
 }
 
 extern "C" ISC_STATUS isc_dsql_describe_bind(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,

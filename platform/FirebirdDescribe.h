@@ -6,7 +6,8 @@ namespace platform {
 // One result column of a statement, as the server described it.
 struct FirebirdColumn
 {
-    // NUMERIC or DECIMAL: the value arrives as exact decimal text ("-12.50").
+    // NUMERIC or DECIMAL: the value arrives as its count of units, a whole
+    // number (-1250 for -12.50 at scale 2).
     bool exactDecimal = false;
     // Digits after the decimal point of an exact decimal.
     int scale = 0;
@@ -19,13 +20,14 @@ struct FirebirdColumn
 // Qt's Firebird driver turns NUMERIC and DECIMAL values into doubles both ways
 // (18 digits do not fit) and reports text lengths in bytes of the connection's
 // UTF-8. While a scope lives on a thread, statements the driver prepares on
-// that thread exchange scaled integers with the server as decimal text, which
-// the server converts exactly, and the scope keeps what the server said of the
-// result columns.
+// that thread bind scaled integers as decimal text, which the server converts
+// exactly, and read them as their counts of units; the scope keeps what the
+// server said of the result columns, their scales among it.
 //
-// The program defines the client library's isc_dsql_prepare, isc_dsql_describe
-// and isc_dsql_describe_bind itself; the driver binds to them as it binds to
-// the program's isc_start_transaction (platform/FirebirdReadCommitted.h). Outside
+// The program defines the client library's isc_dsql_prepare, isc_dsql_describe,
+// isc_dsql_describe_bind and isc_dsql_fetch itself; the driver binds to them as
+// it binds to the program's isc_start_transaction
+// (platform/FirebirdReadCommitted.h). Outside
 // a scope they only pass the call on.
 class FirebirdDescribeScope
 {

@@ -61,12 +61,14 @@ ColumnField fieldFor(const QSqlField &column, const platform::FirebirdColumn *de
     return {dataTypeOf(column), int(column.length())};
 }
 
-// A fetched value the field holds otherwise: exact decimals arrive as text
-// (or doubles), CHAR values padded to their length in bytes.
+// A fetched value the field holds otherwise: exact decimals arrive as their
+// count of units from Firebird (as text or doubles from other engines), CHAR
+// values padded to their length in bytes.
 struct FetchedColumn
 {
     const NkField *field;
     int fixedCharacters; // a CHAR column's declared length, or -1
+    int unitsScale;      // an exact decimal's scale when it arrives as units, or -1
 };
 
 QVariant fieldValueOf(const FetchedColumn &column, const QVariant &value)
@@ -81,6 +83,10 @@ QVariant fieldValueOf(const FetchedColumn &column, const QVariant &value)
             --end;
         text.truncate(end);
         return field.Convert(text);
+    }
+    if (column.unitsScale >= 0) {
+        const QVariant exact = QVariant::fromValue(NkDecimal(value.toLongLong(), column.unitsScale));
+        return field.DataType() == NkDataType::BCD && field.Size() == column.unitsScale ? exact : field.Convert(exact);
     }
     if (field.DataType() == NkDataType::BCD && value.typeId() == QMetaType::QString)
         if (const std::optional<NkDecimal> number = NkDecimal::fromText(value.toString(), field.Size()))
@@ -235,7 +241,8 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
         if (slot < 0)
             continue;
         if (described.exactDecimal || described.fixedLength || Fields(slot)->DataType() == NkDataType::BCD)
-            converted.push_back({Fields(slot), described.fixedLength ? described.characters : -1});
+            converted.push_back({Fields(slot), described.fixedLength ? described.characters : -1,
+                                 described.exactDecimal ? described.scale : -1});
     }
     while (query.next()) {
         std::vector<QVariant> row;
