@@ -3,6 +3,7 @@
 #include "dblife/NkTransferCopier.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestDatabasePair.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
@@ -98,20 +99,13 @@ const QStringList copiedTables{u"OZELALANGRUP"_s,   u"OZELALANTANIM"_s,  u"STOK"
                                u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s, u"AYAR"_s,
                                u"NOTLAR"_s};
 
-struct Pair
+struct Pair : TestDatabasePair
 {
-    TestDatabase sourceDb, targetDb;
-    std::unique_ptr<TNkAdConnection> source, target;
     TNkGenelCmp genel;
 
     void open()
     {
-        sourceDb.create();
-        targetDb.create();
-        source = sourceDb.connection();
-        target = targetDb.connection();
-        source->Open();
-        target->Open();
+        openBoth();
         genel.DatabaseType = dbtFirebird;
         genel.DBCollate = u"UNICODE_CI_AI"_s; // the test databases are UTF8
     }

@@ -8,6 +8,7 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestDatabasePair.h"
 #include "tests/support/TestMain.h"
 
 #include <QDateTime>
@@ -94,20 +95,13 @@ const QStringList targetStructure{
     u"INSERT INTO SUBE VALUES (2, 1, 'Var olan')"_s,
 };
 
-struct Pair
+struct Pair : TestDatabasePair
 {
-    TestDatabase sourceDb, targetDb;
-    std::unique_ptr<TNkAdConnection> source, target;
     TNkGenelCmp genel;
 
     void open()
     {
-        sourceDb.create();
-        targetDb.create();
-        source = sourceDb.connection();
-        target = targetDb.connection();
-        source->Open();
-        target->Open();
+        openBoth();
         dbRun(*source, sourceStructure);
         dbRun(*source, sourceRows);
         // keys are drawn the way the program draws them, through the base objects
