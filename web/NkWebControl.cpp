@@ -113,7 +113,13 @@ QString NkWebControl::styleText() const
         style += u"height:%1px;"_s.arg(m_height);
     if (!m_visible)
         style += u"visibility:hidden;"_s;
-    return style;
+    return style + StyleExtra();
+}
+
+QString NkWebControl::CommonAttributes() const
+{
+    return u"id=\"%1\" style=\"%2\"%3"_s.arg(HTMLName(), styleText().toHtmlEscaped(),
+                                            m_css.isEmpty() ? QString() : u" class=\""_s + m_css.toHtmlEscaped() + u'"');
 }
 
 QString NkWebControl::inner() const
@@ -127,8 +133,7 @@ QString NkWebControl::inner() const
 QString NkWebControl::Render() const
 {
     const QString id = HTMLName();
-    const QString common = u"id=\"%1\" style=\"%2\"%3"_s.arg(id, styleText(),
-                                                            m_css.isEmpty() ? QString() : u" class=\""_s + m_css.toHtmlEscaped() + u'"');
+    const QString common = CommonAttributes();
     const QString disabled = m_enabled ? QString() : u" disabled"_s;
     const QString click = u"executeAjaxEvent('', this, '%1.DoOnAsyncClick', true, null, true)"_s.arg(id);
     switch (m_kind) {

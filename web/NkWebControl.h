@@ -60,14 +60,25 @@ public:
     std::function<void(const QMap<QString, QString> &)> OnClick;
     std::function<void(const QMap<QString, QString> &)> OnAsyncCommand;
 
-    QString Render() const;
+    virtual QString Render() const;
     // Takes the value the browser posted for the control.
-    void ReadPosted(const QMap<QString, QString> &params);
+    virtual void ReadPosted(const QMap<QString, QString> &params);
+    // Before the page renders: once per whole page, its start-up scripts;
+    // then, whole or when the control goes with a callback's answer, the
+    // scripts that go with its element.
+    virtual void RenderScripts() {}
+    virtual void Rendering(bool async) { Q_UNUSED(async); }
+
+protected:
+    // id, style and class of the element.
+    QString CommonAttributes() const;
+    // Added to the element's style by kinds of their own.
+    virtual QString StyleExtra() const { return {}; }
+    QString inner() const;
+    void changed();
 
 private:
     QString styleText() const;
-    QString inner() const;
-    void changed();
 
     NkWebPage &m_page;
     Kind m_kind;

@@ -15,11 +15,17 @@ NkWebPage::~NkWebPage() = default;
 
 NkWebControl *NkWebPage::AddControl(NkWebControl::Kind kind, const QString &name, NkWebControl *parent)
 {
-    m_controls.push_back(std::make_unique<NkWebControl>(*this, kind, name));
-    NkWebControl *control = m_controls.back().get();
+    auto control = std::make_unique<NkWebControl>(*this, kind, name);
+    NkWebControl *made = control.get();
+    adopt(std::move(control), parent);
+    return made;
+}
+
+void NkWebPage::adopt(std::unique_ptr<NkWebControl> control, NkWebControl *parent)
+{
+    m_controls.push_back(std::move(control));
     if (parent)
-        control->SetParent(parent);
-    return control;
+        m_controls.back()->SetParent(parent);
 }
 
 NkWebControl *NkWebPage::Control(const QString &name) const
@@ -38,6 +44,10 @@ void NkWebPage::SetHiddenField(const QString &name, const QString &value)
 QByteArray NkWebPage::RenderFull()
 {
     OnRender();
+    for (const auto &control : m_controls)
+        control->RenderScripts();
+    for (const auto &control : m_controls)
+        control->Rendering(false);
     QString links;
     for (const QString &path : m_session.LinkedContent()) {
         if (path.endsWith(u".css"_s))
@@ -59,14 +69,16 @@ QByteArray NkWebPage::RenderFull()
         scripts += script + u'\n';
     m_scripts.clear();
     m_changed.clear();
+    const QString pageScript = m_javaScript.isEmpty() ? QString() : u"<script>\n"_s + m_javaScript.join(u'\n') + u"\n</script>\n"_s;
     const QString html =
         u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
-        "<meta name=\"nkweb-token\" content=\"%2\">\n%3\n%4<style>%5</style>\n</head>\n<body>\n"
+        "<meta name=\"nkweb-token\" content=\"%2\">\n%3\n%4<style>%5</style>\n%9</head>\n<body>\n"
         "<form id=\"NKWEB_FORM\" method=\"post\" action=\"/$/submit\">"
         "<input type=\"hidden\" name=\"nkweb_token\" value=\"%2\"><input type=\"hidden\" name=\"nkweb_action\" value=\"\">"
         "<input type=\"hidden\" name=\"nkweb_actionparam\" value=\"\"><input type=\"hidden\" name=\"NKWEB_POSTED\" value=\"1\">%6\n%7</form>\n"
         "<script>$(function(){\n%8});</script>\n</body>\n</html>\n"_s.arg(Title.toHtmlEscaped(), QString::fromLatin1(m_session.Token()),
-                                                                          ExtraHeader, links, m_styles.join(u'\n'), hidden, body, scripts);
+                                                                          ExtraHeader, links, m_styles.join(u'\n'), hidden, body, scripts,
+                                                                          pageScript);
     return html.toUtf8();
 }
 
@@ -82,8 +94,10 @@ QJsonObject NkWebPage::RenderAsync()
         bool parentSent = false;
         for (const NkWebControl *up = top->Parent(); up; up = up->Parent())
             parentSent = parentSent || m_changed.contains(up->HTMLName());
-        if (!parentSent)
+        if (!parentSent) {
+            renderingAsync(*control);
             updates.append(QJsonObject{{u"id"_s, top->HTMLName()}, {u"html"_s, top->Render()}});
+        }
     }
     QJsonObject hidden;
     for (auto it = m_hidden.cbegin(); it != m_hidden.cend(); ++it)
@@ -92,6 +106,13 @@ QJsonObject NkWebPage::RenderAsync()
     m_scripts.clear();
     m_changed.clear();
     return answer;
+}
+
+void NkWebPage::renderingAsync(NkWebControl &control)
+{
+    control.Rendering(true);
+    for (NkWebControl *child : control.Children())
+        renderingAsync(*child);
 }
 
 void NkWebPage::TakePosted(const QMap<QString, QString> &params)

@@ -35,10 +35,20 @@ public:
 
     NkWebControl *AddControl(NkWebControl::Kind kind, const QString &name, NkWebControl *parent = nullptr);
     NkWebControl *Control(const QString &name) const;
+    // A control of a kind of its own, made with the page and `args`.
+    template <class T, class... Args> T *Add(NkWebControl *parent, Args &&...args)
+    {
+        auto control = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T *made = control.get();
+        adopt(std::move(control), parent);
+        return made;
+    }
 
     void SetHiddenField(const QString &name, const QString &value);
     QString HiddenField(const QString &name) const { return m_hidden.value(name.toUpper()); }
     void AddStyleRule(const QString &rule) { m_styles.append(rule); }
+    // Script lines of the page itself (functions that answers call), given with every whole rendering.
+    void AddJavaScript(const QString &line) { m_javaScript.append(line); }
     // Queued for the browser: run when the page loads, or with the answer of
     // the callback being served.
     void AddScript(const QString &script) { m_scripts.append(script); }
@@ -62,12 +72,17 @@ protected:
     virtual void OnRender() {}
 
 private:
+    void adopt(std::unique_ptr<NkWebControl> control, NkWebControl *parent);
+    // A control sent with an answer, and the children its element holds.
+    void renderingAsync(NkWebControl &control);
+
     NkWebSession &m_session;
     QString m_className;
     std::vector<std::unique_ptr<NkWebControl>> m_controls;
     QMap<QString, QString> m_hidden;
     QStringList m_styles;
     QStringList m_scripts;
+    QStringList m_javaScript;
     QMap<QString, Callback> m_callbacks;
     QSet<QString> m_changed;
     int m_pageWidth = 0;

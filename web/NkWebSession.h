@@ -61,6 +61,8 @@ public:
     // Frees a page once the request in hand is answered (a page may release
     // itself from its own handler); the active page freed leaves none active.
     void ReleasePage(NkWebPage *page);
+    // The page added last of those the session still holds; null when none.
+    NkWebPage *LastPage() const { return m_pages.empty() ? nullptr : m_pages.back().get(); }
 
     // Frees the pages and the data object, on the session's thread when it ends.
     void Clear();

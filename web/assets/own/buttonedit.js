@@ -34,7 +34,7 @@
                 } else if (options.submitselect) {
                     ShowCombo({ submitselect: options.submitselect, items: options.items, HTMLName: options.editname, multiselect: options.multiselect });
                 } else if (options.items) {
-                    ShowCombo({ items: options.items, HTMLName: options.editname, multiselect: options.multiselect, checkeditems: edit.attr('checkeditems') });
+                    ShowCombo({ items: options.items, HTMLName: options.editname, multiselect: options.multiselect, checkeditems: $('#' + options.editname).attr('checkeditems') });
                 } else if (options.async) {
                     executeAjaxEvent('&acnt=buttonclick', null, options.editname + '.DoAsyncCommand', false, null, false);
                 } else {

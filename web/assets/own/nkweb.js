@@ -22,13 +22,34 @@
         return $('#NKWEB_FORM').serialize();
     }
 
+    // An input keeps its element (and what scripts bound to it, a button
+    // beside it, a mask, a picker): only its value and state change.
+    function updateElement(element, html) {
+        var fresh = $(html);
+        if (!element.is('input') || !fresh.is('input') || element.attr('type') !== fresh.attr('type')) {
+            element.replaceWith(fresh);
+            return;
+        }
+        element.val(fresh.val());
+        element.prop('disabled', fresh.prop('disabled'));
+        element.prop('readonly', fresh.prop('readonly'));
+        $.each(['placeholder', 'checkeditems', 'autocomplete'], function (i, name) {
+            var value = fresh.attr(name);
+            if (value === undefined)
+                element.removeAttr(name);
+            else
+                element.attr(name, value);
+        });
+        element[0].style.visibility = fresh[0].style.visibility;
+    }
+
     function applyAnswer(answer) {
         if (answer.location) {
             window.location.href = answer.location;
             return;
         }
         $.each(answer.updates || [], function (i, update) {
-            $('#' + update.id).replaceWith(update.html);
+            updateElement($('#' + update.id), update.html);
         });
         $.each(answer.hidden || {}, function (name, value) {
             $('#HIDDEN_' + name).val(value);
