@@ -22,6 +22,7 @@
 #include "shell/MerkanIniKeys.h"
 #include "shell/NKSurumKontrol.h"
 #include "web/NkWebServer.h"
+#include "web/OIIWSayfaKayitlari.h"
 #include "web/OIIWServerController.h"
 
 #include <QApplication>
@@ -83,9 +84,12 @@ int main(int argc, char **argv)
     std::unique_ptr<TOIIWServerController> webController;
     std::unique_ptr<NkWebServer> webServer;
     anaForm.WebSunucusuBaslat = [&]() -> quint16 {
+        nkOIIWSayfalariKaydet();
         webController = std::make_unique<TOIIWServerController>(
             platform::programFolder(), MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIPORT),
             MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINKELIME));
+        webController->SetVarsayilanYonetici(MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINKULLANICIADI),
+                                             MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINSIFRE));
         const TNkGenelCmp &genel = *anaForm.GenelCmp;
         webController->SetAnaDurum(NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
                                                   genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,

@@ -67,6 +67,10 @@ inline constexpr MerkanIniKey OISSLSIFRE{"OISSLSIFRE", ""};
 inline constexpr MerkanIniKey OI{"OI", "False"};
 // The start parameter that opens the web settings administrator's log-in.
 inline constexpr MerkanIniKey OIADMINKELIME{"OIADMINKELIME", "yonet"};
+// The web settings administrator an installation starts with: user name and the
+// MD5 text of the password; ayar.ini's own values take their place once saved.
+inline constexpr MerkanIniKey OIADMINKULLANICIADI{"OIADMINKULLANICIADI", "admin"};
+inline constexpr MerkanIniKey OIADMINSIFRE{"OIADMINSIFRE", "8CDEE5526476B101869401A37C03E379"};
 // Longest unfinished line a gateway client may send before it is cut off.
 inline constexpr MerkanIniKey GATEWAY_MAX_LINE_BYTES{"GATEWAY_MAX_LINE_BYTES", "65536"};
 
@@ -77,7 +81,7 @@ inline constexpr std::array Keys{
     SEYRELTMESISTEMI, SONYEDEKYIL, SONYEDEKAY, SONYEDEKGUN, SONYEDEKSAAT, SONYEDEKDAKIKA, PWDHAT2,
     YEDEKPROGRESSVISIBLE, LANGUAGEFILE, AUTOHIDE, SERVICE_ACTIVE, SERVICE_PORT, DB_CHARSET, DB_COLLATE, DB_TYPE,
     DB_UNICODE, DB_OSAUTHENT, DBPATH_ADDITION, DBALIAS_ADDITION, DB_INSTANCE, PORT_GUNC, OL_SERVER, OL_PORT,
-    OL_USER, OL_PASS, OL_MODE, OIPORT, OISSLPORT, OISSLKULLAN, OISSLSIFRE, OI, OIADMINKELIME, GATEWAY_MAX_LINE_BYTES,
+    OL_USER, OL_PASS, OL_MODE, OIPORT, OISSLPORT, OISSLKULLAN, OISSLSIFRE, OI, OIADMINKELIME, OIADMINKULLANICIADI, OIADMINSIFRE, GATEWAY_MAX_LINE_BYTES,
 };
 
 // The declared values a store over merkan.ini starts with.

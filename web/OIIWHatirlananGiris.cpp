@@ -53,7 +53,9 @@ void writeKeyFile(const QString &path, const QString &key, const TOIIWUserSessio
 {
     QMap<QString, QString> values = nkAyarDosyasiOku(path);
     values.insert(UserNameLine, user.GirisKullaniciAdi);
-    values.insert(PasswordLine, QString::fromLatin1(passwordHash(key, NkText::Md5Metni(user.GirisSifresi))));
+    // A log-in confirmed by its remembered key knows the stored text, not the password.
+    const QString stored = user.GirisSifreMetni.isEmpty() ? NkText::Md5Metni(user.GirisSifresi) : user.GirisSifreMetni;
+    values.insert(PasswordLine, QString::fromLatin1(passwordHash(key, stored)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -8,6 +8,8 @@
 #include "web/OIIWServisler.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +57,47 @@ void TOIIWServerController::AyarYenile()
     QMap<QString, QString> values = nkAyarDosyasiOku(m_programFolder + u"ayar.ini"_s);
     const QMutexLocker locker(&m_lock);
     m_ayar = std::move(values);
+}
+
+QString nkAyarDegeri(const QString &value)
+{
+    // A value never starts a line of its own.
+    return QString(value).remove(u'\r').remove(u'\n');
+}
+
+void TOIIWServerController::AyarDosyasiYaz(const QMap<QString, QString> &values, bool reload)
+{
+    const QString path = m_programFolder + u"ayar.ini"_s;
+    const QMutexLocker locker(&m_lock);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw NkError(u"Ayar dosyası yazılamadı: "_s + path);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        file.write((it.key() + u'=' + nkAyarDegeri(it.value()) + u"\r\n"_s).toUtf8());
+    }
+    if (!file.commit())
+        throw NkError(u"Ayar dosyası yazılamadı: "_s + path);
+    if (reload && QFile::exists(path))
+        m_ayar = nkAyarDosyasiOku(path);
+}
+
+void TOIIWServerController::SetVarsayilanYonetici(const QString &userName, const QString &passwordMd5)
+{
+    const QMutexLocker locker(&m_lock);
+    m_defaultAdmin = userName;
+    m_defaultAdminPassword = passwordMd5;
+}
+
+QString TOIIWServerController::VarsayilanYoneticiAdi()
+{
+    const QMutexLocker locker(&m_lock);
+    return m_defaultAdmin;
+}
+
+QString TOIIWServerController::VarsayilanYoneticiSifresi()
+{
+    const QMutexLocker locker(&m_lock);
+    return m_defaultAdminPassword;
 }
 
 void TOIIWServerController::SetAnaDurum(const NkWebMainState &state)

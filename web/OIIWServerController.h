@@ -8,6 +8,9 @@
 #include <QString>
 #include <functional>
 
+// A value as ayar.ini keeps it: on one line.
+QString nkAyarDegeri(const QString &value);
+
 // The web application's controller: port, ayar.ini, the program's own plain
 // requests, caching headers, the first page of a session and its time-out.
 class TOIIWServerController : public NkWebApplication
@@ -28,6 +31,15 @@ public:
     QString AyarOku(const QString &name, const QString &defaultValue);
     // After the settings page has saved ayar.ini.
     void AyarYenile();
+    // Writes a session's copy of the settings as ayar.ini (beside, then renamed
+    // over it, so a stop leaves the old or the new file), under the lock that
+    // the reload takes; `reload` then reads it back as the controller's copy.
+    void AyarDosyasiYaz(const QMap<QString, QString> &values, bool reload);
+    // The installation's default settings administrator: user name and the
+    // MD5 text of the password (settings OIADMINKULLANICIADI, OIADMINSIFRE).
+    void SetVarsayilanYonetici(const QString &userName, const QString &passwordMd5);
+    QString VarsayilanYoneticiAdi();
+    QString VarsayilanYoneticiSifresi();
     // Handed over by the main thread after each desktop log-in.
     void SetAnaDurum(const NkWebMainState &state);
     NkWebMainState AnaDurum();
@@ -52,5 +64,7 @@ private:
     NkWebContentStore m_store;
     QMutex m_lock; // ayar.ini's copy and the main state
     QMap<QString, QString> m_ayar;
+    QString m_defaultAdmin;
+    QString m_defaultAdminPassword;
     NkWebMainState m_state;
 };

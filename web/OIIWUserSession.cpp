@@ -1,5 +1,6 @@
 #include "web/OIIWUserSession.h"
 
+#include "core/files/IniFile.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkPelmarGenelCmp.h"

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class NkIniFile;
 class TNkAdQuery;
 class TNkPelmarGenelCmp;
 
@@ -81,6 +82,14 @@ public:
     qint64 SirketBlKodu = 0;
     QString CalismaYili;
     QString SubeKodu;
+    // The user the log-in page confirmed: PERSONEL's key and names, and the
+    // MD5 text of the password as PERSONEL keeps it.
+    QString PersonelKodu;
+    QString PersonelAdi;
+    QString PersonelSoyadi;
+    QString GirisSifreMetni;
+    // The user's isemriayar.ini, opened at log-in.
+    std::unique_ptr<NkIniFile> KullaniciAyarlari;
     THassasiyet ParaHassasiyeti, DovizHassasiyeti, KurHassasiyeti, StokFiyatHassasiyeti, MiktarHassasiyeti,
         Birim2Hassasiyeti;
 
