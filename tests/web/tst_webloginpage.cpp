@@ -1,0 +1,266 @@
+#include "core/db/NkAdConnection.h"
+#include "core/files/InstalledModules.h"
+#include "core/text/NkTextEncodings.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "tests/web/WebTestServer.h"
+#include "web/OIIWSayfaKayitlari.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTest>
+#include <QUrl>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString Refused = u"Geçersiz kullanıcı adı veya şifre"_s;
+
+// A company database with users, rights, years and branches, the web server
+// with the real pages, and a browser on the log-in page.
+struct LoginSite
+{
+    LoginSite()
+    {
+        db.create();
+        main = db.connection();
+        main->Open();
+        for (const QString &statement : {
+                 u"CREATE TABLE SIRKET (BLKODU INTEGER NOT NULL PRIMARY KEY, SIRKETKODU VARCHAR(10), KISA_ADI VARCHAR(60))"_s,
+                 u"CREATE TABLE PERSONEL (BLKODU INTEGER NOT NULL PRIMARY KEY, USERNAME VARCHAR(30), USERPWD VARCHAR(40), AKTIF SMALLINT, "
+                 "ADI VARCHAR(60), SOYADI VARCHAR(60))"_s,
+                 u"CREATE TABLE PERSONEL_YETKI (BLKODU INTEGER NOT NULL PRIMARY KEY, BLPERSONELKODU INTEGER, BLSIRKETKODU INTEGER, "
+                 "YETKILER BLOB SUB_TYPE TEXT)"_s,
+                 u"CREATE TABLE SIRKET_YIL (BLKODU INTEGER NOT NULL PRIMARY KEY, BLMASKODU INTEGER, CALISMA_YILI VARCHAR(4))"_s,
+                 u"CREATE TABLE SUBE (BLKODU INTEGER NOT NULL PRIMARY KEY, BLSRKODU INTEGER, SUBE_KODU VARCHAR(40), KULLANICILAR VARCHAR(200))"_s})
+            main->ExecuteDirect(statement);
+        const QString crlf = u" || ASCII_CHAR(13) || ASCII_CHAR(10) || "_s;
+        for (const QString &statement : {
+                 u"INSERT INTO SIRKET VALUES (1, 'A', 'Alfa')"_s, u"INSERT INTO SIRKET VALUES (2, 'B', 'Beta')"_s,
+                 u"INSERT INTO SIRKET VALUES (3, 'C', 'Gama <img src=x onerror=alert(1)>')"_s,
+                 u"INSERT INTO SIRKET VALUES (4, 'D', 'Delta')"_s,
+                 u"INSERT INTO PERSONEL VALUES (7, 'ali', '%1', 1, 'Ali', 'Yılmaz')"_s.arg(NkText::Md5Metni(u"Parola-1"_s)),
+                 u"INSERT INTO PERSONEL VALUES (8, 'veli', '%1', 0, 'Veli', 'Kaya')"_s.arg(NkText::Md5Metni(u"Parola-2"_s)),
+                 u"INSERT INTO PERSONEL VALUES (9, 'bali', '%1', 1, 'Bali', 'Er')"_s.arg(NkText::Md5Metni(u"Parola-3"_s)),
+                 // A: two rows granting the web application; B: none; C: in its second line; D: no years.
+                 u"INSERT INTO PERSONEL_YETKI VALUES (1, 7, 1, 'MRP_ONLINE'"_s + crlf + u"'PO')"_s,
+                 u"INSERT INTO PERSONEL_YETKI VALUES (2, 7, 1, 'MRP_ONLINE')"_s, u"INSERT INTO PERSONEL_YETKI VALUES (3, 7, 2, 'PO')"_s,
+                 u"INSERT INTO PERSONEL_YETKI VALUES (4, 7, 3, 'PO'"_s + crlf + u"'MRP_ONLINE')"_s,
+                 u"INSERT INTO PERSONEL_YETKI VALUES (5, 7, 4, 'MRP_ONLINE')"_s,
+                 u"INSERT INTO SIRKET_YIL VALUES (1, 1, '2024')"_s, u"INSERT INTO SIRKET_YIL VALUES (2, 1, '2025')"_s,
+                 u"INSERT INTO SIRKET_YIL VALUES (3, 3, '2025')"_s,
+                 // S3's list holds "bali|", which ends with "ali|": not a branch of ali.
+                 u"INSERT INTO SUBE VALUES (1, 1, 'S1', '|ali|')"_s, u"INSERT INTO SUBE VALUES (2, 1, 'S2', '|veli|ali|')"_s,
+                 u"INSERT INTO SUBE VALUES (3, 1, 'S3', '|bali|')"_s, u"INSERT INTO SUBE VALUES (4, 1, 'S4', NULL)"_s,
+                 u"INSERT INTO SUBE VALUES (5, 1, '<i>x</i>', '|ali|')"_s})
+            main->ExecuteDirect(statement);
+        nkOIIWSayfalariKaydet();
+        NkWebMainState state;
+        state.SirketBagli = true;
+        state.SirketSurucu = main->DriverName();
+        state.SirketParametreleri = main->Params();
+        state.DBUserName = TestDatabase::user();
+        state.DBPassword = TestDatabase::password();
+        web.Controller().SetAnaDurum(state);
+        web.Open(browser);
+    }
+
+    HttpReply Call(const QByteArray &callback, const QByteArray &params = {})
+    {
+        const HttpReply reply = web.Call(browser, callback, params);
+        browser.Take(reply);
+        return reply;
+    }
+    HttpReply Confirm(const QString &name, const QString &password)
+    {
+        return Call("BUTTONGONDER.DoOnAsyncClick", "&EDITUSER=" + QUrl::toPercentEncoding(name) + "&EDITPASS=" + QUrl::toPercentEncoding(password));
+    }
+    QString Page()
+    {
+        const HttpReply page = web.Get("/$/page", browser.CookieHeader());
+        browser.Take(page);
+        return QString::fromUtf8(page.body);
+    }
+    // The text an input of the whole page shows, as HTML.
+    QString Shown(const QString &name)
+    {
+        const auto match = QRegularExpression(u"name=\"%1\" value=\"([^\"]*)\""_s.arg(name)).match(Page());
+        return match.hasMatch() ? match.captured(1) : u"<none>"_s;
+    }
+    bool Enabled(const QString &name)
+    {
+        const auto match = QRegularExpression(u"<input[^>]*id=\"%1\"[^>]*>"_s.arg(name)).match(Page());
+        return match.hasMatch() && !match.captured(0).contains(u" disabled"_s);
+    }
+    // The list a choice edit's button opens.
+    QString List(const QByteArray &edit)
+    {
+        QString body;
+        for (const auto &script : QJsonDocument::fromJson(Call(edit + ".DoAsyncCommand", "&acnt=buttonclick").body)["scripts"].toArray())
+            body += script.toString();
+        const auto match = QRegularExpression(u"items:(\\[.*?\\]),HTMLName"_s).match(body);
+        return match.hasMatch() ? match.captured(1) : QString();
+    }
+    void UserSettings(const QString &user, const QString &text)
+    {
+        const QString folder = web.Folder() + u"wwwroot/Files/UserIni/"_s + user + u'/';
+        QDir().mkpath(folder);
+        QFile file(folder + u"isemriayar.ini"_s);
+        file.open(QIODevice::WriteOnly);
+        file.write(text.toUtf8());
+    }
+
+    TestDatabase db;
+    std::unique_ptr<TNkAdConnection> main;
+    WebTestServer web;
+    WebTestBrowser browser;
+};
+
+} // namespace
+
+// The log-in page on the real server: users confirmed by bound statements,
+// the companies, years and branches a user may choose, the last choices
+// restored, the checks before entering.
+class tst_webloginpage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong password") << u"ali"_s << u"parola-1"_s;
+        QTest::newRow("unknown user") << u"kimse"_s << u"Parola-1"_s;
+        QTest::newRow("inactive user") << u"veli"_s << u"Parola-2"_s;
+        QTest::newRow("quote in the name") << u"ali' OR '1'='1"_s << u"x' OR '1'='1"_s;
+        QTest::newRow("slash") << u"a/b"_s << u"Parola-1"_s;
+        QTest::newRow("backslash") << u"a\\b"_s << u"Parola-1"_s;
+        QTest::newRow("dots") << u".."_s << u"Parola-1"_s;
+        QTest::newRow("control character") << u"ali\u0001"_s << u"Parola-1"_s;
+        QTest::newRow("database administrator, wrong password") << TestDatabase::user() << u"yanlis"_s;
+    }
+    void refused()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        LoginSite site;
+        const QString answer = QString::fromUtf8(site.Confirm(name, password).body);
+        QVERIFY2(answer.contains(Refused), qPrintable(answer));
+        QVERIFY(answer.contains(u"\"id\":\"EDITPASS\""_s));
+        QVERIFY(!site.Enabled(u"COMBOSIRKET"_s));
+        QVERIFY(site.Enabled(u"EDITUSER"_s));
+        QVERIFY(!QDir(site.web.Folder() + u"wwwroot/Files/UserIni"_s).exists() ||
+                QDir(site.web.Folder() + u"wwwroot/Files/UserIni"_s).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    }
+
+    void companiesYearsAndBranches()
+    {
+        REQUIRE_TEST_DATABASE();
+        LoginSite site;
+        const QString answer = QString::fromUtf8(site.Confirm(u"ali"_s, u"Parola-1"_s).body);
+        QVERIFY2(!answer.contains(Refused), qPrintable(answer));
+        QVERIFY(site.Enabled(u"COMBOSIRKET"_s));
+        QVERIFY(!site.Enabled(u"EDITUSER"_s));
+        QVERIFY(site.Enabled(u"USERCHANGE"_s));
+        // Each company once, by its first row granting the web application; names as text.
+        QCOMPARE(site.List("COMBOSIRKET"), u"[\"[A] - Alfa\",\"[C] - Gama &lt;img src=x onerror=alert(1)&gt;\",\"[D] - Delta\"]"_s);
+        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=0");
+        QCOMPARE(site.Shown(u"COMBOSIRKET"_s), u"Şirket : [A] - Alfa"_s);
+        QCOMPARE(site.Shown(u"COMBOYIL"_s), u"Yıl : 2025"_s);
+        QCOMPARE(site.Shown(u"COMBOSUBE"_s), u"Şube : S4"_s);
+        QCOMPARE(site.List("COMBOYIL"), u"[\"2024\",\"2025\"]"_s);
+        QCOMPARE(site.List("COMBOSUBE"), u"[\"&lt;i&gt;x&lt;/i&gt;\",\"S1\",\"S2\",\"S4\"]"_s);
+        // A company without branches hides the branch edit.
+        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=1");
+        QVERIFY(site.Page().contains(QRegularExpression(u"id=\"COMBOSUBE\" style=\"[^\"]*visibility:hidden"_s)));
+        // "Değiştir" goes back to the user's entry.
+        site.Call("USERCHANGE.DoOnAsyncClick");
+        QVERIFY(!site.Enabled(u"COMBOSIRKET"_s));
+        QVERIFY(site.Enabled(u"EDITUSER"_s));
+        QVERIFY(site.Enabled(u"BUTTONGONDER"_s));
+        QCOMPARE(site.Shown(u"COMBOSIRKET"_s), QString());
+    }
+
+    void databaseAdministrator()
+    {
+        REQUIRE_TEST_DATABASE();
+        LoginSite site;
+        site.Confirm(TestDatabase::user(), TestDatabase::password());
+        QVERIFY(site.Enabled(u"COMBOSIRKET"_s));
+        QCOMPARE(site.List("COMBOSIRKET"),
+                 u"[\"[A] - Alfa\",\"[B] - Beta\",\"[C] - Gama &lt;img src=x onerror=alert(1)&gt;\",\"[D] - Delta\"]"_s);
+        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=0");
+        QCOMPARE(site.List("COMBOSUBE"), u"[\"&lt;i&gt;x&lt;/i&gt;\",\"S1\",\"S2\",\"S3\",\"S4\"]"_s);
+    }
+
+    void lastChoicesRestored_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QString>("branch");
+        QTest::newRow("all there") << u"[LOGIN]\r\nSIRKET=[A] - Alfa\r\nSUBE=S1\r\nYIL=2024\r\n"_s << u"Şirket : [A] - Alfa"_s << u"Yıl : 2024"_s
+                                   << u"Şube : S1"_s;
+        QTest::newRow("branch gone") << u"[LOGIN]\r\nSIRKET=[A] - Alfa\r\nSUBE=S9\r\nYIL=2025\r\n"_s << u"Şirket : [A] - Alfa"_s
+                                     << u"Yıl : 2025"_s << QString();
+        QTest::newRow("company gone") << u"[LOGIN]\r\nSIRKET=[Z] - Yok\r\nSUBE=S1\r\nYIL=2025\r\n"_s << QString() << QString() << QString();
+        QTest::newRow("nothing saved") << QString() << QString() << QString() << QString();
+    }
+    void lastChoicesRestored()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, ini);
+        LoginSite site;
+        site.UserSettings(u"ali"_s, ini);
+        site.Confirm(u"ali"_s, u"Parola-1"_s);
+        QTEST(site.Shown(u"COMBOSIRKET"_s), "company");
+        QTEST(site.Shown(u"COMBOYIL"_s), "year");
+        QTEST(site.Shown(u"COMBOSUBE"_s), "branch");
+    }
+
+    void enterChecks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<int>("company");
+        QTest::addColumn<bool>("humanResources");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not confirmed") << u"ali"_s << u"yanlis"_s << QString() << -1 << true << u"Kullanıcı girişini onaylayınız"_s;
+        QTest::newRow("no company") << u"bali"_s << u"Parola-3"_s << QString() << -1 << true << u"Şirket Seçimi yapınız"_s;
+        QTest::newRow("no year") << u"ali"_s << u"Parola-1"_s << QString() << 2 << true << u"Yıl Seçimi yapınız"_s;
+        QTest::newRow("no branch") << u"ali"_s << u"Parola-1"_s << u"[LOGIN]\r\nSIRKET=[A] - Alfa\r\nSUBE=S9\r\nYIL=2025\r\n"_s << -1 << true
+                                   << u"Şube Seçimi yapınız"_s;
+        QTest::newRow("human resources missing") << u"ali"_s << u"Parola-1"_s << QString() << 0 << false << u"İnsan Kaynakları Yüklü Değil"_s;
+    }
+    void enterChecks()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, name);
+        QFETCH(QString, password);
+        QFETCH(QString, ini);
+        QFETCH(int, company);
+        QFETCH(bool, humanResources);
+        QFETCH(QString, message);
+        LoginSite site;
+        const bool installed = nkInstalledModules().IKYuklu;
+        nkInstalledModules().IKYuklu = humanResources;
+        site.UserSettings(u"ali"_s, ini);
+        site.Confirm(name, password);
+        if (company >= 0)
+            site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=" + QByteArray::number(company));
+        const QString answer = QString::fromUtf8(site.Call("SIRKETGONDER.DoOnAsyncClick").body);
+        nkInstalledModules().IKYuklu = installed;
+        QVERIFY2(answer.contains(u"alert(\\\""_s + message + u"\\\");"_s), qPrintable(answer));
+        QVERIFY(!answer.contains(u"location"_s));
+    }
+};
+
+MERKAN_TEST_MAIN(tst_webloginpage)
+#include "tst_webloginpage.moc"
