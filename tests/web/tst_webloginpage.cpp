@@ -1,6 +1,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/files/InstalledModules.h"
 #include "core/text/NkTextEncodings.h"
+#include "platform/ProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "tests/web/WebTestServer.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -30,7 +32,8 @@ struct LoginSite
         main = db.connection();
         main->Open();
         for (const QString &statement : {
-                 u"CREATE TABLE SIRKET (BLKODU INTEGER NOT NULL PRIMARY KEY, SIRKETKODU VARCHAR(10), KISA_ADI VARCHAR(60))"_s,
+                 u"CREATE TABLE SIRKET (BLKODU INTEGER NOT NULL PRIMARY KEY, SIRKETKODU VARCHAR(10), KISA_ADI VARCHAR(60), "
+                 "VERIYOLU_KUL SMALLINT DEFAULT 0, VERIYOLU VARCHAR(200))"_s,
                  u"CREATE TABLE PERSONEL (BLKODU INTEGER NOT NULL PRIMARY KEY, USERNAME VARCHAR(30), USERPWD VARCHAR(40), AKTIF SMALLINT, "
                  "ADI VARCHAR(60), SOYADI VARCHAR(60))"_s,
                  u"CREATE TABLE PERSONEL_YETKI (BLKODU INTEGER NOT NULL PRIMARY KEY, BLPERSONELKODU INTEGER, BLSIRKETKODU INTEGER, "
@@ -40,9 +43,10 @@ struct LoginSite
             main->ExecuteDirect(statement);
         const QString crlf = u" || ASCII_CHAR(13) || ASCII_CHAR(10) || "_s;
         for (const QString &statement : {
-                 u"INSERT INTO SIRKET VALUES (1, 'A', 'Alfa')"_s, u"INSERT INTO SIRKET VALUES (2, 'B', 'Beta')"_s,
-                 u"INSERT INTO SIRKET VALUES (3, 'C', 'Gama <img src=x onerror=alert(1)>')"_s,
-                 u"INSERT INTO SIRKET VALUES (4, 'D', 'Delta')"_s,
+                 u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (1, 'A', 'Alfa')"_s,
+                 u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (2, 'B', 'Beta')"_s,
+                 u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (3, 'C', 'Gama <img src=x onerror=alert(1)>')"_s,
+                 u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (4, 'D', 'Delta')"_s,
                  u"INSERT INTO PERSONEL VALUES (7, 'ali', '%1', 1, 'Ali', 'Yılmaz')"_s.arg(NkText::Md5Metni(u"Parola-1"_s)),
                  u"INSERT INTO PERSONEL VALUES (8, 'veli', '%1', 0, 'Veli', 'Kaya')"_s.arg(NkText::Md5Metni(u"Parola-2"_s)),
                  u"INSERT INTO PERSONEL VALUES (9, 'bali', '%1', 1, 'Bali', 'Er')"_s.arg(NkText::Md5Metni(u"Parola-3"_s)),
@@ -118,6 +122,49 @@ struct LoginSite
     std::unique_ptr<TNkAdConnection> main;
     WebTestServer web;
     WebTestBrowser browser;
+};
+
+// The four databases of company A's year 2025 where the database layout looks
+// for them (links to fresh databases), with the program folder moved beside
+// them so that the server reaches them.
+struct YearDatabases
+{
+    YearDatabases()
+        : suite(TestDatabase::folder() + u"/web_"_s + QUuid::createUuid().toString(QUuid::Id128) + u'/'), program(suite + u"Merkan/"_s)
+    {
+    }
+    // After the web server took its own program folder, this one takes its place
+    // (the server gives the first back when it ends).
+    void Prepare()
+    {
+        QDir().mkpath(program);
+        QDir().mkpath(suite + u"Database_FB/A/2025"_s);
+        qputenv(platform::ProgramFolderVariable, program.toUtf8());
+        const struct
+        {
+            TestDatabase *database;
+            QString file;
+        } files[] = {{&pelmar, u"Database_FB/A/2025/PELMAR.FDB"_s},
+                     {&ikaynak, u"Database_FB/A/2025/IKAYNAK.FDB"_s},
+                     {&dosya, u"Database_FB/DOSYA.FDB"_s},
+                     {&dosya2, u"Database_FB/A/2025/DOSYA_2.FDB"_s}};
+        for (const auto &each : files) {
+            each.database->create();
+            QFile::link(each.database->path(), suite + each.file);
+        }
+        const std::unique_ptr<TNkAdConnection> erp = pelmar.connection();
+        erp->Open();
+        erp->ExecuteDirect(u"CREATE TABLE AYAR (BLKODU INTEGER NOT NULL PRIMARY KEY, PARA_HASSASIYETI SMALLINT, DOVIZ_HASSASIYET SMALLINT, "
+                           "KUR_HASSIYETI SMALLINT, STOK_FIYAT_HASSASIYETI SMALLINT, MIKTAR_HASSASIYETI SMALLINT, BIRIM2_HASSASIYETI SMALLINT)"_s);
+        erp->ExecuteDirect(u"INSERT INTO AYAR VALUES (1, 2, 4, 6, 3, 1, 0)"_s);
+        erp->Close();
+    }
+    // Dropped after the web server and its sessions are gone.
+    ~YearDatabases() { QDir(suite).removeRecursively(); }
+
+    TestDatabase pelmar, ikaynak, dosya, dosya2;
+    QString suite;
+    QString program;
 };
 
 } // namespace
@@ -259,6 +306,52 @@ private Q_SLOTS:
         nkInstalledModules().IKYuklu = installed;
         QVERIFY2(answer.contains(u"alert(\\\""_s + message + u"\\\");"_s), qPrintable(answer));
         QVERIFY(!answer.contains(u"location"_s));
+    }
+
+    void entersTheCompanyAndIsRemembered()
+    {
+        REQUIRE_TEST_DATABASE();
+        YearDatabases year;
+        LoginSite site;
+        year.Prepare();
+        const bool installed = nkInstalledModules().IKYuklu;
+        nkInstalledModules().IKYuklu = true;
+        site.Confirm(u"ali"_s, u"Parola-1"_s);
+        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=0");
+        const HttpReply entered = site.Call("SIRKETGONDER.DoOnAsyncClick", "&NKWEB_POSTED=1&CHECKBOXHATIRLA=on");
+        nkInstalledModules().IKYuklu = installed;
+        QCOMPARE(entered.body, QByteArray(R"({"location":"/$/page"})"));
+        const QString page = site.Page();
+        QVERIFY2(page.contains(u"Ali Yılmaz - A / 2025 / S4"_s), qPrintable(page));
+        QFile ini(year.program + u"wwwroot/Files/UserIni/ali/isemriayar.ini"_s);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(ini.readAll());
+        QVERIFY2(saved.contains(u"[LOGIN]\r\nSIRKET=[A] - Alfa\r\nSUBE=S4\r\nYIL=2025\r\n"_s), qPrintable(saved));
+        const QByteArray key = site.browser.otherCookies.value("webconnect_userkey");
+        QCOMPARE(key.size(), 32);
+
+        // Another browser with the key: confirmed at once, the choices restored.
+        WebTestBrowser again;
+        again.otherCookies.insert("webconnect_userkey", key);
+        again.Take(site.web.Get("/$/start", again.CookieHeader()));
+        // The confirmation renews the session's id with the timer's answer.
+        again.Take(site.web.Call(again, "IWTIMER1.DoOnTimer", "&VIEWPORTWIDTH=1024&VIEWPORTHEIGHT=700"));
+        const HttpReply restored = site.web.Get("/$/page", again.CookieHeader());
+        const QString shown = QString::fromUtf8(restored.body);
+        QVERIFY2(shown.contains(u"name=\"COMBOSIRKET\" value=\"Şirket : [A] - Alfa\""_s), qPrintable(shown));
+        QVERIFY(shown.contains(u"name=\"COMBOYIL\" value=\"Yıl : 2025\""_s));
+        QVERIFY(shown.contains(u"name=\"COMBOSUBE\" value=\"Şube : S4\""_s));
+        QVERIFY(shown.contains(QRegularExpression(u"<input type=\"text\" name=\"EDITUSER\" value=\"ali\"[^>]* disabled"_s)));
+
+        // The key file gone: the key is forgotten and the user types again.
+        QDir(year.program + u"UserFiles/UserKeys"_s).removeRecursively();
+        WebTestBrowser forgotten;
+        forgotten.otherCookies.insert("webconnect_userkey", key);
+        forgotten.Take(site.web.Get("/$/start", forgotten.CookieHeader()));
+        const HttpReply opened = site.web.Call(forgotten, "IWTIMER1.DoOnTimer", "&VIEWPORTWIDTH=1024&VIEWPORTHEIGHT=700");
+        QVERIFY2(headerOf(opened, "Set-Cookie").contains("webconnect_userkey=-"), opened.head.constData());
+        const QString fresh = QString::fromUtf8(site.web.Get("/$/page", forgotten.CookieHeader()).body);
+        QVERIFY(!fresh.contains(QRegularExpression(u"name=\"EDITUSER\"[^>]* disabled"_s)));
     }
 };
 
