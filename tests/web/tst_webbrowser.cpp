@@ -1,6 +1,9 @@
 #include "tests/support/TestMain.h"
+#include "core/text/NkTextEncodings.h"
 #include "tests/web/BrowserScenario.h"
+#include "tests/web/ControlsTestPage.h"
 #include "tests/web/WebTestServer.h"
+#include "web/OIIWSayfaKayitlari.h"
 
 #include <QTest>
 
@@ -22,12 +25,23 @@ private Q_SLOTS:
     void scenario_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::newRow("button callback") << u"button-callback.js"_s;
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("button callback") << u"button-callback.js"_s << QString();
+        QTest::newRow("edits") << u"edits.js"_s << u"controls"_s;
+        QTest::newRow("dialog and header") << u"dialog-header.js"_s << u"controls"_s;
+        QTest::newRow("administrator pages") << u"admin-pages.js"_s << u"real"_s;
     }
     void scenario()
     {
         QFETCH(QString, file);
+        QFETCH(QString, pages);
         WebTestServer web;
+        if (pages == u"controls"_s)
+            nkKontrolDenemeSayfasiKaydet();
+        if (pages == u"real"_s) {
+            nkOIIWSayfalariKaydet();
+            web.Controller().SetVarsayilanYonetici(u"admin"_s, NkText::Md5Metni(u"sifre"_s));
+        }
         const BrowserScenarioResult result = nkRunBrowserScenario(file, web.Port());
         if (!result.passed)
             qWarning().noquote() << result.output;

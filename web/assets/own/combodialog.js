@@ -6,7 +6,9 @@ function ShowCombo(options) {
     var checkedText = options.checkeditems !== undefined ? options.checkeditems : (edit.attr('checkeditems') || '');
     var checked = String(checkedText).split(',');
     var dialog;
-    $.each(options.items, function (i, item) {
+    $.each(options.items, function (i, entities) {
+        // Items come with HTML references; shown as the text they stand for.
+        var item = $('<textarea></textarea>').html(entities).text();
         var child;
         if (options.multiselect) {
             child = $('<div></div>');
