@@ -2,10 +2,12 @@
 #include "core/text/NkTextEncodings.h"
 #include "tests/web/BrowserScenario.h"
 #include "tests/web/ControlsTestPage.h"
+#include "tests/web/LoginTestData.h"
 #include "tests/web/WebTestServer.h"
 #include "web/OIIWSayfaKayitlari.h"
 
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -30,14 +32,24 @@ private Q_SLOTS:
         QTest::newRow("edits") << u"edits.js"_s << u"controls"_s;
         QTest::newRow("dialog and header") << u"dialog-header.js"_s << u"controls"_s;
         QTest::newRow("administrator pages") << u"admin-pages.js"_s << u"real"_s;
+        QTest::newRow("log-in page") << u"login-page.js"_s << u"company"_s;
     }
     void scenario()
     {
         QFETCH(QString, file);
         QFETCH(QString, pages);
+        std::optional<LoginTestData> company;
+        if (pages == u"company"_s) {
+            REQUIRE_TEST_DATABASE();
+            company.emplace();
+        }
         WebTestServer web;
         if (pages == u"controls"_s)
             nkKontrolDenemeSayfasiKaydet();
+        if (company) {
+            nkOIIWSayfalariKaydet();
+            web.Controller().SetAnaDurum(company->State());
+        }
         if (pages == u"real"_s) {
             nkOIIWSayfalariKaydet();
             web.Controller().SetVarsayilanYonetici(u"admin"_s, NkText::Md5Metni(u"sifre"_s));
