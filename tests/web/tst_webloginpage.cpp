@@ -268,6 +268,27 @@ private Q_SLOTS:
         QVERIFY(!answer.contains(u"location"_s));
     }
 
+    void unreachableDatabasesLeaveThePage()
+    {
+        REQUIRE_TEST_DATABASE();
+        LoginSite site;
+        const bool installed = nkInstalledModules().IKYuklu;
+        nkInstalledModules().IKYuklu = true;
+        site.Confirm(u"ali"_s, u"Parola-1"_s);
+        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=0");
+        // No year databases where the layout looks for them.
+        const HttpReply answer = site.Call("SIRKETGONDER.DoOnAsyncClick");
+        nkInstalledModules().IKYuklu = installed;
+        QCOMPARE(answer.status, 200);
+        QVERIFY(!answer.body.contains("location"));
+        QVERIFY(!answer.body.contains("İşlem tamamlanamadı."));
+        QVERIFY(site.Page().contains(u"id=\"SIRKETGONDER\""_s));
+        QDir logs(site.web.Folder() + u"Settings/Ini/WebLog"_s);
+        QCOMPARE(logs.entryList(QDir::Files).size(), 1);
+        QFile ini(site.web.Folder() + u"wwwroot/Files/UserIni/ali/isemriayar.ini"_s);
+        QVERIFY(!ini.exists() || (ini.open(QIODevice::ReadOnly) && !ini.readAll().contains("[LOGIN]")));
+    }
+
     void entersTheCompanyAndIsRemembered()
     {
         REQUIRE_TEST_DATABASE();
