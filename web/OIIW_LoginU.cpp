@@ -137,8 +137,7 @@ void TOIIW_LoginF::HatirlananGiris()
         CheckBoxHatirla->SetChecked(false);
         return;
     }
-    TOIIWUserSession &session2 = user();
-    session2.GirisSifreMetni = query.FieldByName(u"USERPWD"_s).AsString();
+    user().GirisSifreMetni = query.FieldByName(u"USERPWD"_s).AsString();
     Onaylandi(true);
 }
 
@@ -194,11 +193,11 @@ void TOIIW_LoginF::BUTTONGONDERClick()
     Onaylandi(true);
 }
 
-void TOIIW_LoginF::Onaylandi(bool restoreChoices)
+void TOIIW_LoginF::Onaylandi(bool personelRow)
 {
     TOIIWUserSession &session = user();
     TNkPelmarGenelCmp &genel = *session.NkGenelCmp;
-    if (restoreChoices) {
+    if (personelRow) {
         // A PERSONEL row is open on AktifPersonel_Q.
         const TNkAdQuery &row = *session.AktifPersonel_Q;
         session.SetKullaniciOnayli(true);
@@ -210,7 +209,7 @@ void TOIIW_LoginF::Onaylandi(bool restoreChoices)
         SirketleriDoldur(session.PersonelKodu);
     }
     session.KullaniciAyarlari = std::make_unique<NkIniFile>(KullaniciIniDizini() + u"isemriayar.ini"_s);
-    if (restoreChoices) {
+    if (personelRow) {
         const NkIniFile &ayarlar = *session.KullaniciAyarlari;
         sec(*COMBOSIRKET, ayarlar.readString(u"LOGIN"_s, u"SIRKET"_s, QString()));
         COMBOSIRKETAsyncSelectItem();

@@ -35,8 +35,10 @@ private:
     void SIRKETGONDERClick();
     void SirketleriDoldur(const QString &userKey);
     void SecimRenkleri();
-    // After a confirmed user: the settings file, the choices, the buttons.
-    void Onaylandi(bool restoreChoices);
+    // After a confirmed user: the settings file, the choices, the buttons; a user
+    // of PERSONEL (`personelRow`, open on AktifPersonel_Q) also gets the
+    // companies and the last choices.
+    void Onaylandi(bool personelRow);
     bool girisYap();
     void sec(TNkIWEdit &edit, const QString &item);
     void sirketeBaglan();

@@ -229,6 +229,10 @@ private Q_SLOTS:
         QTEST(site.Shown(u"COMBOSIRKET"_s), "company");
         QTEST(site.Shown(u"COMBOYIL"_s), "year");
         QTEST(site.Shown(u"COMBOSUBE"_s), "branch");
+        // The users' settings are never served.
+        for (const QByteArray &path : {QByteArray("/Files/UserIni/ali/isemriayar.ini"), QByteArray("/files/UserIni/ali/isemriayar.ini"),
+                                       QByteArray("/Files/images/../UserIni/ali/isemriayar.ini")})
+            QCOMPARE(site.web.Get(path).status, 404);
     }
 
     void enterChecks_data()
