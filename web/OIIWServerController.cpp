@@ -5,6 +5,7 @@
 #include "web/NkWebSession.h"
 #include "web/OIInitFormU.h"
 #include "web/OIIWLog.h"
+#include "web/OIIWSayfaResimleri.h"
 #include "web/OIIWServisler.h"
 
 #include <QDateTime>
@@ -22,6 +23,7 @@ TOIIWServerController::TOIIWServerController(const QString &programFolder, const
     TNkIWContentFiles files(m_store, true);
     TNkIWContentFiles::CerceveDosyalariniKaydet(m_store);
     m_store.Link(TNkIWContentFiles::IcerikDosyasiYolu(u"nkweb.js"_s));
+    SayfaResimleriniYaz(m_programFolder + u"wwwroot/"_s);
     instance = this;
 }
 
@@ -55,6 +57,15 @@ void TOIIWServerController::AyarYenile()
     QMap<QString, QString> values = nkAyarDosyasiOku(m_programFolder + u"ayar.ini"_s);
     const QMutexLocker locker(&m_lock);
     m_ayar = std::move(values);
+}
+
+void TOIIWServerController::DurumLogunaEkle(const QString &text)
+{
+    // Dropped with the controller when it ends before the line is handed over.
+    QMetaObject::invokeMethod(&m_ownThread, [this, text] {
+        if (LogEkle)
+            LogEkle(text);
+    }, Qt::QueuedConnection);
 }
 
 void TOIIWServerController::SetAnaDurum(const NkWebMainState &state)

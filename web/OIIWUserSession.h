@@ -53,6 +53,7 @@ public:
     TNkAdConnection *Dosya_DB;
     TNkAdConnection *Dosya2_DB;
     TNkAdQuery *Genel_Q;
+    // The company-year AYAR row: precision and currency settings, its 39 columns declared.
     TNkAdQuery *Ayar_Q;
     TNkAdQuery *ResimFiltreQuery;
     TNkAdQuery *ResimFiltreQuery2;
@@ -88,8 +89,8 @@ public:
     void GenelCmpAyarla(const NkWebMainState &state);
     QString AyarOku(const QString &name, const QString &defaultValue, bool reload = false);
     void AyarYaz(const QString &name, const QString &value) { AyarListesi.insert(name, value); }
-    // The six formats from the company-year AYAR row's precision columns.
-    void HassasiyetleriAl(const QMap<QString, int> &precisions);
+    // The six formats from the precision columns of the open `Ayar_Q`.
+    void HassasiyetleriAl();
     const NkWebMainState &AnaDurum() const { return m_state; }
 
 private:
