@@ -24,9 +24,13 @@ BrowserScenarioPage::BrowserScenarioPage(NkWebSession &session, const QString &c
     region->SetVisible(false);
     NkWebControl *focus = AddControl(NkWebControl::Kind::Edit, u"ODAK"_s, region);
     focus->SetText(u"seçili metin"_s);
+    // Closing from the server also changes what the region holds.
     NkWebControl *close = AddControl(NkWebControl::Kind::Button, u"BOLGEKAPAT"_s, region);
     close->SetText(u"Kapat"_s);
-    close->OnClick = [region](const QMap<QString, QString> &) { ModalBolgeKapat(*region); };
+    close->OnClick = [region, focus](const QMap<QString, QString> &) {
+        focus->SetText(u"kapandı"_s);
+        ModalBolgeKapat(*region);
+    };
     NkWebControl *open = AddControl(NkWebControl::Kind::Button, u"BOLGEAC"_s);
     open->SetText(u"Bölgeyi aç"_s);
     open->OnClick = [region, focus](const QMap<QString, QString> &) { ModalBolgeGoster(*region, u"Makine'nin Durumu"_s, focus, true); };

@@ -1,7 +1,7 @@
 'use strict';
 // A region of the page shown as a modal dialog: titled, closable, its edit
 // focused and selected; closed from the server, shown again, closed by Escape;
-// the region stays one element of the page, hidden off-screen.
+// the region stays one element of the page, as last rendered, hidden off-screen.
 module.exports = async (page, t) => {
     await t.start(1024);
     const regionState = () => page.$eval('#BOLGE', (region) => ({
@@ -9,6 +9,7 @@ module.exports = async (page, t) => {
         left: region.style.left,
         inDialog: region.closest('.bootstrap-dialog') !== null,
         count: document.querySelectorAll('#BOLGE').length,
+        focusText: document.querySelector('#ODAK').value,
     }));
     let state = await regionState();
     t.check(state.visibility === 'hidden' && !state.inDialog, 'the region shows before it is opened');
@@ -36,5 +37,6 @@ module.exports = async (page, t) => {
         t.check(state.count === 1, `the page holds ${state.count} regions after closing by ${closeBy}`);
         t.check(state.visibility === 'hidden' && state.left === '-1000px' && !state.inDialog,
             `the region is not hidden off-screen after closing by ${closeBy}: ${JSON.stringify(state)}`);
+        t.check(state.focusText === 'kapandı', `the region kept an old rendering: ${JSON.stringify(state)}`);
     }
 };
