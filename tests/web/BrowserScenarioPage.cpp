@@ -45,11 +45,16 @@ BrowserScenarioPage::BrowserScenarioPage(NkWebSession &session, const QString &c
     };
 
     NkWebControl *edit = AddControl(NkWebControl::Kind::Edit, u"ALAN"_s);
-    edit->OnAsyncCommand = [result](const QMap<QString, QString> &params) {
+    // What came with a command: asynchronous, or with the whole page posted.
+    const auto shownParams = [](const QMap<QString, QString> &params) {
         QStringList shown;
         for (const QString &name : {u"acnt"_s, u"barcodescn"_s, u"checkeditems"_s, u"clickindex"_s})
             if (params.contains(name))
                 shown << name + u'=' + params.value(name);
-        result->SetText(shown.join(u' '));
+        return shown.join(u' ');
+    };
+    edit->OnAsyncCommand = [result, shownParams](const QMap<QString, QString> &params) { result->SetText(shownParams(params)); };
+    edit->OnClick = [result, shownParams](const QMap<QString, QString> &params) {
+        result->SetText(u"gönderildi "_s + shownParams(params));
     };
 }

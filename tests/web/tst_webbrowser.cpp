@@ -33,6 +33,7 @@ private Q_SLOTS:
         QTest::newRow("one dialog per message number") << u"message-number.js"_s << true;
         QTest::newRow("keep-alive every 30 s") << u"keep-alive.js"_s << true;
         QTest::newRow("turned screen") << u"orientation-report.js"_s << true;
+        QTest::newRow("select on click") << u"select-on-click.js"_s << true;
         QTest::newRow("barcode scanner's return") << u"barcode-fragment.js"_s << true;
         QTest::newRow("picture over the page") << u"popup-image.js"_s << true;
         QTest::newRow("time-out page") << u"time-out.js"_s << true;

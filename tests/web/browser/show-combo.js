@@ -1,7 +1,8 @@
 'use strict';
 // The list dialog: multiple choice opened without checked items takes the
 // edit's attribute, where "10" checks item 10 and not item 1; "Tamam" sends
-// the checked numbers. Single choice sends the clicked item's number.
+// the checked numbers. Single choice sends the clicked item's number, by a
+// callback or with the whole page posted.
 module.exports = async (page, t) => {
     await t.start(1024);
     const items = ['Sıfır', 'Bir', 'İki', 'Üç', 'Dört', 'Beş', 'Altı', 'Yedi', 'Sekiz', 'Dokuz', 'On', 'On bir'];
@@ -26,4 +27,10 @@ module.exports = async (page, t) => {
     await page.click('.bootstrap-dialog input[value="İki"]');
     await t.waitText('#SONUC', 'clickindex=1');
     await t.until(() => document.querySelector('.bootstrap-dialog') === null, 'the single-choice dialog closed');
+
+    // Choosing may post the whole page instead, with the page's token.
+    await page.evaluate(() => ShowCombo({ items: ['Bir', 'İki', 'Üç'], HTMLName: 'ALAN', submitselect: true }));
+    await t.until(() => document.querySelector('.bootstrap-dialog.in input[value="Üç"]') !== null, 'the posting dialog');
+    await Promise.all([page.waitForNavigation(), page.click('.bootstrap-dialog input[value="Üç"]')]);
+    await t.waitText('#SONUC', 'gönderildi clickindex=2');
 };
