@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
+#include "core/files/IniFile.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "web/OIIWLog.h"
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class NkIniFile;
 class TNkAdQuery;
 class TNkPelmarGenelCmp;
 
@@ -67,6 +68,8 @@ public:
 
     std::unique_ptr<TNkPelmarGenelCmp> NkGenelCmp;
     QMap<QString, QString> AyarListesi;
+    // The logged-in user's isemriayar.ini; opened by the log-in page, none before.
+    std::unique_ptr<NkIniFile> KullaniciAyarlari;
     QString OturumAciklamasi;
     bool KullaniciOnayli() const { return m_kullaniciOnayli; }
     // Turning true renews the session's id: an id known before the log-in is dead after it.
