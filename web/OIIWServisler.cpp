@@ -77,8 +77,8 @@ QString JSMetinDizgi(const QString &text)
     // text's own line breaks (CR LF, "^M") as breaks, its quotes without the
     // backslash; any other backslash stays the text's.
     QStringList lines;
-    for (const QString &piece : QString(text).replace(u"^M"_s, u"\r\n"_s).split(u"\r\n"_s))
-        lines << JSMetin(piece).replace(u"\\&quot;"_s, u"&quot;"_s);
+    for (const QString &line : QString(text).replace(u"^M"_s, u"\r\n"_s).split(u"\r\n"_s))
+        lines << JSMetin(line).replace(u"\\&quot;"_s, u"&quot;"_s);
     return JSDizgi(lines.join(u'\n'));
 }
 
