@@ -80,9 +80,17 @@ int main(int argc, char **argv)
     anaForm.GeriYuklemeSayfasi = [&anaForm] {
         nkGeriYuklemeSayfasiAc(*anaForm.GenelCmp, anaForm.YedekFormBaglantilari(), &anaForm);
     };
-    // The web application's server, started from the menu or at start-up with OI on.
+    // The web application's server, started from the menu or after the log-in with OI on.
     std::unique_ptr<TOIIWServerController> webController;
     std::unique_ptr<NkWebServer> webServer;
+    // What the web sessions copy of the main form: taken on the main thread.
+    const auto anaDurum = [&] {
+        const TNkGenelCmp &genel = *anaForm.GenelCmp;
+        return NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
+                              genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
+                              data.Sirket_DB->Connected(), anaForm.BetaEkiGetir(),
+                              data.Sirket_DB->DriverName(), data.Sirket_DB->Params()};
+    };
     anaForm.WebSunucusuBaslat = [&]() -> quint16 {
         nkOIIWSayfalariKaydet();
         webController = std::make_unique<TOIIWServerController>(
@@ -90,17 +98,16 @@ int main(int argc, char **argv)
             MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINKELIME));
         webController->SetVarsayilanYonetici(MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINKULLANICIADI),
                                              MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIADMINSIFRE));
-        const TNkGenelCmp &genel = *anaForm.GenelCmp;
-        webController->SetAnaDurum(NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
-                                                  genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
-                                                  data.Sirket_DB->Connected(), anaForm.BetaEkiGetir(),
-                                                  data.Sirket_DB->DriverName(), data.Sirket_DB->Params()});
+        webController->SetAnaDurum(anaDurum());
+        webController->LogEkle = [&anaForm](const QString &text) { anaForm.LogEkle(text, true); };
         webServer = std::make_unique<NkWebServer>(*webController, webController->Store(),
                                                   platform::programFolder() + QStringLiteral("wwwroot/"));
         return webServer->Listen(QHostAddress::Any, webController->Port()) ? webServer->Port() : quint16(0);
     };
-    if (MerkanIni::Flag(*anaForm.FSAyar, MerkanIni::OI))
-        anaForm.WebSunucusunualr1Click();
+    anaForm.GirisYapildi = [&] {
+        if (webController)
+            webController->SetAnaDurum(anaDurum());
+    };
     // Asked to end from outside: like the exit command.
     platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });
     anaForm.show();

@@ -196,6 +196,9 @@ public:
     // serves; installed by the web application's folder, the start does
     // nothing while it is absent.
     std::function<quint16()> WebSunucusuBaslat;
+    // Called after each log-in form that left the company connection up:
+    // the web server takes the main form's state again.
+    std::function<void()> GirisYapildi;
     // Opens an address in the desktop's browser.
     std::function<bool(const QString &)> AdresAc;
     bool WebSunucusuCalisiyor() const { return m_webPort != 0; }

@@ -180,6 +180,8 @@ void TAnaF::GirisFormunuGoster(bool programBasi)
     TK_PasswordF giris(*this, *TD_Genel::First(), this);
     giris.ProgramBasi = programBasi;
     giris.exec();
+    if (GirisYapildi && TD_Genel::First()->Sirket_DB->Connected())
+        GirisYapildi();
 }
 
 void TAnaF::YedeklemeAyarlari1Click(QAction *item)

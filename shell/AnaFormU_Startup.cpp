@@ -152,6 +152,8 @@ void TAnaF::GirisSonrasi()
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();
+    if (MerkanIni::Flag(*FSAyar, MerkanIni::OI))
+        WebSunucusunualr1Click();
 }
 
 // The rights editor is created hidden after each log-in so that the rights

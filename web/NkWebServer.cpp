@@ -174,7 +174,7 @@ bool NkWebServer::routePlain(const NkWebRequest &request, NkWebResponse &respons
         response.body = "Not Found";
         return true;
     }
-    if (request.path.startsWith(u"/Files/"_s)) {
+    if (request.path.startsWith(u"/Files/"_s, Qt::CaseInsensitive)) {
         const QString path = NkWebStaticFiles::FileFor(m_wwwroot, request.rawPath, request.path);
         QFile file(path);
         if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {

@@ -22,11 +22,12 @@ QString NkWebStaticFiles::FileFor(const QString &wwwroot, const QByteArray &rawP
     if (relative.split(u'/').contains(u".."_s))
         return {};
     for (const QString &folder : ServedFolders()) {
-        if (!relative.startsWith(folder) || relative.size() == folder.size())
+        // The pages write the folders in either case ("/files/images/icons/").
+        if (!relative.startsWith(folder, Qt::CaseInsensitive) || relative.size() == folder.size())
             continue;
         // The file itself and the folder both resolved, so no link leads out.
         const QString base = QFileInfo(wwwroot + folder).canonicalFilePath();
-        const QFileInfo file(wwwroot + relative);
+        const QFileInfo file(wwwroot + folder + relative.mid(folder.size()));
         const QString real = file.canonicalFilePath();
         if (base.isEmpty() || real.isEmpty() || !file.isFile() || !real.startsWith(base + u'/'))
             return {};

@@ -5,6 +5,7 @@
 #include "web/NkWebSession.h"
 #include "web/OIInitFormU.h"
 #include "web/OIIWLog.h"
+#include "web/OIIWSayfaResimleri.h"
 #include "web/OIIWServisler.h"
 
 #include <QDateTime>
@@ -24,6 +25,7 @@ TOIIWServerController::TOIIWServerController(const QString &programFolder, const
     TNkIWContentFiles files(m_store, true);
     TNkIWContentFiles::CerceveDosyalariniKaydet(m_store);
     m_store.Link(TNkIWContentFiles::IcerikDosyasiYolu(u"nkweb.js"_s));
+    SayfaResimleriniYaz(m_programFolder + u"wwwroot/"_s);
     instance = this;
 }
 
@@ -98,6 +100,15 @@ QString TOIIWServerController::VarsayilanYoneticiSifresi()
 {
     const QMutexLocker locker(&m_lock);
     return m_defaultAdminPassword;
+}
+
+void TOIIWServerController::DurumLogunaEkle(const QString &text)
+{
+    // Dropped with the controller when it ends before the line is handed over.
+    QMetaObject::invokeMethod(&m_ownThread, [this, text] {
+        if (LogEkle)
+            LogEkle(text);
+    }, Qt::QueuedConnection);
 }
 
 void TOIIWServerController::SetAnaDurum(const NkWebMainState &state)

@@ -5,6 +5,7 @@
 
 #include <QMap>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -44,6 +45,13 @@ public:
     void SetAnaDurum(const NkWebMainState &state);
     NkWebMainState AnaDurum();
 
+    // The main form's status log, with the time in front; set and called on
+    // the thread that made the controller.
+    std::function<void(const QString &)> LogEkle;
+    // From any thread: the line goes to `LogEkle` on the controller's thread,
+    // so no request thread touches the main window.
+    void DurumLogunaEkle(const QString &text);
+
     // NkWebApplication
     bool ExecuteRequest(const NkWebRequest &request, NkWebResponse &response) override;
     void AfterDispatch(const NkWebRequest &request, NkWebResponse &response) override;
@@ -67,4 +75,5 @@ private:
     QString m_defaultAdmin;
     QString m_defaultAdminPassword;
     NkWebMainState m_state;
+    QObject m_ownThread; // where the status-log lines are handed
 };

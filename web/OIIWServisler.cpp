@@ -71,9 +71,36 @@ QString JSDizgi(const QString &text)
     return QString::fromUtf8(array.mid(1, array.size() - 2)).replace(u"</"_s, u"<\\/"_s);
 }
 
+QString JSMetinDizgi(const QString &text)
+{
+    // JSMetin's HTML with its escapes as the script string reads them: the
+    // text's own line breaks (CR LF, "^M") as breaks, its quotes without the
+    // backslash; any other backslash stays the text's.
+    QStringList lines;
+    for (const QString &line : QString(text).replace(u"^M"_s, u"\r\n"_s).split(u"\r\n"_s))
+        lines << JSMetin(line).replace(u"\\&quot;"_s, u"&quot;"_s);
+    return JSDizgi(lines.join(u'\n'));
+}
+
 QString TekTirnakli(const QString &text)
 {
-    return u'\'' + QString(text).replace(u"'"_s, u"''"_s) + u'\'';
+    // Escaped, not doubled: a doubled apostrophe would end the script's string.
+    QString quoted = u"'"_s;
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': quoted += u"\\\\"_s; break;
+        case '\'': quoted += u"\\'"_s; break;
+        case '\n': quoted += u"\\n"_s; break;
+        case '\r': quoted += u"\\r"_s; break;
+        case '<': quoted += u"\\x3C"_s; break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
+                quoted += u"\\u%1"_s.arg(c.unicode(), 4, 16, u'0');
+            else
+                quoted += c;
+        }
+    }
+    return quoted + u'\'';
 }
 
 void MesajGoster(const QString &text)
@@ -82,10 +109,10 @@ void MesajGoster(const QString &text)
     auto *session = TOIIWUserSession::Current();
     if (!page || !session)
         return;
-    // JSMetin's HTML is kept; the whole is then a JSON string, so no text can leave it.
+    // JSMetin's HTML is kept, read as its script string reads it, then JSON-encoded: no text can leave it.
     page->AddScript(u"BootstrapDialog.show({ animate:false,   msjid: %1,  title: %2,   message: %3,   buttons: [{       id: \"btn-ok\",       label: %4,       cssClass: \"btn-primary\",       autospin: false,       action: function(dialogRef){           dialogRef.close();       }   }], onhidden: function(dialogRef){%5} }); "_s
                         .arg(session->MesajNo)
-                        .arg(JSDizgi(DilCevir(u"Bilgi"_s)), JSDizgi(JSMetin(text)), JSDizgi(DilCevir(u"Tamam"_s)),
+                        .arg(JSDizgi(DilCevir(u"Bilgi"_s)), JSMetinDizgi(text), JSDizgi(DilCevir(u"Tamam"_s)),
                              session->MesajKapanisScripti));
 }
 

@@ -23,7 +23,11 @@ struct THassasiyet
 QString JSMetin(const QString &text);
 // A script string literal: JSON-encoded, so nothing in it ends the string.
 QString JSDizgi(const QString &text);
-// A value inside single quotes, inner single quotes doubled.
+// JSMetin's text as the double-quoted script string holding it gives it to
+// the page (its backslash escapes read), JSON-encoded.
+QString JSMetinDizgi(const QString &text);
+// A single-quoted script string: apostrophes, backslashes, line breaks and
+// "<" escaped, so the script reads the text back as it was.
 QString TekTirnakli(const QString &text);
 
 void MesajGoster(const QString &text);

@@ -3,6 +3,7 @@
 #include "core/files/IniFile.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
+#include "core/files/IniFile.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "web/OIIWLog.h"
 
@@ -25,6 +26,37 @@ QMap<QString, QString> nkAyarDosyasiOku(const QString &path)
     return values;
 }
 
+namespace {
+
+// The company-year AYAR row's columns the pages read, declared so that they
+// take their kinds (and widen on a Unicode database) before the query opens.
+void ayarAlanlari(TNkAdQuery &query)
+{
+    struct Alan
+    {
+        const char16_t *name;
+        NkDataType type;
+    };
+    constexpr NkDataType S = NkDataType::String, I = NkDataType::SmallInt, F = NkDataType::Float;
+    static constexpr Alan alanlar[] = {
+        {u"BLKODU", NkDataType::LargeInt}, {u"CARI_OTO_NUMARA", I}, {u"PARA_BIRIMI", S}, {u"PARA_SIMGESI", S},
+        {u"PARA_HASSASIYETI", I}, {u"PARA_KUCUK_BIRIMI", S}, {u"PARA_KUCUK_SIMGE", S}, {u"PARA_ORAN", I},
+        {u"KUR_HASSIYETI", I}, {u"DOVIZ_KULLAN", I}, {u"DOVIZ_BIRIMI", S}, {u"DOVIZ_HASSASIYET", I},
+        {u"DOVIZ_ISLEMI_1", I}, {u"DOVIZ_ISLEMI_2", I}, {u"DOVIZ_ISLEMI_3", I}, {u"DOVIZ_ISLEMI_4", I},
+        {u"DOVIZ_KUR_DOWNLOAD", I}, {u"DOVIZ_KUR_EFEKTIF", I}, {u"STOK_FIYAT_HASSASIYETI", I},
+        {u"MIKTAR_HASSASIYETI", I}, {u"BIRIM2_HASSASIYETI", I}, {u"ASP_KDV_DURUMU", I}, {u"ASP_KDV_ORANI", F},
+        {u"ASP_STOK_BLOKE", I}, {u"FNANLZ_UYARI", I}, {u"FNANLZ_GUN_SAYISI", I}, {u"FNANLZ_LIMIT_1", F},
+        {u"FNANLZ_LIMIT_2", F}, {u"FNANLZ_DETAY", I}, {u"FNANLZ_OPS_KREDI", I}, {u"FNANLZ_CARIBK", I},
+        {u"FNANLZ_ROTATIF_ORAN", F}, {u"FNANLZ_TAHMINI_HESAP", F}, {u"FNANLZ_TAHMINI_BORC", F},
+        {u"FNANLZ_TAHMINI_ALACAK", F}, {u"FNANLZ_TAHMINI_GUN", I}, {u"FNANLZ_TAHMINI_RSTATIL", S},
+        {u"FNANLZ_ZMN_HESAP", I}, {u"FNANLZ_CS_PROTESTO", I},
+    };
+    for (const Alan &alan : alanlar)
+        query.CreateField(QString::fromUtf16(alan.name), alan.type);
+}
+
+} // namespace
+
 TOIIWUserSession::TOIIWUserSession(const NkWebMainState &state, const QString &programFolder)
     : Pelmar_DB(connection(u"Pelmar_DB"_s)), IKaynak_DB(connection(u"IKaynak_DB"_s)), Dosya_DB(connection(u"Dosya_DB"_s)),
       Dosya2_DB(connection(u"Dosya2_DB"_s)), Genel_Q(query(u"Genel_Q"_s, Pelmar_DB, {})),
@@ -37,6 +69,7 @@ TOIIWUserSession::TOIIWUserSession(const NkWebMainState &state, const QString &p
       AktifYil_Q(query(u"AktifYil_Q"_s, nullptr, u"SELECT * FROM SIRKET_YIL WHERE CALISMA_YILI=:PARAM1"_s)),
       NkGenelCmp(std::make_unique<TNkPelmarGenelCmp>()), m_programFolder(programFolder)
 {
+    ayarAlanlari(*Ayar_Q);
     NkGenelCmp->SetComponents(nullptr, nullptr, nullptr, nullptr, Pelmar_DB, nullptr, nullptr, false, nullptr, nullptr);
     GenelCmpAyarla(state);
     NkGenelCmp->FieldToUnicode(&Bilesenler, false);
@@ -127,12 +160,13 @@ QString TOIIWUserSession::AyarOku(const QString &name, const QString &defaultVal
     return value.isEmpty() ? defaultValue : value;
 }
 
-void TOIIWUserSession::HassasiyetleriAl(const QMap<QString, int> &precisions)
+void TOIIWUserSession::HassasiyetleriAl()
 {
-    ParaHassasiyeti = THassasiyet::Olustur(precisions.value(u"PARA_HASSASIYETI"_s));
-    DovizHassasiyeti = THassasiyet::Olustur(precisions.value(u"DOVIZ_HASSASIYET"_s));
-    KurHassasiyeti = THassasiyet::Olustur(precisions.value(u"KUR_HASSIYETI"_s));
-    StokFiyatHassasiyeti = THassasiyet::Olustur(precisions.value(u"STOK_FIYAT_HASSASIYETI"_s));
-    MiktarHassasiyeti = THassasiyet::Olustur(precisions.value(u"MIKTAR_HASSASIYETI"_s));
-    Birim2Hassasiyeti = THassasiyet::Olustur(precisions.value(u"BIRIM2_HASSASIYETI"_s));
+    const auto of = [this](const QString &column) { return THassasiyet::Olustur(Ayar_Q->FieldByName(column).AsInteger()); };
+    ParaHassasiyeti = of(u"PARA_HASSASIYETI"_s);
+    DovizHassasiyeti = of(u"DOVIZ_HASSASIYET"_s);
+    KurHassasiyeti = of(u"KUR_HASSIYETI"_s);
+    StokFiyatHassasiyeti = of(u"STOK_FIYAT_HASSASIYETI"_s);
+    MiktarHassasiyeti = of(u"MIKTAR_HASSASIYETI"_s);
+    Birim2Hassasiyeti = of(u"BIRIM2_HASSASIYETI"_s);
 }

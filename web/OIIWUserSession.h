@@ -54,6 +54,7 @@ public:
     TNkAdConnection *Dosya_DB;
     TNkAdConnection *Dosya2_DB;
     TNkAdQuery *Genel_Q;
+    // The company-year AYAR row: precision and currency settings, its 39 columns declared.
     TNkAdQuery *Ayar_Q;
     TNkAdQuery *ResimFiltreQuery;
     TNkAdQuery *ResimFiltreQuery2;
@@ -67,6 +68,8 @@ public:
 
     std::unique_ptr<TNkPelmarGenelCmp> NkGenelCmp;
     QMap<QString, QString> AyarListesi;
+    // The logged-in user's isemriayar.ini; opened by the log-in page, none before.
+    std::unique_ptr<NkIniFile> KullaniciAyarlari;
     QString OturumAciklamasi;
     bool KullaniciOnayli() const { return m_kullaniciOnayli; }
     // Turning true renews the session's id: an id known before the log-in is dead after it.
@@ -88,8 +91,6 @@ public:
     QString PersonelAdi;
     QString PersonelSoyadi;
     QString GirisSifreMetni;
-    // The user's isemriayar.ini, opened at log-in.
-    std::unique_ptr<NkIniFile> KullaniciAyarlari;
     THassasiyet ParaHassasiyeti, DovizHassasiyeti, KurHassasiyeti, StokFiyatHassasiyeti, MiktarHassasiyeti,
         Birim2Hassasiyeti;
 
@@ -97,8 +98,8 @@ public:
     void GenelCmpAyarla(const NkWebMainState &state);
     QString AyarOku(const QString &name, const QString &defaultValue, bool reload = false);
     void AyarYaz(const QString &name, const QString &value) { AyarListesi.insert(name, value); }
-    // The six formats from the company-year AYAR row's precision columns.
-    void HassasiyetleriAl(const QMap<QString, int> &precisions);
+    // The six formats from the precision columns of the open `Ayar_Q`.
+    void HassasiyetleriAl();
     const NkWebMainState &AnaDurum() const { return m_state; }
 
 private:

@@ -401,13 +401,8 @@ void TOIIW_LoginF::sirketeBaglan()
     }
     TNkAdQuery &ayar = *session.Ayar_Q;
     ayar.Close();
-    // The query's own fields name the columns when it has them; otherwise every column.
-    ayar.SetSQL(ayar.FieldCount() > 0 ? u"SELECT"_s + AlanListesi(ayar, u"AYAR"_s, QString()) + u"FROM AYAR"_s : u"SELECT * FROM AYAR"_s);
+    // The query's declared fields name the columns.
+    ayar.SetSQL(u"SELECT"_s + AlanListesi(ayar, u"AYAR"_s, QString()) + u"FROM AYAR"_s);
     ayar.Open();
-    QMap<QString, int> precisions;
-    for (const QString &name : {u"PARA_HASSASIYETI"_s, u"DOVIZ_HASSASIYET"_s, u"KUR_HASSIYETI"_s, u"STOK_FIYAT_HASSASIYETI"_s,
-                                u"MIKTAR_HASSASIYETI"_s, u"BIRIM2_HASSASIYETI"_s})
-        if (const NkField *field = ayar.FindField(name))
-            precisions.insert(name, field->AsInteger());
-    session.HassasiyetleriAl(precisions);
+    session.HassasiyetleriAl();
 }

@@ -192,6 +192,28 @@ private Q_SLOTS:
         data.Sirket_DB->Close();
     }
 
+    // With OI on the web server starts once the log-in has brought the company
+    // connection up, after the start-up's other steps.
+    void webServerStartsAfterTheLogInWithOI()
+    {
+        LoginFixture f;
+        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
+                       {MerkanIni::OI, u"True"_s}});
+        TD_Genel data;
+        TAnaF form;
+        QList<bool> startedConnected;
+        form.WebSunucusuBaslat = [&] {
+            startedConnected << data.Sirket_DB->Connected();
+            return quint16(8888);
+        };
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+        QCOMPARE(startedConnected, QList<bool>{true});
+        const QString memo = form.Form().DisplayMemo->toPlainText();
+        QVERIFY2(memo.indexOf(u"Server başlatıldı..."_s) < memo.indexOf(u"Web servisi başlatıldı..."_s), qPrintable(memo));
+        data.Sirket_DB->Close();
+    }
+
     // A password the server rejects: its message, the form stays, nothing is
     // created or saved; a remembered one is not tried again by itself.
     void rejectedPasswordShowsTheMessage_data()

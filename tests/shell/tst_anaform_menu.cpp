@@ -218,6 +218,44 @@ private Q_SLOTS:
         QVERIFY(!form.LoginFormOpen());
     }
 
+    // After each log-in that leaves the company connected the web server is
+    // told (it takes the main form's state again); an abandoned one tells nothing.
+    void logInTellsTheWebServer_data()
+    {
+        QTest::addColumn<bool>("connects");
+        QTest::addColumn<int>("told");
+        QTest::newRow("logged in") << true << 1;
+        QTest::newRow("abandoned") << false << 0;
+    }
+    void logInTellsTheWebServer()
+    {
+        QFETCH(bool, connects);
+        QFETCH(int, told);
+        REQUIRE_TEST_DATABASE();
+        StartupFixture f;
+        CompanyDatabase company;
+        company.create();
+        TD_Genel data;
+        TAnaF form;
+        setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        int seen = 0;
+        form.GirisYapildi = [&] {
+            ++seen;
+            QVERIFY(data.Sirket_DB->Connected());
+        };
+        ModalRecorder recorder([&](QWidget *modal) {
+            if (connects)
+                data.Sirket_DB->Open();
+            closeLogin(modal);
+        });
+        form.Form().OturumuKapat->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
+        QCOMPARE(seen, told);
+        data.Sirket_DB->Close();
+    }
+
     void dataExchangeAlwaysEndsAtTheLogin()
     {
         StartupFixture f;

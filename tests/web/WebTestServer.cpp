@@ -4,12 +4,16 @@
 #include "web/NkWebPage.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
+#include "core/genel/NkPelmarGenelCmp.h"
 #include "web/OIIWHatirlananGiris.h"
 #include "web/OIIWSayfalar.h"
+#include "web/OIIWServisler.h"
 #include "web/OIIWUserSession.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -65,6 +69,20 @@ public:
             company->SetText(query.FieldByName(u"SIRKETKODU"_s).AsString());
         });
         RegisterCallback(u"Onayla"_s, [](const QMap<QString, QString> &) { TOIIWUserSession::Current()->SetKullaniciOnayli(true); });
+        // A region centred in the viewport: the label shows its left and top.
+        NkWebControl *region = AddControl(NkWebControl::Kind::Region, u"ORTA"_s);
+        region->SetBounds(-1000, -1000, 300, 100);
+        RegisterCallback(u"Ortala"_s, [region, company](const QMap<QString, QString> &params) {
+            BolgeOrtala(*region, params.contains(u"dikey"_s));
+            company->SetText(u"%1 %2"_s.arg(region->Left()).arg(region->Top()));
+        });
+        // What the session took of the main form when it began.
+        RegisterCallback(u"AnaKullanici"_s, [company](const QMap<QString, QString> &) {
+            company->SetText(TOIIWUserSession::Current()->NkGenelCmp->DBUserName);
+        });
+        RegisterCallback(u"DurumLogu"_s, [](const QMap<QString, QString> &params) {
+            TOIIWServerController::Instance()->DurumLogunaEkle(params.value(u"satir"_s));
+        });
         RegisterCallback(u"Hata"_s, [company](const QMap<QString, QString> &) {
             company->SetText(u"yarım"_s);
             throw NkError(u"bozuk"_s);
@@ -90,7 +108,7 @@ WebTestServer::WebTestServer(const QByteArray &ayarIni, const QString &adminWord
         nkWebSayfaKaydet(name, [name](NkWebSession &session) { return std::make_unique<NamedPage>(session, name); });
     m_controller = std::make_unique<TOIIWServerController>(Folder(), u"0"_s, adminWord);
     m_server = std::make_unique<NkWebServer>(*m_controller, m_controller->Store(), Folder() + u"wwwroot/"_s);
-    m_server->Now = [this] { return m_clockMs; };
+    m_server->Now = [this] { return m_clockMs.load(); };
     m_server->Listen(QHostAddress::LocalHost, 0);
 }
 
@@ -109,21 +127,53 @@ HttpReply WebTestServer::Get(const QByteArray &target, const QByteArray &cookie,
     return httpExchange(Port(), raw + "\r\n", 1).replies.value(0);
 }
 
-HttpReply WebTestServer::Post(const QByteArray &target, const QByteArray &body, const QByteArray &cookie, const QByteArray &extra)
+namespace {
+
+QByteArray postRequest(const QByteArray &target, const QByteArray &body, const QByteArray &cookie, const QByteArray &extra)
 {
     QByteArray raw = "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
                      "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + extra;
     if (!cookie.isEmpty())
         raw += "Cookie: " + cookie + "\r\n";
-    return httpExchange(Port(), raw + "\r\n" + body, 1).replies.value(0);
+    return raw + "\r\n" + body;
 }
 
-HttpReply WebTestServer::Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)
+QByteArray callRequest(const WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)
 {
     QByteArray extra = browser.token.isEmpty() ? QByteArray() : "X-NkWeb-Token: " + browser.token + "\r\n";
     if (!browser.userAgent.isEmpty())
         extra += "User-Agent: " + browser.userAgent + "\r\n";
-    return Post("/$/callback", "nkweb_callback=" + callback + params, browser.CookieHeader(), extra);
+    return postRequest("/$/callback", "nkweb_callback=" + callback + params, browser.CookieHeader(), extra);
+}
+
+} // namespace
+
+HttpReply WebTestServer::Post(const QByteArray &target, const QByteArray &body, const QByteArray &cookie, const QByteArray &extra)
+{
+    return httpExchange(Port(), postRequest(target, body, cookie, extra), 1).replies.value(0);
+}
+
+HttpReply WebTestServer::Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)
+{
+    return httpExchange(Port(), callRequest(browser, callback, params), 1).replies.value(0);
+}
+
+QList<HttpReply> WebTestServer::CallAtOnce(const std::vector<WebTestBrowser> &browsers, const QByteArray &callback,
+                                           const std::function<QByteArray(int)> &params)
+{
+    QList<HttpReply> replies(qsizetype(browsers.size()));
+    std::vector<std::unique_ptr<QThread>> callers;
+    for (size_t i = 0; i < browsers.size(); ++i) {
+        const QByteArray raw = callRequest(browsers[i], callback, params(int(i)));
+        callers.emplace_back(QThread::create([this, raw, &replies, i] { replies[qsizetype(i)] = httpExchange(Port(), raw, 1).replies.value(0); }));
+    }
+    for (const auto &caller : callers)
+        caller->start();
+    for (const auto &caller : callers)
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(caller->isFinished(), 120'000); }();
+    for (const auto &caller : callers)
+        caller->wait();
+    return replies;
 }
 
 HttpReply WebTestServer::Open(WebTestBrowser &browser, const QByteArray &startQuery, int viewportWidth)

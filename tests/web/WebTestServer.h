@@ -5,6 +5,9 @@
 
 #include <QMap>
 #include <QTemporaryDir>
+#include <atomic>
+#include <functional>
+#include <vector>
 #include <memory>
 
 // A web server of the application on a loopback port, in a program folder
@@ -21,7 +24,7 @@ public:
     NkWebServer &Server() { return *m_server; }
     TOIIWServerController &Controller() { return *m_controller; }
     QString Folder() const { return m_folder.path() + u'/'; }
-    // Moves the sessions' clock on.
+    // Moves the sessions' clock on (also from a page's handler).
     void Advance(qint64 ms) { m_clockMs += ms; }
 
     HttpReply Get(const QByteArray &target, const QByteArray &cookie = {}, const QByteArray &extra = {});
@@ -29,6 +32,10 @@ public:
 
     // Runs a page callback with the browser's cookie and token.
     HttpReply Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params = {});
+    // The callback for every browser at the same time, each call on a thread
+    // of its own; the answers by browser.
+    QList<HttpReply> CallAtOnce(const std::vector<WebTestBrowser> &browsers, const QByteArray &callback,
+                                const std::function<QByteArray(int)> &params);
     // Starts a session and lets its first page, told the browser's width, open
     // the next; the next page's answer.
     HttpReply Open(WebTestBrowser &browser, const QByteArray &startQuery = {}, int viewportWidth = 1024);
@@ -36,7 +43,7 @@ public:
 private:
     QTemporaryDir m_folder;
     QByteArray m_savedFolder;
-    qint64 m_clockMs = 0;
+    std::atomic<qint64> m_clockMs{0};
     std::unique_ptr<TOIIWServerController> m_controller;
     std::unique_ptr<NkWebServer> m_server;
 };

@@ -1,10 +1,12 @@
 #include "tests/support/TestMain.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/web/BrowserScenario.h"
+#include "tests/web/BrowserScenarioPage.h"
 #include "tests/web/ControlsTestPage.h"
 #include "tests/web/LoginTestData.h"
 #include "tests/web/WebTestServer.h"
 #include "web/OIIWSayfaKayitlari.h"
+#include "web/OIIWSayfalar.h"
 
 #include <QTest>
 #include <optional>
@@ -33,6 +35,17 @@ private Q_SLOTS:
         QTest::newRow("dialog and header") << u"dialog-header.js"_s << u"controls"_s;
         QTest::newRow("administrator pages") << u"admin-pages.js"_s << u"real"_s;
         QTest::newRow("log-in page") << u"login-page.js"_s << u"company"_s;
+        QTest::newRow("first page at 600 and 1024 px") << u"init-form-widths.js"_s << u"scenario"_s;
+        QTest::newRow("region as a modal dialog") << u"modal-region.js"_s << u"scenario"_s;
+        QTest::newRow("list dialog") << u"show-combo.js"_s << u"scenario"_s;
+        QTest::newRow("dialog closed without a button") << u"none-action-close.js"_s << u"scenario"_s;
+        QTest::newRow("one dialog per message number") << u"message-number.js"_s << u"scenario"_s;
+        QTest::newRow("keep-alive every 30 s") << u"keep-alive.js"_s << u"scenario"_s;
+        QTest::newRow("turned screen") << u"orientation-report.js"_s << u"scenario"_s;
+        QTest::newRow("select on click") << u"select-on-click.js"_s << u"scenario"_s;
+        QTest::newRow("barcode scanner's return") << u"barcode-fragment.js"_s << u"scenario"_s;
+        QTest::newRow("picture over the page") << u"popup-image.js"_s << u"scenario"_s;
+        QTest::newRow("time-out page") << u"time-out.js"_s << u"scenario"_s;
     }
     void scenario()
     {
@@ -53,6 +66,12 @@ private Q_SLOTS:
         if (pages == u"real"_s) {
             nkOIIWSayfalariKaydet();
             web.Controller().SetVarsayilanYonetici(u"admin"_s, NkText::Md5Metni(u"sifre"_s));
+        }
+        if (pages == u"scenario"_s) {
+            const QString name = TOIIWServerController::LoginPage;
+            nkWebSayfaKaydet(name, [&web, name](NkWebSession &session) {
+                return std::make_unique<BrowserScenarioPage>(session, name, [&web] { web.Advance(24 * 3'600'000LL); });
+            });
         }
         const BrowserScenarioResult result = nkRunBrowserScenario(file, web.Port());
         if (!result.passed)

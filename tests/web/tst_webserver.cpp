@@ -1,10 +1,13 @@
 #include "tests/support/TestMain.h"
 #include "tests/web/WebTestServer.h"
 #include "web/NkIWInit.h"
+#include "web/OIIWSayfaResimleri.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -148,6 +151,8 @@ private Q_SLOTS:
         QTest::newRow("files NUL") << QByteArray("/Files/images/a.png%00");
         QTest::newRow("files link out") << QByteArray("/Files/images/out.png");
         QTest::newRow("files other folder") << QByteArray("/Files/UserIni/a.png");
+        QTest::newRow("lower-case files dot dot") << QByteArray("/files/images/../../ayar.ini");
+        QTest::newRow("upper-case other folder") << QByteArray("/FILES/USERINI/a.png");
         QTest::newRow("program folder") << QByteArray("/ayar.ini");
     }
     void traversalFindsNothing()
@@ -177,6 +182,47 @@ private Q_SLOTS:
             QCOMPARE(reply.body, folder.toUtf8());
             QCOMPARE(headerOf(reply, "Content-Type"), QByteArray("image/png"));
         }
+    }
+
+    // The pages' pictures come into wwwroot when the server starts, each only
+    // when missing; they are served also under the lower-case folder name.
+    void pagesPicturesAreWrittenWhenMissing()
+    {
+        QTemporaryDir empty;
+        const QStringList icons{u"15.png"_s, u"276.png"_s, u"356.png"_s, u"584.ico"_s, u"baslat.png"_s, u"baslat32.png"_s,
+                                u"bekelem32.png"_s, u"bekleme.png"_s, u"bitir.png"_s, u"cikis.png"_s, u"document.png"_s,
+                                u"durdur.png"_s, u"hammade.png"_s, u"incele.png"_s, u"islem.png"_s, u"miktar.png"_s,
+                                u"personel_ata.png"_s, u"puzzle.png"_s, u"resim.png"_s, u"tresim.png"_s};
+        QStringList expected{u"Files/images/no_photo.png"_s};
+        for (const QString &icon : icons)
+            expected << u"Files/images/icons/"_s + icon;
+        expected.sort();
+        QCOMPARE(SayfaResimleriniYaz(empty.path() + u"/wwwroot/"_s), expected);
+        QCOMPARE(SayfaResimleriniYaz(empty.path() + u"/wwwroot/"_s), QStringList());
+
+        WebTestServer web;
+        const QString wwwroot = web.Folder() + u"wwwroot/"_s;
+        for (const QString &picture : expected) {
+            QFile resource(u":/nkwwwroot/"_s + picture);
+            QVERIFY(resource.open(QIODevice::ReadOnly));
+            QFile written(wwwroot + picture);
+            QVERIFY2(written.open(QIODevice::ReadOnly), qPrintable(picture));
+            QCOMPARE(written.readAll(), resource.readAll());
+        }
+        const HttpReply icon = web.Get("/files/images/icons/baslat.png");
+        QCOMPARE(icon.status, 200);
+        QCOMPARE(headerOf(icon, "Content-Type"), QByteArray("image/png"));
+        QVERIFY(QImage::fromData(icon.body).width() == 24);
+        QCOMPARE(web.Get("/Files/images/no_photo.png").status, 200);
+
+        // The user's own picture stays; a deleted one comes back.
+        QFile own(wwwroot + u"Files/images/icons/baslat.png"_s);
+        QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        own.write("kendi");
+        own.close();
+        QVERIFY(QFile::remove(wwwroot + u"Files/images/no_photo.png"_s));
+        QCOMPARE(SayfaResimleriniYaz(wwwroot), QStringList{u"Files/images/no_photo.png"_s});
+        QCOMPARE(web.Get("/files/images/icons/baslat.png").body, QByteArray("kendi"));
     }
 };
 

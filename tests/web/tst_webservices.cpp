@@ -119,10 +119,31 @@ private Q_SLOTS:
         QCOMPARE(JSMetin(text), safe);
     }
 
+    void scriptStringsCannotBeLeft_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("messageJson");
+        QTest::addColumn<QString>("singleQuoted");
+        QTest::newRow("quote and script end") << u"a\"</script>"_s << u"\"a\\\"<\\/script>\""_s
+                                              << u"\"a&quot;&lt;/script&gt;\""_s << u"'a\"\\x3C/script>'"_s;
+        QTest::newRow("apostrophe") << u"Ali'nin"_s << u"\"Ali'nin\""_s << u"\"Ali&#39;nin\""_s << u"'Ali\\'nin'"_s;
+        QTest::newRow("line breaks") << u"a\r\nb^Mc\nd"_s << u"\"a\\r\\nb^Mc\\nd\""_s << u"\"a\\nb\\nc<br>d\""_s
+                                     << u"'a\\r\\nb^Mc\\nd'"_s;
+        QTest::newRow("backslash before a quote") << u"\\\""_s << u"\"\\\\\\\"\""_s << u"\"\\\\&quot;\""_s << u"'\\\\\"'"_s;
+        QTest::newRow("backslash") << u"c:\\x"_s << u"\"c:\\\\x\""_s << u"\"c:\\\\x\""_s << u"'c:\\\\x'"_s;
+    }
+    // Whatever the text, it stays inside its string: JSON-encoded, the message
+    // as the page shows it, single-quoted.
     void scriptStringsCannotBeLeft()
     {
-        QCOMPARE(JSDizgi(u"a\"</script>"_s), u"\"a\\\"<\\/script>\""_s);
-        QCOMPARE(TekTirnakli(u"Ali'nin"_s), u"'Ali''nin'"_s);
+        QFETCH(QString, text);
+        QFETCH(QString, json);
+        QFETCH(QString, messageJson);
+        QFETCH(QString, singleQuoted);
+        QCOMPARE(JSDizgi(text), json);
+        QCOMPARE(JSMetinDizgi(text), messageJson);
+        QCOMPARE(TekTirnakli(text), singleQuoted);
     }
 
     void pictureFromStoredBlob()

@@ -2,11 +2,16 @@
 #include "tests/support/TestMain.h"
 #include "tests/web/WebTestServer.h"
 
+#include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
+#include "web/OIIWUserSession.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(NkDataType)
 
 namespace {
 
@@ -19,6 +24,20 @@ qint64 otherAttachments(TNkAdConnection &connection)
     return connection.ReadInteger(u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
                                   "AND MON$REMOTE_PROTOCOL IS NOT NULL"_s).value_or(-1);
 }
+
+// The company-year AYAR table with the columns the pages read, and one more.
+const char16_t *const AyarTablosu =
+    u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, CARI_OTO_NUMARA SMALLINT, PARA_BIRIMI VARCHAR(20), "
+    u"PARA_SIMGESI VARCHAR(5), PARA_HASSASIYETI SMALLINT, PARA_KUCUK_BIRIMI VARCHAR(20), PARA_KUCUK_SIMGE VARCHAR(5), "
+    u"PARA_ORAN SMALLINT, KUR_HASSIYETI SMALLINT, DOVIZ_KULLAN SMALLINT, DOVIZ_BIRIMI VARCHAR(5), "
+    u"DOVIZ_HASSASIYET SMALLINT, DOVIZ_ISLEMI_1 SMALLINT, DOVIZ_ISLEMI_2 SMALLINT, DOVIZ_ISLEMI_3 SMALLINT, "
+    u"DOVIZ_ISLEMI_4 SMALLINT, DOVIZ_KUR_DOWNLOAD SMALLINT, DOVIZ_KUR_EFEKTIF SMALLINT, STOK_FIYAT_HASSASIYETI SMALLINT, "
+    u"MIKTAR_HASSASIYETI SMALLINT, BIRIM2_HASSASIYETI SMALLINT, ASP_KDV_DURUMU SMALLINT, ASP_KDV_ORANI DOUBLE PRECISION, "
+    u"ASP_STOK_BLOKE SMALLINT, FNANLZ_UYARI SMALLINT, FNANLZ_GUN_SAYISI SMALLINT, FNANLZ_LIMIT_1 DOUBLE PRECISION, "
+    u"FNANLZ_LIMIT_2 DOUBLE PRECISION, FNANLZ_DETAY SMALLINT, FNANLZ_OPS_KREDI SMALLINT, FNANLZ_CARIBK SMALLINT, "
+    u"FNANLZ_ROTATIF_ORAN DOUBLE PRECISION, FNANLZ_TAHMINI_HESAP DOUBLE PRECISION, FNANLZ_TAHMINI_BORC DOUBLE PRECISION, "
+    u"FNANLZ_TAHMINI_ALACAK DOUBLE PRECISION, FNANLZ_TAHMINI_GUN SMALLINT, FNANLZ_TAHMINI_RSTATIL VARCHAR(20), "
+    u"FNANLZ_ZMN_HESAP SMALLINT, FNANLZ_CS_PROTESTO SMALLINT, GENEL_BLOB BLOB SUB_TYPE TEXT)";
 
 } // namespace
 
@@ -60,6 +79,86 @@ private Q_SLOTS:
         web.Advance(Hour);
         web.Server().DropExpired();
         QTRY_COMPARE(otherAttachments(*main), 0);
+    }
+
+    // Ayar_Q keeps its declared fields whatever else the row has; the six
+    // formats come from it; text fields widen on a Unicode database.
+    void companyYearSettingsGiveTheSixFormats_data()
+    {
+        QTest::addColumn<bool>("unicode");
+        QTest::addColumn<NkDataType>("textKind");
+        QTest::newRow("ANSI") << false << NkDataType::String;
+        QTest::newRow("Unicode") << true << NkDataType::WideString;
+    }
+    void companyYearSettingsGiveTheSixFormats()
+    {
+        QFETCH(bool, unicode);
+        QFETCH(NkDataType, textKind);
+        REQUIRE_TEST_DATABASE();
+        TestDatabase db;
+        db.create();
+        const std::unique_ptr<TNkAdConnection> main = db.connection();
+        main->Open();
+        main->ExecuteDirect(QString::fromUtf16(AyarTablosu));
+        main->ExecuteDirect(u"INSERT INTO AYAR (BLKODU, PARA_BIRIMI, PARA_HASSASIYETI, DOVIZ_HASSASIYET, KUR_HASSIYETI, "
+                            "STOK_FIYAT_HASSASIYETI, MIKTAR_HASSASIYETI, BIRIM2_HASSASIYETI, ASP_KDV_ORANI) "
+                            "VALUES (1, 'TL', 2, 4, 6, 3, 0, 12, 18.5)"_s);
+        main->Commit();
+
+        QTemporaryDir folder;
+        NkWebMainState state;
+        state.DBIsUnicode = unicode;
+        TOIIWUserSession session(state, folder.path() + u'/');
+        TNkAdQuery &ayar = *session.Ayar_Q;
+        QCOMPARE(ayar.FieldCount(), 39);
+        QCOMPARE(ayar.Fields(0)->FieldName(), u"BLKODU"_s);
+        QCOMPARE(ayar.Fields(38)->FieldName(), u"FNANLZ_CS_PROTESTO"_s);
+        QVERIFY(!ayar.FindField(u"GENEL_BLOB"_s));
+        session.Pelmar_DB->SetDriverName(main->DriverName());
+        session.Pelmar_DB->Params() = main->Params();
+        session.Pelmar_DB->Open();
+        ayar.Open();
+        QCOMPARE(ayar.FieldCount(), 39);
+        QCOMPARE(ayar.FieldByName(u"BLKODU"_s).DataType(), NkDataType::LargeInt);
+        QCOMPARE(ayar.FieldByName(u"PARA_BIRIMI"_s).DataType(), textKind);
+        QCOMPARE(ayar.FieldByName(u"FNANLZ_TAHMINI_RSTATIL"_s).DataType(), textKind);
+        QCOMPARE(ayar.FieldByName(u"FNANLZ_TAHMINI_ALACAK"_s).DataType(), NkDataType::Float);
+        QCOMPARE(ayar.FieldByName(u"PARA_BIRIMI"_s).AsString(), u"TL"_s);
+        QCOMPARE(ayar.FieldByName(u"ASP_KDV_ORANI"_s).AsFloat(), 18.5);
+
+        session.HassasiyetleriAl();
+        QCOMPARE(session.ParaHassasiyeti.GosterimFormati, u",0.00;-,0.00"_s);
+        QCOMPARE(session.DovizHassasiyeti.DuzenlemeFormati, u"0.0000;-0.0000"_s);
+        QCOMPARE(session.KurHassasiyeti.Ondalik, short(6));
+        QCOMPARE(session.StokFiyatHassasiyeti.Ondalik, short(3));
+        QCOMPARE(session.MiktarHassasiyeti.GosterimFormati, u",0.;-,0."_s);
+        QCOMPARE(session.Birim2Hassasiyeti.DuzenlemeFormati, u"0.0000000000;-0.0000000000"_s);
+        ayar.Close();
+        session.Pelmar_DB->Close();
+    }
+
+    // A row without one of the declared columns cannot be opened.
+    void companyYearSettingsNeedEveryColumn()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase db;
+        db.create();
+        const std::unique_ptr<TNkAdConnection> main = db.connection();
+        main->Open();
+        main->ExecuteDirect(u"CREATE TABLE AYAR (BLKODU BIGINT, PARA_HASSASIYETI SMALLINT)"_s);
+        main->Commit();
+        QTemporaryDir folder;
+        TOIIWUserSession session(NkWebMainState{}, folder.path() + u'/');
+        session.Pelmar_DB->SetDriverName(main->DriverName());
+        session.Pelmar_DB->Params() = main->Params();
+        session.Pelmar_DB->Open();
+        try {
+            session.Ayar_Q->Open();
+            QFAIL("opened without its columns");
+        } catch (const NkError &error) {
+            QVERIFY2(error.message().contains(u"Ayar_Q: Field 'CARI_OTO_NUMARA' not found"_s), qPrintable(error.message()));
+        }
+        session.Pelmar_DB->Close();
     }
 
     void withoutTheMainConnectionTheLogInQueriesFail()

@@ -2,6 +2,7 @@
 #include "tests/web/WebTestServer.h"
 
 #include <QTest>
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -105,17 +106,80 @@ private Q_SLOTS:
         QVERIFY(web.Get("/$/page", browser.CookieHeader()).body.contains("TOIIW_LoginF</span>"));
     }
 
+    // The main form's state is handed over after each desktop log-in: sessions
+    // begun afterwards take the new one, a running session keeps its own.
+    void sessionsTakeTheMainStateOfTheirStart()
+    {
+        WebTestServer web;
+        NkWebMainState state;
+        state.DBUserName = u"ILK"_s;
+        web.Controller().SetAnaDurum(state);
+        WebTestBrowser before;
+        web.Open(before);
+        state.DBUserName = u"SONRAKI"_s;
+        web.Controller().SetAnaDurum(state);
+        WebTestBrowser after;
+        web.Open(after);
+        QCOMPARE(shownCompany(web.Call(before, "AnaKullanici")), QByteArray("ILK"));
+        QCOMPARE(shownCompany(web.Call(after, "AnaKullanici")), QByteArray("SONRAKI"));
+    }
+
+    // A page's status-log line reaches the main form's log on the main
+    // thread, after the request that wrote it, in order.
+    void statusLogLinesGoToTheMainThread()
+    {
+        WebTestServer web;
+        QStringList lines;
+        QList<QThread *> threads;
+        web.Controller().LogEkle = [&](const QString &text) {
+            lines << text;
+            threads << QThread::currentThread();
+        };
+        WebTestBrowser browser;
+        web.Open(browser);
+        QCOMPARE(web.Call(browser, "DurumLogu", "&satir=Web+Servisi+Yeni+Ba%C4%9Flant%C4%B1+%3A+127.0.0.1").status, 200);
+        QCOMPARE(web.Call(browser, "DurumLogu", "&satir=ikinci").status, 200);
+        QTRY_COMPARE(lines, (QStringList{u"Web Servisi Yeni Bağlantı : 127.0.0.1"_s, u"ikinci"_s}));
+        QCOMPARE(threads, (QList<QThread *>{QThread::currentThread(), QThread::currentThread()}));
+    }
+
+    // A region is centred in the viewport the first page measured; before
+    // that, in the page size the browser sent with the call, both ways;
+    // halves are cut toward zero.
+    void regionIsCentred_data()
+    {
+        QTest::addColumn<int>("viewportWidth");
+        QTest::addColumn<QByteArray>("params");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("measured") << 1024 << QByteArray("&dikey=1&PAGEWIDTH=800&PAGEHEIGHT=600") << QByteArray("362 300");
+        QTest::newRow("measured, across only") << 1024 << QByteArray("&PAGEWIDTH=800&PAGEHEIGHT=600") << QByteArray("362 -1000");
+        QTest::newRow("not measured") << -1 << QByteArray("&dikey=1&PAGEWIDTH=801&PAGEHEIGHT=600") << QByteArray("250 250");
+        QTest::newRow("narrower than the region") << -1 << QByteArray("&dikey=1&PAGEWIDTH=201&PAGEHEIGHT=99") << QByteArray("-49 0");
+    }
+    void regionIsCentred()
+    {
+        QFETCH(int, viewportWidth);
+        QFETCH(QByteArray, params);
+        QFETCH(QByteArray, shown);
+        WebTestServer web;
+        WebTestBrowser browser;
+        web.Open(browser, {}, viewportWidth);
+        QCOMPARE(shownCompany(web.Call(browser, "Ortala", params)), shown);
+    }
+
     void sessionsKeepTheirOwnCompany()
     {
         WebTestServer web;
         constexpr int Count = 50;
         std::vector<WebTestBrowser> browsers(Count);
-        for (int i = 0; i < Count; ++i) {
-            web.Open(browsers[i]);
-            QCOMPARE(web.Call(browsers[i], "SirketYaz", "&kod=S" + QByteArray::number(i)).status, 200);
-        }
+        for (WebTestBrowser &browser : browsers)
+            web.Open(browser);
+        // All at once: each writes its company, then each reads its own.
+        for (const HttpReply &written : web.CallAtOnce(browsers, "SirketYaz", [](int i) { return "&kod=S" + QByteArray::number(i); }))
+            QCOMPARE(written.status, 200);
+        const QList<HttpReply> read = web.CallAtOnce(browsers, "SirketOku", [](int) { return QByteArray(); });
         for (int i = 0; i < Count; ++i)
-            QVERIFY(web.Call(browsers[i], "SirketOku").body.contains("[S" + QByteArray::number(i) + "]"));
+            QVERIFY2(read[i].body.contains("[S" + QByteArray::number(i) + "]"), read[i].body.constData());
     }
 };
 

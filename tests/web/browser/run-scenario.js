@@ -33,6 +33,30 @@ function helpers(page, base, shots, pageErrors) {
                 throw new Error(`${selector} should show "${text}", shows "${shown}" at ${page.url()}: ${error.message}`);
             }
         },
+        // A new session: no cookies, the viewport's width, the first page
+        // moved on to the log-in page (the scenario page in most rows).
+        async start(width) {
+            const cookies = await page.cookies(base);
+            if (cookies.length > 0)
+                await page.deleteCookie(...cookies);
+            await page.setViewport({ width, height: 700 });
+            await page.goto(base + '/$/start');
+            await this.waitText('#CLASSNAME', 'TOIIW_LoginF');
+        },
+        // Runs a callback of the page and waits for its answer to be applied.
+        async callback(name, params = '') {
+            await page.evaluate((n, p) => new Promise((done, failed) => {
+                executeAjaxEvent(p, null, n, false, done, false).fail((xhr) => failed(new Error(n + ' answered ' + xhr.status)));
+            }), name, params);
+        },
+        // Waits until the page's condition holds; says what was waited for on failure.
+        async until(condition, what, ...args) {
+            try {
+                await page.waitForFunction(condition, {}, ...args);
+            } catch (error) {
+                throw new Error(`waited in vain for ${what} at ${page.url()}: ${error.message}`);
+            }
+        },
         async screenshot(name) {
             fs.mkdirSync(shots, { recursive: true });
             await page.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });

@@ -10,8 +10,11 @@ function ShowModalRegion(options) {
         message: region,
         buttons: [],
         onhide: function () {
-            region.appendTo(document.documentElement);
-            region.css({ visibility: 'hidden', left: '-1000px' });
+            // The element by its id: an answer may have rendered the region
+            // again while the dialog was open.
+            var current = $('#' + options.htmlname);
+            current.appendTo(document.documentElement);
+            current.css({ visibility: 'hidden', left: '-1000px' });
         },
         onhidden: function (dialogRef) {
             if (typeof options.onhidden === 'function')
