@@ -1,5 +1,6 @@
 // The franchise export's forms and the head office's replies.
 #include "gateway/NkFranchiseSunucu.h"
+#include "gateway/TKPGenel.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -74,6 +75,29 @@ private Q_SLOTS:
         QFETCH(QString, reply);
         QFETCH(QString, log);
         QCOMPARE(NkFranchiseSunucu::GonderimCevabi(reply), log);
+    }
+
+    void dateLiterals_data()
+    {
+        QTest::addColumn<int>("engine");
+        QTest::addColumn<bool>("quote");
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("literal");
+        QTest::newRow("Firebird, quoted") << int(dbtFirebird) << true << QDateTime(QDate(2024, 2, 15), QTime(0, 0))
+                                          << u"'15.Feb.2024 0.0.0'"_s;
+        QTest::newRow("SQL Server") << int(dbtSQLServer) << false << QDateTime(QDate(2024, 1, 5), QTime(13, 4, 5))
+                                    << u"5.Jan.2024 13:4:5"_s;
+        QTest::newRow("no date") << int(dbtFirebird) << true << QDateTime() << u"NULL"_s;
+        QTest::newRow("the zero date") << int(dbtFirebird) << true << QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+                                       << u"NULL"_s;
+    }
+    void dateLiterals()
+    {
+        QFETCH(int, engine);
+        QFETCH(bool, quote);
+        QFETCH(QDateTime, value);
+        QFETCH(QString, literal);
+        QCOMPARE(TKPGenel::SQLTarihCevir(TDatabaseType(engine), quote, u"NULL"_s, value), literal);
     }
 
     void uploadBody()

@@ -279,8 +279,15 @@ private Q_SLOTS:
             u"<FATURA><AYAR><FOO>1</FOO><TRSVER>7</TRSVER><USERNAME>hacker</USERNAME><PASSWORD>x</PASSWORD>"
             "<!-- not for the library --><PERSUSER>ali</PERSUSER><SUBE_KODU>MERKEZ</SUBE_KODU></AYAR>"
             "<SATIR>1</SATIR></FATURA>"_s;
+        x.f.program.writeFile(u"sqldebug.txt"_s, "ALLSQL=1\r\n");
         QCOMPARE(x.f.ask(Fixture::request(token, u"fatura"_s, document)), u"XML_POST_OK^MBLKODU=1"_s);
         const auto block = settingsBlock(x.fake.copy(0));
+        // the statements traced meanwhile carry neither the password nor the key
+        const QByteArray trace = x.f.program.readFile(u"sqlquery.txt"_s);
+        QVERIFY(trace.contains("PERSONEL_YETKI"));
+        for (const QString &secret : {TestDatabase::password(), value(block, u"PASSWORD"_s),
+                                      nkSetting(NkSettingKeys::IntegrationKey)})
+            QVERIFY(!trace.contains(secret.toUtf8()));
         QCOMPARE(names(block), QStringList({u"TRSVER"_s, u"PERSUSER"_s, u"SUBE_KODU"_s}) + appended);
         QCOMPARE(value(block, u"TRSVER"_s), u"7"_s);
         QCOMPARE(value(block, u"PERSUSER"_s), u"ali"_s);
