@@ -70,7 +70,6 @@ private Q_SLOTS:
         const auto &dialogs = x.f.dialogs;
         QVERIFY(x.form.Franchise);
         QVERIFY(x.form.Franchise->Timer() && x.form.Franchise->Timer()->isActive());
-        x.form.show();
         QSignalSpy ended(x.form.Franchise, &TKPFranchise::Bitti);
         x.form.Form().fRANCHSExmloLUTUR1->trigger();
         QVERIFY(ended.wait(120000));
