@@ -6,6 +6,7 @@
 //   calls    one line per call: export, TAB, path, TAB, octal mode of the file
 //   copy<n>  the file the n-th call (from 1) got, copied during the call
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,7 @@
 #include "tests/support/FakeHttpServer.h"
 
 #include <QTcpSocket>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
