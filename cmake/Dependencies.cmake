@@ -1,5 +1,5 @@
 # Every outside library the project links, resolved once.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql Network HttpServer Charts PrintSupport Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Sql Network HttpServer Charts PrintSupport Test Xml)
 
 # Debian's firebird-dev ships no CMake or pkg-config file.
 find_path(FIREBIRD_INCLUDE_DIR ibase.h REQUIRED)

@@ -71,6 +71,9 @@ inline constexpr NkSettingKey FileStoreMaxKB{"DOSYA_MAX_KB", "10240"};
 inline constexpr NkSettingKey NaceListAddress{"NACE_LIST_URL", "https://www.gib.gov.tr/"};
 // Help page on sending mail over SSL, opened from the company form.
 inline constexpr NkSettingKey SslHelpAddress{"SSL_HELP_URL", "https://support.google.com/mail/answer/7126229?hl=tr"};
+// Key under which the document posting enciphers the database password for
+// the integration library; it must equal the library's.
+inline constexpr NkSettingKey IntegrationKey{"INTEGRATION_KEY", "7B3E0C94-5D21-4F8A-A6C7-1E9B34D0F582"};
 } // namespace NkSettingKeys
 
 class NkSettingsSource

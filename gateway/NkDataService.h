@@ -64,8 +64,9 @@ public:
     qint64 HeldBytes() const;
 
     // The data-service object, made after the first administrator log-in;
-    // until then data requests are answered with an error.
-    void SetKPHttp(TKPHttp *kpHttp) { m_kpHttp = kpHttp; }
+    // until then data requests are answered with an error. Document files an
+    // earlier run of the program left are removed here.
+    void SetKPHttp(TKPHttp *kpHttp);
     NkDownloads &Indirmeler() { return m_indirmeler; }
 
     // ---- Main thread

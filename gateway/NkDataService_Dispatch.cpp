@@ -16,11 +16,19 @@ QString hata1002(const QString &message)
     return u"ERROR : 1002\r\n"_s + message;
 }
 
-// Commands that wait for their own work: the end-of-day summary and the
-// document posting.
-constexpr QStringView Bekleyenler[] = {u"get_gunsonuraporu1", u"postxml_"};
+// Commands that wait for their own work: the end-of-day summary.
+constexpr QStringView Bekleyenler[] = {u"get_gunsonuraporu1"};
+
+const QString PostXmlOnEki = u"postxml_"_s;
 
 } // namespace
+
+void NkDataService::SetKPHttp(TKPHttp *kpHttp)
+{
+    if (kpHttp)
+        kpHttp->BelgeArtiklariniSil();
+    m_kpHttp = kpHttp;
+}
 
 void NkDataService::SDKIstekIsle(const TSDKKuyruk &request)
 {
@@ -59,6 +67,11 @@ QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
         throw NkError(nkTranslate(u"Komut belirtilmemiş."_s));
     if (command == u"get_companylist"_s || command == u"get_sirketliste"_s)
         return kpHttp->SirketListesi(baglanti.get(), token);
+    if (command.startsWith(PostXmlOnEki))
+        // the kind as sent; the posting compares it in lower case
+        return kpHttp->PostXML(baglanti.get(), token, Deger(lines, u"command"_s).mid(PostXmlOnEki.size()),
+                               Deger(lines, u"sirketKodu"_s), Deger(lines, u"calismaYili"_s),
+                               Deger(lines, u"xmlValue"_s));
     QString cevap;
     if (kpHttp->Komut(command, baglanti.get(), token, {lines}, cevap))
         return cevap;

@@ -7,6 +7,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
 #include "gateway/NkDataServiceRights.h"
 #include "gateway/TKPGenel.h"
@@ -152,9 +153,8 @@ std::unique_ptr<TNkAdConnection> TKPHttp::IstekBaglantisi() const
     return baglanti;
 }
 
-std::unique_ptr<TNkAdConnection> TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
-                                                          TNkAdConnection *requestConnection,
-                                                          const AHttpPers &session)
+TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const QString &year,
+                                              TNkAdConnection *requestConnection, const AHttpPers &session)
 {
     nkCheckNamePart(companyCode, nkTranslate(u"Şirket kodu"_s), false);
     static const QRegularExpression fourDigits(u"^[0-9]{4}$"_s);
@@ -178,9 +178,16 @@ std::unique_ptr<TNkAdConnection> TKPHttp::SirketYilBaglan(const QString &company
                                                        year),
                 nkTranslate(u"Bu şirket ve çalışma yılı için yetkiniz yok : "_s) + companyCode + u' ' + year);
     }
+    return {std::move(sirket), std::move(yil)};
+}
 
-    const QString veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *sirket,
-                                                           yil.get(), u"S"_s);
+std::unique_ptr<TNkAdConnection> TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
+                                                          TNkAdConnection *requestConnection,
+                                                          const AHttpPers &session)
+{
+    const SirketYili kontrol = SirketYilKontrol(companyCode, year, requestConnection, session);
+    const QString veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi,
+                                                           *kontrol.sirket, kontrol.yil.get(), u"S"_s);
     auto baglanti = std::make_unique<TNkAdConnection>();
     GenelCmp->ConnectDatabase(requestConnection, baglanti.get(), true, veritabani);
     return baglanti;

@@ -20,6 +20,7 @@ class QTimer;
 class TNkAdConnection;
 class TNkAdQuery;
 class TNkGenelCmp;
+class TNkPelmarGenelCmp;
 
 // One data-service session.
 struct AHttpPers
@@ -109,6 +110,16 @@ public:
     // NkError with the reason otherwise.
     std::unique_ptr<TNkAdConnection> SirketYilBaglan(const QString &companyCode, const QString &year,
                                                      TNkAdConnection *requestConnection, const AHttpPers &session);
+    // The company and working-year rows of a request once the company code,
+    // the year and the user's PO and year rights are found good; raises NkError
+    // with the reason otherwise.
+    struct SirketYili
+    {
+        std::unique_ptr<TNkAdQuery> sirket;
+        std::unique_ptr<TNkAdQuery> yil;
+    };
+    SirketYili SirketYilKontrol(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection,
+                                const AHttpPers &session);
     // A request's date ("dd.mm.yyyy", optionally "hh:nn:ss"); the default when
     // it cannot be read or lies before 31.12.1899.
     static QDateTime TarihCevir(const QString &text, const QDateTime &defaultValue);
@@ -142,6 +153,19 @@ public:
     // The command's reply; false when the name is no query command.
     bool Komut(const QString &command, TNkAdConnection *connection, const QString &token,
                const NkIstekDegerleri &istek, QString &cevap);
+    // ---- Document posting
+    // postxml_<kind>: hands the document to the integration library with the
+    // connection data of the company's year; the reply text, empty without a
+    // live session. Postings wait for each other, never for the sessions.
+    QString PostXML(TNkAdConnection *connection, const QString &token, const QString &kind,
+                    const QString &companyCode, const QString &year, const QString &xmlValue);
+    // Completes the settings block (AYAR) of a document file for the company's year.
+    void EntegrasyonAyarYaz(const QString &fileName, TNkAdConnection *connection, const QString &companyCode,
+                            const QString &year);
+    // Removes the document files a posting left behind (a program ended
+    // during an export); called when the service gets this object.
+    void BelgeArtiklariniSil() const;
+
     // Arguments an inventory or balance command leaves for its before-open step.
     QHash<QString, QString> HazirlikParametresi;
 
@@ -171,5 +195,11 @@ private:
 
     mutable QMutex m_lock;
     QList<AHttpPers> m_oturumlar; // oldest first
-    qint64 m_kullaniciSayaci = 0;
+
+    // Document posting: made at the first posting, kept for the later ones.
+    void istemciVeritabaniKontrol(const QString &dbFileName, const SirketYili &sirketYili,
+                                  TNkAdConnection *connection, const AHttpPers &session);
+    QString belgeYaz(const QString &xmlValue) const;
+    QMutex m_postKilidi;
+    std::unique_ptr<TNkPelmarGenelCmp> m_entegrasyon;
 };

@@ -8,6 +8,7 @@
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 #include "gateway/NkDataServiceRights.h"
+#include "gateway/NkIsTablosuKullanicisi.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -139,8 +140,7 @@ QString TKPHttp::SubeSart(TNkAdConnection *connection, const AHttpPers &session,
 
 qint64 TKPHttp::kullaniciNumarasi()
 {
-    // the worker runs one request at a time
-    return 900'000'000 + (m_kullaniciSayaci++ % 99'999'999);
+    return nkIsTablosuKullanicisi();
 }
 
 bool TKPHttp::Komut(const QString &command, TNkAdConnection *connection, const QString &token,

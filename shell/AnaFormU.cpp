@@ -29,6 +29,7 @@
 #include "formkit/NkGenelUi.h"
 #include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
+#include "gateway/TKPFranchise.h"
 #include "grid/NkListBusy.h"
 #include "grid/NkRxDBGridPopup.h"
 #include "platform/ProgramFolder.h"
@@ -154,6 +155,8 @@ TAnaF::~TAnaF()
     // package builds still running end before their owner goes
     for (QThread *worker : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
         worker->wait();
+    // the franchise run ends before the general component it uses goes
+    delete Franchise;
     nkInstallErrorReporter(std::move(m_previousReporter));
     nkInstallSettingsSource(std::move(m_previousSettings));
     TransferKaydiniBitir();

@@ -40,6 +40,8 @@ struct TMailKuyruk;
 class NkGatewayServer;
 class NkDataService;
 class TKPHttp;
+class TKPFranchise;
+class NkDataSet;
 struct NkErrorReport;
 
 // The main form: owner of the process-wide objects (general component,
@@ -91,6 +93,8 @@ public:
     NkDataService *VeriServisi = nullptr;
     // Its sessions and commands; made after the first login.
     TKPHttp *KPHttp = nullptr;
+    // The franchise sales export; made after the first login.
+    TKPFranchise *Franchise = nullptr;
     QTimer *const TimerGENEL;
     QTimer *const TimerMAIL;
     QTimer *const TimerYedek;
@@ -210,6 +214,15 @@ public:
     void NkBitBtn1Click();
     void Sistemnizleme1Click();
     void ResimCacheTemizle1Click();
+    // ---- Franchise sales export (AnaFormU_Franchise.cpp)
+    // Makes the export and starts its timer when a company has franchise
+    // settings; after the first login.
+    void FranchiseKur();
+    // Run on the export's worker with the franchise company's row.
+    void FranchiseKontrol(TKPFranchise &franchise, const NkDataSet &sirket);
+    void FranchiseGonder(TKPFranchise &franchise, const NkDataSet &sirket);
+    // The programmer's item "Franchise XML Oluştur": one build and upload now.
+    void fRANCHSExmloLUTUR1Click();
     // ---- Mail/SMS queue worker (AnaFormU_Mail.cpp)
     bool FMailMesgul = false;      // a run is active
     QDateTime FSonOtomatikSMS;     // last automatic-SMS pass, invalid until the first

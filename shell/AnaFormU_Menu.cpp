@@ -127,6 +127,7 @@ void TAnaF::MenuyuBagla()
     connect(ui->Sistemnizleme1, &QAction::triggered, this, &TAnaF::Sistemnizleme1Click);
     ui->Sistemnizleme1->setEnabled(false); // until the web server runs
     connect(ui->ResimCacheTemizle1, &QAction::triggered, this, &TAnaF::ResimCacheTemizle1Click);
+    connect(ui->fRANCHSExmloLUTUR1, &QAction::triggered, this, &TAnaF::fRANCHSExmloLUTUR1Click);
     for (QMenu *menu : ui->JvMainMenu1->findChildren<QMenu *>())
         connect(menu, &QMenu::aboutToShow, this, &TAnaF::KayitliFormlariEtkinlestir);
     KayitliFormlariEtkinlestir();

@@ -149,6 +149,7 @@ void TAnaF::GirisSonrasi()
         marker.close();
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
     VeriServisiniKur();
+    FranchiseKur();
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();

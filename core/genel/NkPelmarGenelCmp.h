@@ -37,6 +37,9 @@ public:
     // pass) when it has RegisterDLL. When it cannot be loaded, says so and ends
     // the program; false then.
     bool WEntDllInit();
+    // Loads and registers like WEntDllInit, but leaves the program running:
+    // the loader's reason when the library cannot be loaded, else empty.
+    QString WEntDllYukle();
     // The loaded library; null before WEntDllInit succeeded.
     NkIntegrationLibrary *WEntLibrary() const { return m_wentLibrary.get(); }
     // RegisterDLL's answer; none when the library has no RegisterDLL.

@@ -6,7 +6,6 @@
 #include "core/senders/IntegrationLibrary.h"
 #include "platform/ProgramFolder.h"
 
-
 using namespace Qt::StringLiterals;
 
 QString TNkPelmarGenelCmp::WEntDllName(quint8 urunSurumu)
@@ -14,15 +13,23 @@ QString TNkPelmarGenelCmp::WEntDllName(quint8 urunSurumu)
     return urunSurumu == 1 ? u"pelmar8ent.so"_s : u"pelmar7ent.so"_s;
 }
 
-bool TNkPelmarGenelCmp::WEntDllInit()
+QString TNkPelmarGenelCmp::WEntDllYukle()
 {
     try {
-        m_wentLibrary = std::make_shared<NkIntegrationLibrary>(platform::programFolder() + WEntDllName(UrunSurumu));
-    } catch (const NkError &) {
-        MesajBilgi(_(u"pelmarent.dll dosyası yüklenemedi."_s), 1);
-        nkRequestExit(ExitCodeIntegrationLibraryMissing);
-        return false;
+        auto library = std::make_shared<NkIntegrationLibrary>(platform::programFolder() + WEntDllName(UrunSurumu));
+        m_wentRegistered = library->Register(nkSetting(NkSettingKeys::DevCode), DevPass());
+        m_wentLibrary = std::move(library);
+    } catch (const NkError &error) {
+        return error.message();
     }
-    m_wentRegistered = m_wentLibrary->Register(nkSetting(NkSettingKeys::DevCode), DevPass());
-    return true;
+    return {};
+}
+
+bool TNkPelmarGenelCmp::WEntDllInit()
+{
+    if (WEntDllYukle().isEmpty())
+        return true;
+    MesajBilgi(_(u"pelmarent.dll dosyası yüklenemedi."_s), 1);
+    nkRequestExit(ExitCodeIntegrationLibraryMissing);
+    return false;
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <functional>
 
 #include <curl/curl.h>
 
@@ -21,9 +22,9 @@ size_t collect(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
-} // namespace
-
-QString nkHttpPostForm(const QString &url, const QStringList &items)
+// Sets the transfer up for the address, lets `body` describe what is sent,
+// runs it and gives the reply as nkHttpPostForm's.
+QString post(const QString &url, const std::function<void(CURL *)> &body)
 {
     QString reply;
     try {
@@ -38,9 +39,25 @@ QString nkHttpPostForm(const QString &url, const QStringList &items)
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, StalledSeconds);
         curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+        body(handle);
+        QByteArray received;
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
+        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &received);
+        reply = curl.perform() ? QString::fromUtf8(received) : u"CONNECTIONERROR"_s + curl.errorText();
+    } catch (const std::exception &error) {
+        reply = u"CONNECTIONERROR"_s + QString::fromUtf8(error.what());
+    }
+    return reply.replace(u"<br>"_s, u"\r\n"_s);
+}
 
-        curl_mime *form = curl_mime_init(handle);
-        const auto freeForm = qScopeGuard([form] { curl_mime_free(form); });
+} // namespace
+
+QString nkHttpPostForm(const QString &url, const QStringList &items)
+{
+    curl_mime *form = nullptr;
+    const auto freeForm = qScopeGuard([&form] { curl_mime_free(form); });
+    return post(url, [&](CURL *handle) {
+        form = curl_mime_init(handle);
         for (const QString &item : items) {
             const qsizetype equals = item.indexOf(u'=');
             const QString name = equals < 0 ? item : item.left(equals);
@@ -60,12 +77,18 @@ QString nkHttpPostForm(const QString &url, const QStringList &items)
             }
         }
         curl_easy_setopt(handle, CURLOPT_MIMEPOST, form);
-        QByteArray body;
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, collect);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-        reply = curl.perform() ? QString::fromUtf8(body) : u"CONNECTIONERROR"_s + curl.errorText();
-    } catch (const std::exception &error) {
-        reply = u"CONNECTIONERROR"_s + QString::fromUtf8(error.what());
-    }
-    return reply.replace(u"<br>"_s, u"\r\n"_s);
+    });
+}
+
+QString nkHttpPostBody(const QString &url, const QByteArray &body, const QStringList &headers)
+{
+    curl_slist *list = nullptr;
+    const auto freeList = qScopeGuard([&list] { curl_slist_free_all(list); });
+    for (const QString &header : headers)
+        list = curl_slist_append(list, header.toUtf8().constData());
+    return post(url, [&](CURL *handle) {
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, list);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -8,3 +9,7 @@
 // "CONNECTIONERROR" followed by the failure (no connection within 10 seconds,
 // a server that stops answering for a minute, an HTTP error status).
 QString nkHttpPostForm(const QString &url, const QStringList &items);
+
+// Posts a ready body with the given header lines ("Name: value"); the reply
+// and failures as nkHttpPostForm's.
+QString nkHttpPostBody(const QString &url, const QByteArray &body, const QStringList &headers);

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/genel/NkGenelCmp.h"
+#include "core/genel/NkPelmarGenelCmp.h"
 #include "gateway/NkDataService.h"
 #include "gateway/TKPHttp.h"
 #include "tests/gateway/HttpTestClient.h"
@@ -18,7 +18,7 @@ struct DataServiceFixture
 {
     TempProgramFolder program{QStringLiteral("Merkan")};
     CompanyDatabase company;
-    TNkGenelCmp genel;
+    TNkPelmarGenelCmp genel;
     std::unique_ptr<TNkAdConnection> sirketDB;
     TKPHttp kpHttp;
     QTcpServer server;

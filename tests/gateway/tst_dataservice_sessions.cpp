@@ -88,16 +88,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("live");
         QTest::addColumn<QString>("reply");
+        const QString noCompany =
+            u"XML_POST_ERROR^MŞirket kodu yalnızca harf, rakam, \"_\" ve \"-\" içerebilir : \"\""_s;
         QTest::newRow("empty, live token") << QString() << true << u"ERROR : 1002\r\nKomut belirtilmemiş."_s;
         QTest::newRow("empty, dead token") << QString() << false << u"ERROR : 1001"_s;
         QTest::newRow("list, dead token") << u"get_companylist"_s << false << u"ERROR : 1001"_s;
         QTest::newRow("unknown") << u"Get_Nothing"_s << true << u"ERROR : 1002\r\nBilinmeyen komut : get_nothing"_s;
         QTest::newRow("end-of-day summary") << u"GET_GUNSONURAPORU1"_s << true
                                             << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : get_gunsonuraporu1"_s;
-        QTest::newRow("document posting") << u"PostXML_Fatura"_s << true
-                                          << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : postxml_fatura"_s;
-        QTest::newRow("the bare prefix") << u"postxml_"_s << true
-                                         << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : postxml_"_s;
+        // the posting answers in its own form; without a company nothing is posted
+        QTest::newRow("document posting") << u"PostXML_Fatura"_s << true << noCompany;
+        QTest::newRow("the bare prefix") << u"postxml_"_s << true << noCompany;
+        QTest::newRow("posting, dead token") << u"postxml_fatura"_s << false << u"ERROR : 1001"_s;
     }
     void commands()
     {

@@ -1,52 +1,16 @@
 #include "core/genel/NkGenelCmp.h"
+#include "core/senders/HttpPostForm.h"
+#include "tests/support/FakeHttpServer.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkerRun.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An HTTP server on 127.0.0.1 that records one request and answers with a
-// fixed status and body.
-class FakeHttpServer : public QTcpServer
-{
-public:
-    FakeHttpServer(QByteArray status, QByteArray body) : m_status(std::move(status)), m_body(std::move(body))
-    {
-        listen(QHostAddress::LocalHost, 0);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onData(socket); });
-            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        });
-    }
-    QString url() const { return u"http://127.0.0.1:%1/gonder"_s.arg(serverPort()); }
-    QByteArray request;
-
-private:
-    void onData(QTcpSocket *socket)
-    {
-        request += socket->readAll();
-        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
-        if (headerEnd < 0)
-            return;
-        const QByteArray lower = request.left(headerEnd).toLower();
-        const qsizetype at = lower.indexOf("content-length:");
-        const qsizetype length = at < 0 ? 0 : lower.mid(at + 15, lower.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
-        if (request.size() < headerEnd + 4 + length)
-            return;
-        socket->write("HTTP/1.1 " + m_status + "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
-                      + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
-        socket->disconnectFromHost();
-    }
-
-    QByteArray m_status, m_body;
-};
 
 QString post(const QString &url, const QStringList &items)
 {
@@ -64,6 +28,7 @@ private Q_SLOTS:
     void formWithFile();
     void httpErrorStatus();
     void unreachableServer();
+    void bodyWithHeaders();
 };
 
 void TestHttpPost::formWithFile()
@@ -103,6 +68,22 @@ void TestHttpPost::unreachableServer()
     const QString reply = post(u"http://127.0.0.1:%1/"_s.arg(closedPort), {u"a=1"_s});
     QVERIFY2(reply.startsWith(u"CONNECTIONERROR"_s) && reply.size() > 15, qPrintable(reply));
     QCOMPARE(post(u"file:///etc/passwd"_s, {}).left(15), u"CONNECTIONERROR"_s);
+}
+
+void TestHttpPost::bodyWithHeaders()
+{
+    FakeHttpServer server("200 OK", "DURUM=OK<br>x=1");
+    QString reply;
+    runOnWorker([&] {
+        reply = nkHttpPostBody(server.url(u"/xmlservice.php"_s), "komut=a&b=%26+",
+                               {u"Content-Type: application/x-www-form-urlencoded"_s, u"Content-Encoding: utf8"_s});
+    });
+    QCOMPARE(reply, u"DURUM=OK\r\nx=1"_s);
+    QCOMPARE(server.requests.size(), 1);
+    QVERIFY(server.requests[0].head.startsWith("POST /xmlservice.php HTTP/1.1\r\n"));
+    QVERIFY(server.requests[0].head.contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n"));
+    QVERIFY(server.requests[0].head.contains("\r\nContent-Encoding: utf8"));
+    QCOMPARE(server.requests[0].body, QByteArray("komut=a&b=%26+"));
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestHttpPost)
