@@ -33,8 +33,8 @@ qint64 NkAnahtarBlogu::Sonraki()
 }
 
 NkAktarimYili::NkAktarimYili(TNkGenelCmp &genel, TNkAdConnection &hedef, NkAktarimKaynagi &kaynak,
-                             const NkMuhasebeKodlari &kodlar, NkAktarimGostergesi gosterge)
-    : m_genel(genel), m_hedef(hedef), m_kaynak(kaynak), m_kodlar(kodlar), m_gosterge(std::move(gosterge))
+                             NkMuhasebeKodlari kodlar, NkAktarimGostergesi gosterge)
+    : m_genel(genel), m_hedef(hedef), m_kaynak(kaynak), m_kodlar(std::move(kodlar)), m_gosterge(std::move(gosterge))
 {
     m_ifade.GenelCmp = &m_genel;
 }

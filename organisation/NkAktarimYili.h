@@ -45,7 +45,7 @@ public:
     static constexpr int Parti = 100;
 
     NkAktarimYili(TNkGenelCmp &genel, TNkAdConnection &hedef, NkAktarimKaynagi &kaynak,
-                  const NkMuhasebeKodlari &kodlar, NkAktarimGostergesi gosterge);
+                  NkMuhasebeKodlari kodlar, NkAktarimGostergesi gosterge);
     virtual ~NkAktarimYili();
 
     void HesapPlaniAktar();
@@ -64,7 +64,7 @@ private:
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_hedef;
     NkAktarimKaynagi &m_kaynak;
-    const NkMuhasebeKodlari &m_kodlar;
+    const NkMuhasebeKodlari m_kodlar;
     NkAktarimGostergesi m_gosterge;
     TSQLHelper m_ifade;
     QStringList m_ifadeler;

@@ -43,11 +43,11 @@ QStringList scriptShapes(const QStringList &statements)
     for (const QString &statement : statements) {
         if (statement.startsWith(u"SET NOCOUNT ON"_s))
             flush();
-        else if (statement.startsWith(u"INSERT INTO YEVMIYEHR "_s))
+        else if (statement.contains(u"INSERT INTO YEVMIYEHR "_s))
             ++lines;
-        else if (statement.startsWith(u"INSERT INTO YEVMIYE "_s))
+        else if (statement.contains(u"INSERT INTO YEVMIYE "_s))
             ++vouchers;
-        else if (statement.startsWith(u"INSERT INTO HESAP_PLANI "_s))
+        else if (statement.contains(u"INSERT INTO HESAP_PLANI "_s))
             ++accounts;
     }
     flush();
@@ -192,19 +192,43 @@ private Q_SLOTS:
         copy.YevmiyeAktar();
 
         const QStringList statements = server.statements();
-        QVERIFY(!statements.contains(u"COMMIT"_s));
-        QCOMPARE(scriptShapes(statements), (QStringList{u"2/0/0"_s, u"0/50/50"_s, u"0/50/50"_s, u"0/20/20"_s}));
-        const auto first = [&statements](const QString &start) {
-            for (const QString &statement : statements)
-                if (statement.startsWith(start))
+        // keys come from a session of their own, which commits each draw at once
+        QStringList sent;
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            if (statements[i] == u"BEGIN TRANSACTION"_s && i + 2 < statements.size()
+                && statements[i + 1].contains(u"SP_GEN_ID"_s) && statements[i + 2] == u"COMMIT"_s) {
+                i += 2;
+                continue;
+            }
+            sent << statements[i];
+        }
+        QVERIFY(!sent.contains(u"COMMIT"_s));
+        QVERIFY(!sent.contains(u"ROLLBACK"_s));
+        QCOMPARE(scriptShapes(sent), (QStringList{u"2/0/0"_s, u"0/50/50"_s, u"0/50/50"_s, u"0/20/20"_s}));
+        const auto first = [&sent](const QString &part) {
+            for (const QString &statement : sent)
+                if (statement.contains(part))
                     return statement;
             return QString();
         };
         QCOMPARE(first(u"INSERT INTO HESAP_PLANI"_s),
-                 u"INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,AKPS,BILANCO_DURUM,BAS) "
+                 u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"
+                 "INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,AKPS,BILANCO_DURUM,BAS) "
                  "VALUES(401,'100','KASA','10','A','1','B')"_s);
-        QCOMPARE(first(u"INSERT INTO YEVMIYE "_s), u"?"_s);
-        QCOMPARE(first(u"INSERT INTO YEVMIYEHR "_s), u"?"_s);
+        QCOMPARE(first(u"VALUES(402,"_s),
+                 u"INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,AKPS,BILANCO_DURUM,BAS) "
+                 "VALUES(402,'100 01','O''Neil Kasası','100','A','1','B')"_s);
+        QCOMPARE(first(u"INSERT INTO YEVMIYE "_s),
+                 u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"
+                 "INSERT INTO YEVMIYE (BLKODU,TARIHI,FIS_TIPI,FIS_NO,MADDE_NO,TOPLAM_BORC,TOPLAM_ALACAK,"
+                 "TOPLAM_BAKIYE,TOPLAM_BTR,ZAMANLANMIS,IPTAL,SILINDI,KAYDEDEN) "
+                 "VALUES(401,'2.Jan.2015 0:0:0',1,1,1,'10',NULL,'10','Borç',0,0,0,'sa')"_s);
+        QCOMPARE(first(u"INSERT INTO YEVMIYEHR "_s),
+                 u"INSERT INTO YEVMIYEHR (BLKODU,BLMASKODU,SIRA_NO,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,BORC,ALACAK,"
+                 "ACIKLAMA,EVRAK_NO,MIKTARI,BFORMU_TIPI,MIKTAR_G,MIKTAR_C,SIRA) "
+                 "VALUES(401,401,1,'100 01',(SELECT HESAP_ADI FROM HESAP_PLANI WHERE HESAP_KODU='100 01'),"
+                 "(SELECT UST_HESAP_KODU FROM HESAP_PLANI WHERE HESAP_KODU='100 01'),'10',NULL,'Tahsilat','E-1','2',0,"
+                 "'2',NULL,1)"_s);
     }
 };
 
