@@ -225,11 +225,11 @@ private Q_SLOTS:
                              "VERGI_DAIRE_KODU, TEL1, TEL2, TEL3, FAX, ADRES1, ADRES2, ILI, ILCESI, TC_KIMLIK_NO, "
                              "TICARI_SICIL_NO FROM SIRKET ORDER BY BLKODU"_s),
                  (QStringList{u"ABC|Öztürk Gıda Ltd. Şti.|Öztürk Gıda Ltd. Şti.|Öztürk Gıda Ltd. Şti.|Kadıköy|"
-                              "1234567890|034|02165550000|5550001|<null>|02165550009|"_s
+                              "1234567890|034|0216 5550000|5550001||02165550009|"_s
                                   + address.left(50) + u'|' + address.mid(50, 50)
                                   + u"|İstanbul|Kadıköy|10000000146|12345"_s,
-                              u"DEF|Öztürk İnşaat|Öztürk İnşaat|Öztürk İnşaat|Kadıköy|1234567890|034|02165550000|"
-                              "5550001|<null>|02165550009|"_s
+                              u"DEF|Öztürk İnşaat|Öztürk İnşaat|Öztürk İnşaat|Kadıköy|1234567890|034|0216 5550000|"
+                              "5550001||02165550009|"_s
                                   + address.left(50) + u'|' + address.mid(50, 50)
                                   + u"|İstanbul|Kadıköy|10000000146|12345"_s}));
         QCOMPARE(companyRows(u"SELECT S.SIRKETKODU, Y.CALISMA_YILI FROM SIRKET_YIL Y JOIN SIRKET S ON "
