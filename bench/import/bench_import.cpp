@@ -46,7 +46,7 @@ DECLARE n INTEGER = 1;
 DECLARE l INTEGER;
 BEGIN
   WHILE (n <= %1) DO BEGIN
-    INSERT INTO hesplan VALUES ('100 ' || LPAD(n, 3, '0'), 'Hesap ' || n);
+    INSERT INTO hesplan VALUES ('100 ' || LPAD(:n, 3, '0'), 'Hesap ' || :n);
     n = n + 1;
   END
   n = 1;
