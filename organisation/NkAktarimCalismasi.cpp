@@ -115,11 +115,11 @@ bool NkAktarimCalismasi::SirketAktar(const NkZirveFirma &firma)
         reddet(DilCevir(u"Bu kodla daha önce bir şirket kaydı yapılmış"_s));
         return false;
     }
-    sirketAktar(firma);
+    sirketKaydet(firma);
     return true;
 }
 
-void NkAktarimCalismasi::sirketAktar(const NkZirveFirma &firma)
+void NkAktarimCalismasi::sirketKaydet(const NkZirveFirma &firma)
 {
     TNkAdQuery &sirket = *m_ortam.modul->Sirket_Ds;
     try {

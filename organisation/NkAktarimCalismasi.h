@@ -55,7 +55,7 @@ private:
     bool SirketAktar(const NkZirveFirma &firma);
     void YilAktar(int yil);
     void yilVerileriniAktar(const NkZirveVeritabani &veritabani);
-    void sirketAktar(const NkZirveFirma &firma);
+    void sirketKaydet(const NkZirveFirma &firma);
     void reddet(const QString &mesaj);
     void goster(int gosterge, const QString &baslik, int konum, int azami) const;
     void olaylariIsle() const;

@@ -78,7 +78,10 @@ std::unique_ptr<TNkAdQuery> NkZirveKaynagi::sorgu(TNkAdConnection &connection, c
 
 QList<NkZirveFirma> NkZirveKaynagi::Firmalar()
 {
-    auto query = sorgu(baglanti(m_genel, u"zirvegenel"_s), u"select * from FirmalarListesi"_s);
+    // both connections first: a refused one stops the run before anything is written
+    TNkAdConnection &genel = baglanti(m_genel, u"zirvegenel"_s);
+    baglanti(m_master, u"master"_s);
+    auto query = sorgu(genel, u"select * from FirmalarListesi"_s);
     query->Open();
     QList<NkZirveFirma> firmalar;
     for (query->First(); !query->Eof(); query->Next()) {

@@ -317,6 +317,17 @@ private Q_SLOTS:
         QVERIFY(!QDir(f->dataFolder() + u"../x"_s).exists());
     }
 
+    void refusedWithoutTheGeneralLedger()
+    {
+        answerCatalogue(yearDatabase(Year2016));
+        nkInstalledModules().GenelMuhasebeYuklu = false;
+        const NkAktarimRaporu report = run();
+        QCOMPARE(int(report.sonuc), int(NkAktarimRaporu::Sonuc::Reddedildi));
+        QCOMPARE(f->dialogs->texts(), QStringList{u"Genel muhasebe programı kurulu değil."_s});
+        QCOMPARE(companyRows(u"SELECT COUNT(*) FROM SIRKET"_s), QStringList{u"0"_s});
+        QVERIFY(server->statements().isEmpty());
+    }
+
     void failureInTheSecondYearRollsThatYearBack()
     {
         // the second year's lines lack a column: its journal fails after its chart was sent
