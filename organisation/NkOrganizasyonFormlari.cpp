@@ -4,6 +4,7 @@
 #include "formkit/NkFormRegistry.h"
 #include "organisation/A_PersonelAramaU.h"
 #include "organisation/A_SirketAramaU.h"
+#include "organisation/K_AktarimU.h"
 #include "organisation/K_AktifKullanicilarU.h"
 #include "organisation/K_CalismaYilU.h"
 #include "organisation/K_SubeU.h"
@@ -16,6 +17,7 @@ using namespace Qt::StringLiterals;
 void nkOrganizasyonFormlariniKaydet(NkGatewayServer &sunucu, TNkAdConnection *sirketDB)
 {
     NkFormRegistry::Register<TK_CalismaYilF>();
+    NkFormRegistry::Register<TK_AktarimF>();
     NkFormRegistry::Register<TA_SirketAramaF>();
     NkFormRegistry::Register<TA_PersonelAramaF>();
     NkFormRegistry::Register(u"TK_SubeF"_s, [&sunucu] { return new TK_SubeF(sunucu); });

@@ -21,6 +21,7 @@ struct Rule
     QList<QVariantList> rows;
     std::optional<QSqlError> error;
     QStringList columns;
+    std::optional<QVariantList> values; // answers only statements bound to these
 };
 
 struct Action
@@ -68,10 +69,10 @@ Rule recordStatement(const QString &sql, const QVariantList &values)
             action.run(sql);
     QMutexLocker lock(&s.mutex);
     for (const Rule &rule : s.rules)
-        if (sql.contains(rule.part))
+        if (sql.contains(rule.part) && (!rule.values || *rule.values == values))
             return rule;
     if (sql.contains(u"SERVERPROPERTY('PRODUCTVERSION')"_s))
-        return Rule{{}, {{u"16.0.1000.6"_s}}, {}, {}};
+        return Rule{{}, {{u"16.0.1000.6"_s}}, {}, {}, {}};
     return {};
 }
 
@@ -175,13 +176,20 @@ RecordingSqlServer::~RecordingSqlServer()
 void RecordingSqlServer::answer(const QString &part, const QList<QVariantList> &rows, const QStringList &columns)
 {
     QMutexLocker lock(&script().mutex);
-    script().rules << Rule{part, rows, {}, columns};
+    script().rules << Rule{part, rows, {}, columns, {}};
+}
+
+void RecordingSqlServer::answerBound(const QString &part, const QVariantList &values, const QList<QVariantList> &rows,
+                                     const QStringList &columns)
+{
+    QMutexLocker lock(&script().mutex);
+    script().rules << Rule{part, rows, {}, columns, values};
 }
 
 void RecordingSqlServer::fail(const QString &part, const QString &message, const QString &nativeCode)
 {
     QMutexLocker lock(&script().mutex);
-    script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode), {}};
+    script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode), {}, {}};
 }
 
 void RecordingSqlServer::onStatement(const QString &part, std::function<void(const QString &)> action)

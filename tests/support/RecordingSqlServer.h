@@ -22,6 +22,9 @@ public:
     // that matches wins; statements no rule matches succeed without rows), in
     // columns of the given names (COLUMN1, COLUMN2 ... where none is given).
     void answer(const QString &part, const QList<QVariantList> &rows, const QStringList &columns = {});
+    // The same for statements whose bound values are these.
+    void answerBound(const QString &part, const QVariantList &values, const QList<QVariantList> &rows,
+                     const QStringList &columns = {});
     // Statements whose text contains `part` fail with this message and native code.
     void fail(const QString &part, const QString &message, const QString &nativeCode = {});
     // Runs `action` when a statement containing `part` is recorded (a server
