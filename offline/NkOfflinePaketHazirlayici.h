@@ -1,0 +1,96 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+#include "core/db/NkAdConnection.h"
+#include "offline/NkOfflinePaketBaglami.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class NkOfflinePaketHatti;
+class TD_Offline;
+class TNkAdQuery;
+class TNkGenelCmp;
+
+// What the centre's settings and connections say, copied on the main thread
+// before a build starts: the worker reads nothing shared.
+struct NkOfflinePaketAyarlari
+{
+    TDatabaseType engine = dbtFirebird;
+    // The real company database's connection (driver and parameters); every
+    // other connection of the build is made from it.
+    QString driverName = QStringLiteral("IB");
+    NkConnectionParams sirketParams;
+    // SQL Server: the instance's master database, for the server's statements.
+    NkConnectionParams sunucuParams;
+    QString dbUserName; // the database administrator
+    QString dbPassword;
+    QString charSet;
+    QString collation;
+    // Finished zips are left here (the downloads serve them from there).
+    QString tempFolder;
+    // The copies are built here, as files the database server can write;
+    // the temporary folder when empty.
+    QString calismaKlasoru;
+    bool debugMode = false; // DEBUGMODE of the administrator store
+    // The real database of a kind ("pelmardb", "gmuhasebedb", "dosyadb") of
+    // a company-year (the file database ignores it).
+    std::function<QString(const QString &kind, const QString &sirketKodu, int calismaYili)> veritabaniYolu;
+    // Makes an empty database of a kind at the path (SQL Server: the name).
+    std::function<void(const QString &path, const QString &kind, const QString &sirketKodu, int calismaYili,
+                       const QString &onEk)>
+        veritabaniOlustur;
+};
+
+// The centre's answer to OFFLINEDBGONDER, run on a worker thread of its own:
+// copies of the company and file databases and, for every company the user
+// may take offline, its latest year's ERP and general-ledger databases filled
+// within his rights, zipped and announced to the requesting connection.
+class NkOfflinePaketHazirlayici
+{
+public:
+    NkOfflinePaketHazirlayici(NkOfflinePaketAyarlari ayarlar, NkOfflinePaketIstegi istek,
+                              std::shared_ptr<NkOfflinePaketHatti> hat);
+    ~NkOfflinePaketHazirlayici();
+
+    // The whole build; raises nothing: a failure is the client's |ERROR line.
+    void Calistir();
+
+    // Queues a reply line for the client.
+    void PaketSatirGonder(const QString &value, QStringView name);
+    // A step of the build into the error log under DEBUGMODE.
+    void PaketIzYaz(const QString &step);
+
+private:
+    void build();
+    void companyCopy();
+    void fileDatabaseCopy(const NkOfflineSirket &sirket);
+    void companyDatabases(NkOfflineSirket &sirket);
+    void generalLedger(const NkOfflineSirket &sirket);
+    void pruneCompany(const NkOfflineSirket &sirket);
+    void pruneCopy();
+    void logRows(qint64 sirketKodu);
+    QString zip();
+    void cleanUp();
+    QString subeListesi(qint64 sirketKodu);
+    void readAyar(NkOfflineSirket &sirket);
+    // A file of the package: built in the working folder, zipped under its entry name.
+    QString paketDosyasi(const QString &entryName);
+    void msg(const QString &text);
+    void run(TNkAdConnection &connection, const QString &sql);
+    std::unique_ptr<TNkAdConnection> connectionTo(const QString &database) const;
+
+    NkOfflinePaketAyarlari m_ayarlar;
+    NkOfflinePaketIstegi m_istek;
+    std::shared_ptr<NkOfflinePaketHatti> m_hat;
+    QDateTime m_start;
+    QString m_name;
+    QList<QPair<QString, QString>> m_files; // entry name, file
+    std::unique_ptr<TNkGenelCmp> m_genel;
+    std::unique_ptr<TD_Offline> m_dm;
+    QString m_sirketKopyasi;
+    QString m_dosyaKopyasi;
+};
