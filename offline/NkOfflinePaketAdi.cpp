@@ -23,7 +23,7 @@ QString Yeni(const QDateTime &start)
 
 bool Bizim(const QString &fileName)
 {
-    static const QRegularExpression pattern(u"^\\d{8}_\\d{9}_[0-9a-f]{32}(\\.zip|\\.zip\\.part|_\\d+_.+)?$"_s);
+    static const QRegularExpression pattern(u"^\\d{8}_\\d{9}_[0-9a-f]{32}(\\.zip|\\.zip\\.part)?$"_s);
     return pattern.match(fileName).hasMatch();
 }
 

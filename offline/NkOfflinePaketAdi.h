@@ -13,8 +13,7 @@ QString Damga(const QDateTime &start);
 // Stamp + "_" + 32 random hexadecimal digits.
 QString Yeni(const QDateTime &start);
 // Whether a file or folder name is one of ours: a name, alone or followed by
-// ".zip", ".zip.part" (a zip being written) or "_<n>_<file>" (a copy being
-// built).
+// ".zip" or ".zip.part" (a zip being written).
 bool Bizim(const QString &fileName);
 
 QString Klasor(const QString &tempFolder, const QString &name);

@@ -85,10 +85,12 @@ std::unique_ptr<TNkAdConnection> NkOfflinePaketHazirlayici::connectionTo(const Q
 
 QString NkOfflinePaketHazirlayici::paketDosyasi(const QString &entryName)
 {
-    const QString file = QDir(m_ayarlar.calismaKlasoru)
-                             .filePath(m_name + u'_' + QString::number(m_files.size()) + u'_'
-                                       + QFileInfo(entryName).fileName());
-    m_files.append({entryName, file});
+    const QString file = m_folder + entryName;
+    const QString folder = QFileInfo(file).path();
+    if (m_ayarlar.klasorAc)
+        m_ayarlar.klasorAc(folder);
+    else
+        QDir().mkpath(folder);
     return file;
 }
 
@@ -101,6 +103,7 @@ void NkOfflinePaketHazirlayici::build()
 {
     m_start = QDateTime::currentDateTime();
     m_name = NkOfflinePaketAdi::Yeni(m_start);
+    m_folder = NkOfflinePaketAdi::Klasor(m_ayarlar.calismaKlasoru, m_name);
     m_genel = std::make_unique<TNkGenelCmp>();
     m_genel->DBUserName = m_ayarlar.dbUserName;
     m_genel->DBPassword = m_ayarlar.dbPassword;
@@ -160,7 +163,6 @@ void NkOfflinePaketHazirlayici::companyCopy()
     nkYedekleGeriYukle(login, YedekIslemGeriYukle, m_sirketKopyasi, backup, nullptr, {}, false, false, false);
     // the package never carries the company backup
     QFile::remove(backup);
-    m_files.removeIf([&backup](const QPair<QString, QString> &entry) { return entry.second == backup; });
 }
 
 QString NkOfflinePaketHazirlayici::subeListesi(qint64 sirketKodu)
@@ -351,6 +353,8 @@ void NkOfflinePaketHazirlayici::pruneCopy()
     TNkAdConnection &copy = *m_dm->Source_DB;
     run(copy, u"DELETE FROM SIRKET WHERE COALESCE(YETKILI_CEPTEL_3,'')<>'OL'"_s);
     run(copy, u"DELETE FROM SUBE WHERE (SELECT COUNT(*) FROM SIRKET WHERE BLKODU=SUBE.BLSRKODU) < 1"_s);
+    // nor the years of the companies left out
+    run(copy, u"DELETE FROM SIRKET_YIL WHERE (SELECT COUNT(*) FROM SIRKET WHERE BLKODU=SIRKET_YIL.BLMASKODU) < 1"_s);
     run(copy, u"DELETE FROM CLIENTS"_s);
 }
 
@@ -401,11 +405,7 @@ void NkOfflinePaketHazirlayici::logRows(qint64 sirketKodu)
 QString NkOfflinePaketHazirlayici::zip()
 {
     const QString target = NkOfflinePaketAdi::Zip(m_ayarlar.tempFolder, m_name);
-    QList<NkZipGirisi> entries;
-    for (const auto &[entryName, file] : m_files)
-        if (QFileInfo::exists(file))
-            entries.append({entryName, file});
-    nkZipGirislerYaz(target, entries);
+    nkZipGirislerYaz(target, nkZipKlasorGirisleri(m_folder));
     return target;
 }
 
@@ -422,7 +422,6 @@ void NkOfflinePaketHazirlayici::cleanUp()
         }
         m_dm.reset();
     }
-    for (const auto &[entryName, file] : m_files)
-        QFile::remove(file);
-    m_files.clear();
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
 }

@@ -4,8 +4,6 @@
 #include "offline/NkOfflinePaketBaglami.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -32,9 +30,11 @@ struct NkOfflinePaketAyarlari
     QString collation;
     // Finished zips are left here (the downloads serve them from there).
     QString tempFolder;
-    // The copies are built here, as files the database server can write;
-    // the temporary folder when empty.
+    // The package folders are made here; the temporary folder when empty.
     QString calismaKlasoru;
+    // Makes a folder the database server can write into (its copies and
+    // backups land there); a plain folder when not set.
+    std::function<void(const QString &folder)> klasorAc;
     bool debugMode = false; // DEBUGMODE of the administrator store
     // The real database of a kind ("pelmardb", "gmuhasebedb", "dosyadb") of
     // a company-year (the file database ignores it).
@@ -77,7 +77,7 @@ private:
     void cleanUp();
     QString subeListesi(qint64 sirketKodu);
     void readAyar(NkOfflineSirket &sirket);
-    // A file of the package: built in the working folder, zipped under its entry name.
+    // A file of the package under its name in the archive; its folder made.
     QString paketDosyasi(const QString &entryName);
     void msg(const QString &text);
     void run(TNkAdConnection &connection, const QString &sql);
@@ -88,7 +88,7 @@ private:
     std::shared_ptr<NkOfflinePaketHatti> m_hat;
     QDateTime m_start;
     QString m_name;
-    QList<QPair<QString, QString>> m_files; // entry name, file
+    QString m_folder; // the package folder, "/" at the end
     std::unique_ptr<TNkGenelCmp> m_genel;
     std::unique_ptr<TD_Offline> m_dm;
     QString m_sirketKopyasi;

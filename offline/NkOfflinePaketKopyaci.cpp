@@ -201,6 +201,9 @@ void NkOfflinePaketKopyaci::GeneratorEsitle(TNkAdConnection &source, TNkAdConnec
 {
     if (!firebird())
         return;
+    // a database of a structure without the generator has nothing to align
+    if (source.ReadInteger(u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='GEN_IDT_GEN'"_s).value_or(0) == 0)
+        return;
     // the engine's own statements, untranslated
     const qint64 value = source.ReadInteger(u"SELECT GEN_ID(GEN_IDT_GEN,0) FROM RDB$DATABASE"_s).value_or(0);
     target.ExecuteDirect(u"SET GENERATOR GEN_IDT_GEN TO %1"_s.arg(value));

@@ -85,6 +85,7 @@ OfflinePackageSites::OfflinePackageSites()
             "DOVIZ_BIRIMI2, SUBE_KODU) VALUES (4, 1, 50, 0, 0, 1, 1, 'USD', 'S1')"_s,
             u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, SILINDI, DOVIZ_KULLAN, DOVIZ_HES_ISLE, SUBE_KODU) "
             "VALUES (5, 2, 40, 40, 0, 0, 0, 'S2')"_s,
+            u"CREATE GENERATOR GEN_IDT_GEN"_s,
             u"SET GENERATOR GEN_IDT_GEN TO 77"_s,
         });
 }
@@ -122,6 +123,7 @@ NkOfflinePaketAyarlari OfflinePackageSites::ayarlar()
     a.collation = Collation;
     a.tempFolder = m_centre->tempFolder();
     a.calismaKlasoru = workFolder();
+    a.klasorAc = [root = workFolder()](const QString &folder) { openFolderToServer(folder, root); };
     a.veritabaniYolu = [this](const QString &kind, const QString &sirketKodu, int year) {
         if (kind == u"dosyadb")
             return filePath();
@@ -130,8 +132,11 @@ NkOfflinePaketAyarlari OfflinePackageSites::ayarlar()
     // The template is versioned on the main thread already; later calls copy it.
     a.veritabaniOlustur = [program = m_program.path(), this](const QString &path, const QString &kind,
                                                              const QString &sirketKodu, int, const QString &) {
-        if (kind == u"pelmardb")
-            return erpVersionedDatabase(path, program, m_genel, m_centre->connection(), 0);
+        if (kind == u"pelmardb") {
+            erpVersionedDatabase(path, program, m_genel, m_centre->connection(), 0);
+            // as the program's creation script makes it
+            return run(path, {u"CREATE GENERATOR GEN_IDT_GEN"_s});
+        }
         NkDatabaseCreator(testCreationSettings(program))
             .VeritabaniOlustur(path, {}, {}, kind, u"WIN1254"_s, Collation, {});
         Q_UNUSED(sirketKodu);

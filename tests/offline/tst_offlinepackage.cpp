@@ -59,7 +59,8 @@ private Q_SLOTS:
         QCOMPARE(entries, (QStringList{u"DEMO/2026/GMUHASEBE.FDB"_s, u"DEMO/2026/PELMAR.FDB"_s, u"DOSYA.FDB"_s,
                                        u"SIRKET.FDB"_s}));
         // nothing of the build is left beside the zip
-        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::Files), QStringList());
+        QVERIFY(sites.centre().waitForBuilds());
+        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
         QTemporaryDir branchTemp;
         QVERIFY(!branch.download(branchTemp.path()).isEmpty());
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QVERIFY(sites.centre().waitForBuilds());
         QCOMPARE(QDir(sites.centre().tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList());
-        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::Files), QStringList());
+        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 };
 
