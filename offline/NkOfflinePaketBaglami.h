@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+class TTcpSrvClient;
+
 // What one package request is, copied from its connection on the main thread
 // before the worker starts; the worker reads nothing else of the connection.
 struct NkOfflinePaketIstegi
@@ -14,6 +16,10 @@ struct NkOfflinePaketIstegi
     bool dbDosya = false; // the stock pictures asked for
     // The administrator is only the administrator's own log-in.
     bool isAdmin = false;
+
+    // Read on the main thread from the requesting connection; dbUserName:
+    // the database administrator's user name.
+    static NkOfflinePaketIstegi FromClient(const TTcpSrvClient &client, const QString &dbUserName);
 };
 
 // One company of the list while its copy is filled.

@@ -35,9 +35,15 @@ const QString NoCompany = u"Offline sisteminde kullanılan şirket kaydı buluna
 
 } // namespace
 
+NkOfflinePaketHazirlayici::Cikis NkOfflinePaketHazirlayici::Cikis::Hat(std::shared_ptr<NkOfflinePaketHatti> hat)
+{
+    return {[hat](QStringView name, const QString &value) { hat->PaketSatirGonder(value, name); },
+            [hat](const QString &zipPath, qint64 size) { hat->DosyaDuyur(zipPath, size); }};
+}
+
 NkOfflinePaketHazirlayici::NkOfflinePaketHazirlayici(NkOfflinePaketAyarlari ayarlar, NkOfflinePaketIstegi istek,
-                                                     std::shared_ptr<NkOfflinePaketHatti> hat)
-    : m_ayarlar(std::move(ayarlar)), m_istek(std::move(istek)), m_hat(std::move(hat))
+                                                     Cikis cikis)
+    : m_ayarlar(std::move(ayarlar)), m_istek(std::move(istek)), m_cikis(std::move(cikis))
 {
     if (m_ayarlar.calismaKlasoru.isEmpty())
         m_ayarlar.calismaKlasoru = m_ayarlar.tempFolder;
@@ -47,7 +53,7 @@ NkOfflinePaketHazirlayici::~NkOfflinePaketHazirlayici() = default;
 
 void NkOfflinePaketHazirlayici::PaketSatirGonder(const QString &value, QStringView name)
 {
-    m_hat->PaketSatirGonder(value, name);
+    m_cikis.satir(name, value);
 }
 
 void NkOfflinePaketHazirlayici::PaketIzYaz(const QString &step)
@@ -101,6 +107,10 @@ void NkOfflinePaketHazirlayici::run(TNkAdConnection &connection, const QString &
 
 void NkOfflinePaketHazirlayici::build()
 {
+    // the SQL Server copies (RESTORE ... WITH MOVE, the backups of the copies,
+    // detach) are not built yet: say so instead of half a package
+    if (m_ayarlar.engine != dbtFirebird)
+        throw NkError(DilCevir(u"Offline paket hazırlama yalnızca Firebird veritabanlarında yapılabilir."_s));
     m_start = QDateTime::currentDateTime();
     m_name = NkOfflinePaketAdi::Yeni(m_start);
     m_folder = NkOfflinePaketAdi::Klasor(m_ayarlar.calismaKlasoru, m_name);
@@ -150,7 +160,7 @@ void NkOfflinePaketHazirlayici::build()
     PaketIzYaz(u"10"_s);
     const QString zipPath = zip();
     msg(u"Sıkıştırma işlemi tamamlandı"_s);
-    m_hat->DosyaDuyur(zipPath, QFileInfo(zipPath).size());
+    m_cikis.duyur(zipPath, QFileInfo(zipPath).size());
 }
 
 void NkOfflinePaketHazirlayici::companyCopy()

@@ -52,8 +52,18 @@ struct NkOfflinePaketAyarlari
 class NkOfflinePaketHazirlayici
 {
 public:
-    NkOfflinePaketHazirlayici(NkOfflinePaketAyarlari ayarlar, NkOfflinePaketIstegi istek,
-                              std::shared_ptr<NkOfflinePaketHatti> hat);
+    // Where the build's reply lines go.
+    struct Cikis
+    {
+        std::function<void(QStringView name, const QString &value)> satir;
+        // The finished zip, announced with its size.
+        std::function<void(const QString &zipPath, qint64 size)> duyur;
+
+        // To the requesting connection.
+        static Cikis Hat(std::shared_ptr<NkOfflinePaketHatti> hat);
+    };
+
+    NkOfflinePaketHazirlayici(NkOfflinePaketAyarlari ayarlar, NkOfflinePaketIstegi istek, Cikis cikis);
     ~NkOfflinePaketHazirlayici();
 
     // The whole build; raises nothing: a failure is the client's |ERROR line.
@@ -85,7 +95,7 @@ private:
 
     NkOfflinePaketAyarlari m_ayarlar;
     NkOfflinePaketIstegi m_istek;
-    std::shared_ptr<NkOfflinePaketHatti> m_hat;
+    Cikis m_cikis;
     QDateTime m_start;
     QString m_name;
     QString m_folder; // the package folder, "/" at the end

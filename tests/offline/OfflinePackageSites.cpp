@@ -27,16 +27,20 @@ QString rights(const QStringList &codes)
 }
 } // namespace
 
-OfflinePackageSites::OfflinePackageSites()
-    : m_program(u"Merkan"_s),
-      m_serverFolder(TestDatabase::folder() + u"/offline_"_s + QUuid::createUuid().toString(QUuid::Id128))
+OfflinePackageSites::OfflinePackageSites() : m_program(u"Merkan"_s)
 {
-    openFolderToServer(workFolder(), m_serverFolder);
+    m_paths.serverFolder = TestDatabase::folder() + u"/offline_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    m_paths.programFolder = m_program.path();
+    openFolderToServer(m_paths.workFolder(), m_paths.serverFolder);
+    openFolderToServer(QFileInfo(m_paths.erpTemplate()).path(), m_paths.serverFolder);
     writeFirebirdCreationArchive(m_program.path());
     m_centre = std::make_unique<OfflineCentre>();
     OfflineCentre &c = *m_centre;
     m_genel.DBUserName = TestDatabase::user();
     m_genel.DBPassword = TestDatabase::password();
+    m_paths.companyDatabase = c.company().database().path();
+    m_paths.tempFolder = c.tempFolder();
+    erpVersionedDatabase(m_paths.erpTemplate(), m_program.path(), m_genel, c.connection(), 0);
     c.runSql({
         u"CREATE GENERATOR OFFLINE_VERIGOND_GEN"_s,
         u"CREATE TABLE OFFLINE_VERIGOND (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSIRKETKODU BIGINT, BLPERSKODU BIGINT, "
@@ -63,13 +67,13 @@ OfflinePackageSites::OfflinePackageSites()
         u"INSERT INTO CLIENTS (BLCLIENTKODU, CLIENTID, PROGRAM) VALUES (1, 'KASA1', 'OM')"_s,
     });
     for (const auto &[code, key] : {std::pair{u"DEMO"_s, 1}, std::pair{u"IKI"_s, 2}}) {
-        openFolderToServer(QFileInfo(erpPath(code, 2026)).path(), m_serverFolder);
-        erpVersionedDatabase(erpPath(code, 2026), m_program.path(), m_genel, c.connection(), key);
+        openFolderToServer(QFileInfo(m_paths.erp(code, 2026)).path(), m_paths.serverFolder);
+        erpVersionedDatabase(m_paths.erp(code, 2026), m_program.path(), m_genel, c.connection(), key);
         NkDatabaseCreator(testCreationSettings(m_program.path()))
-            .VeritabaniOlustur(gmPath(code, 2026), {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
+            .VeritabaniOlustur(m_paths.gm(code, 2026), {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
     }
     NkDatabaseCreator(testCreationSettings(m_program.path()))
-        .VeritabaniOlustur(filePath(), {}, {}, u"dosyadb"_s, u"WIN1254"_s, Collation, {});
+        .VeritabaniOlustur(m_paths.file(), {}, {}, u"dosyadb"_s, u"WIN1254"_s, Collation, {});
     run(erpPath(u"DEMO"_s, 2026),
         {
             u"UPDATE AYAR SET PARA_SIMGESI='TL', PARA_HASSASIYETI=2"_s,
@@ -93,55 +97,7 @@ OfflinePackageSites::OfflinePackageSites()
 OfflinePackageSites::~OfflinePackageSites()
 {
     m_centre.reset();
-    QDir(m_serverFolder).removeRecursively();
-}
-
-QString OfflinePackageSites::erpPath(const QString &sirketKodu, int year) const
-{
-    return u"%1/%2/%3/PELMAR.FDB"_s.arg(m_serverFolder, sirketKodu).arg(year);
-}
-
-QString OfflinePackageSites::gmPath(const QString &sirketKodu, int year) const
-{
-    return u"%1/%2/%3/GMUHASEBE.FDB"_s.arg(m_serverFolder, sirketKodu).arg(year);
-}
-
-QString OfflinePackageSites::filePath() const
-{
-    return m_serverFolder + u"/DOSYA.FDB"_s;
-}
-
-NkOfflinePaketAyarlari OfflinePackageSites::ayarlar()
-{
-    NkOfflinePaketAyarlari a;
-    TNkAdConnection probe;
-    m_centre->company().configure(probe);
-    a.sirketParams = probe.Params();
-    a.dbUserName = TestDatabase::user();
-    a.dbPassword = TestDatabase::password();
-    a.charSet = u"WIN1254"_s;
-    a.collation = Collation;
-    a.tempFolder = m_centre->tempFolder();
-    a.calismaKlasoru = workFolder();
-    a.klasorAc = [root = workFolder()](const QString &folder) { openFolderToServer(folder, root); };
-    a.veritabaniYolu = [this](const QString &kind, const QString &sirketKodu, int year) {
-        if (kind == u"dosyadb")
-            return filePath();
-        return kind == u"pelmardb" ? erpPath(sirketKodu, year) : gmPath(sirketKodu, year);
-    };
-    // The template is versioned on the main thread already; later calls copy it.
-    a.veritabaniOlustur = [program = m_program.path(), this](const QString &path, const QString &kind,
-                                                             const QString &sirketKodu, int, const QString &) {
-        if (kind == u"pelmardb") {
-            erpVersionedDatabase(path, program, m_genel, m_centre->connection(), 0);
-            // as the program's creation script makes it
-            return run(path, {u"CREATE GENERATOR GEN_IDT_GEN"_s});
-        }
-        NkDatabaseCreator(testCreationSettings(program))
-            .VeritabaniOlustur(path, {}, {}, kind, u"WIN1254"_s, Collation, {});
-        Q_UNUSED(sirketKodu);
-    };
-    return a;
+    QDir(m_paths.serverFolder).removeRecursively();
 }
 
 void OfflinePackageSites::run(const QString &database, const QStringList &statements)
@@ -173,7 +129,7 @@ QStringList OfflinePackageSites::rows(const QString &database, const QString &sq
 
 QString OfflinePackageSites::extract(const QString &zip, const QString &entry)
 {
-    const QString target = u"%1/x%2_%3"_s.arg(m_serverFolder).arg(++m_extracted).arg(QFileInfo(entry).fileName());
+    const QString target = u"%1/x%2_%3"_s.arg(m_paths.serverFolder).arg(++m_extracted).arg(QFileInfo(entry).fileName());
     NkZipOkuyucu(zip).Cikar(entry, target, 0666);
     QFile::setPermissions(target, QFileDevice::Permissions(0x6666));
     return target;

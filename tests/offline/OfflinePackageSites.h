@@ -2,6 +2,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "offline/NkOfflinePaketHazirlayici.h"
 #include "tests/offline/OfflineSites.h"
+#include "tests/offline/OfflineTestSettings.h"
 #include "tests/support/TempProgramFolder.h"
 
 #include <QStringList>
@@ -20,13 +21,12 @@ public:
     ~OfflinePackageSites();
 
     OfflineCentre &centre() { return *m_centre; }
+    const OfflineTestPaths &paths() const { return m_paths; }
     // The real databases.
-    QString erpPath(const QString &sirketKodu, int year) const;
-    QString gmPath(const QString &sirketKodu, int year) const;
-    QString filePath() const;
-    QString workFolder() const { return m_serverFolder + QStringLiteral("/work"); }
+    QString erpPath(const QString &sirketKodu, int year) const { return m_paths.erp(sirketKodu, year); }
+    QString workFolder() const { return m_paths.workFolder(); }
     // What the main form would copy for a build.
-    NkOfflinePaketAyarlari ayarlar();
+    NkOfflinePaketAyarlari ayarlar() const { return offlineTestAyarlari(m_paths); }
     // Statements on a database of the server, each committed.
     static void run(const QString &database, const QStringList &statements);
     // Rows of a statement, each row its values joined by "|".
@@ -37,7 +37,7 @@ public:
 private:
     TempProgramFolder m_program;
     TNkGenelCmp m_genel;
-    QString m_serverFolder;
+    OfflineTestPaths m_paths;
     std::unique_ptr<OfflineCentre> m_centre;
     int m_extracted = 0;
 };

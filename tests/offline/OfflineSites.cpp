@@ -104,8 +104,8 @@ void OfflineCentre::OfflinePaketHazirla(TTcpSrvClient &client)
         return;
     auto hat = NkOfflinePaketHatti::Ac(client, *m_kayit);
     QThread *build = QThread::create(
-        [work = paketIsi, user = client.UserName, key = client.PersonelKodu, dbDosya = client.DBDosya, hat] {
-            work(user, key, dbDosya, hat);
+        [work = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName), hat] {
+            work(istek, hat);
         });
     m_builds << build;
     build->start();

@@ -3,6 +3,7 @@
 #include "gateway/NkGatewayHost.h"
 #include "gateway/NkGatewayServer.h"
 #include "offline/NkOfflineBaglanti.h"
+#include "offline/NkOfflinePaketBaglami.h"
 #include "offline/NkOfflinePaketKaydi.h"
 #include "tests/support/CompanyDatabase.h"
 
@@ -26,8 +27,7 @@ class OfflineCentre : public NkGatewayHost
 public:
     // The package work of one request, on its worker thread: what to build
     // and the way its lines take.
-    using PaketIsi = std::function<void(const QString &userName, const QString &personelKodu, bool dbDosya,
-                                        std::shared_ptr<NkOfflinePaketHatti> hat)>;
+    using PaketIsi = std::function<void(const NkOfflinePaketIstegi &istek, std::shared_ptr<NkOfflinePaketHatti> hat)>;
 
     explicit OfflineCentre(std::chrono::milliseconds expiry = std::chrono::minutes(60));
     ~OfflineCentre() override;

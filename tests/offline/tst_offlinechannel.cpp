@@ -22,8 +22,8 @@ namespace {
 // message, then a zip with one entry announced, or an error.
 OfflineCentre::PaketIsi scriptedWork(const QString &tempFolder, int rows, const QByteArray &content = "PAKET")
 {
-    return [=](const QString &user, const QString &, bool, std::shared_ptr<NkOfflinePaketHatti> hat) {
-        if (user == u"li")
+    return [=](const NkOfflinePaketIstegi &istek, std::shared_ptr<NkOfflinePaketHatti> hat) {
+        if (istek.userName == u"li")
             return hat->PaketSatirGonder(u"Offline sisteminde kullanılan şirket kaydı bulunamadı."_s,
                                          NkOfflineProtocol::Hata);
         hat->PaketSatirGonder(u"Şirket bilgileri oluşturuluyor."_s, NkOfflineProtocol::Mesaj);
@@ -169,11 +169,10 @@ private Q_SLOTS:
         QSemaphore started;
         QSemaphore goOn;
         const OfflineCentre::PaketIsi work = scriptedWork(centre.tempFolder(), 25);
-        centre.paketIsi = [&](const QString &user, const QString &key, bool dbDosya,
-                              std::shared_ptr<NkOfflinePaketHatti> hat) {
+        centre.paketIsi = [&](const NkOfflinePaketIstegi &istek, std::shared_ptr<NkOfflinePaketHatti> hat) {
             started.release();
             goOn.acquire();
-            work(user, key, dbDosya, hat);
+            work(istek, hat);
         };
         OfflineBranch branch(centre);
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));

@@ -17,15 +17,9 @@ namespace {
 // The gateway's package work: the real builder on what the main form copies.
 void useBuilder(OfflinePackageSites &sites)
 {
-    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const QString &user, const QString &key, bool dbDosya,
+    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
                                                            std::shared_ptr<NkOfflinePaketHatti> hat) {
-        NkOfflinePaketIstegi istek;
-        istek.userName = user;
-        istek.personelKodu = key;
-        istek.peerAddress = u"127.0.0.1"_s;
-        istek.dbDosya = dbDosya;
-        istek.isAdmin = user == ayarlar.dbUserName;
-        NkOfflinePaketHazirlayici(ayarlar, istek, hat).Calistir();
+        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
     };
 }
 
