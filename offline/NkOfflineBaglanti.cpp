@@ -53,6 +53,7 @@ void NkOfflineBaglanti::Baglan(const QString &server, quint16 port, const QStrin
     m_password = password;
     m_exeName = exeName;
     m_answered = false;
+    m_closed = false;
     m_merkez = {};
     m_uzakAdres.clear();
     m_framer.clear();
@@ -136,6 +137,9 @@ void NkOfflineBaglanti::dispatch(const QByteArray &line)
 
 void NkOfflineBaglanti::closed()
 {
+    if (m_closed)
+        return;
+    m_closed = true;
     if (!m_answered) {
         m_answered = true;
         Q_EMIT Baglanamadi(m_socket->errorString());

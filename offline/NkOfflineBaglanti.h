@@ -73,6 +73,8 @@ private:
     QString m_password;
     QString m_exeName;
     bool m_answered = false;
+    // a socket that ends tells of it by error and by disconnection
+    bool m_closed = false;
     NkOfflineMerkezBilgisi m_merkez;
     QString m_uzakAdres;
     QPointer<QNetworkReply> m_download;

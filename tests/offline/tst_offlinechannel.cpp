@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSemaphore>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,6 +186,22 @@ private Q_SLOTS:
         QVERIFY(centre.waitForBuilds());
         QCOMPARE(centre.kayit().Sayisi(), 0);
         QCOMPARE(QDir(centre.tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // No centre on the port: the branch hears of it once, and stops waiting.
+    void centreNotRunning()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = probe.serverPort();
+        probe.close();
+        NkOfflineBaglanti baglanti;
+        QSignalSpy failed(&baglanti, &NkOfflineBaglanti::Baglanamadi);
+        QSignalSpy ended(&baglanti, &NkOfflineBaglanti::Kapandi);
+        baglanti.Baglan(u"127.0.0.1"_s, port, u"ali"_s, u"x"_s, u"Merkan"_s);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!baglanti.Bagli());
     }
 
     // Leftovers of a killed run go at the next start; other files stay.
