@@ -76,6 +76,22 @@ foreach(source IN LISTS web_sources)
   endforeach()
 endforeach()
 
+# offline/ stands on core and gateway, never on widgets: its package builder
+# runs on worker threads.
+file(GLOB_RECURSE offline_sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/offline/*.h ${SOURCE_DIR}/offline/*.cpp)
+foreach(source IN LISTS offline_sources)
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^#include [\"<]")
+  foreach(line IN LISTS includes)
+    string(REGEX MATCH "^#include [\"<]([^\">]+)" _ "${line}")
+    set(header ${CMAKE_MATCH_1})
+    if(header MATCHES "^(QtWidgets|QWidget|QApplication|QDialog|QMessageBox)")
+      list(APPEND violations "${source}: ${header} (offline uses no widgets)")
+    elseif(header MATCHES "/" AND NOT header MATCHES "^(core|gateway|platform|offline)/" AND NOT header MATCHES "^Qt")
+      list(APPEND violations "${source}: ${header} (offline stands on core and gateway only)")
+    endif()
+  endforeach()
+endforeach()
+
 if(violations)
   list(JOIN violations "\n  " text)
   message(FATAL_ERROR "Includes against the layers:\n  ${text}")

@@ -104,7 +104,7 @@ void NkDataService::HttpServer1GetDocument(TMyHttpConnection &connection, const 
         return;
     }
     // The program folder is never served, getdata.html there included.
-    const QString file = dataRequest ? QString() : m_indirmeler.IndirmeYolu(request.path);
+    const QString file = dataRequest ? QString() : m_indirmeler.IndirmeYolu(request.path, connection.PeerAddr());
     if (file.isEmpty())
         connection.Answer(404, "text/html", "Not Found");
     else

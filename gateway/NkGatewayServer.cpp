@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -202,7 +203,7 @@ void NkGatewayServer::TCPIstekIsle(TTcpSrvClient &client)
         m_host.OfflinePaketHazirla(client);
         break;
     case NkGatewayRule::DeleteFile:
-        deleteFetchedPackage(text);
+        deleteFetchedPackage(client, text);
         break;
     case NkGatewayRule::RemoteIp:
         Gonder(client, u"REMOTEIP="_s + client.PeerAddr());
@@ -247,8 +248,9 @@ void NkGatewayServer::answerLogIn(TTcpSrvClient &client, const NkGatewayLoginRes
 }
 
 // The path is the text after "DOSYASIL="; only a ".zip" directly inside the
-// temporary folder, where packages are left, is ever deleted.
-void NkGatewayServer::deleteFetchedPackage(const QString &requestText)
+// temporary folder, where packages are left, that was announced on this very
+// connection is ever deleted.
+void NkGatewayServer::deleteFetchedPackage(TTcpSrvClient &client, const QString &requestText)
 {
     const QString path = requestText.mid(9).remove(u"\r\n"_s);
     const QString folder = m_host.GatewayTempFolder();
@@ -259,6 +261,12 @@ void NkGatewayServer::deleteFetchedPackage(const QString &requestText)
         || QDir::cleanPath(file.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath())
         || !file.isFile())
         return;
+    const auto announced = std::find_if(client.Paketler.begin(), client.Paketler.end(), [&file](const QString &package) {
+        return QDir::cleanPath(QFileInfo(package).absoluteFilePath()) == QDir::cleanPath(file.absoluteFilePath());
+    });
+    if (announced == client.Paketler.end())
+        return;
+    client.Paketler.erase(announced);
     QFile::remove(file.absoluteFilePath());
 }
 

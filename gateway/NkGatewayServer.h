@@ -75,7 +75,7 @@ private:
     void forget(TTcpSrvClient *client);
     void logIn(TTcpSrvClient &client, const QString &requestText);
     void answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result);
-    void deleteFetchedPackage(const QString &requestText);
+    void deleteFetchedPackage(TTcpSrvClient &client, const QString &requestText);
 
     NkGatewayHost &m_host;
     NkGatewayLoginOptions m_options;

@@ -1,5 +1,6 @@
 #include "gateway/TMyHttpConnection.h"
 
+#include "gateway/NkPeerAddress.h"
 #include "platform/SocketShutdown.h"
 
 #include <QFile>
@@ -195,4 +196,9 @@ void TMyHttpConnection::closeNow()
     m_closing = true;
     m_socket->abort();
     deleteLater();
+}
+
+QString TMyHttpConnection::PeerAddr() const
+{
+    return nkAddressText(m_socket->peerAddress());
 }

@@ -37,6 +37,8 @@ public:
 
     // Identifies the connection to the worker, which never holds the object.
     quint64 Id() const { return m_id; }
+    // The client's address as text (an IPv4 client reads as IPv4).
+    QString PeerAddr() const;
 
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 

@@ -1,5 +1,6 @@
 #include "gateway/TTcpSrvClient.h"
 
+#include "gateway/NkPeerAddress.h"
 #include "platform/CodePage1254.h"
 
 #include <QHostAddress>
@@ -9,13 +10,6 @@ namespace {
 // A read is taken in pieces, so that a peer's flood meets the line limit
 // before it meets our memory.
 constexpr qint64 ReadPiece = 16 * 1024;
-
-QString addressText(const QHostAddress &address)
-{
-    bool isIpv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
-    return isIpv4 ? QHostAddress(ipv4).toString() : address.toString();
-}
 } // namespace
 
 TTcpSrvClient::TTcpSrvClient(QTcpSocket *socket, qsizetype maxLineBytes, QObject *parent)
@@ -45,7 +39,7 @@ void TTcpSrvClient::ClearLogin()
 
 QString TTcpSrvClient::PeerAddr() const
 {
-    return addressText(m_socket->peerAddress());
+    return nkAddressText(m_socket->peerAddress());
 }
 
 QString TTcpSrvClient::PeerPort() const
@@ -55,7 +49,7 @@ QString TTcpSrvClient::PeerPort() const
 
 QString TTcpSrvClient::LocalAddr() const
 {
-    return addressText(m_socket->localAddress());
+    return nkAddressText(m_socket->localAddress());
 }
 
 QString TTcpSrvClient::LocalPort() const

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTcpSocket;
 
@@ -29,6 +30,9 @@ public:
     QString ProgramFile;   // EXENAME
     QString PersonelKodu;  // PERSONEL.BLKODU, empty for the administrator
     bool DBDosya = false;  // whole-database flag of an offline package request
+    // Packages announced on this connection (full paths); DOSYASIL deletes
+    // only these.
+    QStringList Paketler;
 
     bool LoggedIn() const { return !UserName.isEmpty(); }
     void ClearLogin();

@@ -198,6 +198,29 @@ private Q_SLOTS:
         QCOMPARE(httpExchange(f.port(), request(package), 1).replies.value(0).status, 404);
     }
 
+    // A package built for one address goes to that address only; a client
+    // that percent-encodes the separator is served the same.
+    void packagesGoToTheirPeer()
+    {
+        DataServiceFixture f({}, false);
+        const QString folder = f.program.suitePath() + u"Temp"_s;
+        QVERIFY(QDir().mkpath(folder));
+        const QString mine = folder + u"/mine.zip"_s;
+        const QString theirs = folder + u"/theirs.zip"_s;
+        writeFile(mine, "MINE");
+        writeFile(theirs, "THEIRS");
+        f.service->Indirmeler().PaketEkle(mine, u"127.0.0.1"_s);
+        f.service->Indirmeler().PaketEkle(theirs, u"10.1.2.3"_s);
+        const auto request = [](const QString &path, const QByteArray &separator) {
+            return get("/FILENAME=" + base64(path) + separator + "LONGFILENAME=True");
+        };
+        HttpExchange exchange = httpExchange(f.port(), request(mine, "%5EM"), 1);
+        QCOMPARE(exchange.replies.value(0).status, 200);
+        QCOMPARE(exchange.replies[0].body, "MINE"_ba);
+        QCOMPARE(httpExchange(f.port(), request(theirs, "^M"), 1).replies.value(0).status, 404);
+        QCOMPARE(httpExchange(f.port(), request(theirs, "%5EM"), 1).replies.value(0).status, 404);
+    }
+
     void postBodies_data()
     {
         QTest::addColumn<QByteArray>("raw");

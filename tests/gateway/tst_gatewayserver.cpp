@@ -215,9 +215,12 @@ private Q_SLOTS:
 
         auto peer = m_fixture->loggedInPeer();
         QVERIFY(peer);
+        const QString target = file == u"d.zip/x"_s ? QDir(temp).filePath(u"d.zip"_s) : path;
+        // announced on this connection, as the package builder leaves it
+        TTcpSrvClient *client = m_fixture->server().Client(m_fixture->server().ClientCount() - 1);
+        client->Paketler << target;
         peer->send(u"DOSYASIL="_s + QString(sent).replace(u"%1"_s, temp).replace(u"%2"_s, u"Temp"_s));
         QVERIFY(nothingPending(*peer));
-        const QString target = file == u"d.zip/x"_s ? QDir(temp).filePath(u"d.zip"_s) : path;
         QCOMPARE(!QFileInfo::exists(target), deleted);
         QVERIFY(QFileInfo::exists(root.filePath(file)));
     }

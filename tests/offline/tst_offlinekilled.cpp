@@ -1,0 +1,95 @@
+#include "offline/NkOfflinePaketAdi.h"
+#include "tests/offline/OfflinePackageSites.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs a build in the child and kills it with SIGKILL once it has printed
+// `lines` lines (or lets it end when it prints fewer). Returns what it printed.
+QStringList runAndKill(const OfflineTestPaths &paths, int lines)
+{
+    QProcess child;
+    child.start(QStringLiteral(MERKAN_OFFLINE_CHILD), {paths.companyDatabase, paths.serverFolder, paths.programFolder,
+                                                        paths.tempFolder, u"ali"_s, u"1"_s});
+    if (!child.waitForStarted())
+        throw std::runtime_error("the child did not start");
+    QStringList printed;
+    while (child.state() != QProcess::NotRunning && printed.size() < lines) {
+        if (!child.canReadLine() && !child.waitForReadyRead(-1))
+            break;
+        while (child.canReadLine())
+            printed << QString::fromUtf8(child.readLine()).trimmed();
+    }
+    if (child.state() != QProcess::NotRunning)
+        child.kill();
+    child.waitForFinished(-1);
+    return printed;
+}
+
+// What a build must never change: the centre's databases but for the two
+// log tables.
+QStringList snapshot(const OfflineTestPaths &paths)
+{
+    QStringList rows;
+    for (const QString &table : {u"SIRKET"_s, u"SIRKET_YIL"_s, u"SUBE"_s, u"PERSONEL"_s, u"PERSONEL_YETKI"_s, u"CLIENTS"_s})
+        rows << OfflinePackageSites::rows(paths.companyDatabase, u"SELECT * FROM %1 ORDER BY 1"_s.arg(table));
+    for (const QString &table : {u"CARI"_s, u"CARIHR"_s, u"AYAR"_s})
+        rows << OfflinePackageSites::rows(paths.erp(u"DEMO"_s, 2026), u"SELECT * FROM %1 ORDER BY 1"_s.arg(table));
+    return rows;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+class TestOfflineKilled : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+    }
+
+    // Killed at any point of a build: the centre's data as before, and the
+    // next start leaves nothing of it to serve or to clean.
+    void killedAnywhere()
+    {
+        OfflinePackageSites sites;
+        const OfflineTestPaths &paths = sites.paths();
+        const QStringList before = snapshot(paths);
+        // the whole build first, to know its length
+        const QStringList whole = runAndKill(paths, 100'000);
+        QVERIFY2(whole.size() > 10 && whole.at(whole.size() - 2).startsWith(u"|FILEDOWNLOAD="_s),
+                 qPrintable(whole.join(u'\n')));
+        QList<int> points{1, 2, 3, 5, 8, int(whole.size()) - 3, int(whole.size()) - 2};
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 3; ++i)
+            points << 1 + random.bounded(int(whole.size()) - 1);
+        for (int point : points) {
+            const QStringList printed = runAndKill(paths, point);
+            const QString where = u"killed after %1 lines (seed %2): %3"_s.arg(point).arg(seed).arg(printed.join(u" / "_s));
+            QVERIFY2(snapshot(paths) == before, qPrintable(where));
+            NkOfflinePaketAdi::EskileriTemizle(paths.tempFolder);
+            NkOfflinePaketAdi::EskileriTemizle(paths.workFolder());
+            QVERIFY2(entries(paths.tempFolder).isEmpty(), qPrintable(where + entries(paths.tempFolder).join(u',')));
+            QVERIFY2(entries(paths.workFolder()).isEmpty(), qPrintable(where + entries(paths.workFolder()).join(u',')));
+        }
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestOfflineKilled)
+#include "tst_offlinekilled.moc"

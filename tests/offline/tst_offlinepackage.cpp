@@ -1,0 +1,239 @@
+#include "dblife/ZipArchive.h"
+#include "offline/NkOfflinePaketHatti.h"
+#include "offline/NkOfflinePaketHazirlayici.h"
+#include "tests/offline/OfflinePackageSites.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The gateway's package work: the real builder on what the main form copies.
+void useBuilder(OfflinePackageSites &sites)
+{
+    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
+                                                           std::shared_ptr<NkOfflinePaketHatti> hat) {
+        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
+    };
+}
+
+} // namespace
+
+class TestOfflinePackage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+    }
+
+    void userPackage()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.constFirst(), u"MSG=Şirket bilgileri oluşturuluyor."_s);
+        QVERIFY(lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferine başlanıldı."_s));
+        QVERIFY(lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferi tamamlandı."_s));
+        QVERIFY(!lines.contains(u"MSG=\"IKI\" kodlu şirketten veri transferine başlanıldı."_s));
+
+        const QString zip = branch.announced.fileName;
+        QStringList entries = NkZipOkuyucu(zip).Girisler();
+        entries.sort();
+        QCOMPARE(entries, (QStringList{u"DEMO/2026/GMUHASEBE.FDB"_s, u"DEMO/2026/PELMAR.FDB"_s, u"DOSYA.FDB"_s,
+                                       u"SIRKET.FDB"_s}));
+        // nothing of the build is left beside the zip
+        QVERIFY(sites.centre().waitForBuilds());
+        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+
+        QTemporaryDir branchTemp;
+        QVERIFY(!branch.download(branchTemp.path()).isEmpty());
+
+        const QString erp = sites.extract(zip, u"DEMO/2026/PELMAR.FDB"_s);
+        // the user's branch S1 only, every row the centre's
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT CARIKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s),
+                 QStringList{u"C1|10"_s});
+        // balances: one row per positive side, foreign currency on its own row
+        QCOMPARE(OfflinePackageSites::rows(
+                     erp, u"SELECT BLCRKODU, KPB_BTUT, KPB_ATUT, DVZ_BTUT, DOVIZ_KULLAN, DOVIZ_BIRIMI, SUBE_KODU, "
+                          "OFFLINE_DURUM, KAYDEDEN FROM CARIHR ORDER BY DOVIZ_KULLAN, KPB_BTUT DESC"_s),
+                 (QStringList{u"1|100|||0||S1|10|ali"_s,
+                              u"1||30||0||S1|10|ali"_s, u"1|||50|1|USD|S1|10|ali"_s}));
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT GEN_ID(GEN_IDT_GEN,0) FROM RDB$DATABASE"_s),
+                 QStringList{u"77"_s});
+
+        const QString company = sites.extract(zip, u"SIRKET.FDB"_s);
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT SIRKETKODU, YETKILI_CEPTEL_3 FROM SIRKET"_s),
+                 QStringList{u"DEMO|OL"_s});
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), QStringList{u"2026"_s});
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT SUBE_KODU FROM SUBE ORDER BY SUBE_KODU"_s),
+                 (QStringList{QString(), u"S1"_s}));
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT COUNT(*) FROM CLIENTS"_s), QStringList{u"0"_s});
+
+        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+                                           u"SELECT BLSIRKETKODU, BLPERSKODU, IP_ADRESI FROM OFFLINE_VERIGOND"_s),
+                 QStringList{u"1|1|127.0.0.1"_s});
+        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+                                           u"SELECT BLSIRKETKODU, BLPERSKODU, ISLEM_TIPI FROM OFFLINE_LOG"_s),
+                 QStringList{u"1|1|Veri Al (Manuel)"_s});
+
+        branch.baglanti.DosyaSil(zip);
+        QTRY_VERIFY(!QFileInfo::exists(zip));
+    }
+
+    // The administrator takes every company, offline or not, and every right.
+    void administratorPackage()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(TestDatabase::user(), TestDatabase::password()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferi tamamlandı."_s));
+        QVERIFY(lines.contains(u"MSG=\"IKI\" kodlu şirketten veri transferi tamamlandı."_s));
+        QVERIFY(NkZipOkuyucu(branch.announced.fileName).Girisler().contains(u"IKI/2026/PELMAR.FDB"_s));
+        const QString company = sites.extract(branch.announced.fileName, u"SIRKET.FDB"_s);
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT SIRKETKODU FROM SIRKET ORDER BY BLKODU"_s),
+                 (QStringList{u"DEMO"_s, u"IKI"_s}));
+        // listed in no branch: only the branches without a code stay
+        QCOMPARE(OfflinePackageSites::rows(company, u"SELECT SUBE_KODU FROM SUBE"_s), QStringList{QString()});
+        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+                                           u"SELECT COUNT(*) FROM OFFLINE_LOG WHERE BLPERSKODU IS NULL"_s),
+                 QStringList{u"1"_s});
+    }
+
+    // With the whole-database right the ERP copy is the real database with
+    // every exchanged row the centre's, no change log, and no areas on top.
+    void wholeDatabase()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET YETKILER = YETKILER || 'OFFLINE_PELFULLDDB' || ASCII_CHAR(13) "
+                               "|| ASCII_CHAR(10) WHERE BLKODU=1"_s});
+        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026),
+                                 {u"INSERT INTO OFFLINE_UPDATE_LOG (BLKODU, MODUL, DURUMU) VALUES (1, 'CARI', 'U')"_s});
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        QVERIFY(!lines.contains(u"MSG=Cari bilgileri oluşturuluyor"_s));
+        const QStringList entries = NkZipOkuyucu(branch.announced.fileName).Girisler();
+        QVERIFY(entries.contains(u"DEMO/2026/PELMAR.BCK"_s));
+        QVERIFY(!entries.contains(u"SIRKET.BCK"_s));
+        const QString erp = sites.extract(branch.announced.fileName, u"DEMO/2026/PELMAR.FDB"_s);
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT CARIKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s),
+                 (QStringList{u"C1|10"_s, u"C2|10"_s}));
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM CARIHR WHERE OFFLINE_DURUM=10"_s),
+                 QStringList{u"5"_s});
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG"_s), QStringList{u"0"_s});
+        // the branch's own change log triggers
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING "
+                                                "WITH 'OFLNTRG_'"_s),
+                 QStringList{u"5"_s});
+    }
+
+    // A current-account condition that would add a statement ends the build.
+    void cariRightsWithSemicolon()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET EK_YETKILER = '<[CARI_YETKI]>' || ASCII_CHAR(13) || "
+                               "ASCII_CHAR(10) || 'CARI.AKTIF=1; DELETE FROM CARI' || ASCII_CHAR(13) || ASCII_CHAR(10) "
+                               "|| '</[CARI_YETKI]>' WHERE BLKODU=1"_s});
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        QVERIFY(branch.requestPackage().constLast().startsWith(u"|ERROR="_s));
+        QVERIFY(sites.centre().waitForBuilds());
+        QCOMPARE(QDir(sites.centre().tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(OfflinePackageSites::rows(sites.erpPath(u"DEMO"_s, 2026), u"SELECT COUNT(*) FROM CARI"_s),
+                 QStringList{u"2"_s});
+    }
+
+    // "li" is part of "ali" but never his: none of his registers or counters.
+    void listsMatchWholeNames_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("registers");
+        QTest::addColumn<QStringList>("counters");
+        QTest::newRow("ali") << u"ali"_s << QStringList{u"K1"_s, u"K3"_s} << QStringList{u"F1"_s, u"F3"_s};
+        QTest::newRow("li") << u"li"_s << QStringList{u"K3"_s} << QStringList{u"F3"_s};
+    }
+
+    void listsMatchWholeNames()
+    {
+        QFETCH(QString, user);
+        QFETCH(QStringList, registers);
+        QFETCH(QStringList, counters);
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET YETKILER = 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+                               "'OFFLINE_VERIGONAL' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'OFFLINE_KASA' || "
+                               "ASCII_CHAR(13) || ASCII_CHAR(10) WHERE BLSIRKETKODU=1"_s,
+                               u"UPDATE SUBE SET KULLANICILAR='ali|li|' WHERE BLKODU=1"_s});
+        OfflinePackageSites::run(
+            sites.erpPath(u"DEMO"_s, 2026),
+            {u"INSERT INTO KASA (BLKODU, KASA_ADI, AKTIF, SUBE_KODU, KULLANICILAR) VALUES (1, 'K1', 1, 'S1', '|ali|')"_s,
+             u"INSERT INTO KASA (BLKODU, KASA_ADI, AKTIF, SUBE_KODU, KULLANICILAR) VALUES (2, 'K2', 1, 'S1', '|mali|')"_s,
+             u"INSERT INTO KASA (BLKODU, KASA_ADI, AKTIF, SUBE_KODU) VALUES (3, 'K3', 1, 'S1')"_s,
+             u"INSERT INTO KASA (BLKODU, KASA_ADI, AKTIF, SUBE_KODU) VALUES (4, 'K4', 1, 'S2')"_s,
+             u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU, KULLANICILAR) VALUES (1, 'F1', 'S1', 'veli|ali|')"_s,
+             u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 'F2', 'S1', 'ali_x|')"_s,
+             u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU) VALUES (3, 'F3', 'S1')"_s,
+             u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU) VALUES (4, 'PELMAR_1', 'S1')"_s});
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(user, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        const QString erp = sites.extract(branch.announced.fileName, u"DEMO/2026/PELMAR.FDB"_s);
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT KASA_ADI FROM KASA ORDER BY KASA_ADI"_s), registers);
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT SAYACKODU FROM FATURAFISSAYAC ORDER BY SAYACKODU"_s), counters);
+    }
+
+    // Two requests at once: two names, two packages, both built.
+    void twoBuildsAtOnce()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        OfflineBranch first(sites.centre());
+        OfflineBranch second(sites.centre());
+        QVERIFY(first.logIn(u"ali"_s, OfflineCentre::parola()));
+        QVERIFY(second.logIn(u"ali"_s, OfflineCentre::parola()));
+        first.baglanti.PaketIste(false);
+        const QStringList lines = second.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        QTRY_VERIFY_WITH_TIMEOUT(!first.announced.fileName.isEmpty(), 120'000);
+        QVERIFY(first.announced.fileName != second.announced.fileName);
+        QVERIFY(QFileInfo::exists(first.announced.fileName));
+        QVERIFY(QFileInfo::exists(second.announced.fileName));
+    }
+
+    void noRightNoZip()
+    {
+        OfflinePackageSites sites;
+        useBuilder(sites);
+        OfflineBranch branch(sites.centre());
+        QVERIFY(branch.logIn(u"li"_s, OfflineCentre::parola()));
+        QCOMPARE(branch.requestPackage().constLast(),
+                 u"|ERROR=Offline sisteminde kullanılan şirket kaydı bulunamadı."_s);
+        QVERIFY(sites.centre().waitForBuilds());
+        QCOMPARE(QDir(sites.centre().tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList());
+        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestOfflinePackage)
+#include "tst_offlinepackage.moc"
