@@ -13,6 +13,8 @@
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -301,21 +303,25 @@ bool NkUpgradeCopy::planTable(const NkUpgradeEntry &entry, TNkAdConnection &targ
     return true;
 }
 
-QSqlRecord NkUpgradeCopy::correctedRow(const QString &table, QSqlRecord record) const
+QString NkUpgradeDateError::File() const
 {
-    if (dateCorrections.isEmpty())
-        return record;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString field = record.fieldName(i).toUpper();
-        const QString prefix = table + u'.' + field + u'.';
-        for (auto it = dateCorrections.cbegin(); it != dateCorrections.cend(); ++it) {
-            if (!it.key().startsWith(prefix))
-                continue;
-            const QString rest = it.key().mid(prefix.size());
-            const qsizetype equals = rest.indexOf(u'=');
-            if (equals > 0 && record.value(rest.left(equals)).toString() == rest.mid(equals + 1))
-                record.setValue(i, it.value());
-        }
+    return QFileInfo(database).fileName();
+}
+
+bool NkUpgradeDateError::SamePlace(const NkUpgradeDateError &other) const
+{
+    return QDir::cleanPath(database) == QDir::cleanPath(other.database) && table == other.table
+           && field == other.field && keyColumn == other.keyColumn && key == other.key;
+}
+
+QSqlRecord NkUpgradeCopy::correctedRow(const QString &database, const QString &table, QSqlRecord record) const
+{
+    for (const NkUpgradeDateError &correction : dateCorrections) {
+        if (correction.table != table || QDir::cleanPath(correction.database) != QDir::cleanPath(database)
+            || !record.contains(correction.field) || !record.contains(correction.keyColumn)
+            || record.value(correction.keyColumn).toString() != correction.key)
+            continue;
+        record.setValue(correction.field, correction.newValue);
     }
     return record;
 }
@@ -363,7 +369,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
     QSqlQuery insert;
     bool more = true;
     while (more) {
-        const QSqlRecord source = correctedRow(table, read.record());
+        const QSqlRecord source = correctedRow(plan.source->Params().Value(u"Database"_s), table, read.record());
         ++plan.recNo;
         if (plan.recNo % limit == 0)
             gauge(NkUpgradeGauge::Kayitlar, plan.recNo, plan.count,
