@@ -107,7 +107,8 @@ public:
 
     const QList<NkTransferProblem> &Problems() const { return m_problems; }
     const QStringList &Log() const { return m_log; }
-    QString HataBilgisi() const { return m_hataBilgisi; }
+    // The statement or row in hand, for the failure message.
+    QString HataBilgisi() const;
     qint64 KayitSayaci() const { return m_kayitSayaci; }
 
 private:
@@ -133,6 +134,15 @@ private:
     QList<NkTransferProblem> m_problems;
     QStringList m_log;
     QString m_hataBilgisi;
+    // The row in hand; its text is made only when a failure asks for it.
+    struct RowInHand
+    {
+        QString database;
+        QString table;
+        QString firstColumn;
+        qint64 recNo = 0;
+        QVariant key;
+    } m_row;
     qint64 m_kayitSayaci = 0;
     QStringList m_pendingExtraKeys;
 };
