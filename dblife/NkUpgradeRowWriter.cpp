@@ -181,11 +181,11 @@ void NkUpgradeRowWriter::Constant(const QString &column, const QVariant &value)
 void NkUpgradeRowWriter::Write()
 {
     requirePlain(m_table);
-    runStatement(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
+    UpgradeSQLCalistir(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
                  m_values);
 }
 
-void NkUpgradeRowWriter::runStatement(const QString &sql, const QVariantList &values)
+void NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
 {
     if (!m_open) {
         m_target.StartTransaction();

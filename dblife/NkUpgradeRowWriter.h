@@ -45,6 +45,8 @@ public:
     void Constant(const QString &column, const QVariant &value);
     // The row's INSERT; the statement's text names only the table, columns and placeholders.
     void Write();
+    // Any other statement of a routine (an UPDATE of a link, say), its values bound.
+    void UpgradeSQLCalistir(const QString &sql, const QVariantList &values);
     void Finish();
 
     qint64 KomutSayaci() const { return m_komutSayaci; }
@@ -55,7 +57,6 @@ public:
 
 private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
-    void runStatement(const QString &sql, const QVariantList &values);
 
     TNkAdConnection &m_target;
     QString m_collation;
