@@ -1,6 +1,8 @@
+#include "core/NkErrors.h"
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeDatabases.h"
+#include "dblife/NkUpgradeRowWriter.h"
 #include "dblife/NkUpgradeRun.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TestMain.h"
@@ -111,6 +113,34 @@ private Q_SLOTS:
         // the folders the run made are gone, the journal with them
         QVERIFY(!QFileInfo::exists(data.path() + u"/FIRMA1"_s));
         QVERIFY(!QFileInfo::exists(journal.fileName()));
+    }
+
+    // The older products' rows on SQL Server: names in capitals in the
+    // installation's collation, every old value bound, none in the text.
+    void writesRowsWithPlaceholdersOnly()
+    {
+        RecordingSqlServer server;
+        server.answer(u"TABLE_NAME='CARI'"_s, {{u"BLKODU"_s, 0}, {u"CARIKODU"_s, 5}, {u"ADI"_s, 40}});
+        TNkAdConnection target;
+        target.SetDriverName(u"MSSQL"_s);
+        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        target.Open();
+        NkUpgradeRowWriter writer(target, u"Turkish_CI_AS"_s);
+        writer.Begin(u"CARI"_s);
+        writer.Key(u"BLKODU"_s, 12);
+        writer.UpperName(u"CARIKODU"_s, u"o'neil-ABCDEFG"_s, 5);
+        writer.Text(u"ADI"_s, u"Ali'nin\r\nyeri"_s);
+        writer.Write();
+        writer.Finish();
+        const QStringList statements = server.statements();
+        const qsizetype insert = statements.indexOf(
+            u"INSERT INTO CARI (BLKODU, CARIKODU, ADI) VALUES (?, UPPER(CAST(? AS VARCHAR(5)) COLLATE Turkish_CI_AS), ?)"_s);
+        QVERIFY2(insert >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(server.boundValues().value(insert),
+                 QVariantList({qint64(12), u"o'neil-ABCDEFG"_s, u"Ali'nin yeri"_s}));
+        QCOMPARE(statements.mid(insert + 1), QStringList({u"COMMIT"_s}));
+        // a collation is a name, never more
+        QVERIFY_THROWS_EXCEPTION(NkError, NkUpgradeRowWriter(target, u"Turkish_CI_AS; DROP TABLE CARI"_s));
     }
 };
 
