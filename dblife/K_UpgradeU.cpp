@@ -431,8 +431,12 @@ void TK_UpgradeF::SirketListesiOlustur()
                 ilk = false;
             }
         }
-    } catch (const NkError &) {
-        // what was built stays offered
+    } catch (const NkError &error) {
+        // what was built stays offered; a file this server cannot open for its age is named
+        const QString message =
+            NkUpgradeDateScan::OnDiskVersionMessage(NkUpgradeRun::FindFile(folder, u"SIRKET.FDB"_s), error.message());
+        if (!message.isEmpty())
+            m_genel.MesajBilgi(message, 1);
     }
     ui->JvTreeSIRKET->expandAll();
     if (VornSIRKET.isEmpty())

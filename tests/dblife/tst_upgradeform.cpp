@@ -13,6 +13,7 @@
 #include "ui_K_UpgradeU.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -266,6 +267,34 @@ private Q_SLOTS:
         QVERIFY(wizard.form->HataliVeriKontrol(false));
         QVERIFY(wizard.form->DateError_T.isEmpty());
         QCOMPARE(wizard.page(), u"TabUYARI"_s);
+    }
+
+    // An old company file of an on-disk version this server no longer opens is named on the company page.
+    void namesACompanyFileTheServerCannotOpen()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        const QString folder = site.sourceFolder() + u"ESKI/"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(site.sourceFolder() + u"SIRKET.FDB"_s, folder + u"SIRKET.FDB"_s));
+        QVERIFY(QFile::setPermissions(folder + u"SIRKET.FDB"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                   | QFile::WriteGroup | QFile::ReadOther
+                                                                   | QFile::WriteOther));
+        QFile file(folder + u"SIRKET.FDB"_s);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(18));
+        // the on-disk structure of an older server: version 11 with the Firebird flag
+        QVERIFY(file.write(QByteArray::fromHex("0b80")) == 2);
+        file.close();
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(folder);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabSIRKET"_s);
+        const QStringList texts = site.dialogs->texts();
+        QVERIFY2(texts.size() >= 2 && texts.at(texts.size() - 2).contains(u'"' + folder + u"SIRKET.FDB\""_s)
+                     && texts.at(texts.size() - 2).contains(u"gbak"_s),
+                 qPrintable(texts.join(u'\n')));
+        QCOMPARE(texts.last(), u"Aktarılacak şirket kaydı bulunamadı."_s);
     }
 
     void aVersionMessageStopsTheStart()
