@@ -12,12 +12,18 @@
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferElapsed.h"
+#include "dblife/NkUpgradeDateScan.h"
 #include "dblife/NkUpgradeRun.h"
+#include "dblife/NkUpgradeWipe.h"
+#include "dblife/UpdateRoutines.h"
+#include "formkit/NkGenelUi.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,6 +31,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +64,32 @@ KaynakKolonlari kolonlar(int kaynakTipi)
     return {u"SIRKETKODU"_s, u"KISAAD"_s, u"BLSIRKETKODU"_s, u"BLSYKODU"_s, u"CYILI"_s, u"BLSRKODU"_s};
 }
 
+// Columns of NKRXDBGridDATE_ERROR.
+enum TarihKolonu { KolonBLKODU, KolonTABLE_FIELD, KolonDEGER, KolonDEGER_YENI, KolonDOSYA, KolonCALISMA_YILI,
+                   KolonSIRKET_BILGI };
+
+// The colours of the date grid, in the platform's blue-green-red order as the old forms give them.
+QColor bgr(unsigned int value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+// DEGER_YENI as typed: a date after 30.12.1899, else nothing.
+QVariant yeniDeger(const QString &text, int fieldType)
+{
+    const QString typed = text.trimmed();
+    QDateTime value;
+    for (const QString &format : {u"dd.MM.yyyy hh:mm:ss"_s, u"dd.MM.yyyy hh:mm"_s, u"dd.MM.yyyy"_s,
+                                  u"yyyy-MM-dd hh:mm:ss"_s, u"yyyy-MM-dd"_s}) {
+        value = QDateTime::fromString(typed, format);
+        if (value.isValid())
+            break;
+    }
+    if (!value.isValid() || value.date() <= QDate(1899, 12, 30))
+        return {};
+    return fieldType == 12 ? QVariant(value.date()) : QVariant(value);
+}
+
 constexpr int YilRolu = Qt::UserRole;     // the node's working-year key (selected index)
 constexpr int SirketRolu = Qt::UserRole + 1; // its company key (state index)
 
@@ -71,8 +104,9 @@ TK_UpgradeF::TK_UpgradeF(TNkGenelCmp &genel, TD_Genel &data, NkUpgradeFormBaglan
     ui->StatusBar1->addWidget(ui->LabelDB);
     ui->StatusBar1->addWidget(ui->StatusPanel0);
     ui->StatusBar1->addWidget(ui->StatusPanel1, 1);
-    // the wipe of the target is left to developer tools: nothing here starts it
-    ui->LabelDB->setVisible(false);
+    // the wipe empties the whole installation: offered to developers only
+    ui->LabelDB->setVisible(nkDeveloperMarker(m_genel.ProgramDizini()));
+    ui->LabelDB->installEventFilter(this);
     ui->PageANA->tabBar()->hide();
     ui->PageANA->setCurrentIndex(TabANA);
     addAction(ui->Kapat);
@@ -109,6 +143,18 @@ TK_UpgradeF::TK_UpgradeF(TNkGenelCmp &genel, TD_Genel &data, NkUpgradeFormBaglan
                           static_cast<QWidget *>(ui->EditPass), static_cast<QWidget *>(ui->JvTreeSIRKET),
                           static_cast<QWidget *>(ui->MemoKONTROL), static_cast<QWidget *>(ui->CheckKONTROL)})
         edit->installEventFilter(this);
+    PanelGoster = [this](QWidget *panel) {
+        return NkGenelUi(m_genel).PanelFormGoster(panel, windowTitle(), true, true);
+    };
+    ui->PanelDATE_ERROR->resize(730, 500);
+    ui->NKRXDBGridDATE_ERROR->horizontalHeader()->setStretchLastSection(true);
+    connect(ui->NKRXDBGridDATE_ERROR, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (!m_tabloDolduruluyor && item->column() == KolonDEGER_YENI)
+            hataSatiriniBoya(item->row());
+    });
+    connect(ui->Button1, &QToolButton::clicked, this, &TK_UpgradeF::Button1Click);
+    for (TsBitBtnNK *button : {ui->sBitBtnNK1, ui->sBitBtnNK2})
+        connect(button, &TsBitBtnNK::OnClick, this, [this] { tarihPaneliniKapat(NkMsg::IdOk); });
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, &TK_UpgradeF::Timer1Timer);
@@ -125,6 +171,10 @@ void TK_UpgradeF::showEvent(QShowEvent *event)
 
 bool TK_UpgradeF::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ui->LabelDB && event->type() == QEvent::MouseButtonRelease) {
+        LabelDBClick();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent *>(event)->key();
@@ -381,8 +431,12 @@ void TK_UpgradeF::SirketListesiOlustur()
                 ilk = false;
             }
         }
-    } catch (const NkError &) {
-        // what was built stays offered
+    } catch (const NkError &error) {
+        // what was built stays offered; a file this server cannot open for its age is named
+        const QString message =
+            NkUpgradeDateScan::OnDiskVersionMessage(NkUpgradeRun::FindFile(folder, u"SIRKET.FDB"_s), error.message());
+        if (!message.isEmpty())
+            m_genel.MesajBilgi(message, 1);
     }
     ui->JvTreeSIRKET->expandAll();
     if (VornSIRKET.isEmpty())
@@ -463,6 +517,10 @@ void TK_UpgradeF::BtnSTARTClick()
     setEnabled(false);
     ui->PageANA->setCurrentIndex(TabPROGRESS);
     ButonlariAyarla();
+    if (HataliVeriKontrol(false)) {
+        setEnabled(true);
+        return;
+    }
     const auto back = qScopeGuard([this] {
         SonKaynakKlasoru.clear();
         Timer1->stop();
@@ -479,6 +537,7 @@ void TK_UpgradeF::BtnSTARTClick()
     settings.source.password = ui->EditPass->text();
     settings.target = buTaraf();
     settings.azeri = ui->CheckAZ->isVisible() && ui->CheckAZ->isChecked();
+    settings.dateCorrections = TarihDuzeltmeleri;
     settings.serversActive = m_baglantilar.SunucuAktifAyarla;
     settings.createDatabase = [this](const QString &path, const QString &code, const QString &year,
                                      const QString &part) {
@@ -510,6 +569,194 @@ void TK_UpgradeF::BtnSTARTClick()
     }
     setEnabled(true);
     m_genel.MesajBilgi(result.Message(), 1);
+    if (m_baglantilar.OturumuKapatIste)
+        m_baglantilar.OturumuKapatIste();
+    accept();
+}
+
+void TK_UpgradeF::uyarilaraDon()
+{
+    setEnabled(true);
+    ui->PageANA->setCurrentIndex(TabUYARI);
+    ButonlariAyarla();
+}
+
+void TK_UpgradeF::tarihleriTara()
+{
+    m_surumMesaji.clear();
+    for (TNKProgress *bar : {ui->NKProgressSIRKET, ui->NKProgressTABLO, ui->NKProgressKAYITLAR})
+        bar->SetStatement({});
+    ui->LabelFDB_KAYNAK->setText(u"..."_s);
+    ui->LabelFDB_HEDEF->setText(u"..."_s);
+    const qint64 secili = std::count_if(VornSIRKET.cbegin(), VornSIRKET.cend(), [](const auto &row) { return row.aktif; });
+    qint64 adim = 0;
+    gaugeChanged(NkUpgradeGauge::Sirket, adim, 1 + secili,
+                 m_genel._(u"Şirket tablolarında geçersiz veri kontrolü yapılıyor..."_s));
+    NkTransferSide kaynak = buTaraf();
+    kaynak.layout.databaseType = dbtFirebird;
+    kaynak.user = ui->EditUser->text();
+    kaynak.password = ui->EditPass->text();
+    NkUpgradeDateScan tarama(kaynak, KaynakTipi());
+    tarama.onlyTooEarly = ui->CheckDATE_ERROR->isChecked();
+    tarama.corrections = TarihDuzeltmeleri;
+    const auto tara = [&](const QString &dosya, const QString &bilgi, const QString &yil) {
+        ui->LabelFDB_KAYNAK->setText(dosya);
+        gaugeChanged(NkUpgradeGauge::Kayitlar, 0, 0, m_genel._(u"Hatalı veriler kontrol ediliyor"_s));
+        tarama.Scan(dosya, bilgi, yil);
+    };
+    const QString sirketDosyasi = NkUpgradeRun::FindFile(KaynakDataYolu(), u"SIRKET.FDB"_s);
+    if (QFileInfo::exists(sirketDosyasi))
+        tara(sirketDosyasi, {}, {});
+    gaugeChanged(NkUpgradeGauge::Sirket, ++adim, 1 + secili, {});
+    for (const NkUpgradeCompanyYear &row : std::as_const(VornSIRKET)) {
+        if (!row.aktif)
+            continue;
+        gaugeChanged(NkUpgradeGauge::Sirket, ++adim, 1 + secili,
+                     m_genel._(u"Kontrol yapılan şirket"_s) + u" : "_s + row.srKodu + u" - "_s + row.srAdi + u" \\ "_s
+                         + row.cYili);
+        for (const QString &dosya :
+             NkUpgradeDateScan::YearFiles(KaynakTipi(), NkUpgradeRun::YearFolder(KaynakDataYolu(), row)))
+            tara(dosya, row.srKodu + u" - "_s + row.srAdi, row.cYili);
+    }
+    DateError_T = tarama.Errors();
+    m_surumMesaji = tarama.VersionMessage();
+}
+
+bool TK_UpgradeF::HataliVeriKontrol(bool force)
+{
+    if (ui->CheckDATE_ERROR->isChecked() || force)
+        DateError_T.clear();
+    if (DateError_T.isEmpty()) {
+        try {
+            tarihleriTara();
+        } catch (const NkError &error) {
+            uyarilaraDon();
+            m_genel.MesajBilgi(error.message(), 1);
+            return true;
+        }
+    }
+    ui->LabelDATE_ERROR_RECORD->setText(m_genel._(u"Hatalı Kayıt Sayısı : "_s) + QString::number(DateError_T.size()));
+    if (!m_surumMesaji.isEmpty()) {
+        uyarilaraDon();
+        m_genel.MesajBilgi(m_surumMesaji, 1);
+    }
+    bool dur = false;
+    if (!DateError_T.isEmpty()) {
+        uyarilaraDon();
+        hataTablosunuDoldur();
+        dur = PanelGoster(ui->PanelDATE_ERROR) == NkMsg::IdOk ? HataliVeriDuzelt() : true;
+    }
+    return !m_surumMesaji.isEmpty() || dur;
+}
+
+// The corrections are kept for the run, never written into the old files;
+// the next scan lists only what still has none.
+bool TK_UpgradeF::HataliVeriDuzelt()
+{
+    yeniDegerleriAl();
+    ui->PageANA->setCurrentIndex(TabPROGRESS);
+    ButonlariAyarla();
+    setEnabled(false);
+    gaugeChanged(NkUpgradeGauge::Sirket, 0, DateError_T.size(),
+                 m_genel._(u"Şirket tablolarında tarih düzenlemeleri yapılıyor..."_s));
+    qint64 adim = 0;
+    for (const NkUpgradeDateError &hata : std::as_const(DateError_T)) {
+        if (hata.newValue.isValid() && !hata.key.isEmpty()) {
+            TarihDuzeltmeleri.removeIf([&hata](const NkUpgradeDateError &eski) { return eski.SamePlace(hata); });
+            TarihDuzeltmeleri << hata;
+        }
+        gaugeChanged(NkUpgradeGauge::Sirket, ++adim, DateError_T.size(),
+                     m_genel._(u"Düzenleme yapılan dosya"_s) + u" : "_s + hata.database);
+    }
+    setEnabled(true);
+    return HataliVeriKontrol(true);
+}
+
+void TK_UpgradeF::hataTablosunuDoldur()
+{
+    m_tabloDolduruluyor = true;
+    const auto done = qScopeGuard([this] { m_tabloDolduruluyor = false; });
+    QTableWidget *grid = ui->NKRXDBGridDATE_ERROR;
+    grid->setRowCount(int(DateError_T.size()));
+    for (int row = 0; row < DateError_T.size(); ++row) {
+        const NkUpgradeDateError &hata = DateError_T.at(row);
+        const QStringList texts{hata.key,
+                                hata.TableField(),
+                                hata.value,
+                                hata.newValue.isValid() ? hata.newValue.toString() : QString(),
+                                hata.File(),
+                                hata.calismaYili,
+                                hata.sirketBilgi};
+        for (int column = 0; column < texts.size(); ++column) {
+            auto *item = new QTableWidgetItem(texts.at(column));
+            // only the new value is typed; a row without a key cannot be corrected
+            if (column != KolonDEGER_YENI || hata.key.isEmpty())
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            grid->setItem(row, column, item);
+        }
+        hataSatiriniBoya(row);
+    }
+}
+
+void TK_UpgradeF::hataSatiriniBoya(int row)
+{
+    QTableWidget *grid = ui->NKRXDBGridDATE_ERROR;
+    const NkUpgradeDateError &hata = DateError_T.at(row);
+    const QTableWidgetItem *yeni = grid->item(row, KolonDEGER_YENI);
+    const bool duzeltildi = yeni && yeniDeger(yeni->text(), hata.fieldType).isValid();
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        QTableWidgetItem *item = grid->item(row, column);
+        if (!item)
+            continue;
+        if (hata.key.isEmpty())
+            item->setBackground(bgr(0x8080FF));
+        else if (duzeltildi || column == KolonDEGER)
+            item->setBackground(bgr(0xF0CAA6));
+        else
+            item->setBackground(QBrush());
+    }
+}
+
+void TK_UpgradeF::yeniDegerleriAl()
+{
+    for (int row = 0; row < DateError_T.size() && row < ui->NKRXDBGridDATE_ERROR->rowCount(); ++row) {
+        const QTableWidgetItem *item = ui->NKRXDBGridDATE_ERROR->item(row, KolonDEGER_YENI);
+        DateError_T[row].newValue = item ? yeniDeger(item->text(), DateError_T[row].fieldType) : QVariant();
+    }
+}
+
+void TK_UpgradeF::tarihPaneliniKapat(int result)
+{
+    // shown as a page of its own form (tests) the panel has no window of its own to close
+    if (auto *window = qobject_cast<QDialog *>(ui->PanelDATE_ERROR->window()); window && window != this)
+        window->done(result == NkMsg::IdOk ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void TK_UpgradeF::Button1Click()
+{
+    DateError_T.clear();
+    ui->NKRXDBGridDATE_ERROR->setRowCount(0);
+    tarihPaneliniKapat(NkMsg::IdCancel);
+}
+
+void TK_UpgradeF::LabelDBClick()
+{
+    if (!nkDeveloperMarker(m_genel.ProgramDizini()))
+        return;
+    if (m_genel.MesajYESNO(m_genel._(u"Dikkat : Bu işlem sonrasında Pelmar7 ye ait tüm veriler sıfırlanacaktır !"_s) + CRLF
+                               + m_genel._(u"Devam etmek istiyor musunuz?"_s),
+                           NkMsg::IconWarning | NkMsg::DefaultButton2, 0)
+        != NkMsg::IdYes)
+        return;
+    ui->PageANA->setCurrentIndex(TabPROGRESS);
+    ButonlariAyarla();
+    NkUpgradeWipe wipe(*m_data.Sirket_DB, buTaraf());
+    wipe.progress = [this](NkUpgradeGauge gauge, qint64 position, qint64 maximum, const QString &text) {
+        gaugeChanged(gauge, position, maximum, text);
+    };
+    // the developer sees what stayed; the wipe went on past it
+    if (const QStringList stayed = wipe.Run(); !stayed.isEmpty())
+        m_genel.MesajBilgi(stayed.join(CRLF), 1);
     if (m_baglantilar.OturumuKapatIste)
         m_baglantilar.OturumuKapatIste();
     accept();

@@ -52,6 +52,13 @@ public:
     QString SonKaynakKlasoru;
     // The offered company-years (VornSIRKET), in the tree's order.
     QList<NkUpgradeCompanyYear> VornSIRKET;
+    // The invalid dates of the last scan (DateError_T), kept while the form lives.
+    QList<NkUpgradeDateError> DateError_T;
+    // The dates the user corrected: the run applies them to the rows it reads.
+    NkUpgradeDateCorrections TarihDuzeltmeleri;
+    // Shows PanelDATE_ERROR as a modal dialog; its answer (NkMsg::IdOk when a
+    // button of the panel closed it).
+    std::function<int(QWidget *panel)> PanelGoster;
 
     int KaynakTipi() const;
     // The source folder with "/" at the end.
@@ -66,6 +73,11 @@ public:
     void JvTreeSIRKETToggled(QTreeWidgetItem *node);
     void TumunuSecClick(bool tick);
     void BtnSTARTClick();
+    // True when the run must not start: a version message, or invalid dates left.
+    bool HataliVeriKontrol(bool force);
+    void Button1Click();
+    // The developer's wipe of the installation (LabelDB, developer builds only).
+    void LabelDBClick();
     void KapatExecute();
     void Timer1Timer();
 
@@ -81,6 +93,13 @@ private:
     NkTransferSide buTaraf() const;
     void yapiGuncelle(const QSet<qint64> &yillar);
     void gaugeChanged(NkUpgradeGauge gauge, qint64 position, qint64 maximum, const QString &text);
+    void tarihleriTara();
+    bool HataliVeriDuzelt();
+    void hataTablosunuDoldur();
+    void yeniDegerleriAl();
+    void hataSatiriniBoya(int row);
+    void tarihPaneliniKapat(int result);
+    void uyarilaraDon();
 
     TNkGenelCmp &m_genel;
     TD_Genel &m_data;
@@ -88,4 +107,6 @@ private:
     std::unique_ptr<Ui::TK_UpgradeF> ui;
     std::optional<qint64> m_baslangic;
     bool m_treeUpdating = false;
+    QString m_surumMesaji;
+    bool m_tabloDolduruluyor = false;
 };

@@ -13,6 +13,8 @@
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlError>
@@ -132,9 +134,43 @@ struct NkUpgradeCopy::Plan
     qint64 count = 0;
     qint64 recNo = 0;
 
+    // Where each target column takes its value from in a source row, found
+    // once from the first row, so the row loop reads by position.
+    struct Slot
+    {
+        int first = -1;  // the source column, or a mapping's first part
+        int second = -1; // a mapping's second part
+        bool mapped = false;
+        bool copied = false;
+        bool timestamp = false;
+        bool smallint = false;
+    };
+    QList<Slot> slots;
+    void placeSlots(const QSqlRecord &record);
+
     bool has(const QString &column) const { return at.contains(column); }
     QVariant &value(QVariantList &values, const QString &column) const { return values[at.value(column)]; }
 };
+
+void NkUpgradeCopy::Plan::placeSlots(const QSqlRecord &record)
+{
+    slots.clear();
+    for (const QString &name : std::as_const(columns)) {
+        Slot slot;
+        slot.timestamp = kinds.timestamps.contains(name);
+        slot.smallint = kinds.smallints.contains(name);
+        if (mapped.contains(name)) {
+            const QStringList parts = mapped.value(name).split(u'+');
+            slot.mapped = true;
+            slot.first = record.indexOf(parts[0].trimmed());
+            slot.second = parts.size() > 1 ? record.indexOf(parts[1].trimmed()) : -1;
+        } else if (sourceColumns.contains(name) && !NotCopied.contains(table + u'.' + name)) {
+            slot.copied = true;
+            slot.first = record.indexOf(name);
+        }
+        slots << slot;
+    }
+}
 
 NkUpgradeCopy::NkUpgradeCopy(TNkGenelCmp &genel, TNkAdConnection &source, TNkAdConnection &target)
     : m_genel(genel), m_source(source), m_target(target)
@@ -160,6 +196,7 @@ void NkUpgradeCopy::VeritabaniAktar(const QString &kind)
     for (const NkUpgradeEntry &entry : entries) {
         log(u"%1 - %2 Tablosu veri aktarımı başlatıldı"_s.arg(kind, entry.table));
         m_hataBilgisi.clear();
+        m_row = {};
         gauge(NkUpgradeGauge::Tablo, position, maximum,
               u"\"%1\" %2 %3/%4"_s.arg(entry.table, nkTranslate(u"Tablosu"_s)).arg(position).arg(maximum));
         TabloAktar(entry);
@@ -301,21 +338,37 @@ bool NkUpgradeCopy::planTable(const NkUpgradeEntry &entry, TNkAdConnection &targ
     return true;
 }
 
-QSqlRecord NkUpgradeCopy::correctedRow(const QString &table, QSqlRecord record) const
+QString NkUpgradeCopy::HataBilgisi() const
 {
-    if (dateCorrections.isEmpty())
-        return record;
-    for (int i = 0; i < record.count(); ++i) {
-        const QString field = record.fieldName(i).toUpper();
-        const QString prefix = table + u'.' + field + u'.';
-        for (auto it = dateCorrections.cbegin(); it != dateCorrections.cend(); ++it) {
-            if (!it.key().startsWith(prefix))
-                continue;
-            const QString rest = it.key().mid(prefix.size());
-            const qsizetype equals = rest.indexOf(u'=');
-            if (equals > 0 && record.value(rest.left(equals)).toString() == rest.mid(equals + 1))
-                record.setValue(i, it.value());
-        }
+    if (m_row.table.isEmpty())
+        return m_hataBilgisi;
+    QString text = u"Database  : %1\r\nTable     : %2\r\n (Hatalı Kayıt Sıra Numarası : %3)"_s.arg(m_row.database,
+                                                                                                  m_row.table)
+                       .arg(m_row.recNo);
+    if (m_row.key.isValid())
+        text += u" (BLKODU =%1)"_s.arg(m_row.key.toString());
+    return text + nkTranslate(u"Aktarılacak Kaydı Kontrol ediniz !"_s) + u"\r\n"_s + m_row.firstColumn;
+}
+
+QString NkUpgradeDateError::File() const
+{
+    return QFileInfo(database).fileName();
+}
+
+bool NkUpgradeDateError::SamePlace(const NkUpgradeDateError &other) const
+{
+    return QDir::cleanPath(database) == QDir::cleanPath(other.database) && table == other.table
+           && field == other.field && keyColumn == other.keyColumn && key == other.key;
+}
+
+QSqlRecord NkUpgradeCopy::correctedRow(const QString &database, const QString &table, QSqlRecord record) const
+{
+    for (const NkUpgradeDateError &correction : dateCorrections) {
+        if (correction.table != table || QDir::cleanPath(correction.database) != QDir::cleanPath(database)
+            || !record.contains(correction.field) || !record.contains(correction.keyColumn)
+            || record.value(correction.keyColumn).toString() != correction.key)
+            continue;
+        record.setValue(correction.field, correction.newValue);
     }
     return record;
 }
@@ -359,18 +412,21 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             addCustomFieldColumn(definitions.record());
     }
     const int every = SavedPerRow.contains(table) ? 1 : limit;
+    plan.placeSlots(first);
+    const QString database = plan.source->Params().Value(u"Database"_s);
+    m_row = {database, table, plan.columns.value(0), 0, {}};
+    const int keyAt = first.indexOf(Key);
     std::optional<NkTransactionGuard> batch;
     QSqlQuery insert;
     bool more = true;
     while (more) {
-        const QSqlRecord source = correctedRow(table, read.record());
+        const QSqlRecord source = correctedRow(database, table, read.record());
         ++plan.recNo;
         if (plan.recNo % limit == 0)
             gauge(NkUpgradeGauge::Kayitlar, plan.recNo, plan.count,
                   nkTranslate(u"Veriler aktarılıyor"_s) + u" %1/%2"_s.arg(plan.recNo).arg(plan.count));
-        m_hataBilgisi = u"Database  : %1\r\nTable     : %2\r\n (Hatalı Kayıt Sıra Numarası : %3)"_s.arg(
-            plan.source->Params().Value(u"Database"_s), table)
-                            .arg(plan.recNo);
+        m_row.recNo = plan.recNo;
+        m_row.key = keyAt >= 0 ? source.value(keyAt) : QVariant();
         if (!batch) {
             batch.emplace(*plan.target);
             // prepared in the batch's own transaction: the driver binds a statement to the one it starts in
@@ -385,7 +441,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             for (int i = 0; i < values.size(); ++i)
                 insert.bindValue(i, values[i]);
             if (!insert.exec())
-                throw NkDbError(insert.lastError().text() + u"\r\n"_s + m_hataBilgisi, plan.insertSql,
+                throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());
             ++m_kayitSayaci;
             if (links.rowInserted && !plan.keyColumn.isEmpty())
@@ -409,26 +465,21 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
 {
     const QString &table = plan.table;
     values = QVariantList(plan.columns.size());
-    if (source.contains(Key))
-        m_hataBilgisi += u" (BLKODU =%1)"_s.arg(source.value(Key).toString());
-    m_hataBilgisi += nkTranslate(u"Aktarılacak Kaydı Kontrol ediniz !"_s) + u"\r\n"_s + plan.columns.value(0);
     for (int i = 0; i < plan.columns.size(); ++i) {
-        const QString &name = plan.columns[i];
-        const bool timestamp = plan.kinds.timestamps.contains(name);
-        if (plan.mapped.contains(name)) {
-            const QStringList parts = plan.mapped.value(name).split(u'+');
-            const QVariant second = parts.size() > 1 ? source.value(parts[1].trimmed()) : QVariant();
-            values[i] = nkUpgradeMapped(timestamp, source.value(parts[0].trimmed()), second, azeri);
+        const Plan::Slot &slot = plan.slots.at(i);
+        if (slot.mapped) {
+            const QVariant second = slot.second >= 0 ? source.value(slot.second) : QVariant();
+            values[i] = nkUpgradeMapped(slot.timestamp, source.value(slot.first), second, azeri);
             continue;
         }
-        if (!plan.sourceColumns.contains(name) || NotCopied.contains(table + u'.' + name))
+        if (!slot.copied)
             continue;
-        const QVariant value = source.value(name);
-        if (plan.kinds.smallints.contains(name))
-            values[i] = nkUpgradeSmallint(table, name, value);
+        const QVariant value = source.value(slot.first);
+        if (slot.smallint)
+            values[i] = nkUpgradeSmallint(table, plan.columns[i], value);
         else if (value.isNull())
             continue;
-        else if (timestamp)
+        else if (slot.timestamp)
             values[i] = value.toDateTime();
         else if (azeri && value.typeId() == QMetaType::QString)
             values[i] = AzeriHarfCevir(value.toString(), true);
@@ -635,6 +686,7 @@ bool NkUpgradeCopy::SiparisSistemiDuzenle(TNkAdConnection &sourceMain)
     if (kaynakTipi == 0 && lookup(sourceMain, u"SELECT SIPARIS_GELISMIS_SYSTEM FROM AYAR"_s).toInt() > 0)
         return false;
     m_hataBilgisi.clear();
+    m_row = {};
     gauge(NkUpgradeGauge::Tablo, 100, 100, nkTranslate(u"Eski sipariş sistemi için düzenleme yapılıyor"_s));
     gauge(NkUpgradeGauge::Kayitlar, 0, 0, {});
     m_genel.DBIndexSetEnabled(&m_target, true);

@@ -32,9 +32,28 @@ struct NkUpgradeCompanyYear
     QString Name() const { return srKodu + u'_' + cYili; } // its line in "UpGradeSrk.ini"
 };
 
-// A date the user corrected before the run: applied to the row as it is read,
-// the source itself is never written. Key: "TABLE.FIELD=<key value>".
-using NkUpgradeDateCorrections = QHash<QString, QVariant>;
+// A date or timestamp of an old database outside what the current one takes
+// (a DateError_T row). With `newValue` set it is a correction: applied to the
+// row as the copy reads it; the old database itself is never written.
+struct NkUpgradeDateError
+{
+    QString database;  // full path of the old file
+    QString table;
+    QString field;
+    QString keyColumn; // BLKODU_F: the first column of the primary key, else BLKODU
+    QString key;       // BLKODU: its value in the row
+    QString value;     // DEGER: the date as it stands
+    int fieldType = 12; // 12 DATE, 35 TIMESTAMP
+    QString sirketBilgi;
+    QString calismaYili;
+    QVariant newValue; // DEGER_YENI
+
+    QString TableField() const { return table + u'.' + field; }
+    QString File() const;
+    // The same field of the same row of the same file.
+    bool SamePlace(const NkUpgradeDateError &other) const;
+};
+using NkUpgradeDateCorrections = QList<NkUpgradeDateError>;
 
 // What the copy needs of the target company data around it.
 struct NkUpgradeTargetLinks
@@ -88,7 +107,8 @@ public:
 
     const QList<NkTransferProblem> &Problems() const { return m_problems; }
     const QStringList &Log() const { return m_log; }
-    QString HataBilgisi() const { return m_hataBilgisi; }
+    // The statement or row in hand, for the failure message.
+    QString HataBilgisi() const;
     qint64 KayitSayaci() const { return m_kayitSayaci; }
 
 private:
@@ -106,7 +126,7 @@ private:
     bool alreadyThere(TNkAdConnection &target, const QString &table, const QVariant &key);
     void addCustomFieldColumn(const QSqlRecord &definition);
     void insertFileCopies(Plan &plan, QSqlQuery &insert, const QVariantList &values);
-    QSqlRecord correctedRow(const QString &table, QSqlRecord row) const;
+    QSqlRecord correctedRow(const QString &database, const QString &table, QSqlRecord row) const;
 
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_source;
@@ -114,6 +134,15 @@ private:
     QList<NkTransferProblem> m_problems;
     QStringList m_log;
     QString m_hataBilgisi;
+    // The row in hand; its text is made only when a failure asks for it.
+    struct RowInHand
+    {
+        QString database;
+        QString table;
+        QString firstColumn;
+        qint64 recNo = 0;
+        QVariant key;
+    } m_row;
     qint64 m_kayitSayaci = 0;
     QStringList m_pendingExtraKeys;
 };

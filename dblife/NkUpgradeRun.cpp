@@ -9,6 +9,8 @@
 #include "core/db/NkBoundQuery.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
+#include "dblife/NkUpgradeDatabases.h"
+#include "dblife/NkUpgradeOlderCompany.h"
 #include "dblife/NkUpgradeTables.h"
 
 #include <QCoreApplication>
@@ -27,12 +29,7 @@ namespace {
 
 const QString RowMark = u"ROW"_s;
 
-// The year databases a new working year gets, in their order of creation.
-const QList<QPair<NkTransferKind, QString>> YearDatabases{{NkTransferKind::PO, u"pelmardb"_s},
-                                                          {NkTransferKind::GM, u"gmuhasebedb"_s},
-                                                          {NkTransferKind::ID, u"imuhasebedb"_s},
-                                                          {NkTransferKind::IK, u"ikaynakdb"_s},
-                                                          {NkTransferKind::D2, u"dosya_2db"_s}};
+const QString FolderMark = u"DIR"_s;
 
 // The year databases of the previous version in their order of copying: list name, target kind, file.
 struct YearKind
@@ -67,10 +64,15 @@ void execute(TNkAdConnection &connection, const QString &sql, const QVariantList
 }
 
 // Takes back one journal entry: a row of the company or file database by its
-// key, or a database the run made.
-void undoEntry(const QString &entry, const NkTransferSide &target, TNkAdConnection &company)
+// key, a folder the run made (when nothing else is in it), or a database.
+void undoEntry(const QString &entry, const NkTransferSide &target, TNkAdConnection &company,
+               NkUpgradeDatabases &databases)
 {
     const QStringList parts = entry.split(u'\t');
+    if (parts.value(0) == FolderMark && parts.size() == 2) {
+        QDir().rmdir(parts[1]);
+        return;
+    }
     if (parts.value(0) == RowMark && parts.size() == 5) {
         const QString &table = parts[2];
         const QString &keyColumn = parts[3];
@@ -89,8 +91,14 @@ void undoEntry(const QString &entry, const NkTransferSide &target, TNkAdConnecti
         execute(company, sql, {parts[4]});
         return;
     }
-    if (QFileInfo::exists(entry) && !QFile::remove(entry))
-        throw NkError(u"%1 silinemedi"_s.arg(entry));
+    databases.Remove(entry);
+}
+
+void rollBack(const NkTransferJournal &journal, const NkTransferSide &target, TNkAdConnection &company)
+{
+    NkUpgradeDatabases databases(target);
+    journal.RollBack([&](const QString &entry) { undoEntry(entry, target, company, databases); },
+                     NkDatabaseLayout(target.layout).VeritabaniDizini());
 }
 
 } // namespace
@@ -161,7 +169,20 @@ struct NkUpgradeRun::Private
     void copyDatabase(const QString &kind, const QString &sourcePath, NkTransferKind target,
                       const NkUpgradeCompanyYear &row);
     void companyYear(const NkUpgradeCompanyYear &row);
+    void previousVersionYear(const NkUpgradeCompanyYear &row);
+    void olderProductYear(const NkUpgradeCompanyYear &row);
+    void olderModule(const QString &module, NkTransferKind kind, const NkUpgradeCompanyYear &row,
+                     const QString &kpbSimgesi);
+    void orderSystem(const NkUpgradeCompanyYear &row);
+    // The company-year's main database file of the source kind.
+    QString mainFile(const NkUpgradeCompanyYear &row) const;
+    void journalRow(const QString &database, const QString &table, const QString &keyColumn, const QVariant &key)
+    {
+        if (table != u"SIRKET"_s)
+            journal->Enter(QStringList{RowMark, database, table, keyColumn, key.toString()}.join(u'\t'), false);
+    }
     void createYearDatabases(const NkUpgradeCompanyYear &row, const QString &year);
+    void makeFolder(const QString &folder);
     QString yearFolder(const NkUpgradeCompanyYear &row) const;
     // The target's non-unique indices are switched on again before it closes.
     void closeTarget()
@@ -218,7 +239,12 @@ void NkUpgradeRun::Private::openTarget(NkTransferKind kind, const NkUpgradeCompa
 
 QString NkUpgradeRun::Private::yearFolder(const NkUpgradeCompanyYear &row) const
 {
-    QString folder = row.veriyoluKul ? QDir::fromNativeSeparators(row.veriyolu) : settings.sourceFolder;
+    return YearFolder(settings.sourceFolder, row);
+}
+
+QString NkUpgradeRun::YearFolder(const QString &sourceFolder, const NkUpgradeCompanyYear &row)
+{
+    QString folder = row.veriyoluKul ? QDir::fromNativeSeparators(row.veriyolu) : sourceFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
     folder = FindFile(folder, row.srKoduOrj);
@@ -231,11 +257,26 @@ void NkUpgradeRun::Private::createYearDatabases(const NkUpgradeCompanyYear &row,
     NkCompanyYear companyYear;
     companyYear.sirketKodu = row.srKodu;
     companyYear.calismaYili = year;
-    for (const auto &[kind, part] : YearDatabases) {
-        const QString path = settings.target.DatabaseName(kind, companyYear);
-        journal->Enter(path, QFileInfo::exists(path));
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        settings.createDatabase(path, row.srKodu, year, part);
+    NkUpgradeDatabases databases(settings.target);
+    for (const auto &[kind, part] : NkUpgradeDatabases::YearKinds()) {
+        const QString name = databases.Name(kind, companyYear);
+        const QString file = databases.CreationFile(kind, companyYear);
+        makeFolder(QFileInfo(file).absolutePath());
+        journal->Enter(name, databases.Exists(name));
+        settings.createDatabase(file, row.srKodu, year, part);
+    }
+}
+
+// Each folder level the run makes is entered first, so a roll-back takes the empty ones away again.
+void NkUpgradeRun::Private::makeFolder(const QString &folder)
+{
+    QStringList missing;
+    for (QString level = QDir::cleanPath(folder); !QFileInfo::exists(level); level = QFileInfo(level).absolutePath())
+        missing.prepend(level);
+    for (const QString &level : missing) {
+        journal->Enter(FolderMark + u'\t' + level, false);
+        if (!QDir().mkdir(level))
+            throw NkError(u"%1 oluşturulamadı"_s.arg(level));
     }
 }
 
@@ -267,8 +308,7 @@ NkUpgradeCopy NkUpgradeRun::Private::makeCopy(const NkUpgradeCompanyYear &row, c
     if (kind == u"SRK"_s || kind == u"SRK_GENEL"_s || kind == u"D1"_s) {
         const QString database = kind == u"D1"_s ? u"D1"_s : u"SRK"_s;
         copy.links.rowInserted = [this, database](const QString &table, const QString &keyColumn, const QVariant &key) {
-            if (table != u"SIRKET"_s)
-                journal->Enter(QStringList{RowMark, database, table, keyColumn, key.toString()}.join(u'\t'), false);
+            journalRow(database, table, keyColumn, key);
         };
     }
     return copy;
@@ -297,43 +337,118 @@ void NkUpgradeRun::Private::companyYear(const NkUpgradeCompanyYear &row)
     log << u"### "_s + caption;
     result.hataBilgisi.clear();
     journal = std::make_unique<NkTransferJournal>(settings.settingsFolder + JournalFile());
+    if (kaynakTipi == 0)
+        previousVersionYear(row);
+    else
+        olderProductYear(row);
+    orderSystem(row);
+    closeTarget();
+    // the company-year stands: nothing of it is to be taken back any more
+    if (!QFile::remove(settings.settingsFolder + JournalFile()) && journal->Exists())
+        throw NkError(u"%1 silinemedi"_s.arg(settings.settingsFolder + JournalFile()));
+}
+
+void NkUpgradeRun::Private::previousVersionYear(const NkUpgradeCompanyYear &row)
+{
     copyDatabase(u"SRK"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
     // the file database comes over once, while the installation has none of its rows
     openTarget(NkTransferKind::D1, row);
     if (count(target, u"SELECT COUNT(*) FROM DOSYA"_s) < 1)
         copyDatabase(u"D1"_s, FindFile(settings.sourceFolder, u"DOSYA.FDB"_s), NkTransferKind::D1, row);
-    if (!row.cYili.isEmpty()) {
-        const QString folder = yearFolder(row);
-        for (const YearKind &year : YearKinds) {
-            const QString file = FindFile(folder, year.file);
-            if (QFileInfo::exists(file))
-                copyDatabase(year.name, file, year.kind, row);
-        }
-        openTarget(NkTransferKind::SRK, row);
-        qint64 years = 0;
-        try {
-            years = count(target, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU NOT IN (SELECT BLKODU FROM SIRKET "
-                                  "WHERE SIRKETKODU = 'DEMO_PELMAR')"_s);
-        } catch (const NkError &) {
-            // an unreadable count leaves the general tables where they are
-        }
-        if (years == 1)
-            copyDatabase(u"SRK_GENEL"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
-        result.convertedYears << row.cYiliBlKodu;
+    if (row.cYili.isEmpty())
+        return;
+    const QString folder = yearFolder(row);
+    for (const YearKind &year : YearKinds) {
+        const QString file = FindFile(folder, year.file);
+        if (QFileInfo::exists(file))
+            copyDatabase(year.name, file, year.kind, row);
     }
-    const QString main = FindFile(yearFolder(row), u"PELMAR.FDB"_s);
-    if (!row.cYili.isEmpty() && QFileInfo::exists(main)) {
+    openTarget(NkTransferKind::SRK, row);
+    // a count that cannot be read stops the company-year: the general tables would go wrong either way
+    const qint64 years = count(target, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU NOT IN (SELECT BLKODU "
+                                       "FROM SIRKET WHERE SIRKETKODU = 'DEMO_PELMAR')"_s);
+    if (years == 1)
+        copyDatabase(u"SRK_GENEL"_s, FindFile(settings.sourceFolder, u"SIRKET.FDB"_s), NkTransferKind::SRK, row);
+    result.convertedYears << row.cYiliBlKodu;
+}
+
+void NkUpgradeRun::Private::olderProductYear(const NkUpgradeCompanyYear &row)
+{
+    openTarget(NkTransferKind::SRK, row);
+    NkUpgradeOlderCompany company(genel, sourceCompany, target);
+    company.rowInserted = [this](const QString &table, const QString &keyColumn, const QVariant &key) {
+        journalRow(u"SRK"_s, table, keyColumn, key);
+    };
+    company.createYearDatabases = [this, row](const QString &year) { createYearDatabases(row, year); };
+    company.companiesChanged = settings.companiesChanged;
+    const NkUpgradeOlderCompanyResult made = company.Aktar(row, log);
+    if (row.cYili.isEmpty())
+        return;
+    const QString main = mainFile(row);
+    QString kpbSimgesi;
+    if (QFileInfo::exists(main)) {
         openSource(source, main);
         const NkReadOnlySource readOnly(source);
-        openTarget(NkTransferKind::PO, row);
-        NkUpgradeCopy copy = makeCopy(row, u"OM"_s);
-        copy.SiparisSistemiDuzenle(source);
+        log << u"AYAR Tablosundan KPB Simgesi alınıyor"_s;
+        QSqlQuery symbol = nkRunBound(source, u"SELECT PARA_SIMGE FROM AYAR"_s);
+        kpbSimgesi = symbol.next() ? symbol.value(0).toString() : QString();
+        symbol = QSqlQuery();
         source.Close();
     }
-    closeTarget();
-    // the company-year stands: nothing of it is to be taken back any more
-    if (!QFile::remove(settings.settingsFolder + JournalFile()) && journal->Exists())
-        throw NkError(u"%1 silinemedi"_s.arg(settings.settingsFolder + JournalFile()));
+    olderModule(u"OM"_s, NkTransferKind::PO, row, kpbSimgesi);
+    olderModule(u"GM"_s, NkTransferKind::GM, row, kpbSimgesi);
+    olderModule(u"IM"_s, NkTransferKind::ID, row, kpbSimgesi);
+    if (made.yearKey > 0)
+        result.convertedYears << made.yearKey;
+}
+
+// A ticked module whose routines exist; the ledgers only where the target's year has their database.
+void NkUpgradeRun::Private::olderModule(const QString &module, NkTransferKind kind, const NkUpgradeCompanyYear &row,
+                                        const QString &kpbSimgesi)
+{
+    const auto routine = settings.olderProductRoutines.constFind(module);
+    if (!settings.modules.contains(module) || routine == settings.olderProductRoutines.cend())
+        return;
+    NkCompanyYear year;
+    year.sirketKodu = row.srKodu;
+    year.calismaYili = row.cYili;
+    if (kind != NkTransferKind::PO && !NkUpgradeDatabases(settings.target).Exists(settings.target.DatabaseName(kind, year)))
+        return;
+    openTarget(kind, row);
+    openSource(source, mainFile(row));
+    const NkReadOnlySource readOnly(source);
+    NkUpgradeCopy copy = makeCopy(row, module);
+    copy.kpbSimgesi = kpbSimgesi;
+    const auto keep = qScopeGuard([&] {
+        log << copy.Log();
+        result.problems << copy.Problems();
+        result.hataBilgisi = copy.HataBilgisi();
+    });
+    copy.GeneratorAktar();
+    routine.value()(copy);
+    source.Close();
+}
+
+QString NkUpgradeRun::Private::mainFile(const NkUpgradeCompanyYear &row) const
+{
+    static const QStringList files{u"PELMAR.FDB"_s, u"SEFRANO.FDB"_s, u"DRAVELLU.FDB"_s};
+    return FindFile(yearFolder(row), files.value(kaynakTipi));
+}
+
+// The old order system becomes the advanced one, also when nothing else of the year came over.
+void NkUpgradeRun::Private::orderSystem(const NkUpgradeCompanyYear &row)
+{
+    if (row.cYili.isEmpty())
+        return;
+    const QString main = mainFile(row);
+    if (!QFileInfo::exists(main))
+        return;
+    openSource(source, main);
+    const NkReadOnlySource readOnly(source);
+    openTarget(NkTransferKind::PO, row);
+    NkUpgradeCopy copy = makeCopy(row, u"OM"_s);
+    copy.SiparisSistemiDuzenle(source);
+    source.Close();
 }
 
 void NkUpgradeRun::Private::writeLog()
@@ -398,9 +513,7 @@ NkUpgradeResult NkUpgradeRun::Run(int kaynakTipi, const QList<NkUpgradeCompanyYe
     d->closeAll();
     if (current && d->journal) {
         try {
-            d->journal->RollBack(
-                [this](const QString &entry) { undoEntry(entry, d->settings.target, d->company); },
-                NkDatabaseLayout(d->settings.target.layout).VeritabaniDizini());
+            rollBack(*d->journal, d->settings.target, d->company);
         } catch (const NkError &error) {
             d->log << error.message();
         }
@@ -437,7 +550,6 @@ bool NkUpgradeRun::RollBackInterrupted(const QString &settingsFolder, const NkTr
     const NkTransferJournal journal(settingsFolder + JournalFile());
     if (!journal.Exists())
         return false;
-    journal.RollBack([&](const QString &entry) { undoEntry(entry, target, company); },
-                     NkDatabaseLayout(target.layout).VeritabaniDizini());
+    rollBack(journal, target, company);
     return true;
 }

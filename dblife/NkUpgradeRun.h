@@ -21,6 +21,8 @@ struct NkUpgradeSettings
     NkTransferSide source;  // server and credentials of the old files (their paths come from the folder)
     NkTransferSide target;  // the current installation
     bool azeri = false;     // CheckAZ visible and ticked
+    // Kinds 1 and 2: the ticked modules ("OM", "GM", "IM", and "DM" for the fixed assets).
+    QSet<QString> modules;
     NkUpgradeDateCorrections dateCorrections;
     // TAnaF.SunucuAktifAyarla: off for the whole run, on again after it.
     std::function<void(bool)> serversActive;
@@ -50,9 +52,10 @@ struct NkUpgradeResult
     QString Message() const;
 };
 
-// The upgrade run of the previous version (kind 0) without widgets: every
-// ticked company-year in turn, its databases copied in their order by
-// NkUpgradeCopy. Whatever a company-year makes (databases, its working-year
+// The upgrade run without widgets: every ticked company-year in turn. For
+// the previous version (kind 0) its databases are copied in their order by
+// NkUpgradeCopy; for the older products (kinds 1 and 2) the company and its
+// newest working year are made and the ticked modules' routines run. Whatever a company-year makes (databases, its working-year
 // row and the company and file database rows) is entered in a journal
 // ("UpGrade.Journal", owner-only, each entry on disk before its target), so a
 // failure - or a killed run at the next log-in - takes exactly that back; the
@@ -81,6 +84,9 @@ public:
     // A file of the folder by its name without regard to case; the plain
     // name when there is none.
     static QString FindFile(const QString &folder, const QString &name);
+    // KaynakYilYolu: the company's own folder or the source folder, then its
+    // code and year, each found without regard to case; ends with "/".
+    static QString YearFolder(const QString &sourceFolder, const NkUpgradeCompanyYear &row);
 
     static QString JournalFile();   // "UpGrade.Journal"
     static QString LogFile();       // "UpGradeError.ini"

@@ -46,6 +46,11 @@ bool nkDeveloperWordMatches(const QString &typed, const QString &storedHash)
 
 bool nkSafetyChecksSkipped(const QString &programDizini)
 {
+    return nkDeveloperMarker(programDizini);
+}
+
+bool nkDeveloperMarker(const QString &programDizini)
+{
 #ifdef MERKAN_DEVELOPER_BUILD
     return QFile::exists(QDir(programDizini).absoluteFilePath(u"../programci_dil_dosyasi.txt"_s));
 #else

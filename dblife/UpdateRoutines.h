@@ -20,6 +20,8 @@ QStringList nkUsersHoldingRight(const QList<QPair<QString, QString>> &userRights
 bool nkDeveloperWordMatches(const QString &typed, const QString &storedHash);
 QString nkDeveloperWordHash(const QString &word);
 
-// The marker file "../programci_dil_dosyasi.txt" beside the program folder
-// skips the update's safety questions, in developer builds only.
+// The marker file "../programci_dil_dosyasi.txt" beside the program folder,
+// counted in developer builds only.
+bool nkDeveloperMarker(const QString &programDizini);
+// The marker skips the update's safety questions.
 bool nkSafetyChecksSkipped(const QString &programDizini);

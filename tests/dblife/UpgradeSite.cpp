@@ -16,6 +16,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QStringList olderMain(const QString &file)
+{
+    return {u"CREATE DATABASE '|path|%1' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s.arg(file),
+            u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, PARA_SIMGE VARCHAR(5));"_s,
+            u"CREATE TABLE TEMPUPDATE (UPDATE55114 SMALLINT, UPDATE60207 SMALLINT);"_s};
+}
+
 // The previous version's databases, as far as the copy's rules name them.
 const QHash<QString, QStringList> oldScripts{
     {u"old_sirket"_s,
@@ -42,6 +49,15 @@ const QHash<QString, QStringList> oldScripts{
       u"CREATE TABLE SIPARISHR (BLKODU BIGINT NOT NULL PRIMARY KEY, BLMASKODU BIGINT, BLSTKODU BIGINT, "
       "MIKTARI DOUBLE PRECISION);"_s,
       u"CREATE GENERATOR STOKHR_GEN;"_s}},
+    // an older product's company database and main year database (kinds 1 and 2)
+    {u"older_sirket"_s,
+     {u"CREATE DATABASE '|path|SIRKET.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s,
+      u"CREATE TABLE SIRKET (BLSIRKETKODU BIGINT NOT NULL PRIMARY KEY, SIRKETKODU VARCHAR(20) NOT NULL, "
+      "KISAAD VARCHAR(30), TICARIUNVAN VARCHAR(100), IL VARCHAR(30), ILCE VARCHAR(30), MUH_TIPI VARCHAR(5), "
+      "MDN_HALI VARCHAR(10), KURULUSTARIH DATE, KAYITTARIHI DATE, VERIYOLU_KUL SMALLINT, VERIYOLU VARCHAR(100));"_s,
+      u"CREATE TABLE SIRKET_YIL (BLSYKODU BIGINT NOT NULL PRIMARY KEY, BLSRKODU BIGINT, CYILI INTEGER);"_s}},
+    {u"older_SEFRANO.FDB"_s, olderMain(u"SEFRANO.FDB"_s)},
+    {u"older_DRAVELLU.FDB"_s, olderMain(u"DRAVELLU.FDB"_s)},
 };
 
 QString companyCode(int company)
@@ -99,6 +115,47 @@ QString UpgradeSite::sourceFolder() const
     return NkDatabaseLayout::SuiteDizini() + u"Pelmar6_"_s + token + u"/Database/"_s;
 }
 
+QString UpgradeSite::olderFolder(int kind) const
+{
+    return NkDatabaseLayout::SuiteDizini() + (kind == 1 ? u"SEFRANO5_"_s : u"DRAVELLU6_"_s) + token + u"/DATA/"_s;
+}
+
+void UpgradeSite::buildOlderSource(int kind)
+{
+    const QString folder = olderFolder(kind);
+    openFolderToServer(folder, NkDatabaseLayout::SuiteDizini());
+    createDatabase(folder + u"SIRKET.FDB"_s, {}, {}, u"older_sirket"_s);
+    auto sirket = TestDatabase::connectionTo(folder + u"SIRKET.FDB"_s);
+    sirket->Open();
+    QStringList rows;
+    for (int i = 1; i <= companies; ++i) {
+        // an older year first: only the newest comes over
+        rows << u"INSERT INTO SIRKET VALUES (%1, '%2', 'Eski %1', 'Eski Ticaret %1', 'ISTANBUL', 'KADIKOY', "
+                "'%3', 'Evli', '1899-12-30', '2020-05-04', 0, NULL)"_s.arg(i).arg(companyCode(i), i == 1 ? u"X"_s : u"2"_s)
+             << u"INSERT INTO SIRKET_YIL VALUES (%1, %2, 2023)"_s.arg(400 + i).arg(i)
+             << u"INSERT INTO SIRKET_YIL VALUES (%1, %2, 2024)"_s.arg(500 + i).arg(i);
+        const QString yearFolder = folder + companyCode(i) + u"/2024/"_s;
+        openFolderToServer(yearFolder, NkDatabaseLayout::SuiteDizini());
+        const QString file = kind == 1 ? u"SEFRANO.FDB"_s : u"DRAVELLU.FDB"_s;
+        const QString main = yearFolder + file;
+        createDatabase(main, {}, {}, u"older_"_s + file);
+        auto year = TestDatabase::connectionTo(main);
+        year->Open();
+        dbRun(*year, {u"INSERT INTO AYAR VALUES (1, 'TL')"_s});
+        year->Close();
+    }
+    dbRun(*sirket, rows);
+    sirket->Close();
+}
+
+QList<NkUpgradeCompanyYear> UpgradeSite::olderRows() const
+{
+    QList<NkUpgradeCompanyYear> list = rows();
+    for (NkUpgradeCompanyYear &row : list)
+        row.cYiliBlKodu += 400;
+    return list;
+}
+
 QString UpgradeSite::targetFolder() const
 {
     return NkDatabaseLayout(targetSide().layout).VeritabaniDizini();
@@ -150,13 +207,15 @@ void UpgradeSite::buildSource(int broken)
                             i == broken ? QString(40, u'K') : u"ADMIN"_s),
                         u"INSERT INTO STOKHR VALUES (2, 10, '2024-03-06', NULL, 1, NULL)"_s,
                         u"INSERT INTO AYAR VALUES (1, 0)"_s, u"INSERT INTO SIPARIS VALUES (1, 2, '2024-01-02', '08:00:00')"_s,
-                        u"INSERT INTO SIPARISHR VALUES (1, 1, 10, 3)"_s, u"ALTER SEQUENCE STOKHR_GEN RESTART WITH 2"_s});
+                        u"INSERT INTO SIPARISHR VALUES (1, 1, 10, 3)"_s, u"ALTER SEQUENCE STOKHR_GEN RESTART WITH 2"_s,
+                        // written by the last version of the old program
+                        u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 101"_s});
         pelmar->Close();
         // a year folder written by another program, found whatever its case
         if (i == 2)
             QDir(folder).rename(companyCode(i), companyCode(i).toLower());
     }
-    rows << u"INSERT INTO PERSONEL VALUES (1, 'Ayşe', 'AYSE')"_s << u"INSERT INTO CLIENTS VALUES (1, 'ESKI-PC')"_s;
+    rows << u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 19"_s << u"INSERT INTO PERSONEL VALUES (1, 'Ayşe', 'AYSE')"_s << u"INSERT INTO CLIENTS VALUES (1, 'ESKI-PC')"_s;
     dbRun(*sirket, rows);
     sirket->Close();
     auto files = TestDatabase::connectionTo(folder + u"DOSYA.FDB"_s);

@@ -42,6 +42,11 @@ public:
 
     QString sourceFolder() const; // the old "Database" folder, with "/"
     QString targetFolder() const; // the current data folder, with "/"
+    // An older product's "DATA" folder (kind 1 or 2): the same companies,
+    // each with the working years 2023 and 2024, the main file in the newest.
+    QString olderFolder(int kind) const;
+    void buildOlderSource(int kind);
+    QList<NkUpgradeCompanyYear> olderRows() const; // the newest years, as the wizard offers them
     NkTransferSide targetSide() const;
     NkUpgradeSettings upgradeSettings();
     QList<NkUpgradeCompanyYear> rows() const;

@@ -1,4 +1,5 @@
 #include "controls/NKAlphaControl.h"
+#include "core/NkMessageBox.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/K_UpgradeU.h"
@@ -12,6 +13,8 @@
 #include "ui_K_UpgradeU.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -54,6 +57,22 @@ struct Wizard
     }
 };
 
+void runOn(const QString &file, const QStringList &statements)
+{
+    auto database = TestDatabase::connectionTo(file);
+    database->Open();
+    dbRun(*database, statements);
+    database->Close();
+}
+
+QStringList gridRow(QTableWidget *grid, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < grid->columnCount(); ++column)
+        texts << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+    return texts;
+}
+
 } // namespace
 
 class TestUpgradeForm : public QObject
@@ -83,6 +102,8 @@ private Q_SLOTS:
         QVERIFY(ui.BtnILERI->isVisible());
         QVERIFY(!ui.BtnSTART->isVisible());
         QVERIFY(!ui.BtnGERI->isVisible());
+        // the wipe is for developers only: no marker here
+        QVERIFY(!ui.LabelDB->isVisible());
         QVERIFY(ui.MemoKONTROL->toPlainText().startsWith(u"AKTARIM BİLGİLERİ"_s));
         QCOMPARE(ui.CheckKONTROL->text(), u"Tüm kontrollerimi yaptım"_s);
         nkSaveScreenshot(wizard.form->grab(), u"upgrade_first_page"_s);
@@ -195,6 +216,103 @@ private Q_SLOTS:
         QCOMPARE(wizard.page(), u"TabUYARI"_s);
         QVERIFY(wizard.form->VornSIRKET.at(0).aktif);
         nkSaveScreenshot(wizard.form->grab(), u"upgrade_warnings"_s);
+    }
+
+    // Before the start: the dialog of invalid dates comes back until each has
+    // a new value; the values are kept for the run, the old file keeps its own.
+    void theDateDialogComesUntilEveryDateHasAValue()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        runOn(site.sourceFolder() + u"FIRMA1/2024/PELMAR.FDB"_s,
+              {u"INSERT INTO STOKHR VALUES (3, 10, '1800-01-01', NULL, 1, NULL)"_s});
+        const auto before = site.sourceSnapshot();
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        wizard.form->VornSIRKET = site.rows();
+        int shown = 0;
+        wizard.form->PanelGoster = [&](QWidget *panel) {
+            ++shown;
+            QTableWidget *grid = ui.NKRXDBGridDATE_ERROR;
+            if (grid->rowCount() != 1
+                || gridRow(grid, 0) != QStringList({u"3"_s, u"STOKHR.TARIHI"_s, u"01.01.1800"_s, QString(),
+                                                    u"PELMAR.FDB"_s, u"2024"_s, u"FIRMA1 - Firma 1"_s}))
+                return NkMsg::IdCancel;
+            if (shown == 1) {
+                nkSaveScreenshot(panel->grab(), u"upgrade_date_errors"_s);
+                // left empty: nothing is corrected
+                wizard.press(ui.sBitBtnNK1);
+                return NkMsg::IdOk;
+            }
+            grid->item(0, 3)->setText(u"02.02.2024"_s);
+            if (grid->item(0, 0)->background().color() != QColor(0xA6, 0xCA, 0xF0))
+                return NkMsg::IdCancel;
+            wizard.press(ui.sBitBtnNK2);
+            return NkMsg::IdOk;
+        };
+        QVERIFY(!wizard.form->HataliVeriKontrol(false));
+        QCOMPARE(shown, 2);
+        QCOMPARE(wizard.form->TarihDuzeltmeleri.size(), 1);
+        QCOMPARE(wizard.form->TarihDuzeltmeleri.first().newValue.toDate(), QDate(2024, 2, 2));
+        QCOMPARE(ui.LabelDATE_ERROR_RECORD->text(), u"Hatalı Kayıt Sayısı : 0"_s);
+        QCOMPARE(site.sourceSnapshot(), before);
+
+        // the list emptied with its button: the start stops, the next one scans again
+        wizard.form->TarihDuzeltmeleri.clear();
+        wizard.form->PanelGoster = [&ui](QWidget *) {
+            ui.Button1->click();
+            return NkMsg::IdCancel;
+        };
+        QVERIFY(wizard.form->HataliVeriKontrol(false));
+        QVERIFY(wizard.form->DateError_T.isEmpty());
+        QCOMPARE(wizard.page(), u"TabUYARI"_s);
+    }
+
+    // An old company file of an on-disk version this server no longer opens is named on the company page.
+    void namesACompanyFileTheServerCannotOpen()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        const QString folder = site.sourceFolder() + u"ESKI/"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(site.sourceFolder() + u"SIRKET.FDB"_s, folder + u"SIRKET.FDB"_s));
+        QVERIFY(QFile::setPermissions(folder + u"SIRKET.FDB"_s, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                                   | QFile::WriteGroup | QFile::ReadOther
+                                                                   | QFile::WriteOther));
+        QFile file(folder + u"SIRKET.FDB"_s);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(18));
+        // the on-disk structure of an older server: version 11 with the Firebird flag
+        QVERIFY(file.write(QByteArray::fromHex("0b80")) == 2);
+        file.close();
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(folder);
+        wizard.press(ui.BtnILERI);
+        QCOMPARE(wizard.page(), u"TabSIRKET"_s);
+        const QStringList texts = site.dialogs->texts();
+        QVERIFY2(texts.size() >= 2 && texts.at(texts.size() - 2).contains(u'"' + folder + u"SIRKET.FDB\""_s)
+                     && texts.at(texts.size() - 2).contains(u"gbak"_s),
+                 qPrintable(texts.join(u'\n')));
+        QCOMPARE(texts.last(), u"Aktarılacak şirket kaydı bulunamadı."_s);
+    }
+
+    void aVersionMessageStopsTheStart()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        // the old program never updated this file's structure
+        runOn(site.sourceFolder() + u"FIRMA1/2024/PELMAR.FDB"_s, {u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 50"_s});
+        Wizard wizard(site);
+        Ui::TK_UpgradeF &ui = wizard.ui();
+        ui.DirectoryEdit1->setText(site.sourceFolder());
+        wizard.form->VornSIRKET = site.rows();
+        wizard.form->PanelGoster = [](QWidget *) { return NkMsg::IdCancel; };
+        QVERIFY(wizard.form->HataliVeriKontrol(false));
+        QVERIFY2(site.dialogs->texts().last().startsWith(u"Upgrade işlemi durduruldu !\r\n\r\n(Pelmar 6) Zezedez Evozad"_s),
+                 qPrintable(site.dialogs->texts().join(u'\n')));
+        QCOMPARE(wizard.page(), u"TabUYARI"_s);
+        nkSaveScreenshot(wizard.form->grab(), u"upgrade_version_message"_s);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRun.h"
+#include "dblife/NkUpgradeWipe.h"
 #include "tests/dblife/KilledChild.h"
 #include "tests/dblife/UpgradeSite.h"
 #include "tests/support/DbTestStatements.h"
@@ -121,6 +122,93 @@ private Q_SLOTS:
         QCOMPARE(keys(company, u"PERSONEL"_s), QStringList({u"1"_s}));
         company.Commit();
         QVERIFY(QFileInfo::exists(third));
+    }
+
+    // The older products with no module ticked: the company (or the one
+    // already there under its code) and its newest working year with its
+    // databases; the structure update gets the new year keys.
+    void olderProductsRunWithModulesUnticked_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Quorvane") << 1;
+        QTest::newRow("Dravellu") << 2;
+    }
+    void olderProductsRunWithModulesUnticked()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, kind);
+        UpgradeSite site(2);
+        site.buildOlderSource(kind);
+        dbRun(*site.company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (77, 'FIRMA2', 'Var')"_s});
+        NkUpgradeSettings settings = site.upgradeSettings();
+        settings.sourceFolder = site.olderFolder(kind);
+        // a routine of a module left unticked does not run
+        bool routineRan = false;
+        settings.olderProductRoutines.insert(u"OM"_s, [&routineRan](NkUpgradeCopy &) { routineRan = true; });
+        NkUpgradeRun run(site.genel, *site.company, settings);
+        const NkUpgradeResult result = run.Run(kind, site.olderRows(), {});
+        QVERIFY2(result.Succeeded(), qPrintable(result.error + result.hataBilgisi));
+        QVERIFY(!routineRan);
+
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        QCOMPARE(dbColumn(company, u"SELECT BLKODU||'|'||SIRKETKODU||'|'||COALESCE(KISA_ADI,'') FROM SIRKET ORDER BY BLKODU"_s),
+                 QStringList({u"1|FIRMA1|Eski 1"_s, u"77|FIRMA2|Var"_s, u"900|DEMO_PELMAR|"_s}));
+        QCOMPARE(dbColumn(company, u"SELECT TICARI_UNVANI||'|'||NUFUS_IL||'|'||ILCESI||'|'||MUH_TIPI||'|'||MEDENI_HALI"
+                                   "||'|'||COALESCE(CAST(KURULUS_TARIHI AS VARCHAR(30)),'-')||'|'||"
+                                   "CAST(CAST(KAYIT_TARIHI AS DATE) AS VARCHAR(10)) FROM SIRKET WHERE BLKODU=1"_s),
+                 QStringList({u"Eski Ticaret 1|ISTANBUL|KADIKOY|1|1|-|2020-05-04"_s}));
+        const QStringList years = dbColumn(company, u"SELECT Y.BLKODU||'|'||S.SIRKETKODU||'|'||Y.CALISMA_YILI FROM "
+                                                    "SIRKET_YIL Y JOIN SIRKET S ON S.BLKODU=Y.BLMASKODU "
+                                                    "WHERE S.SIRKETKODU<>'DEMO_PELMAR' ORDER BY S.SIRKETKODU"_s);
+        company.Commit();
+        QCOMPARE(years.size(), 2);
+        QSet<qint64> keys;
+        for (int i = 0; i < years.size(); ++i) {
+            const QStringList parts = years[i].split(u'|');
+            QCOMPARE(parts.mid(1), QStringList({u"FIRMA%1"_s.arg(i + 1), u"2024"_s}));
+            // the year keys are the target's own, not the source's
+            QVERIFY(parts[0].toLongLong() < 400);
+            keys << parts[0].toLongLong();
+            QVERIFY(QFileInfo::exists(
+                site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA%1"_s.arg(i + 1)))));
+        }
+        QCOMPARE(site.structureUpdated, keys);
+        const QStringList log = fileLines(site.genel.IniDizini() + u"UpGradeError.ini"_s);
+        QVERIFY(log.contains(u"AYAR Tablosundan KPB Simgesi alınıyor"_s));
+        QVERIFY(log.contains(u"Şirket aktarımı başlatıldı"_s));
+        QVERIFY(!QFileInfo::exists(site.genel.IniDizini() + NkUpgradeRun::StateFile()));
+    }
+
+    // The developer's wipe after a run: the year databases and their folders
+    // go, the company and file databases are emptied.
+    void theWipeEmptiesTheInstallation()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        NkUpgradeRun run(site.genel, *site.company, site.upgradeSettings());
+        QVERIFY(run.Run(0, site.rows(), {}).Succeeded());
+        const QString erp = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
+        QVERIFY(QFileInfo::exists(erp));
+        NkUpgradeWipe wipe(*site.company, site.targetSide());
+        QStringList gauges;
+        wipe.progress = [&gauges](NkUpgradeGauge gauge, qint64, qint64, const QString &text) {
+            if (gauge == NkUpgradeGauge::Sirket)
+                gauges << text;
+        };
+        wipe.Run();
+        QCOMPARE(gauges, QStringList({u"Silinen Şirket : FIRMA1 - Firma 1 \\ 2024"_s, u"Silinen Şirket : DEMO_PELMAR -  \\ 2024"_s}));
+        QVERIFY(!QFileInfo::exists(erp));
+        QVERIFY(!QFileInfo::exists(site.targetFolder() + u"FIRMA1"_s));
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        for (const QString &table : {u"SIRKET"_s, u"SIRKET_YIL"_s, u"SUBE"_s, u"PERSONEL"_s, u"CLIENTS"_s})
+            QVERIFY2(dbScalar(company, u"SELECT COUNT(*) FROM "_s + table).toInt() == 0, qPrintable(table));
+        company.Commit();
+        auto files = TestDatabase::connectionTo(site.targetSide().DatabaseName(NkTransferKind::D1));
+        files->Open();
+        QCOMPARE(dbScalar(*files, u"SELECT COUNT(*) FROM DOSYA"_s).toInt(), 0);
+        files->Close();
     }
 
     // A run killed anywhere in its first company-year: the next log-in takes

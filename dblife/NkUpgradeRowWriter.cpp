@@ -1,0 +1,208 @@
+#include "dblife/NkUpgradeRowWriter.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkBoundQuery.h"
+#include "dblife/NkTransferCopier.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qint64 CommitEvery = 10'000;
+
+void requirePlain(const QString &name)
+{
+    static const QRegularExpression plain(u"^[A-Z0-9_$]{1,63}$"_s);
+    if (!plain.match(name).hasMatch())
+        throw NkError(u"Geçersiz ad: %1"_s.arg(name));
+}
+
+QDateTime asDateTime(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return QDateTime(value.toDate(), QTime(0, 0));
+    if (value.typeId() == QMetaType::QTime)
+        return QDateTime(QDate(1899, 12, 30), value.toTime());
+    return value.toDateTime();
+}
+
+} // namespace
+
+NkUpgradeRowWriter::NkUpgradeRowWriter(TNkAdConnection &target, QString collation)
+    : m_target(target), m_collation(std::move(collation))
+{
+    if (!m_collation.isEmpty())
+        requirePlain(m_collation.toUpper());
+}
+
+NkUpgradeRowWriter::~NkUpgradeRowWriter()
+{
+    if (m_open && m_target.InTransaction())
+        m_target.Rollback();
+}
+
+void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
+{
+    requirePlain(table);
+    m_widths.clear();
+    for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table))
+        if (column.length > 0)
+            m_widths.insert(column.name.trimmed(), column.length);
+    m_widthsOf = table;
+}
+
+int NkUpgradeRowWriter::AlanBoyu(const QString &column) const
+{
+    return m_widths.value(column, 0);
+}
+
+QString NkUpgradeRowWriter::SatirSonuTemizle(const QString &text)
+{
+    QString clean = text;
+    clean.replace(u"\r\n"_s, u" "_s);
+    clean.replace(u'\r', u' ');
+    clean.replace(u'\n', u' ');
+    return clean;
+}
+
+QString NkUpgradeRowWriter::SayiMetni(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+void NkUpgradeRowWriter::Begin(const QString &table)
+{
+    if (m_widthsOf != table)
+        AlanBoylariniYukle(table);
+    m_table = table;
+    m_columns.clear();
+    m_marks.clear();
+    m_values.clear();
+}
+
+void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
+{
+    requirePlain(column);
+    m_columns << column;
+    m_marks << mark;
+    m_values << value;
+}
+
+void NkUpgradeRowWriter::Key(const QString &column, const QVariant &old)
+{
+    if (old.isNull()) {
+        put(column, QVariant(QMetaType::fromType<qint64>()));
+        return;
+    }
+    bool number = false;
+    const qint64 key = old.toString().trimmed().toLongLong(&number);
+    if (!number)
+        throw NkError(u"%1: %2 bir tam sayı anahtar değil"_s.arg(m_table, column));
+    put(column, key);
+}
+
+void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool orNull, const QVariant &nullValue)
+{
+    if (orNull && old.isNull()) {
+        put(column, nullValue.isValid() ? QVariant(nullValue.toString()) : QVariant(QMetaType::fromType<QString>()));
+        return;
+    }
+    put(column, SatirSonuTemizle(old.toString().left(AlanBoyu(column))));
+}
+
+void NkUpgradeRowWriter::TextBreaksKept(const QString &column, const QVariant &old)
+{
+    put(column, old.toString().left(AlanBoyu(column)));
+}
+
+void NkUpgradeRowWriter::Quoted(const QString &column, const QVariant &old)
+{
+    put(column, old.toString());
+}
+
+void NkUpgradeRowWriter::Joined(const QString &column, const QVariant &first, const QVariant &second)
+{
+    put(column, first.toString() + second.toString());
+}
+
+void NkUpgradeRowWriter::Number(const QString &column, const QVariant &old)
+{
+    put(column, old.toDouble());
+}
+
+void NkUpgradeRowWriter::NumberOrNull(const QString &column, const QVariant &old)
+{
+    const double value = old.toDouble();
+    put(column, value == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(SayiMetni(value)));
+}
+
+void NkUpgradeRowWriter::Integer(const QString &column, const QVariant &old)
+{
+    bool number = false;
+    const qint64 value = old.toString().trimmed().toLongLong(&number);
+    put(column, number ? value : 0);
+}
+
+void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)
+{
+    const QDateTime value = asDateTime(old);
+    const bool empty = old.isNull() || !value.isValid() || value <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    put(column, empty ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(value));
+}
+
+void NkUpgradeRowWriter::DateAndTime(const QString &column, const QVariant &date, const QVariant &time)
+{
+    if (date.isNull()) {
+        Date(column, time);
+        return;
+    }
+    QDateTime value = asDateTime(date);
+    if (!time.isNull())
+        value.setTime(asDateTime(time).time());
+    Date(column, value);
+}
+
+void NkUpgradeRowWriter::UpperName(const QString &column, const QVariant &old, int length)
+{
+    const QString collate = m_collation.isEmpty() ? QString() : u" COLLATE "_s + m_collation;
+    put(column, old.toString(), u"UPPER(CAST(? AS VARCHAR(%1))%2)"_s.arg(qMax(1, length)).arg(collate));
+}
+
+void NkUpgradeRowWriter::Constant(const QString &column, const QVariant &value)
+{
+    put(column, value);
+}
+
+void NkUpgradeRowWriter::Write()
+{
+    requirePlain(m_table);
+    UpgradeSQLCalistir(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
+                 m_values);
+}
+
+void NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
+{
+    if (!m_open) {
+        m_target.StartTransaction();
+        m_open = true;
+    }
+    m_sonKomut = sql;
+    nkRunBound(m_target, sql, values);
+    if (++m_komutSayaci >= CommitEvery) {
+        m_komutSayaci = 0;
+        m_target.Commit();
+        m_open = false;
+    }
+}
+
+void NkUpgradeRowWriter::Finish()
+{
+    if (m_open)
+        m_target.Commit();
+    m_open = false;
+}

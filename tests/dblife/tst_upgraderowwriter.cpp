@@ -1,0 +1,129 @@
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "dblife/NkUpgradeRowWriter.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTest>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+using Put = std::function<void(NkUpgradeRowWriter &)>;
+Q_DECLARE_METATYPE(Put)
+
+class TestUpgradeRowWriter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Each value kind as the target stores it; every row is one case.
+    void storesEachKindAsItsLiteralWould_data()
+    {
+        QTest::addColumn<Put>("put");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // "<null>" for NULL
+        const auto row = [](const char *name, Put put, const QString &column, const QString &stored) {
+            QTest::newRow(name) << put << column << stored;
+        };
+        row("text cut to the width", [](auto &w) { w.Text(u"KISA"_s, u"ABCDEFG"_s); }, u"KISA"_s, u"ABCDE"_s);
+        row("line breaks become blanks", [](auto &w) { w.Text(u"UZUN"_s, u"a\r\nb\rc\nd"_s); }, u"UZUN"_s,
+            u"a b c d"_s);
+        row("a quote stays a quote", [](auto &w) { w.Text(u"UZUN"_s, u"O'Neil"_s); }, u"UZUN"_s, u"O'Neil"_s);
+        row("text or NULL", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true); }, u"UZUN"_s, u"<null>"_s);
+        row("text or its default", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true, 4); }, u"UZUN"_s, u"4"_s);
+        row("breaks kept", [](auto &w) { w.TextBreaksKept(u"UZUN"_s, u"a\nb"_s); }, u"UZUN"_s, u"a\nb"_s);
+        row("joined", [](auto &w) { w.Joined(u"UZUN"_s, u"Cad."_s, u" 5"_s); }, u"UZUN"_s, u"Cad. 5"_s);
+        row("number zero", [](auto &w) { w.Number(u"SAYI"_s, 0); }, u"SAYI"_s, u"0.000000000000000"_s);
+        row("number", [](auto &w) { w.Number(u"SAYI"_s, 12.5); }, u"SAYI"_s, u"12.50000000000000"_s);
+        row("number or NULL: zero", [](auto &w) { w.NumberOrNull(u"SAYI"_s, 0.0); }, u"SAYI"_s, u"<null>"_s);
+        row("number or NULL", [](auto &w) { w.NumberOrNull(u"SAYI"_s, 2.25); }, u"SAYI"_s, u"2.250000000000000"_s);
+        row("integer of a text", [](auto &w) { w.Integer(u"TAM"_s, u"42"_s); }, u"TAM"_s, u"42"_s);
+        row("integer of no number", [](auto &w) { w.Integer(u"TAM"_s, u"12x"_s); }, u"TAM"_s, u"0"_s);
+        row("empty date", [](auto &w) { w.Date(u"ZAMAN"_s, QVariant()); }, u"ZAMAN"_s, u"<null>"_s);
+        row("zero date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1899, 12, 30)); }, u"ZAMAN"_s, u"<null>"_s);
+        row("date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(2024, 3, 5)); }, u"ZAMAN"_s,
+            u"2024-03-05 00:00:00.0000"_s);
+        row("date and time", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QDate(2024, 3, 5), QTime(14, 25, 30)); },
+            u"ZAMAN"_s, u"2024-03-05 14:25:30.0000"_s);
+        row("upper name", [](auto &w) { w.UpperName(u"KISA"_s, u"abc"_s, 5); }, u"KISA"_s, u"ABC"_s);
+        row("constant", [](auto &w) { w.Constant(u"TAM"_s, 1); }, u"TAM"_s, u"1"_s);
+        row("key NULL stays NULL", [](auto &w) { w.Key(u"TAM"_s, QVariant()); }, u"TAM"_s, u"<null>"_s);
+    }
+    void storesEachKindAsItsLiteralWould()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(Put, put);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        TestDatabase database;
+        database.create();
+        auto target = database.connection();
+        target->Open();
+        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), UZUN VARCHAR(40), "
+                        "SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
+        NkUpgradeRowWriter writer(*target, {});
+        writer.Begin(u"SATIR"_s);
+        writer.Key(u"BLKODU"_s, u"7"_s);
+        put(writer);
+        writer.Write();
+        writer.Finish();
+        target->StartTransaction();
+        const QString sql = u"SELECT COALESCE(CAST(%1 AS VARCHAR(40)), '<null>') FROM SATIR WHERE BLKODU=7"_s.arg(column);
+        QCOMPARE(dbColumn(*target, sql), QStringList({stored}));
+        target->Commit();
+        QCOMPARE(writer.SonKomut().contains(u'\''), false);
+    }
+
+    void widthsAndKeys()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase database;
+        database.create();
+        auto target = database.connection();
+        target->Open();
+        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), SAYI INTEGER)"_s});
+        NkUpgradeRowWriter writer(*target, {});
+        writer.AlanBoylariniYukle(u"SATIR"_s);
+        QCOMPARE(writer.AlanBoyu(u"KISA"_s), 5);
+        // a column the list lacks, or one that is no text, takes no text
+        QCOMPARE(writer.AlanBoyu(u"SAYI"_s), 0);
+        QCOMPARE(writer.AlanBoyu(u"YOK"_s), 0);
+        writer.Begin(u"SATIR"_s);
+        try {
+            writer.Key(u"BLKODU"_s, u"12A"_s);
+            QFAIL("a key that is no integer was taken");
+        } catch (const NkError &error) {
+            QCOMPARE(error.message(), u"SATIR: BLKODU bir tam sayı anahtar değil"_s);
+        }
+    }
+
+    // Nothing is seen by others before the commit that ends the routine.
+    void commitsAtTheEnd()
+    {
+        REQUIRE_TEST_DATABASE();
+        TestDatabase database;
+        database.create();
+        auto target = database.connection();
+        target->Open();
+        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY)"_s});
+        auto other = database.connection();
+        other->Open();
+        NkUpgradeRowWriter writer(*target, {});
+        for (int key = 1; key <= 3; ++key) {
+            writer.Begin(u"SATIR"_s);
+            writer.Key(u"BLKODU"_s, key);
+            writer.Write();
+        }
+        QCOMPARE(writer.KomutSayaci(), 3);
+        QCOMPARE(dbScalar(*other, u"SELECT COUNT(*) FROM SATIR"_s).toInt(), 0);
+        writer.Finish();
+        QCOMPARE(dbScalar(*other, u"SELECT COUNT(*) FROM SATIR"_s).toInt(), 3);
+    }
+};
+
+MERKAN_TEST_MAIN(TestUpgradeRowWriter)
+#include "tst_upgraderowwriter.moc"

@@ -1,0 +1,148 @@
+#include "core/NkErrors.h"
+#include "core/databases/DatabaseCreation.h"
+#include "core/db/NkAdConnection.h"
+#include "dblife/NkUpgradeDatabases.h"
+#include "dblife/NkUpgradeRowWriter.h"
+#include "dblife/NkUpgradeRun.h"
+#include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+NkTransferSide sqlServerSide(const QString &alias = u"SUBE1"_s)
+{
+    NkTransferSide side;
+    side.layout = {dbtSQLServer, false, {}, alias};
+    side.user = u"sa"_s;
+    side.password = u"x"_s;
+    return side;
+}
+
+NkCompanyYear firma(const QString &code = u"Firma1"_s)
+{
+    NkCompanyYear year;
+    year.sirketKodu = code;
+    year.calismaYili = u"2024"_s;
+    return year;
+}
+
+} // namespace
+
+class TestUpgradeSqlServer : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The name a journal enters is the very name the creation makes from its data file.
+    void yearDatabasesByTheirExactNames_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("ERP") << int(NkTransferKind::PO) << u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s << u"PELMAR.MDF"_s;
+        QTest::newRow("ledger") << int(NkTransferKind::GM) << u"SUBE1_PELMAR7_FIRMA1_2024_GMUHASEBE"_s
+                                << u"GMUHASEBE.MDF"_s;
+        QTest::newRow("book") << int(NkTransferKind::ID) << u"SUBE1_PELMAR7_FIRMA1_2024_IMUHASEBE"_s
+                              << u"IMUHASEBE.MDF"_s;
+        QTest::newRow("staff") << int(NkTransferKind::IK) << u"SUBE1_PELMAR7_FIRMA1_2024_IKAYNAK"_s
+                               << u"IKAYNAK.MDF"_s;
+        QTest::newRow("files") << int(NkTransferKind::D2) << u"SUBE1_PELMAR7_FIRMA1_2024_DOSYA_2"_s
+                               << u"DOSYA_2.MDF"_s;
+    }
+    void yearDatabasesByTheirExactNames()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        const NkUpgradeDatabases databases(sqlServerSide());
+        QCOMPARE(databases.Name(NkTransferKind(kind), firma()), name);
+        const QString creation = databases.CreationFile(NkTransferKind(kind), firma());
+        QVERIFY2(creation.endsWith(u"/FIRMA1/2024/"_s + file), qPrintable(creation));
+        QCOMPARE(nkSqlServerCreationName(creation, u"FIRMA1"_s, u"2024"_s, u"SUBE1"_s, {}), name);
+    }
+
+    // A failed or killed company-year on SQL Server: its rows by key, then
+    // only the databases its journal names, each by its exact quoted name.
+    void takesBackOnlyWhatTheJournalNames()
+    {
+        RecordingSqlServer server;
+        server.answer(u"name=N'X]Y_PELMAR7_FIRMA1_2024_PELMAR'"_s, {{1}});
+        server.answer(u"name=N'O''NEIL_PELMAR7_FIRMA1_2024_GMUHASEBE'"_s, {{1}});
+        server.answer(u"sys.databases"_s, {{0}});
+        QTemporaryDir settings;
+        QTemporaryDir data;
+        const QString folder = data.path() + u"/FIRMA1/2024"_s;
+        QVERIFY(QDir().mkpath(folder));
+        QFile journal(settings.path() + u'/' + NkUpgradeRun::JournalFile());
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.write(QStringList{u"DIR\t"_s + data.path() + u"/FIRMA1"_s, u"DIR\t"_s + folder,
+                                  u"X]Y_PELMAR7_FIRMA1_2024_PELMAR"_s, u"O'NEIL_PELMAR7_FIRMA1_2024_GMUHASEBE"_s,
+                                  u"SUBE1_PELMAR7_FIRMA1_2024_IKAYNAK"_s, u"ROW\tSRK\tSIRKET_YIL\tBLKODU\t103"_s,
+                                  u"ROW\tD1\tDOSYA\tBLKODU\t5"_s}
+                          .join(u'\n')
+                          .toUtf8());
+        journal.close();
+        TNkAdConnection company;
+        company.SetDriverName(u"MSSQL"_s);
+        company.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_SIRKET"_s);
+
+        QVERIFY(NkUpgradeRun::RollBackInterrupted(settings.path() + u'/', sqlServerSide(), company));
+
+        QCOMPARE(server.statements(),
+                 QStringList({u"BEGIN TRANSACTION"_s, u"DELETE FROM DOSYA WHERE BLKODU=?"_s, u"COMMIT"_s,
+                              u"BEGIN TRANSACTION"_s, u"DELETE FROM SIRKET_YIL WHERE BLKODU=?"_s, u"COMMIT"_s,
+                              u"SELECT COUNT(*) FROM sys.databases WHERE name=N'SUBE1_PELMAR7_FIRMA1_2024_IKAYNAK'"_s,
+                              u"SELECT COUNT(*) FROM sys.databases WHERE name=N'O''NEIL_PELMAR7_FIRMA1_2024_GMUHASEBE'"_s,
+                              u"EXEC msdb.dbo.sp_delete_database_backuphistory @database_name = "
+                              "N'O''NEIL_PELMAR7_FIRMA1_2024_GMUHASEBE'"_s,
+                              u"DROP DATABASE [O'NEIL_PELMAR7_FIRMA1_2024_GMUHASEBE]"_s,
+                              u"SELECT COUNT(*) FROM sys.databases WHERE name=N'X]Y_PELMAR7_FIRMA1_2024_PELMAR'"_s,
+                              u"EXEC msdb.dbo.sp_delete_database_backuphistory @database_name = "
+                              "N'X]Y_PELMAR7_FIRMA1_2024_PELMAR'"_s,
+                              u"DROP DATABASE [X]]Y_PELMAR7_FIRMA1_2024_PELMAR]"_s}));
+        const QList<QVariantList> values = server.boundValues();
+        QCOMPARE(values.value(1), QVariantList({u"5"_s}));
+        QCOMPARE(values.value(4), QVariantList({u"103"_s}));
+        // the folders the run made are gone, the journal with them
+        QVERIFY(!QFileInfo::exists(data.path() + u"/FIRMA1"_s));
+        QVERIFY(!QFileInfo::exists(journal.fileName()));
+    }
+
+    // The older products' rows on SQL Server: names in capitals in the
+    // installation's collation, every old value bound, none in the text.
+    void writesRowsWithPlaceholdersOnly()
+    {
+        RecordingSqlServer server;
+        server.answer(u"TABLE_NAME='CARI'"_s, {{u"BLKODU"_s, 0}, {u"CARIKODU"_s, 5}, {u"ADI"_s, 40}});
+        TNkAdConnection target;
+        target.SetDriverName(u"MSSQL"_s);
+        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        target.Open();
+        NkUpgradeRowWriter writer(target, u"Turkish_CI_AS"_s);
+        writer.Begin(u"CARI"_s);
+        writer.Key(u"BLKODU"_s, 12);
+        writer.UpperName(u"CARIKODU"_s, u"o'neil-ABCDEFG"_s, 5);
+        writer.Text(u"ADI"_s, u"Ali'nin\r\nyeri"_s);
+        writer.Write();
+        writer.Finish();
+        const QStringList statements = server.statements();
+        const qsizetype insert = statements.indexOf(
+            u"INSERT INTO CARI (BLKODU, CARIKODU, ADI) VALUES (?, UPPER(CAST(? AS VARCHAR(5)) COLLATE Turkish_CI_AS), ?)"_s);
+        QVERIFY2(insert >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(server.boundValues().value(insert),
+                 QVariantList({qint64(12), u"o'neil-ABCDEFG"_s, u"Ali'nin yeri"_s}));
+        QCOMPARE(statements.mid(insert + 1), QStringList({u"COMMIT"_s}));
+        // a collation is a name, never more
+        QVERIFY_THROWS_EXCEPTION(NkError, NkUpgradeRowWriter(target, u"Turkish_CI_AS; DROP TABLE CARI"_s));
+    }
+};
+
+MERKAN_TEST_MAIN(TestUpgradeSqlServer)
+#include "tst_upgradesqlserver.moc"
