@@ -1,0 +1,252 @@
+// The ERP carry-forward on the private Firebird server: company ABC's 2024
+// movements up to 31.12.2024 become the 2025 openings, later ones stay.
+#include "core/db/NkAdConnection.h"
+#include "organisation/NkSirketDevir.h"
+#include "tests/organisation/RolloverSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestMain.h"
+
+#include <QScopeGuard>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString lastDate = u"'31.12.2024'"_s;
+
+// A year of ABC: local and dollar accounts, two stock cards in two branches,
+// a cash box, a bank account and a credit card; each with movements before
+// and after the last date.
+QStringList sourceYear()
+{
+    QStringList s{
+        u"DELETE FROM AYAR"_s,
+        u"INSERT INTO AYAR (BLKODU,DOVIZ_KULLAN,PARA_SIMGESI,MIKTAR_HASSASIYETI,PARA_HASSASIYETI,DOVIZ_HASSASIYET,"
+        "CRBKY_ODEMEGUNU) VALUES (1,1,'TL',2,2,2,0)"_s,
+        u"INSERT INTO DOVIZ (BLKODU,DOVIZ_BIRIMI,DOVIZ_SIMGESI,ALIS_FIYATI,SATIS_FIYATI) VALUES (1,'Dolar','USD',30,31)"_s,
+        u"INSERT INTO CARI (BLKODU,CARIKODU,SUBE_KODU) VALUES (1,'C1','MERKEZ')"_s,
+        u"INSERT INTO CARI (BLKODU,CARIKODU,SUBE_KODU) VALUES (2,'C2','')"_s,
+        u"INSERT INTO CARI (BLKODU,CARIKODU,SUBE_KODU) VALUES (3,'C3','SUBE2')"_s,
+        u"INSERT INTO KASA (BLKODU,KASA_ADI) VALUES (1,'MERKEZ KASA')"_s,
+        u"INSERT INTO KASA (BLKODU,KASA_ADI) VALUES (2,'BOS KASA')"_s,
+        u"INSERT INTO BANKA_ADI (BLKODU,BANKA_ADI) VALUES (1,'BANKA')"_s,
+        u"INSERT INTO BANKA_HESAP (BLKODU,BLBNKODU,HESAP_TURU,SUBE_KODU) VALUES (1,1,'TL','MERKEZ')"_s,
+        u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (1,'S1')"_s,
+        u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (2,'S2')"_s,
+    };
+    // current accounts: key, account, date, local debit, credit, foreign currency, debit, credit
+    const QList<std::tuple<int, int, QString, double, double, QString, double, double>> cari{
+        {1, 1, u"1.3.2024"_s, 1000, 0, {}, 0, 0},      {2, 1, u"1.6.2024"_s, 0, 400, {}, 0, 0},
+        {3, 1, u"5.1.2025"_s, 50, 0, {}, 0, 0},        {4, 2, u"1.2.2024"_s, 310, 0, u"USD"_s, 10, 0},
+        {5, 2, u"1.4.2024"_s, 0, 93, u"USD"_s, 0, 3},  {6, 2, u"1.5.2024"_s, 0, 250, {}, 0, 0},
+        {7, 3, u"10.10.2024"_s, 500, 500, {}, 0, 0},   {8, 3, u"10.2.2025"_s, 0, 20, u"USD"_s, 0, 2},
+    };
+    for (const auto &[key, account, date, debit, credit, currency, fDebit, fCredit] : cari) {
+        const bool foreign = !currency.isEmpty();
+        s << u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,DOVIZ_HES_ISLE,"
+             "DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2,KPBDVZ,SILINDI) VALUES (%1,%2,'%3','%3',%4,%5,%6,%6,%7,%8,%9,%10,0)"_s
+                 .arg(key)
+                 .arg(account)
+                 .arg(date)
+                 .arg(debit)
+                 .arg(credit)
+                 .arg(foreign ? 1 : 0)
+                 .arg(foreign ? u"'"_s + currency + u"'"_s : u"NULL"_s)
+                 .arg(fDebit)
+                 .arg(fCredit)
+                 .arg(foreign ? 0 : 1);
+    }
+    // stock: key, card, date, branch, entry 1 / exit 0, quantity, local amount
+    const QList<std::tuple<int, int, QString, QString, int, double, double>> stok{
+        {1, 1, u"1.2.2024"_s, u"MERKEZ"_s, 1, 10, 100}, {2, 1, u"1.3.2024"_s, u"MERKEZ"_s, 1, 10, 300},
+        {3, 1, u"1.4.2024"_s, u"MERKEZ"_s, 0, 5, 75},   {4, 1, u"1.5.2024"_s, u"SUBE2"_s, 0, 3, 30},
+        {5, 2, u"1.6.2024"_s, u"MERKEZ"_s, 1, 4, 40},   {6, 2, u"1.7.2024"_s, u"MERKEZ"_s, 0, 4, 40},
+        {7, 1, u"3.1.2025"_s, u"MERKEZ"_s, 0, 1, 10},
+    };
+    for (const auto &[key, card, date, branch, entry, quantity, amount] : stok)
+        s << u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_CMIK,KPB_GTUT,"
+             "KPB_CTUT,DOVIZ_KULLAN,DOVIZ_HES_ISLE,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (%1,%2,'%3','%4',%5,%6,%7,"
+             "%8,%9,%10,0,0,1,0,1,0)"_s.arg(key)
+                 .arg(card)
+                 .arg(date, branch)
+                 .arg(entry)
+                 .arg(quantity)
+                 .arg(entry ? QString::number(quantity) : u"NULL"_s, entry ? u"NULL"_s : QString::number(quantity),
+                      entry ? QString::number(amount) : u"NULL"_s, entry ? u"NULL"_s : QString::number(amount));
+    s << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
+         "(1,'1.2.2024','MERKEZ KASA',700,NULL,1,0,0)"_s
+      << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
+         "(2,'1.3.2024','MERKEZ KASA',NULL,200,1,0,0)"_s
+      << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
+         "(3,'1.3.2024','BOS KASA',50,50,1,0,0)"_s
+      << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
+         "(4,'2.1.2025','MERKEZ KASA',5,NULL,1,0,0)"_s
+      << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
+         "(1,1,'1.2.2024','1.2.2024',500,NULL,0)"_s
+      << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
+         "(2,1,'1.3.2024','1.3.2024',NULL,300,0)"_s
+      << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
+         "(3,1,'1.12.2024','5.1.2025',40,NULL,0)"_s
+      << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
+         "VALUES (1,1,7,'1.11.2024',120,NULL,'202411',0)"_s
+      << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
+         "VALUES (2,1,7,'1.12.2024',NULL,20,'202412',0)"_s
+      << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
+         "VALUES (3,1,7,'2.1.2025',9,NULL,'202501',0)"_s;
+    return s;
+}
+
+QString money(const QString &expression)
+{
+    return u"CAST(ROUND(%1,2) AS NUMERIC(18,2))"_s.arg(expression);
+}
+
+// The openings each table holds: what the rollover wrote.
+QString openingsOf(const QString &table)
+{
+    if (table == u"CARIHR")
+        return u"KP_DEVIR='1'"_s;
+    if (table == u"KREDI_KARTI" || table == u"STOKHR")
+        return u"DEVIR=1"_s;
+    return u"EVRAK_NO='Devir'"_s;
+}
+
+// Balances per key and currency of one kind of movement.
+struct Kind
+{
+    QString name, table, keys, amount, rows;
+};
+
+// The movements the rollover replaces: up to the last date.
+QString upTo(const QString &table)
+{
+    const QString date = u"TARIHI<="_s + lastDate;
+    if (table == u"BANKAHR")
+        return date + u" AND VADESI<="_s + lastDate;
+    if (table == u"KREDI_KARTI")
+        return date + u" AND DONEM_KODU<'202501'"_s;
+    return date;
+}
+
+QString difference(const QString &debit, const QString &credit)
+{
+    return money(u"SUM(COALESCE(%1,0))-SUM(COALESCE(%2,0))"_s.arg(debit, credit));
+}
+
+QList<Kind> kinds()
+{
+    return {
+        {u"account local"_s, u"CARIHR"_s, u"BLCRKODU"_s, difference(u"KPB_BTUT"_s, u"KPB_ATUT"_s),
+         u"COALESCE(DOVIZ_KULLAN,0)<>1"_s},
+        {u"account foreign"_s, u"CARIHR"_s, u"BLCRKODU || DOVIZ_BIRIMI2"_s, difference(u"DVZ_BTUT2"_s, u"DVZ_ATUT2"_s),
+         u"DOVIZ_KULLAN=1"_s},
+        {u"account foreign, local amount"_s, u"CARIHR"_s, u"BLCRKODU || DOVIZ_BIRIMI2"_s,
+         difference(u"KPB_BTUT"_s, u"KPB_ATUT"_s), u"DOVIZ_KULLAN=1"_s},
+        {u"card and branch"_s, u"STOKHR"_s, u"BLSTKODU || '-' || COALESCE(SUBE_KODU,'')"_s,
+         difference(u"KPB_GMIK"_s, u"KPB_CMIK"_s), u"BLDEPOTRS_KODU IS NULL"_s},
+        {u"card value"_s, u"STOKHR"_s, u"BLSTKODU || '-' || COALESCE(SUBE_KODU,'')"_s,
+         difference(u"KPB_GTUT"_s, u"KPB_CTUT"_s), u"BLDEPOTRS_KODU IS NULL"_s},
+        {u"cash box"_s, u"KASAHR"_s, u"KASA_ADI"_s, difference(u"KPB_GLTUT"_s, u"KPB_GDTUT"_s), u"1=1"_s},
+        {u"bank account"_s, u"BANKAHR"_s, u"BLHSKODU"_s, difference(u"TUTAR_BORC"_s, u"TUTAR_ALACAK"_s), u"1=1"_s},
+        {u"card group"_s, u"KREDI_KARTI"_s, u"BLBNKODU || '-' || BLKKKODU"_s,
+         difference(u"TUTAR_BORC"_s, u"TUTAR_ALACAK"_s), u"1=1"_s},
+    };
+}
+
+} // namespace
+
+class TestRolloverCarry : public QObject
+{
+    Q_OBJECT
+
+    QStringList column(RolloverSite &site, const QString &path, const QString &sql)
+    {
+        TNkAdConnection connection;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
+        const auto close = qScopeGuard([&connection] {
+            connection.RollbackAfterFailure();
+            connection.Close();
+        });
+        return dbColumn(connection, sql);
+    }
+
+    QStringList balances(RolloverSite &site, const QString &path, const Kind &kind, const QString &condition)
+    {
+        return column(site, path,
+                      u"SELECT %1 || '=' || %2 FROM %3 WHERE %4 AND %5 GROUP BY %1 HAVING %2<>0 ORDER BY 1"_s.arg(
+                          kind.keys, kind.amount, kind.table, kind.rows, condition));
+    }
+
+    // Every row of the table dated after the last date, as text.
+    QStringList rowsAfter(RolloverSite &site, const QString &path, const QString &table)
+    {
+        TNkAdConnection connection;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
+        const auto close = qScopeGuard([&connection] {
+            connection.RollbackAfterFailure();
+            connection.Close();
+        });
+        const QStringList keys = dbColumn(connection, u"SELECT BLKODU FROM %1 WHERE NOT (%2) AND NOT (%3)"_s.arg(
+                                                          table, upTo(table), openingsOf(table)));
+        QStringList kept;
+        for (const QString &row : dbTableRows(connection, table))
+            for (const QString &key : keys)
+                if ((u'|' + row + u'|').contains(u"|BLKODU="_s + key + u'|'))
+                    kept << row;
+        return kept;
+    }
+
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { nkInstalledModules() = {}; }
+
+    // Per account and currency, card and branch, cash box, bank account and
+    // card group: the source balance up to the last date is what the openings
+    // hold, nothing else of the kind is left up to then, later rows stay.
+    void balancesCarried_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("balanceType");
+        QTest::newRow("remaining, debits and credits") << 0 << 0;
+        QTest::newRow("cumulative, balance only") << 1 << 1;
+    }
+    void balancesCarried()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, balanceType);
+        RolloverSite site(NkInstalledModules{true, false, false, false});
+        const QString source = site.database(u"ABC"_s, 2024, u"OM"_s);
+        site.run(source, sourceYear());
+        NkDevirSecenekleri options = site.options();
+        options.STHRK = mode;
+        options.BAKIYETIPI = balanceType;
+        options.CARIVALOR = 0;
+        NkSirketDevir devir(site.environment(), options);
+        const NkDevirRaporu report = devir.Calistir(site.companies);
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        const QString target = site.database(u"ABC"_s, 2025, u"OM"_s);
+
+        for (const Kind &kind : kinds()) {
+            if (kind.name == u"card value" && mode == 0)
+                continue; // valued by the pricing method
+            const QStringList before = balances(site, source, kind, upTo(kind.table));
+            QVERIFY2(!before.isEmpty(), qPrintable(kind.name));
+            QCOMPARE(balances(site, target, kind, openingsOf(kind.table)), before);
+            QCOMPARE(column(site, target,
+                            u"SELECT COUNT(*) FROM %1 WHERE %2 AND NOT (%3)"_s.arg(kind.table, upTo(kind.table),
+                                                                                  openingsOf(kind.table))),
+                     QStringList{u"0"_s});
+            QCOMPARE(rowsAfter(site, target, kind.table), rowsAfter(site, source, kind.table));
+        }
+        QCOMPARE(column(site, target, u"SELECT COUNT(*) FROM KASAHR WHERE KASA_ADI='BOS KASA'"_s),
+                 QStringList{u"0"_s});
+        QCOMPARE(column(site, target, u"SELECT COUNT(*) FROM BANKAHR WHERE EVRAK_NO='Devir'"_s),
+                 QStringList{u"2"_s});
+        QCOMPARE(column(site, target, u"SELECT DISTINCT DONEM_KODU FROM KREDI_KARTI WHERE DEVIR=1"_s),
+                 QStringList{u"202412"_s});
+    }
+};
+
+MERKAN_TEST_MAIN(TestRolloverCarry)
+#include "tst_rollovercarry.moc"
