@@ -116,7 +116,7 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::kalanMiktarSatirlari()
     if (m_devir.DovizKullan)
         sorgu += u"\nUNION ALL\n"_s
                  + yari(u"1"_s, u"DOVIZ_BIRIMI"_s, u"DVZ_"_s,
-                        u"AVG(CASE WHEN TUTAR_TURU = 1 THEN DOVIZ_ALIS ELSE NULL END)"_s, dovizliHareket,
+                        u"AVG(CASE WHEN TUTAR_TURU = 1 THEN CAST(DOVIZ_ALIS AS DOUBLE PRECISION) ELSE NULL END)"_s, dovizliHareket,
                         u"DOVIZ_BIRIMI,"_s);
     return stokSatirlariOku(sorgu + u"\nORDER BY 1,2,3,4"_s);
 }
@@ -130,8 +130,8 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::kumulatifSatirlari()
     auto yari = [&](int tur, bool dovizli) {
         const QString on = dovizli ? u"DVZ_"_s : u"KPB_"_s;
         const QString kur = !dovizli ? u"CAST(0 AS DOUBLE PRECISION)"_s
-                            : tur == 1 ? u"AVG(CASE WHEN TUTAR_TURU = 1 THEN DOVIZ_ALIS ELSE NULL END)"_s
-                                       : u"AVG(CASE WHEN TUTAR_TURU = 0 THEN DOVIZ_SATIS ELSE NULL END)"_s;
+                            : tur == 1 ? u"AVG(CASE WHEN TUTAR_TURU = 1 THEN CAST(DOVIZ_ALIS AS DOUBLE PRECISION) ELSE NULL END)"_s
+                                       : u"AVG(CASE WHEN TUTAR_TURU = 0 THEN CAST(DOVIZ_SATIS AS DOUBLE PRECISION) ELSE NULL END)"_s;
         return u"SELECT BLSTKODU,%1 AS YARI,%2 AS TUR,%3 AS DOVIZ,COALESCE(SUBE_KODU,'') AS SUBE_KODU,"
                "SUM(SAYIYUVARLA(%4GMIK,%5,0)) AS GMIK,SUM(SAYIYUVARLA(%4CMIK,%5,0)) AS CMIK,"
                "SUM(SAYIYUVARLA(%4GTUT,%6,0)) AS GTUT,SUM(SAYIYUVARLA(%4CTUT,%6,0)) AS CTUT,"

@@ -1,6 +1,8 @@
 // The ERP carry-forward on the private Firebird server: company ABC's 2024
 // movements up to 31.12.2024 become the 2025 openings, later ones stay.
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/genel/NkGenelCmp.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/DbTestStatements.h"
@@ -14,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString lastDate = u"'31.12.2024'"_s;
+// Movement keys lie above what the generators give the openings.
+const int movementKey = 100000;
 
 // A year of ABC: local and dollar accounts, two stock cards in two branches,
 // a cash box, a bank account and a credit card; each with movements before
@@ -46,7 +50,7 @@ QStringList sourceYear()
         const bool foreign = !currency.isEmpty();
         s << u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,DOVIZ_HES_ISLE,"
              "DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2,KPBDVZ,SILINDI) VALUES (%1,%2,'%3','%3',%4,%5,%6,%6,%7,%8,%9,%10,0)"_s
-                 .arg(key)
+                 .arg(movementKey + key)
                  .arg(account)
                  .arg(date)
                  .arg(debit)
@@ -67,7 +71,7 @@ QStringList sourceYear()
     for (const auto &[key, card, date, branch, entry, quantity, amount] : stok)
         s << u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_CMIK,KPB_GTUT,"
              "KPB_CTUT,DOVIZ_KULLAN,DOVIZ_HES_ISLE,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (%1,%2,'%3','%4',%5,%6,%7,"
-             "%8,%9,%10,0,0,1,0,1,0)"_s.arg(key)
+             "%8,%9,%10,0,0,1,0,1,0)"_s.arg(movementKey + key)
                  .arg(card)
                  .arg(date, branch)
                  .arg(entry)
@@ -75,31 +79,78 @@ QStringList sourceYear()
                  .arg(entry ? QString::number(quantity) : u"NULL"_s, entry ? u"NULL"_s : QString::number(quantity),
                       entry ? QString::number(amount) : u"NULL"_s, entry ? u"NULL"_s : QString::number(amount));
     s << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
-         "(1,'1.2.2024','MERKEZ KASA',700,NULL,1,0,0)"_s
+         "(100001,'1.2.2024','MERKEZ KASA',700,NULL,1,0,0)"_s
       << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
-         "(2,'1.3.2024','MERKEZ KASA',NULL,200,1,0,0)"_s
+         "(100002,'1.3.2024','MERKEZ KASA',NULL,200,1,0,0)"_s
       << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
-         "(3,'1.3.2024','BOS KASA',50,50,1,0,0)"_s
+         "(100003,'1.3.2024','BOS KASA',50,50,1,0,0)"_s
       << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
-         "(4,'2.1.2025','MERKEZ KASA',5,NULL,1,0,0)"_s
+         "(100004,'2.1.2025','MERKEZ KASA',5,NULL,1,0,0)"_s
       << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
-         "(1,1,'1.2.2024','1.2.2024',500,NULL,0)"_s
+         "(100001,1,'1.2.2024','1.2.2024',500,NULL,0)"_s
       << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
-         "(2,1,'1.3.2024','1.3.2024',NULL,300,0)"_s
+         "(100002,1,'1.3.2024','1.3.2024',NULL,300,0)"_s
       << u"INSERT INTO BANKAHR (BLKODU,BLHSKODU,TARIHI,VADESI,TUTAR_BORC,TUTAR_ALACAK,SILINDI) VALUES "
-         "(3,1,'1.12.2024','5.1.2025',40,NULL,0)"_s
+         "(100003,1,'1.12.2024','5.1.2025',40,NULL,0)"_s
       << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
-         "VALUES (1,1,7,'1.11.2024',120,NULL,'202411',0)"_s
+         "VALUES (100001,1,7,'1.11.2024',120,NULL,'202411',0)"_s
       << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
-         "VALUES (2,1,7,'1.12.2024',NULL,20,'202412',0)"_s
+         "VALUES (100002,1,7,'1.12.2024',NULL,20,'202412',0)"_s
       << u"INSERT INTO KREDI_KARTI (BLKODU,BLBNKODU,BLKKKODU,TARIHI,TUTAR_BORC,TUTAR_ALACAK,DONEM_KODU,SILINDI) "
-         "VALUES (3,1,7,'2.1.2025',9,NULL,'202501',0)"_s;
+         "VALUES (100003,1,7,'2.1.2025',9,NULL,'202501',0)"_s;
     return s;
 }
 
 QString money(const QString &expression)
 {
     return u"CAST(ROUND(%1,2) AS NUMERIC(18,2))"_s.arg(expression);
+}
+
+// Cards for the pricing methods. Card 1 (local): entries 10 @ 10, 10 @ 12,
+// 5 @ 20, an exit of 12: 13 remain. Card 2 (dollars): entries 4 @ 2, 6 @ 3, an
+// exit of 5: 5 remain. Card 3: 2 @ 5 in MERKEZ, 3 @ 7 in SUBE2. Card 4: 2 @ 5
+// in, 5 out: -3 remain. Buying prices 1-4: 11-14 TL, 2.1-2.4 USD.
+QStringList pricingCards()
+{
+    QStringList s{u"DELETE FROM AYAR"_s,
+                  u"INSERT INTO AYAR (BLKODU,DOVIZ_KULLAN,PARA_SIMGESI,MIKTAR_HASSASIYETI,PARA_HASSASIYETI,"
+                  "DOVIZ_HASSASIYET) VALUES (1,1,'TL',2,2,2)"_s};
+    for (int card = 1; card <= 4; ++card)
+        s << u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (%1,'S%1')"_s.arg(card);
+    // key, card, date, branch, currency, entry quantity, exit quantity, amount
+    const QList<std::tuple<int, int, QString, QString, QString, double, double, double>> moves{
+        {1, 1, u"1.1.2024"_s, u"MERKEZ"_s, {}, 10, 0, 100},     {2, 1, u"1.2.2024"_s, u"MERKEZ"_s, {}, 10, 0, 120},
+        {3, 1, u"1.3.2024"_s, u"MERKEZ"_s, {}, 5, 0, 100},      {4, 1, u"1.4.2024"_s, u"MERKEZ"_s, {}, 0, 12, 150},
+        {5, 2, u"1.1.2024"_s, u"MERKEZ"_s, u"USD"_s, 4, 0, 8},  {6, 2, u"1.2.2024"_s, u"MERKEZ"_s, u"USD"_s, 6, 0, 18},
+        {7, 2, u"1.3.2024"_s, u"MERKEZ"_s, u"USD"_s, 0, 5, 15}, {8, 3, u"1.1.2024"_s, u"MERKEZ"_s, {}, 2, 0, 10},
+        {9, 3, u"1.1.2024"_s, u"SUBE2"_s, {}, 3, 0, 21},        {10, 4, u"1.1.2024"_s, u"MERKEZ"_s, {}, 2, 0, 10},
+        {11, 4, u"1.2.2024"_s, u"MERKEZ"_s, {}, 0, 5, 30},      {12, 1, u"1.1.2025"_s, u"MERKEZ"_s, {}, 100, 0, 9999},
+    };
+    for (const auto &[key, card, date, branch, currency, in, out, amount] : moves) {
+        const bool foreign = !currency.isEmpty();
+        auto value = [](double v) { return v == 0 ? u"NULL"_s : QString::number(v); };
+        const QString prefix = foreign ? u"DVZ_"_s : u"KPB_"_s;
+        s << u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,DOVIZ_KULLAN,DOVIZ_BIRIMI,TUTAR_TURU,%1GMIK,%1CMIK,"
+             "%1GTUT,%1CTUT,SILINDI) VALUES (%2,%3,'%4','%5',%6,'%7',%8,%9,%10,%11,%12,0)"_s.arg(prefix)
+                 .arg(movementKey + key)
+                 .arg(card)
+                 .arg(date, branch)
+                 .arg(foreign ? 1 : 0)
+                 .arg(currency)
+                 .arg(in > 0 ? 1 : 0)
+                 .arg(value(in), value(out), in > 0 ? value(amount) : u"NULL"_s,
+                      in > 0 ? u"NULL"_s : value(amount));
+    }
+    for (int no = 1; no <= 4; ++no)
+        s << u"INSERT INTO STOK_FIYAT (BLKODU,BLSTKODU,HESAP,ALIS_SATIS,FIYAT_NO,FIYATI) VALUES (%1,1,'TL','1',%2,%3)"_s
+                 .arg(no)
+                 .arg(no)
+                 .arg(10 + no)
+          << u"INSERT INTO STOK_FIYAT (BLKODU,BLSTKODU,HESAP,ALIS_SATIS,FIYAT_NO,FIYATI) VALUES (%1,2,'USD','1',%2,"
+             "%3)"_s.arg(10 + no)
+                 .arg(no)
+                 .arg(2 + no / 10.0);
+    return s;
 }
 
 // The openings each table holds: what the rollover wrote.
@@ -245,6 +296,91 @@ private Q_SLOTS:
                  QStringList{u"2"_s});
         QCOMPARE(column(site, target, u"SELECT DISTINCT DONEM_KODU FROM KREDI_KARTI WHERE DEVIR=1"_s),
                  QStringList{u"202412"_s});
+    }
+    // The valuation of what remains, computed by hand for every method; each
+    // user number reads its own rows.
+    void pricingMethods()
+    {
+        RolloverSite site(NkInstalledModules{true, false, false, false});
+        const QString path = site.database(u"ABC"_s, 2024, u"OM"_s);
+        site.run(path, pricingCards());
+        TNkAdConnection connection;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
+        const auto close = qScopeGuard([&connection] {
+            connection.RollbackAfterFailure();
+            connection.Close();
+        });
+        // method, card condition, currency, movement currency, remaining, value
+        const QList<std::tuple<int, QString, QString, QString, double, double>> cases{
+            {1, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 143},
+            {2, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 156},
+            {3, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 169},
+            {4, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 182},
+            {5, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 260},
+            {6, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 182},
+            {7, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 166.4},
+            {8, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 130},
+            {9, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 260},
+            {10, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 136},
+            {11, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 196},
+            {1, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 10.5},
+            {4, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 12},
+            {5, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 15},
+            {6, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 12.5},
+            {7, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 13},
+            {8, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 10},
+            {9, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 15},
+            {10, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 11},
+            {11, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 15},
+            // a condition on the movements and the movement branch
+            {7, u" AND S.BLKODU=3 AND SUBE_KODU='SUBE2'"_s, u"TL"_s, {}, 3, 21},
+            {7, u" AND S.BLKODU=3 AND H.TUTAR_TURU=1 AND SUBE_KODU='MERKEZ'"_s, u"TL"_s, {}, 2, 10},
+            // a negative remaining quantity keeps the average's sign under every method
+            {7, u" AND S.BLKODU=4"_s, u"TL"_s, {}, -3, -15},
+            {10, u" AND S.BLKODU=4"_s, u"TL"_s, {}, -3, -15},
+            {11, u" AND S.BLKODU=4"_s, u"TL"_s, {}, -3, -15},
+        };
+        qint64 user = 500;
+        QList<std::pair<qint64, double>> written;
+        for (const auto &[method, condition, currency, movementCurrency, remaining, value] : cases) {
+            TNkAdQuery procedure;
+            procedure.SetConnection(&connection);
+            procedure.SetSQL(u"EXECUTE PROCEDURE STOK_ENVANTER :P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,"
+                             ":P13,:P14,:P15"_s);
+            procedure.ParamByName(u"P0"_s).SetAsInteger(++user);
+            procedure.ParamByName(u"P1"_s).SetAsInteger(method);
+            procedure.ParamByName(u"P2"_s).SetAsString(condition);
+            procedure.ParamByName(u"P3"_s).SetAsString(u" "_s);
+            procedure.ParamByName(u"P4"_s).SetAsString(u" 31.Dec.2024 23.59.59"_s);
+            procedure.ParamByName(u"P5"_s).SetAsString(currency);
+            procedure.ParamByName(u"P10"_s).SetAsString(movementCurrency.isEmpty() ? u" "_s : movementCurrency);
+            for (const QString &name : {u"P6"_s, u"P7"_s, u"P8"_s, u"P9"_s, u"P11"_s, u"P13"_s, u"P14"_s, u"P15"_s})
+                procedure.ParamByName(name).SetAsInteger(0);
+            site.f.genel.ExecProc(&procedure);
+            connection.Commit(); // the rows are read outside the procedure's transaction
+            qWarning() << dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER"_s) << dbColumn(connection, u"SELECT SUBSTRING(RDB$PROCEDURE_SOURCE FROM 1 FOR 300) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='STOK_ENVANTER'"_s) << dbColumn(connection, u"SELECT COUNT(*) FROM STOK"_s);
+            written.append({user, value});
+            const QString row = u"method %1%2"_s.arg(method).arg(condition);
+            QCOMPARE(dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user)),
+                     QStringList{u"1"_s});
+            QVERIFY2(qAbs(dbScalar(connection, u"SELECT MIKTAR_KALAN FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(
+                                                   user))
+                              .toDouble()
+                          - remaining)
+                         < 1e-9,
+                     qPrintable(row));
+            const double found =
+                dbScalar(connection, u"SELECT ENV_TUTARI FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user))
+                    .toDouble();
+            QVERIFY2(qAbs(found - value) < 1e-9, qPrintable(row + u" gave "_s + QString::number(found)));
+        }
+        // every user number still holds its own row
+        for (const auto &[number, value] : written)
+            QVERIFY(qAbs(dbScalar(connection, u"SELECT ENV_TUTARI FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(
+                                                  number))
+                             .toDouble()
+                         - value)
+                    < 1e-9);
     }
 };
 
