@@ -68,8 +68,8 @@ SET TERM ^ ;
    (blank dates: no bound), what remains and its value. STOK_SART and
    SUBE_SART are the program's conditions on the movement H and its card S;
    a bare SUBE_KODU in them is the movement's branch. Without a condition on
-   H every card STOK_SART chooses gets a row, with one only the cards it
-   leaves movements for. Amounts are local unless PARA_BIRIMI names a foreign
+   H or the branch every card STOK_SART chooses gets a row, with one only the
+   cards it leaves movements for. Amounts are local unless PARA_BIRIMI names a foreign
    currency, then that currency's movements and amounts (P10 names the
    movements' currency for a local valuation of them, which the conditions
    choose). Transfers between warehouses do not count. What remains is valued
@@ -124,6 +124,7 @@ BEGIN
   KART_SART = COALESCE(STOK_SART, '');
   HAREKET = HAREKET || REPLACE(REPLACE(KART_SART || COALESCE(SUBE_SART, ''), ' SUBE_KODU', ' H.SUBE_KODU'),
     '(SUBE_KODU', '(H.SUBE_KODU');
+
   SORGU = 'SELECT S.BLKODU, M.DEVIR, M.GIREN, M.CIKAN, M.GIREN_TOPLAM, M.GIREN_TUTAR FROM STOK S LEFT JOIN (SELECT '
     || 'H.BLSTKODU, SUM(CASE WHEN ' || ONCE || ' THEN COALESCE(H.' || SUTUN || 'GMIK, 0) - COALESCE(H.' || SUTUN
     || 'CMIK, 0) ELSE 0 END) DEVIR, SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(H.' || SUTUN || 'GMIK, 0) END) '
@@ -131,7 +132,8 @@ BEGIN
     || 'SUM(COALESCE(H.' || SUTUN || 'GMIK, 0)) GIREN_TOPLAM, SUM(COALESCE(H.' || SUTUN || 'GTUT, 0)) GIREN_TUTAR '
     || 'FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE ' || HAREKET
     || ' GROUP BY H.BLSTKODU) M ON M.BLSTKODU = S.BLKODU WHERE S.BLKODU > 0';
-  IF (POSITION('H.' IN KART_SART) > 0) THEN
+  /* a condition on the movements leaves only the cards it finds movements for */
+  IF (POSITION('H.' IN KART_SART) > 0 OR POSITION('SUBE_KODU' IN KART_SART) > 0) THEN
     SORGU = SORGU || ' AND M.BLSTKODU IS NOT NULL';
   ELSE
     SORGU = SORGU || KART_SART;

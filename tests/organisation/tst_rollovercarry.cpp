@@ -358,7 +358,6 @@ private Q_SLOTS:
                 procedure.ParamByName(name).SetAsInteger(0);
             site.f.genel.ExecProc(&procedure);
             connection.Commit(); // the rows are read outside the procedure's transaction
-            qWarning() << dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER"_s) << dbColumn(connection, u"SELECT SUBSTRING(RDB$PROCEDURE_SOURCE FROM 1 FOR 300) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='STOK_ENVANTER'"_s) << dbColumn(connection, u"SELECT COUNT(*) FROM STOK"_s);
             written.append({user, value});
             const QString row = u"method %1%2"_s.arg(method).arg(condition);
             QCOMPARE(dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user)),
