@@ -123,10 +123,12 @@ void NkErpDevir::cariBakiyeleri()
     const QString d1 = islem ? u"TARIHI"_s : u"VADESI"_s;
     const QString d2 = islem ? u"TARIHI"_s : ValorIfadesi();
     const QString kosullar = T(u"TARIHI"_s) + TaksitKosulu() + ServisKosulu() + SiparisKosulu();
+    // the due date is kept as text
     auto yari = [&](const QString &anahtar, const QString &doviz, const QString &borc, const QString &alacak,
                     int hassasiyet, const QString &satirlar, const QString &grup) {
         return u"SELECT BLCRKODU,%1 AS YARI,%2 AS DOVIZ,SUM(SAYIYUVARLA(%3,%5,0)) AS D,SUM(SAYIYUVARLA(%4,%5,0)) AS C,"
-               "SUM(%3*CAST(%6-CAST(%8 AS TIMESTAMP) AS FLOAT)) AS GD,SUM(%4*CAST(%7-CAST(%8 AS TIMESTAMP) AS FLOAT)) "
+               "SUM(%3*CAST(CAST(%6 AS TIMESTAMP)-CAST(%8 AS TIMESTAMP) AS FLOAT)) AS GD,"
+               "SUM(%4*CAST(CAST(%7 AS TIMESTAMP)-CAST(%8 AS TIMESTAMP) AS FLOAT)) "
                "AS GC,SUM(SAYIYUVARLA(KPB_BTUT,%9,0)) AS KD,SUM(SAYIYUVARLA(KPB_ATUT,%9,0)) AS KC FROM CARIHR\n"_s
                    .arg(anahtar, doviz, borc, alacak, QString::number(hassasiyet), d1, d2, acilis,
                         QString::number(m_devir.ParaHassasiyeti))

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QScopeGuard>
+#include <functional>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -38,6 +39,8 @@ QStringList sourceYear()
         u"INSERT INTO BANKA_HESAP (BLKODU,BLBNKODU,HESAP_TURU,SUBE_KODU) VALUES (1,1,'TL','MERKEZ')"_s,
         u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (1,'S1')"_s,
         u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (2,'S2')"_s,
+        u"INSERT INTO GRUP (BLKODU,GRUP_ADI,MODUL) VALUES (1,'TOPTAN','CARI')"_s,
+        u"INSERT INTO GRUP (BLKODU,GRUP_ADI,MODUL) VALUES (2,'GIDA','STOK')"_s,
     };
     // current accounts: key, account, date, local debit, credit, foreign currency, debit, credit
     const QList<std::tuple<int, int, QString, double, double, QString, double, double>> cari{
@@ -380,6 +383,82 @@ private Q_SLOTS:
                              .toDouble()
                          - value)
                     < 1e-9);
+    }
+    // Each option against what the new year holds; the source year is the
+    // same in every row.
+    void options_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("checks"); // "statement => first column of its rows"
+        const QStringList none{u"SELECT COUNT(*) FROM CARIHR WHERE KP_DEVIR='1' => 0"_s};
+        QTest::newRow("accounts off") << 0
+                                      << QStringList{u"SELECT COUNT(*) FROM CARI => 0"_s,
+                                                     u"SELECT COUNT(*) FROM CARIHR => 0"_s,
+                                                     u"SELECT COUNT(*) FROM GRUP WHERE MODUL='CARI' => 1"_s};
+        QTest::newRow("account balances off")
+            << 1
+            << QStringList{u"SELECT COUNT(*) FROM CARIHR WHERE KP_DEVIR='1' => 0"_s,
+                           u"SELECT BLKODU FROM CARIHR ORDER BY BLKODU => 100003;100008"_s};
+        QTest::newRow("account groups off") << 2 << QStringList{u"SELECT COUNT(*) FROM GRUP => 1"_s};
+        QTest::newRow("stock off") << 3
+                                   << QStringList{u"SELECT COUNT(*) FROM STOK => 0"_s,
+                                                  u"SELECT COUNT(*) FROM STOKHR => 0"_s};
+        QTest::newRow("stock balances off")
+            << 4 << QStringList{u"SELECT BLKODU FROM STOKHR ORDER BY BLKODU => 100007"_s};
+        QTest::newRow("cash off") << 5
+                                  << QStringList{u"SELECT COUNT(*) FROM KASA => 0"_s,
+                                                 u"SELECT COUNT(*) FROM KASAHR => 0"_s};
+        QTest::newRow("bank off") << 6
+                                  << QStringList{u"SELECT COUNT(*) FROM BANKA_HESAP => 0"_s,
+                                                 u"SELECT COUNT(*) FROM BANKAHR => 0"_s,
+                                                 u"SELECT COUNT(*) FROM KREDI_KARTI => 0"_s};
+        QTest::newRow("bank balances off")
+            << 7 << QStringList{u"SELECT BLKODU FROM BANKAHR ORDER BY BLKODU => 100003"_s};
+        QTest::newRow("card balances off")
+            << 8 << QStringList{u"SELECT BLKODU FROM KREDI_KARTI ORDER BY BLKODU => 100003"_s};
+        // the dollar balance of 7 stays below the minimum and is reported
+        QTest::newRow("minimum balance")
+            << 9
+            << QStringList{u"SELECT BLCRKODU || '=' || CAST(COALESCE(KPB_BTUT,0)-COALESCE(KPB_ATUT,0) AS NUMERIC(18,2)) "
+                           "FROM CARIHR WHERE KP_DEVIR='1' ORDER BY BLCRKODU, BLKODU => 1=1000.00;1=-400.00;2=-250.00"_s};
+        // debits 1000 on 1.3.2024 and credits 400 on 1.6.2024, days counted from the opening
+        QTest::newRow("valor load")
+            << 10
+            << QStringList{u"SELECT CAST(BRC_TUTARI AS INTEGER) || ' ' || CAST(ALC_TUTARI AS INTEGER) || ' ' || BRC_ISLEM_TARIHI || ' ' || BRC_VADE_TARIHI "
+                           "|| ' ' || ALC_ISLEM_TARIHI || ' ' || ALC_VADE_TARIHI || ' ' || DOVIZ_BIRIMI FROM CARIHR_VALOR "
+                           "WHERE BLCRKODU=1 => 1000 400 2024-03-01 00:00:00.0000 2025-01-01 00:00:00.0000 2024-06-01 "
+                           "00:00:00.0000 2025-01-01 00:00:00.0000 TL"_s};
+    }
+    void options()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, checks);
+        RolloverSite site(NkInstalledModules{true, false, false, false});
+        site.run(site.database(u"ABC"_s, 2024, u"OM"_s), sourceYear());
+        NkDevirSecenekleri o = site.options();
+        const std::function<void()> set[] = {
+            [&] { o.CARI = false; },      [&] { o.CARIBAKIYE = false; }, [&] { o.CARIGRUP = false; },
+            [&] { o.STOK = false; },      [&] { o.STOKBAKIYE = false; }, [&] { o.KASA = false; },
+            [&] { o.BANKA = false; },     [&] { o.BANKABKY = false; },   [&] { o.KK = false; },
+            [&] { o.CARIBKY = 100; },
+            [&] {
+                o.CRILKBKY = true;
+                o.CARIVALOR = 0;
+                o.IlkBakiyeTarihi = QDate(2024, 1, 1);
+            },
+        };
+        set[row]();
+        NkSirketDevir devir(site.environment(), o);
+        const NkDevirRaporu report = devir.Calistir(site.companies);
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        if (o.CARIBKY > 0)
+            QVERIFY2(report.Uyarilar.join(u'\n').contains(u"1 cari bakiyesi aktarılmadı (USD, toplam 7)"_s),
+                     qPrintable(report.Uyarilar.join(u'\n')));
+        const QString target = site.database(u"ABC"_s, 2025, u"OM"_s);
+        for (const QString &check : checks) {
+            const QStringList parts = check.split(u" => "_s);
+            QCOMPARE(column(site, target, parts[0]).join(u';'), parts[1]);
+        }
     }
 };
 
