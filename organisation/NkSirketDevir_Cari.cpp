@@ -273,7 +273,7 @@ void NkErpDevir::CariValorEkle(qint64 hesap, const QString &doviz, qint64 &sonVa
         CariBakiyeValorHesapla(hesap);
         sonValorHesabi = hesap;
     }
-    const QString tablo = u"PTMP_CARI_BAKIYE_VALOR"_s + m_devir.Ortam().genel->GetTableSuffix(m_valorKullanici);
+    const QString tablo = u"PTMP_CARI_BAKIYE_VALOR"_s + nkTableSuffix(m_devir.Ortam().layout.databaseType(), m_valorKullanici);
     auto devir3 = oku(u"SELECT BRC_TUTARI,ALC_TUTARI,BRC_VALOR,ALC_VALOR FROM "_s + tablo
                           + u" WHERE USERID=:KULLANICI AND HESAP=:HESAP"_s,
                       {{u"KULLANICI"_s, m_valorKullanici}, {u"HESAP"_s, doviz}});

@@ -249,7 +249,7 @@ void NkErpDevir::StokEnvanterHesapla(qint64 kart, const QString &doviz, const QS
     envanter.ParamByName(u"P14"_s).SetAsInteger(secenek().STEKMLY ? 1 : 0);
     genel.ExecProc(&envanter);
     auto sonuc = oku(u"SELECT MIKTAR_KALAN,ENV_TUTARI FROM PTMP_STOK_ENVANTER%1 WHERE USERID=:KULLANICI"_s.arg(
-                         genel.GetTableSuffix(kullanici)),
+                         nkTableSuffix(m_devir.Ortam().layout.databaseType(), kullanici)),
                      {{u"KULLANICI"_s, kullanici}});
     const double kalan = sonuc->Eof() ? 0 : sonuc->FieldByName(u"MIKTAR_KALAN"_s).AsFloat();
     const double tutar = sonuc->Eof() ? 0 : sonuc->FieldByName(u"ENV_TUTARI"_s).AsFloat();
