@@ -81,6 +81,10 @@ QStringList sourceYear()
                  .arg(quantity)
                  .arg(entry ? QString::number(quantity) : u"NULL"_s, entry ? u"NULL"_s : QString::number(quantity),
                       entry ? QString::number(amount) : u"NULL"_s, entry ? u"NULL"_s : QString::number(amount));
+    // a dollar entry on card 2: 5 at 4 dollars, 600 TL
+    s << u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_GTUT,DVZ_GMIK,DVZ_GTUT,"
+         "DOVIZ_KULLAN,DOVIZ_HES_ISLE,DOVIZ_BIRIMI,DOVIZ_ALIS,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (100008,2,"
+         "'1.8.2024','MERKEZ',1,5,5,600,5,20,1,1,'USD','30',0,0,1,0)"_s;
     s << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
          "(100001,'1.2.2024','MERKEZ KASA',700,NULL,1,0,0)"_s
       << u"INSERT INTO KASAHR (BLKODU,TARIHI,KASA_ADI,KPB_GLTUT,KPB_GDTUT,KPBDVZ,DOVIZ_KULLAN,SILINDI) VALUES "
@@ -201,6 +205,10 @@ QList<Kind> kinds()
          difference(u"KPB_GMIK"_s, u"KPB_CMIK"_s), u"BLDEPOTRS_KODU IS NULL"_s},
         {u"card value"_s, u"STOKHR"_s, u"BLSTKODU || '-' || COALESCE(SUBE_KODU,'')"_s,
          difference(u"KPB_GTUT"_s, u"KPB_CTUT"_s), u"BLDEPOTRS_KODU IS NULL"_s},
+        {u"card foreign"_s, u"STOKHR"_s, u"BLSTKODU || '-' || DOVIZ_BIRIMI"_s, difference(u"DVZ_GMIK"_s, u"DVZ_CMIK"_s),
+         u"DOVIZ_KULLAN=1 AND BLDEPOTRS_KODU IS NULL"_s},
+        {u"card foreign value"_s, u"STOKHR"_s, u"BLSTKODU || '-' || DOVIZ_BIRIMI"_s,
+         difference(u"DVZ_GTUT"_s, u"DVZ_CTUT"_s), u"DOVIZ_KULLAN=1 AND BLDEPOTRS_KODU IS NULL"_s},
         {u"cash box"_s, u"KASAHR"_s, u"KASA_ADI"_s, difference(u"KPB_GLTUT"_s, u"KPB_GDTUT"_s), u"1=1"_s},
         {u"bank account"_s, u"BANKAHR"_s, u"BLHSKODU"_s, difference(u"TUTAR_BORC"_s, u"TUTAR_ALACAK"_s), u"1=1"_s},
         {u"card group"_s, u"KREDI_KARTI"_s, u"BLBNKODU || '-' || BLKKKODU"_s,
@@ -283,7 +291,7 @@ private Q_SLOTS:
 
         for (const Kind &kind : kinds()) {
             if (kind.name == u"card value" && mode == 0)
-                continue; // valued by the pricing method
+                continue; // valued by the pricing method: the weighted average, not the sums
             const QStringList before = balances(site, source, kind, upTo(kind.table));
             QVERIFY2(!before.isEmpty(), qPrintable(kind.name));
             QCOMPARE(balances(site, target, kind, openingsOf(kind.table)), before);
@@ -292,6 +300,13 @@ private Q_SLOTS:
                                                                                   openingsOf(kind.table))),
                      QStringList{u"0"_s});
             QCOMPARE(rowsAfter(site, target, kind.table), rowsAfter(site, source, kind.table));
+        }
+        if (mode == 0) {
+            // 15 remain in MERKEZ at the weighted average of 20; SUBE2 only sent 3 out
+            QCOMPARE(column(site, target,
+                            u"SELECT SUBE_KODU || ' ' || TUTAR_TURU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || "
+                            "CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU"_s),
+                     (QStringList{u"MERKEZ 1 15 300"_s, u"SUBE2 1 -3 0"_s}));
         }
         QCOMPARE(column(site, target, u"SELECT COUNT(*) FROM KASAHR WHERE KASA_ADI='BOS KASA'"_s),
                  QStringList{u"0"_s});
@@ -428,6 +443,13 @@ private Q_SLOTS:
                            "|| ' ' || ALC_ISLEM_TARIHI || ' ' || ALC_VADE_TARIHI || ' ' || DOVIZ_BIRIMI FROM CARIHR_VALOR "
                            "WHERE BLCRKODU=1 => 1000 400 2024-03-01 00:00:00.0000 2025-01-01 00:00:00.0000 2024-06-01 "
                            "00:00:00.0000 2025-01-01 00:00:00.0000 TL"_s};
+        // an order with a chosen status and an unpaid instalment keep their movements as they are
+        QTest::newRow("kept movements")
+            << 11
+            << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
+                           "100003;100008;100020;100021"_s,
+                           u"SELECT BLKODU FROM TAKSITHR ORDER BY BLKODU => 1"_s,
+                           u"SELECT CAST(SUM(KPB_BTUT) AS INTEGER) FROM CARIHR WHERE KP_DEVIR='1' AND BLCRKODU=1 => 1000"_s};
     }
     void options()
     {
@@ -435,6 +457,15 @@ private Q_SLOTS:
         QFETCH(QStringList, checks);
         RolloverSite site(NkInstalledModules{true, false, false, false});
         site.run(site.database(u"ABC"_s, 2024, u"OM"_s), sourceYear());
+        if (row == 11)
+            site.run(site.database(u"ABC"_s, 2024, u"OM"_s),
+                     {u"INSERT INTO SIPARIS (BLKODU,SIPARIS_DURUMU) VALUES (5,1)"_s,
+                      u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI,ENTEGRASYON) "
+                      "VALUES (100020,1,'1.9.2024',70,0,1,0,'SIP_5')"_s,
+                      u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
+                      "(100021,1,'1.9.2024',80,0,1,0)"_s,
+                      u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (1,100021,0)"_s,
+                      u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (2,100001,1)"_s});
         NkDevirSecenekleri o = site.options();
         const std::function<void()> set[] = {
             [&] { o.CARI = false; },      [&] { o.CARIBAKIYE = false; }, [&] { o.CARIGRUP = false; },
@@ -446,6 +477,7 @@ private Q_SLOTS:
                 o.CARIVALOR = 0;
                 o.IlkBakiyeTarihi = QDate(2024, 1, 1);
             },
+            [] {},
         };
         set[row]();
         NkSirketDevir devir(site.environment(), o);
