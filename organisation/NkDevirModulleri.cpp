@@ -1,5 +1,7 @@
 #include "organisation/NkDevirModulleri.h"
 
+#include "organisation/NkErpDevir.h"
+
 using namespace Qt::StringLiterals;
 
 QList<NkDevirModulu> nkBosDevirModulleri()
@@ -15,6 +17,10 @@ QList<NkDevirModulu> nkBosDevirModulleri()
 
 QList<NkDevirModulu> &nkDevirModulleri()
 {
-    static QList<NkDevirModulu> moduller = nkBosDevirModulleri();
+    static QList<NkDevirModulu> moduller = [] {
+        QList<NkDevirModulu> tablo = nkBosDevirModulleri();
+        NkErpDevir::OkuyuculariEkle(tablo.first());
+        return tablo;
+    }();
     return moduller;
 }

@@ -24,8 +24,8 @@ struct NkDevirModulu
 };
 
 // The module steps in the order the rollover runs them: ERP, general ledger,
-// business ledger, human resources, documents. The carry-forward code of each
-// module adds its readers here when the program starts.
+// business ledger, human resources, documents, with the carry-forward readers
+// of each module.
 QList<NkDevirModulu> &nkDevirModulleri();
 
 // A fresh table with the steps and no readers.

@@ -207,7 +207,15 @@ void NkSirketDevir::sirketDevret(NkDevirGunlugu &gunluk)
     gunluk.Bitir();
 }
 
-void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
+void NkSirketDevir::ModulOku(const NkDevirSirketi &sirket, const NkDevirModulu &modul)
+{
+    m_sirket = sirket;
+    m_sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(m_sirket));
+    m_dosya.Kilitle();
+    moduluOku(modul);
+}
+
+void NkSirketDevir::moduluOku(const NkDevirModulu &modul)
 {
     m_adim = adimAdi(modul.Kod);
     ModulVeritabaninaBaglan(modul.Kod);
@@ -216,6 +224,11 @@ void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
     m_dosya.Baslat();
     for (const NkDevirOkuyucu &okuyucu : modul.Okuyucular)
         okuyucu(*this);
+}
+
+void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
+{
+    moduluOku(modul);
     if (modul.Kod == u"IK"_s) {
         DevirSatiriEkle(u"DELETE FROM PERSONEL_AYLIK_YETKI"_s);
         m_genelDB.Commit();

@@ -68,6 +68,10 @@ public:
     // cleared, any other is rolled back. One line per journal handled.
     static QStringList YarimKalanlariGeriAl(const NkDevirOrtami &ortam);
 
+    // Reads one module's new year of the company into the statement file
+    // without replaying it: what a step decides, for its tests.
+    void ModulOku(const NkDevirSirketi &sirket, const NkDevirModulu &modul);
+
     // ---- What the module steps read and write
     const NkDevirSecenekleri &Secenekler() const { return m_secenekler; }
     const NkDevirOrtami &Ortam() const { return m_ortam; }
@@ -95,6 +99,7 @@ private:
     void firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef);
     void msKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef, const QString &taban);
     bool modulVeritabaniVar(const QString &kod) const;
+    void moduluOku(const NkDevirModulu &modul);
     void modulDevret(const NkDevirModulu &modul);
     void ModulVeritabaninaBaglan(const QString &kod);
     void erpDurumunuOku();

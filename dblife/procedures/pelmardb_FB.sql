@@ -63,22 +63,35 @@ BEGIN
 END^
 SET TERM ; ^
 SET TERM ^ ;
-/* Stock inventory for the user number: one row per card chosen by STOK_SART
-   (the program's own condition on STOK S) with the quantity carried in before
-   TARIH1, the entries and exits from TARIH1 to TARIH2 (blank dates: no bound),
-   what remains and its value at the weighted average entry cost. Amounts are
-   local unless PARA_BIRIMI names a foreign currency, then that currency's
-   movements and amounts. SUBE_SART is the program's condition on STOKHR.
-   Transfers between warehouses do not count. The other flags are accepted for
-   the callers and change nothing. */
+/* Stock inventory for the user number: one row per card with the quantity
+   carried in before TARIH1, the entries and exits from TARIH1 to TARIH2
+   (blank dates: no bound), what remains and its value. STOK_SART and
+   SUBE_SART are the program's conditions on the movement H and its card S;
+   a bare SUBE_KODU in them is the movement's branch. Without a condition on
+   H or the branch every card STOK_SART chooses gets a row, with one only the
+   cards it leaves movements for. Amounts are local unless PARA_BIRIMI names a foreign
+   currency, then that currency's movements and amounts (P10 names the
+   movements' currency for a local valuation of them, which the conditions
+   choose). Transfers between warehouses do not count. What remains is valued
+   by MALIYET_YONTEMI: 1-4 the card's buying price of that number in the
+   currency, 5 the last entry's unit price, 6 the plain average of the entry
+   unit prices, 7 the weighted average entry cost, 8 the cheapest and 9 the
+   dearest entry unit price, 10 LIFO (the earliest entries remain) and 11 FIFO
+   (the latest entries remain); entries are the movements with an entry
+   quantity up to TARIH2. Under LIFO and FIFO a remaining quantity not above 0,
+   or more than came in, is valued at the weighted average. The other flags
+   are accepted for the callers and change nothing. */
 CREATE OR ALTER PROCEDURE STOK_ENVANTER(USERID BIGINT, MALIYET_YONTEMI SMALLINT, STOK_SART VARCHAR(8000),
   TARIH1 VARCHAR(40), TARIH2 VARCHAR(40), PARA_BIRIMI VARCHAR(5), P6 INTEGER, P7 INTEGER, P8 INTEGER,
   P9 INTEGER, P10 VARCHAR(5), P11 INTEGER, SUBE_SART VARCHAR(8000), P13 INTEGER, P14 INTEGER, P15 SMALLINT)
 AS
-DECLARE VARIABLE SORGU VARCHAR(20000);
-DECLARE VARIABLE HAREKET VARCHAR(16000);
+DECLARE VARIABLE SORGU VARCHAR(32000);
+DECLARE VARIABLE HAREKET VARCHAR(20000);
+DECLARE VARIABLE GIRISLER VARCHAR(20000);
+DECLARE VARIABLE KART_SART VARCHAR(8000);
 DECLARE VARIABLE ONCE VARCHAR(100);
 DECLARE VARIABLE SUTUN VARCHAR(4);
+DECLARE VARIABLE PB VARCHAR(5);
 DECLARE VARIABLE KART BIGINT;
 DECLARE VARIABLE DEVIR DOUBLE PRECISION;
 DECLARE VARIABLE GIREN DOUBLE PRECISION;
@@ -86,35 +99,83 @@ DECLARE VARIABLE CIKAN DOUBLE PRECISION;
 DECLARE VARIABLE GIREN_TOPLAM DOUBLE PRECISION;
 DECLARE VARIABLE GIREN_TUTAR DOUBLE PRECISION;
 DECLARE VARIABLE KALAN DOUBLE PRECISION;
+DECLARE VARIABLE FIYAT DOUBLE PRECISION;
+DECLARE VARIABLE TUTAR DOUBLE PRECISION;
+DECLARE VARIABLE KATMAN DOUBLE PRECISION;
+DECLARE VARIABLE KATMAN_TUTAR DOUBLE PRECISION;
+DECLARE VARIABLE KALAN_KATMAN DOUBLE PRECISION;
 BEGIN
   DELETE FROM PTMP_STOK_ENVANTER WHERE USERID = :USERID;
   /* the dates are read as dates, never run as text */
   ONCE = '1=0';
   IF (TRIM(REPLACE(COALESCE(TARIH1, ''), '''', '')) <> '') THEN
-    ONCE = 'TARIHI < ''' || CAST(CAST(TRIM(REPLACE(TARIH1, '''', '')) AS TIMESTAMP) AS VARCHAR(24)) || '''';
-  HAREKET = ' FROM STOKHR WHERE COALESCE(SILINDI, 0) = 0 AND BLDEPOTRS_KODU IS NULL';
+    ONCE = 'H.TARIHI < ''' || CAST(CAST(TRIM(REPLACE(TARIH1, '''', '')) AS TIMESTAMP) AS VARCHAR(24)) || '''';
+  HAREKET = 'COALESCE(H.SILINDI, 0) = 0 AND H.BLDEPOTRS_KODU IS NULL';
   IF (TRIM(REPLACE(COALESCE(TARIH2, ''), '''', '')) <> '') THEN
-    HAREKET = HAREKET || ' AND TARIHI <= ''' || CAST(CAST(TRIM(REPLACE(TARIH2, '''', '')) AS TIMESTAMP) AS VARCHAR(24))
+    HAREKET = HAREKET || ' AND H.TARIHI <= ''' || CAST(CAST(TRIM(REPLACE(TARIH2, '''', '')) AS TIMESTAMP) AS VARCHAR(24))
       || '''';
   SUTUN = 'KPB_';
-  IF (TRIM(COALESCE(PARA_BIRIMI, '')) <> '' AND TRIM(PARA_BIRIMI) <> (SELECT FIRST 1 TRIM(PARA_SIMGESI) FROM AYAR)) THEN
+  PB = TRIM(COALESCE(PARA_BIRIMI, ''));
+  IF (PB <> '' AND PB <> (SELECT FIRST 1 TRIM(PARA_SIMGESI) FROM AYAR)) THEN
   BEGIN
     SUTUN = 'DVZ_';
-    HAREKET = HAREKET || ' AND DOVIZ_KULLAN = 1 AND DOVIZ_BIRIMI = ''' || REPLACE(TRIM(PARA_BIRIMI), '''', '''''') || '''';
+    HAREKET = HAREKET || ' AND H.DOVIZ_KULLAN = 1 AND H.DOVIZ_BIRIMI = ''' || REPLACE(PB, '''', '''''') || '''';
   END
-  HAREKET = HAREKET || COALESCE(SUBE_SART, '');
-  SORGU = 'SELECT S.BLKODU, H.DEVIR, H.GIREN, H.CIKAN, H.GIREN_TOPLAM, H.GIREN_TUTAR FROM STOK S LEFT JOIN (SELECT BLSTKODU, '
-    || 'SUM(CASE WHEN ' || ONCE || ' THEN COALESCE(' || SUTUN || 'GMIK, 0) - COALESCE(' || SUTUN || 'CMIK, 0) ELSE 0 END) DEVIR, '
-    || 'SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(' || SUTUN || 'GMIK, 0) END) GIREN, '
-    || 'SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(' || SUTUN || 'CMIK, 0) END) CIKAN, '
-    || 'SUM(COALESCE(' || SUTUN || 'GMIK, 0)) GIREN_TOPLAM, SUM(COALESCE(' || SUTUN || 'GTUT, 0)) GIREN_TUTAR'
-    || HAREKET || ' GROUP BY BLSTKODU) H ON H.BLSTKODU = S.BLKODU WHERE S.BLKODU > 0' || COALESCE(STOK_SART, '');
+  KART_SART = COALESCE(STOK_SART, '');
+  HAREKET = HAREKET || REPLACE(REPLACE(KART_SART || COALESCE(SUBE_SART, ''), ' SUBE_KODU', ' H.SUBE_KODU'),
+    '(SUBE_KODU', '(H.SUBE_KODU');
+
+  SORGU = 'SELECT S.BLKODU, M.DEVIR, M.GIREN, M.CIKAN, M.GIREN_TOPLAM, M.GIREN_TUTAR FROM STOK S LEFT JOIN (SELECT '
+    || 'H.BLSTKODU, SUM(CASE WHEN ' || ONCE || ' THEN COALESCE(H.' || SUTUN || 'GMIK, 0) - COALESCE(H.' || SUTUN
+    || 'CMIK, 0) ELSE 0 END) DEVIR, SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(H.' || SUTUN || 'GMIK, 0) END) '
+    || 'GIREN, SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(H.' || SUTUN || 'CMIK, 0) END) CIKAN, '
+    || 'SUM(COALESCE(H.' || SUTUN || 'GMIK, 0)) GIREN_TOPLAM, SUM(COALESCE(H.' || SUTUN || 'GTUT, 0)) GIREN_TUTAR '
+    || 'FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE ' || HAREKET
+    || ' GROUP BY H.BLSTKODU) M ON M.BLSTKODU = S.BLKODU WHERE S.BLKODU > 0';
+  /* a condition on the movements leaves only the cards it finds movements for */
+  IF (POSITION('H.' IN KART_SART) > 0 OR POSITION('SUBE_KODU' IN KART_SART) > 0) THEN
+    SORGU = SORGU || ' AND M.BLSTKODU IS NOT NULL';
+  ELSE
+    SORGU = SORGU || KART_SART;
+  /* one card's entries with their amounts, for the methods that price by entry */
   FOR EXECUTE STATEMENT SORGU INTO :KART, :DEVIR, :GIREN, :CIKAN, :GIREN_TOPLAM, :GIREN_TUTAR DO
   BEGIN
+    GIRISLER = ' FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE H.BLSTKODU = ' || KART || ' AND COALESCE(H.'
+      || SUTUN || 'GMIK, 0) <> 0 AND ' || HAREKET;
     KALAN = COALESCE(DEVIR, 0) + COALESCE(GIREN, 0) - COALESCE(CIKAN, 0);
+    TUTAR = CASE WHEN COALESCE(GIREN_TOPLAM, 0) = 0 THEN 0 ELSE KALAN * GIREN_TUTAR / GIREN_TOPLAM END;
+    FIYAT = NULL;
+    IF (MALIYET_YONTEMI BETWEEN 1 AND 4) THEN
+      SELECT MAX(FIYATI) FROM STOK_FIYAT WHERE BLSTKODU = :KART AND HESAP = :PB AND ALIS_SATIS = '1'
+        AND FIYAT_NO = :MALIYET_YONTEMI INTO :FIYAT;
+    ELSE IF (MALIYET_YONTEMI = 5) THEN
+      EXECUTE STATEMENT ('SELECT FIRST 1 COALESCE(H.' || SUTUN || 'GTUT, 0) / H.' || SUTUN || 'GMIK' || GIRISLER
+        || ' ORDER BY H.TARIHI DESC, H.BLKODU DESC') INTO :FIYAT;
+    ELSE IF (MALIYET_YONTEMI IN (6, 8, 9)) THEN
+      EXECUTE STATEMENT ('SELECT ' || CASE MALIYET_YONTEMI WHEN 6 THEN 'AVG' WHEN 8 THEN 'MIN' ELSE 'MAX' END
+        || '(COALESCE(H.' || SUTUN || 'GTUT, 0) / H.' || SUTUN || 'GMIK)' || GIRISLER) INTO :FIYAT;
+    ELSE IF (MALIYET_YONTEMI IN (10, 11) AND KALAN > 0) THEN
+    BEGIN
+      /* what remains is made of the earliest (LIFO) or the latest (FIFO) entries */
+      KALAN_KATMAN = KALAN;
+      TUTAR = 0;
+      FOR EXECUTE STATEMENT ('SELECT H.' || SUTUN || 'GMIK, COALESCE(H.' || SUTUN || 'GTUT, 0)' || GIRISLER
+        || CASE WHEN MALIYET_YONTEMI = 10 THEN ' ORDER BY H.TARIHI, H.BLKODU' ELSE ' ORDER BY H.TARIHI DESC, H.BLKODU DESC' END)
+        INTO :KATMAN, :KATMAN_TUTAR DO
+      BEGIN
+        IF (KALAN_KATMAN > 0 AND KATMAN > 0) THEN
+        BEGIN
+          TUTAR = TUTAR + MINVALUE(KATMAN, KALAN_KATMAN) * KATMAN_TUTAR / KATMAN;
+          KALAN_KATMAN = KALAN_KATMAN - MINVALUE(KATMAN, KALAN_KATMAN);
+        END
+      END
+      IF (KALAN_KATMAN > 0 AND COALESCE(GIREN_TOPLAM, 0) <> 0) THEN
+        TUTAR = TUTAR + KALAN_KATMAN * GIREN_TUTAR / GIREN_TOPLAM;
+    END
+    IF (MALIYET_YONTEMI IN (1, 2, 3, 4, 5, 6, 8, 9)) THEN
+      TUTAR = KALAN * COALESCE(FIYAT, 0);
     INSERT INTO PTMP_STOK_ENVANTER (USERID, BLSTKODU, MIKTAR_DEVIR, MIKTAR_GIREN, MIKTAR_CIKAN, MIKTAR_KALAN, ENV_TUTARI)
-    VALUES (:USERID, :KART, COALESCE(:DEVIR, 0), COALESCE(:GIREN, 0), COALESCE(:CIKAN, 0), :KALAN,
-            CASE WHEN COALESCE(:GIREN_TOPLAM, 0) = 0 THEN 0 ELSE :KALAN * :GIREN_TUTAR / :GIREN_TOPLAM END);
+    VALUES (:USERID, :KART, COALESCE(:DEVIR, 0), COALESCE(:GIREN, 0), COALESCE(:CIKAN, 0), :KALAN, :TUTAR);
   END
 END^
 SET TERM ; ^

@@ -6,6 +6,7 @@
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/ErpVersionedDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -50,6 +51,13 @@ RolloverSite::RolloverSite(NkInstalledModules installed, quint32 seed) : modules
         f.newYear(2024);
         companies << company;
     }
+    // the ERP databases at the version of the module scripts, as a working year's are
+    if (modules.OnMuhasebeYuklu)
+        for (const NkDevirSirketi &company : std::as_const(companies)) {
+            const QString path = database(company.KODU, 2024, u"OM"_s);
+            QFile::remove(path);
+            erpVersionedDatabase(path, f.programFolder.path(), f.genel, *f.module->Sirket_DB, company.BLKODU);
+        }
     fill(seed);
 }
 

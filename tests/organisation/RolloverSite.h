@@ -8,8 +8,9 @@
 #include <functional>
 
 // An installation whose companies ABC and DEF have the working year 2024,
-// their databases made by the creation code for the installed programs and
-// filled by a seeded generator. Each filler adds rows to one module database
+// their databases made by the creation code for the installed programs (the
+// ERP's brought to the version of the module scripts) and filled by a seeded
+// generator. Each filler adds rows to one module database
 // of a source year; the module steps' own tests add theirs.
 class RolloverSite
 {

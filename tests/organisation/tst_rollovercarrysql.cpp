@@ -1,0 +1,161 @@
+// The ERP carry-forward on SQL Server: its readings answered by script, the
+// statement file's lines for one account, card, box, bank account and card
+// group as the server gets them, and the valuation call with its values.
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTranslate.h"
+#include "core/genel/NkGenelCmp.h"
+#include "organisation/NkErpDevir.h"
+#include "organisation/NkSirketDevir.h"
+#include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TestMain.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void answerReadings(RecordingSqlServer &server)
+{
+    server.answer(u"FROM AYAR"_s, {{1, u"TL"_s, 2, 2, 2, 0}},
+                  {u"DOVIZ_KULLAN"_s, u"PARA_SIMGESI"_s, u"MIKTAR_HASSASIYETI"_s, u"PARA_HASSASIYETI"_s,
+                   u"DOVIZ_HASSASIYET"_s, u"CRBKY_ODEMEGUNU"_s});
+    server.answer(u"FROM DOVIZ WHERE"_s, {{30.0, 31.0}}, {u"ALIS_FIYATI"_s, u"SATIS_FIYATI"_s});
+    // account 1: 1000 debit on 1.3.2024 (306 days before the opening), 400
+    // credit on 1.6.2024 (214 days); 10 dollars debit, 3 credit
+    server.answer(u"AS GD,"_s,
+                  {{1, 0, u""_s, 1000.0, 400.0, -306000.0, -85600.0, 1000.0, 400.0},
+                   {1, 1, u"USD"_s, 10.0, 3.0, -3340.0, -822.0, 310.0, 93.0}},
+                  {u"BLCRKODU"_s, u"YARI"_s, u"DOVIZ"_s, u"D"_s, u"C"_s, u"GD"_s, u"GC"_s, u"KD"_s, u"KC"_s});
+    server.answer(u"FROM CARI ORDER BY"_s, {{1, u"MERKEZ"_s}}, {u"BLKODU"_s, u"SUBE_KODU"_s});
+    server.answer(u"FROM STOK WHERE 1=1"_s, {{1}}, {u"BLKODU"_s});
+    server.answer(u"AS ORT_DOVIZKUR FROM STOKHR"_s, {{1, 0, u""_s, u"MERKEZ"_s, 20.0, 5.0, 1.0}},
+                  {u"BLSTKODU"_s, u"YARI"_s, u"DOVIZ"_s, u"SUBE_KODU"_s, u"GMIK"_s, u"CMIK"_s, u"ORT_DOVIZKUR"_s});
+    server.answer(u"USER_ID_GEN"_s, {{77}}, {u"GEN_VALUE"_s});
+    server.answer(u"WHERE USERID="_s, {{15.0, 300.0}}, {u"MIKTAR_KALAN"_s, u"ENV_TUTARI"_s});
+    server.answer(u"AS GELIR"_s, {{u"MERKEZ KASA"_s, 0, u""_s, 700.0, 200.0, 700.0, 200.0}},
+                  {u"KASA_ADI"_s, u"YARI"_s, u"DOVIZ"_s, u"GELIR"_s, u"GIDER"_s, u"KGELIR"_s, u"KGIDER"_s});
+    server.answer(u"FROM KASA ORDER BY"_s, {{u"MERKEZ KASA"_s}}, {u"KASA_ADI"_s});
+    server.answer(u"FROM BANKA_ADI B"_s, {{1, u"TL"_s, u"MERKEZ"_s}},
+                  {u"BLKODUH"_s, u"HESAP_TURU"_s, u"SUBE_KODU"_s});
+    server.answer(u"FROM BANKAHR"_s, {{500.0, 300.0}}, {u"BORC"_s, u"ALACAK"_s});
+    server.answer(u"GROUP BY BLBNKODU,BLKKKODU"_s, {{1, 7, 120.0, 20.0}},
+                  {u"BLBNKODU"_s, u"BLKKKODU"_s, u"BORC"_s, u"ALACAK"_s});
+}
+
+} // namespace
+
+class TestRolloverCarrySql : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void linesForSqlServer()
+    {
+        DataModuleFixture f;
+        f.start();
+        RecordingSqlServer server;
+        TNkAdConnection company;
+        company.SetDriverName(u"MSSQL"_s);
+        company.Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
+        company.Params().SetValue(u"Database"_s, u"SIRKET"_s);
+        company.Open();
+        answerReadings(server);
+        server.clear();
+        f.genel.DBUserName = u"sa"_s;
+
+        NkDevirOrtami ortam;
+        ortam.genel = &f.genel;
+        ortam.sirketDB = &company;
+        NkLayoutSettings layout;
+        layout.databaseType = dbtSQLServer;
+        ortam.layout = NkDatabaseLayout(layout);
+        ortam.programDizini = f.programFolder.path();
+        NkDevirSecenekleri options;
+        options.Yil = 2025;
+        options.SonIslemTarihi = QDate(2024, 12, 31);
+        options.CARIVALOR = 0;
+        NkDevirSirketi sirket;
+        sirket.BLKODU = 1;
+        sirket.KODU = u"ABC"_s;
+        sirket.KAYNAK_YIL = 2024;
+        NkDevirModulu erp = nkBosDevirModulleri().first();
+        NkErpDevir::OkuyuculariEkle(erp);
+        {
+            NkSirketDevir devir(ortam, options, {erp});
+            devir.ModulOku(sirket, erp);
+        }
+
+        QFile file(f.programFolder.path() + u"Devir.SQL"_s);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        NkTranslateContext sqlServer;
+        sqlServer.dialect = NkDialect::SqlServer;
+        QStringList lines;
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines << nkTranslateSql(QString::fromUtf8(line).trimmed(), sqlServer);
+        const QStringList expected{
+            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,DOVIZ_KULLAN,DOVIZ_ALIS,DOVIZ_SATIS,KPBDVZ,DOVIZ_B"
+            "IRIMI,DOVIZ_HES_ISLE,KPB_BTUT,KPB_ATUT,DVZ_BTUT,DVZ_ATUT,SILINDI,KAYDEDEN,ISLEM_TURU,CEK_ODENDI,GM_E"
+            "NTEGRASYON,MUH_DURUM,KP_DEVIR,SUBE_KODU,BONUS_MIKTARI,DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2) VALUES(@GEN"
+            "_VALUE2,1,'1.Mar.2024','1.Jan.2025',0,0,0,1,'',0,'1000',NULL,NULL,NULL,0,'sa',1,0,0,0,1,'MERKEZ',NUL"
+            "L,NULL,NULL,NULL)"_s,
+            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,DOVIZ_KULLAN,DOVIZ_ALIS,DOVIZ_SATIS,KPBDVZ,DOVIZ_B"
+            "IRIMI,DOVIZ_HES_ISLE,KPB_BTUT,KPB_ATUT,DVZ_BTUT,DVZ_ATUT,SILINDI,KAYDEDEN,ISLEM_TURU,CEK_ODENDI,GM_E"
+            "NTEGRASYON,MUH_DURUM,KP_DEVIR,SUBE_KODU,BONUS_MIKTARI,DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2) VALUES(@GEN"
+            "_VALUE2,1,'1.Jun.2024','1.Jan.2025',0,0,0,1,'',0,NULL,'400',NULL,NULL,0,'sa',1,0,0,0,1,'MERKEZ',NULL"
+            ",NULL,NULL,NULL)"_s,
+            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,DOVIZ_KULLAN,DOVIZ_ALIS,DOVIZ_SATIS,KPBDVZ,DOVIZ_B"
+            "IRIMI,DOVIZ_HES_ISLE,KPB_BTUT,KPB_ATUT,DVZ_BTUT,DVZ_ATUT,SILINDI,KAYDEDEN,ISLEM_TURU,CEK_ODENDI,GM_E"
+            "NTEGRASYON,MUH_DURUM,KP_DEVIR,SUBE_KODU,BONUS_MIKTARI,DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2) VALUES(@GEN"
+            "_VALUE2,1,'2.Feb.2024','1.Jan.2025',1,30,31,0,'USD',1,'310',NULL,'10',NULL,0,'sa',1,0,0,0,1,'MERKEZ'"
+            ",NULL,'USD','10',NULL)"_s,
+            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,DOVIZ_KULLAN,DOVIZ_ALIS,DOVIZ_SATIS,KPBDVZ,DOVIZ_B"
+            "IRIMI,DOVIZ_HES_ISLE,KPB_BTUT,KPB_ATUT,DVZ_BTUT,DVZ_ATUT,SILINDI,KAYDEDEN,ISLEM_TURU,CEK_ODENDI,GM_E"
+            "NTEGRASYON,MUH_DURUM,KP_DEVIR,SUBE_KODU,BONUS_MIKTARI,DOVIZ_BIRIMI2,DVZ_BTUT2,DVZ_ATUT2) VALUES(@GEN"
+            "_VALUE2,1,'2.Apr.2024','1.Jan.2025',1,30,31,0,'USD',1,NULL,'93',NULL,'3',0,'sa',1,0,0,0,1,'MERKEZ',N"
+            "ULL,'USD',NULL,'3')"_s,
+            u"INSERT INTO STOKHR(BLKODU,BLSTKODU,TUTAR_TURU,TARIHI,MIKTARI,KPB_FIYATI,KPB_TUTARI,DOVIZ_FIYATI,DOVI"
+            "Z_TUTARI,DOVIZ_KULLAN,KPBDVZ,DOVIZ_BIRIMI,DOVIZ_HES_ISLE,DOVIZ_ALIS,DOVIZ_SATIS,MIKTAR_2,KPB_GMIK,KP"
+            "B_CMIK,KPB_GTUT,KPB_CTUT,DVZ_GMIK,DVZ_CMIK,DVZ_GTUT,DVZ_CTUT,DEVIR,IADE,SILINDI,KAYDEDEN,MALIYETE_EK"
+            "LE,BIRIM_2,DEPO_ADI,BLDEPOTRS_KODU,ANA_STOKKODU,SUBE_KODU) SELECT @GEN_VALUE2,1,1,'1.Jan.2025',15,20"
+            ",300,NULL,NULL,0,1,'',0,NULL,NULL,'15','15',NULL,'300',NULL,NULL,NULL,NULL,NULL,1,0,0,'sa',1,'',NULL"
+            ",NULL,ANA_STOKKODU,'MERKEZ' FROM STOK WHERE BLKODU=1"_s,
+            u"INSERT INTO KASAHR(BLKODU,TARIHI,EVRAK_NO,DOVIZ_KULLAN,DOVIZ_BIRIMI,DOVIZ_ALIS,DOVIZ_SATIS,KPBDVZ,KA"
+            "SA_ADI,KPB_GLTUT,KPB_GDTUT,DVZ_GLTUT,DVZ_GDTUT,KAYDEDEN,SILINDI,GM_ENTEGRASYON) VALUES(@GEN_VALUE2,'"
+            "1.Jan.2025','Devir',0,'','30','31',1,'MERKEZ KASA','500',NULL,NULL,NULL,'sa',0,0)"_s,
+            u"INSERT INTO BANKAHR (BLKODU,EVRAK_NO,TARIHI,VADESI,ISLEM_TURU,SILINDI,KAYDEDEN,TUTAR_BORC,TUTAR_ALAC"
+            "AK,BLHSKODU, SUBE_KODU) VALUES(@GEN_VALUE2,'Devir','1.Jan.2025','1.Jan.2025',1,0,'sa','500',NULL,1,'"
+            "MERKEZ')"_s,
+            u"INSERT INTO BANKAHR (BLKODU,EVRAK_NO,TARIHI,VADESI,ISLEM_TURU,SILINDI,KAYDEDEN,TUTAR_BORC,TUTAR_ALAC"
+            "AK,BLHSKODU, SUBE_KODU) VALUES(@GEN_VALUE2,'Devir','1.Jan.2025','1.Jan.2025',1,0,'sa',NULL,'300',1,'"
+            "MERKEZ')"_s,
+            u"INSERT INTO KREDI_KARTI(BLKODU,BLBNKODU,BLKKKODU,TARIHI,ACIKLAMA,TUTAR_TURU,TUTARI,TUTAR_BORC,TUTAR_"
+            "ALACAK,SILINDI,DONEM_KODU,DEVIR,BAG_NO) VALUES(@GEN_VALUE2,1,7,'1.Jan.2025','Devir',1,120,'120',NULL"
+            ",0,'202412',1,'DEVIR')"_s,
+            u"INSERT INTO KREDI_KARTI(BLKODU,BLBNKODU,BLKKKODU,TARIHI,ACIKLAMA,TUTAR_TURU,TUTARI,TUTAR_BORC,TUTAR_"
+            "ALACAK,SILINDI,DONEM_KODU,DEVIR,BAG_NO) VALUES(@GEN_VALUE2,1,7,'1.Jan.2025','Devir',0,20,NULL,'20',0"
+            ",'202412',1,'DEVIR')"_s,
+        };
+        QStringList inserts;
+        for (const QString &line : std::as_const(lines))
+            for (const QString &part : line.split(u'\n'))
+                if (part.startsWith(u"INSERT INTO"_s))
+                    inserts << part;
+        QCOMPARE(inserts, expected);
+        // the valuation of the card's branch balance, with its values bound
+        const QVariantList valuation{qlonglong(77), qlonglong(7), u" AND S.BLKODU=1 AND SUBE_KODU='MERKEZ'"_s, u" "_s,
+                                     u" 31.Dec.2024 23:59:59"_s, u"TL"_s, qlonglong(1), qlonglong(0), qlonglong(0),
+                                     qlonglong(0), u" "_s, qlonglong(1), u"  AND SUBE_KODU='MERKEZ'"_s, qlonglong(0),
+                                     qlonglong(0), qlonglong(0)};
+        const QStringList statements = server.statements();
+        const qsizetype call = statements.indexOf(u"EXEC STOK_ENVANTER ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?;"_s);
+        QVERIFY(call >= 0);
+        QCOMPARE(server.boundValues().at(call), valuation);
+    }
+};
+
+MERKAN_TEST_MAIN(TestRolloverCarrySql)
+#include "tst_rollovercarrysql.moc"
