@@ -102,9 +102,10 @@ int readAll(QSqlQuery &query, const QString &sql, const QVariantList &values)
     if (!query.exec())
         qFatal("%s", qPrintable(query.lastError().text()));
     int rows = 0;
+    const int columns = query.record().count();
     QString text;
     for (; query.next(); ++rows)
-        for (int i = 0; i < query.record().count(); ++i)
+        for (int i = 0; i < columns; ++i)
             text = query.value(i).toString();
     query.finish();
     return rows;
@@ -154,14 +155,14 @@ int main(int argc, char **argv)
     year->Open();
     dbRun(*year, yearRows);
 
-    const QString token = f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s));
-    const QByteArray query = u"command=get_stoklist&tPwd=%1&sirketKodu=ABC&calismaYili=2024&ekSart= AND S.BLKODU<=%2"_s
-                                 .arg(token)
-                                 .arg(Listed)
-                                 .toUtf8()
-                                 .toBase64();
+    // a session of its own for each round: one idles out while the reference runs
+    const auto stockList = [&f] {
+        return u"command=get_stoklist&tPwd=%1&sirketKodu=ABC&calismaYili=2024&ekSart= AND S.BLKODU<=%2"_s
+            .arg(f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s)))
+            .arg(Listed);
+    };
     // the list as the service ran it, from its document
-    const QString first = f.ask(QString::fromUtf8(QByteArray::fromBase64(query)));
+    const QString first = f.ask(stockList());
     const QString list = QRegularExpression(u"<executeSQL><!\\[CDATA\\[(.*?)\\]\\]></executeSQL>"_s,
                                             QRegularExpression::DotMatchesEverythingOption)
                              .match(first)
@@ -171,7 +172,7 @@ int main(int argc, char **argv)
 
     std::vector<double> ours, theirs;
     for (int round = 0; round < Rounds; ++round) {
-        ours.push_back(serve(f.port(), query));
+        ours.push_back(serve(f.port(), stockList().toUtf8().toBase64()));
         theirs.push_back(reference(*company, *year, list));
         out << u"round %1: ours %2 requests/s, reference %3 requests/s"_s.arg(round + 1)
                    .arg(ours.back(), 0, 'f', 1)

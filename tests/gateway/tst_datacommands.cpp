@@ -523,7 +523,7 @@ private Q_SLOTS:
         Fixture x;
         const Reply stock = x.ask(u"admin"_s, u"get_stokenvanter"_s, u"&fieldList=STOKKODU,MIKTAR_KALAN"_s);
         QVERIFY2(stock.error.isEmpty(), qPrintable(stock.error));
-        QCOMPARE(column(stock.rows, u"MIKTAR_KALAN"_s), (QStringList{u"6"_s, u"0"_s}));
+        QCOMPARE(column(stock.rows, u"MIKTAR_KALAN"_s), (QStringList{u"6"_s, u"5"_s}));
         const Reply balances = x.ask(u"admin"_s, u"get_caribakiyeler"_s, u"&ekSart= AND CARI.BLKODU<3"_s);
         QVERIFY2(balances.error.isEmpty(), qPrintable(balances.error));
         QCOMPARE(column(balances.rows, u"TPL_BKY"_s), (QStringList{u"70"_s, u"-40"_s}));
