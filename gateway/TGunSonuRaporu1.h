@@ -6,7 +6,38 @@
 #include <QString>
 
 class NkDataSet;
+class TNkAdQuery;
 class TNkMemTable;
+
+// A row of the movements table's code table: heading, total or separator.
+struct NkHareketSatiri
+{
+    int kodu;
+    QString aciklama; // untranslated; empty on separators
+    bool master;
+    QString gelirTopla;
+    QString giderTopla;
+};
+
+// What the movements stage reads from the request.
+struct NkGunSonuHareketSecimi
+{
+    QDateTime GunBslTarihi;
+    QDateTime GunBtsTarihi;
+    qint16 GunKaynakAlan = 0; // 1: the record date, falling back to the date
+    QString YetkiliSubeSarti; // " AND ..." on "SUBE." columns
+    QString GunSubeKodu;      // the same
+    QString GunParaBirimi;
+    QString GunPersonel;      // only what this user recorded; blank for all
+    QString YetkiliKasaSarti; // " AND ..." on "KASA." columns
+    bool GunKasaTrs = false;
+    bool GunBankaKasaTrs = false;
+    bool GunCekSenTah = false;
+    bool GunBankaTrs = false;
+    bool GunCariVirman = false;
+    bool GunGrupKasaHrk = false;
+    bool GunGrupPos = false;
+};
 
 // The end-of-day report of one company working year: a movements table (a
 // day range's income and expense in sections with totals) and a balances
@@ -54,7 +85,31 @@ public:
     // " AND <day of E> <= <closing day>"; nothing without a date.
     static QString KapanisSarti(TDatabaseType engine, const QString &expression, const QDateTime &kapanis);
 
+    // ---- Movements
+    // The headings, totals and separators of the movements table in code order.
+    static const QList<NkHareketSatiri> &HareketSatirlari();
+    // Adds the code table's row of the code, its caption translated.
+    void BaslikEkle(NkDataSet &table, int kodu) const;
+    // The lines a source query appends: the day range on its date (the record
+    // date first when GunKaynakAlan is 1), the recording user, the user's and
+    // the request's branch conditions on the alias.
+    QStringList AddTransactionFilters(const NkGunSonuHareketSecimi &secim, TDatabaseType engine,
+                                      const QString &prefix, const QString &alias) const;
+    // A condition on "<onek>." columns put on the alias, or on bare columns
+    // without one.
+    static QString OnekDegistir(const QString &condition, const QString &onek, const QString &alias);
+    // GELIR - GIDER of the code's row on its larger side; equal sides leave both empty.
+    static void NetTransactionRow(NkDataSet &table, int kodu);
+    // Invoices, dispatch notes and orders of the day range, each with its
+    // headings (the last two after their separators).
+    void FaturaBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+    void IrsaliyeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+    void SiparisBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+
 private:
+    struct BelgeTanimi;
+    void belgeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel,
+                     const BelgeTanimi &tanim) const;
     void renkYaz(NkDataSet &table, bool master, int kodu) const;
 
     QDateTime m_baslangic;

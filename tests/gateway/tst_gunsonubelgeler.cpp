@@ -1,0 +1,225 @@
+// The end-of-day movements of invoices, dispatch notes and orders on a
+// working year's ERP database, their rows worked out by hand. A description
+// is the trimmed "<title> - <name>" then " - <note>", so a missing name
+// leaves its joiner.
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/db/NkMemTable.h"
+#include "core/genel/NkGenelCmp.h"
+#include "gateway/TGunSonuRaporu1.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestCreation.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QTest>
+#include <QUuid>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Day 5 March 2024 and around it; ALI recorded the foreign and one order.
+const QStringList belgeler{
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ADI_SOYADI, ACIKLAMA, TOPLAM_GENEL_KPB, TOPLAM_GENEL_DVZ, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (1, 1, '2024-03-05 10:00', 'Acar', 'Ali Acar', 'sat', 100, 0, 0, 0, 0, 1, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ADI_SOYADI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (2, 5, '2024-03-05 09:00', 'Bal', NULL, 'al', 40, 0, 0, 0, 1, 'DEPO', 'VELI')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (3, 7, '2024-03-05 11:00', 'Masraf', 'kira', 30, 0, 0, 0, 1, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (4, 1, '2024-03-05 12:00', 'İptal', 'x', 99, 0, 1, 0, 1, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (5, 1, '2024-03-05 12:00', 'Carisiz', 'x', 98, 0, 0, 0, 0, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN, KAYIT_TARIHI) "
+    "VALUES (6, 2, '2024-03-04 12:00', 'Dün', 'iade', 20, 0, 0, 0, 1, 'MERKEZ', 'VELI', '2024-03-05 08:00')"_s,
+    u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, TOPLAM_GENEL_DVZ, DOVIZ_KULLAN, KPBDVZ_CARI, DVZ_HSISLE_CARI, DOVIZ_BIRIMI, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (7, 3, '2024-03-05 13:00', 'Dış', 'ihr', 3000, 100, 1, 0, 1, 'USD', 0, 0, 1, 'MERKEZ', 'ALI')"_s,
+    u"INSERT INTO IRSALIYE (BLKODU, IRSALIYE_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (1, 1, '2024-03-05 10:00', 'Acar', 'sevk', 60, 0, 0, 0, 1, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO IRSALIYE (BLKODU, IRSALIYE_DURUMU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, IPTAL, SILINDI, CARIHRK_ISLE, SUBE_KODU, KAYDEDEN) "
+    "VALUES (2, 3, '2024-03-05 10:00', 'Başka', 'x', 61, 0, 0, 0, 1, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO SIPARIS (BLKODU, SIPARIS_TURU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, SILINDI, SUBE_KODU, KAYDEDEN) "
+    "VALUES (1, 2, '2024-03-05 10:00', 'Tedarik', 'sip', 70, 0, 0, 'DEPO', 'ALI')"_s,
+    u"INSERT INTO SIPARIS (BLKODU, SIPARIS_TURU, TARIHI, TICARI_UNVANI, ACIKLAMA, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, SILINDI, SUBE_KODU, KAYDEDEN) "
+    "VALUES (2, 1, '2024-03-06 00:00', 'Yarın', 'sip', 80, 0, 0, 'MERKEZ', 'VELI')"_s,
+};
+
+QStringList satirlar(NkDataSet &table)
+{
+    QStringList rows;
+    for (table.First(); !table.Eof(); table.Next()) {
+        QStringList values;
+        for (const QString &field : {u"KODU"_s, u"ACIKLAMA"_s, u"GELIR"_s, u"GIDER"_s})
+            values << (table.FieldByName(field).IsNull() ? u"-"_s : table.FieldByName(field).AsString());
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+const QStringList basliklar{
+    u"2100|Yurt İçi Satış Faturası|-|-"_s, u"2200|Yurt Dışı Satış Faturası|-|-"_s, u"2300|Alıştan İadeler|-|-"_s,
+    u"2400|Alış Faturası|-|-"_s,           u"2500|Yurt İçi Satıştan İadeler|-|-"_s, u"2600|Yurt Dışı Satıştan İadeler|-|-"_s,
+    u"2700|Masraf Faturası|-|-"_s};
+
+} // namespace
+
+class TestGunSonuBelgeler : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!TestDatabase::available())
+            return;
+        company.create();
+        QDir().mkpath(data);
+        openFolderToServer(data, data);
+        auto connection = company.database().connection();
+        connection->Open();
+        erpVersionedDatabase(yearFile, program.path(), genel, *connection, 1);
+        year = TestDatabase::connectionTo(yearFile);
+        year->Open();
+        dbRun(*year, belgeler);
+    }
+    void cleanupTestCase()
+    {
+        year.reset();
+        QDir(data).removeRecursively();
+    }
+
+    void sections_data()
+    {
+        QTest::addColumn<int>("kaynak");
+        QTest::addColumn<QString>("personel");
+        QTest::addColumn<QString>("sube");
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<QStringList>("faturalar"); // invoice rows after the headings
+        QTest::addColumn<QStringList>("digerleri");  // dispatch notes and orders with their headings
+        const QStringList irsaliyeSiparis{u"2799||-|-"_s, u"2800|Giden İrsaliye|-|-"_s, u"2900|Gelen İrsaliye|-|-"_s,
+                                          u"2801|Acar - - sevk|60|-"_s, u"2999||-|-"_s,
+                                          u"3000|Yurt İçi Alınan Sipariş|-|-"_s, u"3100|Yurt Dışı Alınan Sipariş|-|-"_s,
+                                          u"3200|Yurt İçi Verilen Sipariş|-|-"_s,
+                                          u"3300|Yurt Dışı Verilen Sipariş|-|-"_s, u"3201|Tedarik - - sip|-|70"_s};
+        QTest::newRow("the day, by date") << 0 << QString() << QString() << u"TL"_s
+                                          << QStringList{u"2401|Bal - - al|-|40"_s, u"2101|Acar - Ali Acar - sat|100|-"_s,
+                                                         u"2701|Masraf - - kira|-|30"_s}
+                                          << irsaliyeSiparis;
+        QTest::newRow("by record date") << 1 << QString() << QString() << u"TL"_s
+                                        << QStringList{u"2501|Dün - - iade|-|20"_s, u"2401|Bal - - al|-|40"_s,
+                                                       u"2101|Acar - Ali Acar - sat|100|-"_s,
+                                                       u"2701|Masraf - - kira|-|30"_s}
+                                        << irsaliyeSiparis;
+        QTest::newRow("one user") << 0 << u"ALI"_s << QString() << u"TL"_s << QStringList()
+                                  << QStringList{u"2799||-|-"_s, u"2800|Giden İrsaliye|-|-"_s,
+                                                 u"2900|Gelen İrsaliye|-|-"_s, u"2999||-|-"_s,
+                                                 u"3000|Yurt İçi Alınan Sipariş|-|-"_s,
+                                                 u"3100|Yurt Dışı Alınan Sipariş|-|-"_s,
+                                                 u"3200|Yurt İçi Verilen Sipariş|-|-"_s,
+                                                 u"3300|Yurt Dışı Verilen Sipariş|-|-"_s, u"3201|Tedarik - - sip|-|70"_s};
+        QTest::newRow("one branch") << 0 << QString() << u" AND SUBE.SUBE_KODU='DEPO'"_s << u"TL"_s
+                                    << QStringList{u"2401|Bal - - al|-|40"_s}
+                                    << QStringList{u"2799||-|-"_s, u"2800|Giden İrsaliye|-|-"_s,
+                                                   u"2900|Gelen İrsaliye|-|-"_s, u"2999||-|-"_s,
+                                                   u"3000|Yurt İçi Alınan Sipariş|-|-"_s,
+                                                   u"3100|Yurt Dışı Alınan Sipariş|-|-"_s,
+                                                   u"3200|Yurt İçi Verilen Sipariş|-|-"_s,
+                                                   u"3300|Yurt Dışı Verilen Sipariş|-|-"_s,
+                                                   u"3201|Tedarik - - sip|-|70"_s};
+        QTest::newRow("a foreign currency") << 0 << QString() << QString() << u"USD"_s
+                                            << QStringList{u"2201|Dış - - ihr|100|-"_s}
+                                            << QStringList{u"2799||-|-"_s, u"2800|Giden İrsaliye|-|-"_s,
+                                                           u"2900|Gelen İrsaliye|-|-"_s, u"2999||-|-"_s,
+                                                           u"3000|Yurt İçi Alınan Sipariş|-|-"_s,
+                                                           u"3100|Yurt Dışı Alınan Sipariş|-|-"_s,
+                                                           u"3200|Yurt İçi Verilen Sipariş|-|-"_s,
+                                                           u"3300|Yurt Dışı Verilen Sipariş|-|-"_s};
+    }
+    void sections()
+    {
+        QFETCH(int, kaynak);
+        QFETCH(QString, personel);
+        QFETCH(QString, sube);
+        QFETCH(QString, para);
+        QFETCH(QStringList, faturalar);
+        QFETCH(QStringList, digerleri);
+        REQUIRE_TEST_DATABASE();
+        TGunSonuRaporu1 rapor;
+        const QDateTime gun(QDate(2024, 3, 5), QTime(0, 0));
+        rapor.GunAraligi(gun, gun);
+        NkGunSonuHareketSecimi secim;
+        secim.GunKaynakAlan = qint16(kaynak);
+        secim.GunPersonel = personel;
+        secim.GunSubeKodu = sube;
+        secim.GunParaBirimi = para;
+        TNkMemTable table;
+        TGunSonuRaporu1::HareketTablosuHazirla(table);
+        table.Open();
+        TNkAdQuery query;
+        query.SetConnection(year.get());
+        const bool yerel = TGunSonuRaporu1::YerelPara(para, u"TL"_s);
+        rapor.FaturaBolumu(query, table, secim, yerel);
+        QCOMPARE(satirlar(table), basliklar + faturalar);
+        table.EmptyTable();
+        rapor.IrsaliyeBolumu(query, table, secim, yerel);
+        rapor.SiparisBolumu(query, table, secim, yerel);
+        QCOMPARE(satirlar(table), digerleri);
+    }
+
+    void filters()
+    {
+        TGunSonuRaporu1 rapor;
+        rapor.GunAraligi(QDateTime(QDate(2024, 3, 5), QTime(8, 30)), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+        NkGunSonuHareketSecimi secim;
+        secim.GunKaynakAlan = 1;
+        secim.GunPersonel = u"O'NEIL"_s;
+        secim.YetkiliSubeSarti = u" AND SUBE.SUBE_KODU IN ('A')"_s;
+        secim.GunSubeKodu = u" AND SUBE.SUBE_KODU<>'B'"_s;
+        QCOMPARE(rapor.AddTransactionFilters(secim, dbtFirebird, u"KH."_s, u"K"_s),
+                 (QStringList{u" AND COALESCE(KH.KAYIT_TARIHI, KH.TARIHI) >='5.Mar.2024 8.30.0'"_s,
+                              u" AND KH.KAYDEDEN='O''NEIL'"_s, u" AND K.SUBE_KODU IN ('A')"_s,
+                              u" AND K.SUBE_KODU<>'B'"_s}));
+        QCOMPARE(TGunSonuRaporu1::OnekDegistir(u" AND SUBE.SUBE_KODU='A'"_s, u"SUBE"_s, {}), u" AND SUBE_KODU='A'"_s);
+    }
+
+    // BAKİYE: income minus expense on its larger side, equal sides empty.
+    void netting_data()
+    {
+        QTest::addColumn<double>("gelir");
+        QTest::addColumn<double>("gider");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("more expense") << 100.0 << 150.0 << u"-|50"_s;
+        QTest::newRow("more income") << 150.0 << 100.0 << u"50|-"_s;
+        QTest::newRow("equal") << 150.0 << 150.0 << u"-|-"_s;
+    }
+    void netting()
+    {
+        QFETCH(double, gelir);
+        QFETCH(double, gider);
+        QFETCH(QString, row);
+        const TGunSonuRaporu1 rapor;
+        TNkMemTable table;
+        TGunSonuRaporu1::HareketTablosuHazirla(table);
+        table.Open();
+        rapor.AddTransactionRow(table, 1800, u"x"_s, {}, {}, true, gelir, gider, {});
+        rapor.BaslikEkle(table, 1900);
+        TGunSonuRaporu1::HareketToplamlari(table);
+        TGunSonuRaporu1::NetTransactionRow(table, 1900);
+        QCOMPARE(satirlar(table).value(1), u"1900|BAKİYE|"_s + row);
+    }
+
+private:
+    TempProgramFolder program{u"Merkan"_s};
+    CompanyDatabase company;
+    TNkGenelCmp genel;
+    QString data = TestDatabase::folder() + u"/gs_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    QString yearFile = data + u"/PELMAR.FDB"_s;
+    std::unique_ptr<TNkAdConnection> year;
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestGunSonuBelgeler)
+#include "tst_gunsonubelgeler.moc"
