@@ -106,8 +106,22 @@ public:
     void IrsaliyeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
     void SiparisBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
 
+    // Cash movements (per movement, or per cash box with GunGrupKasaHrk).
+    void KasaBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+    // Current-account transfers (only with GunCariVirman) and the other
+    // current-account movements, named by their type with `ayar`'s names.
+    void VirmanBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+    void DigerCariBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel,
+                         const NkDataSet *ayar) const;
+    // Adds the amounts to the row of the code and caption, made first without
+    // date or amount when missing.
+    void GrupSatirinaEkle(NkDataSet &table, int kodu, const QString &aciklama, double gelir, double gider) const;
+
 private:
     struct BelgeTanimi;
+    // Runs the lines on the work query, open on its first row.
+    static void sorguAc(TNkAdQuery &query, const QStringList &lines);
+    static TDatabaseType motor(const TNkAdQuery &query);
     void belgeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel,
                      const BelgeTanimi &tanim) const;
     void renkYaz(NkDataSet &table, bool master, int kodu) const;

@@ -123,6 +123,19 @@ void TGunSonuRaporu1::NetTransactionRow(NkDataSet &table, int kodu)
         }
 }
 
+TDatabaseType TGunSonuRaporu1::motor(const TNkAdQuery &query)
+{
+    return query.Connection()->Dialect() == NkDialect::SqlServer ? dbtSQLServer : dbtFirebird;
+}
+
+void TGunSonuRaporu1::sorguAc(TNkAdQuery &query, const QStringList &lines)
+{
+    query.Close();
+    query.SetSQL(lines.join(crlf));
+    query.Open();
+    query.First();
+}
+
 void TGunSonuRaporu1::belgeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim,
                                   bool yerel, const BelgeTanimi &tanim) const
 {
@@ -130,16 +143,14 @@ void TGunSonuRaporu1::belgeBolumu(TNkAdQuery &query, NkDataSet &table, const NkG
         BaslikEkle(table, kodu);
     const QString tutar = yerel ? u"TOPLAM_GENEL_KPB"_s : u"TOPLAM_GENEL_DVZ"_s;
     const QString paraSarti = yerel ? tanim.yerelSart : tanim.dovizSart + u'=' + nkSqlQuoted(secim.GunParaBirimi);
-    const TDatabaseType engine = query.Connection()->Dialect() == NkDialect::SqlServer ? dbtSQLServer : dbtFirebird;
+    const TDatabaseType engine = motor(query);
     QStringList lines{
         u"SELECT %1,TARIHI,TICARI_UNVANI,ADI_SOYADI,ACIKLAMA,%2 FROM %3"_s.arg(tanim.turAlani, tutar, tanim.tablo),
         u"WHERE BLKODU > 0 AND SILINDI=0 "_s + tanim.ekSart + paraSarti};
     lines << AddTransactionFilters(secim, engine, tanim.tablo + u'.', tanim.tablo);
     lines << u"ORDER BY 2, BLKODU"_s;
-    query.Close();
-    query.SetSQL(lines.join(crlf));
-    query.Open();
-    for (query.First(); !query.Eof(); query.Next()) {
+    sorguAc(query, lines);
+    for (; !query.Eof(); query.Next()) {
         const int tur = query.FieldByName(tanim.turAlani).AsInteger();
         const double miktar = query.FieldByName(tutar).AsFloat();
         const QString aciklama = (query.FieldByName(u"TICARI_UNVANI"_s).AsString() + u" - "_s

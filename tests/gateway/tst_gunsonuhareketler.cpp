@@ -1,5 +1,6 @@
-// The end-of-day movements of invoices, dispatch notes and orders on a
-// working year's ERP database, their rows worked out by hand. A description
+// The end-of-day movements of cash, current accounts, invoices, dispatch
+// notes and orders on a working year's ERP database, their rows worked out
+// by hand. A description
 // is the trimmed "<title> - <name>" then " - <note>", so a missing name
 // leaves its joiner.
 #include "core/db/NkAdConnection.h"
@@ -49,6 +50,29 @@ const QStringList belgeler{
     "VALUES (2, 1, '2024-03-06 00:00', 'Yarın', 'sip', 80, 0, 0, 'MERKEZ', 'VELI')"_s,
 };
 
+// Cash boxes K1 and K2 and an account: a collection, a transfer out, a
+// transfer whose note names it, an empty movement, a cheque's collection
+// and one of the day before; account transfers both ways, a payment and a
+// user-defined movement.
+const QStringList kasaCari{
+    u"DELETE FROM AYAR"_s,
+    u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, CARIHR_ISTURU_1) VALUES (1, 'TL', 'Özel')"_s,
+    u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, ADI, SOYADI) VALUES (1, 'C1', 'Acar', 'Ali', 'Acar')"_s,
+    u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU) VALUES (1, 'K1', 'MERKEZ')"_s,
+    u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU) VALUES (2, 'K2', 'DEPO')"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, BLCRKODU, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (1, 'K1', '2024-03-05 09:00', 50, 0, 1, 'tahsil', 0, 0)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, BLTRANSFERKODU, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (2, 'K1', '2024-03-05 10:00', 0, 20, 5, 'aktarım', 0, 0)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, BLTRANSFERKODU, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (3, 'K2', '2024-03-05 11:00', 30, 0, 6, 'Kasa TRANSFER', 0, 0)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (4, 'K1', '2024-03-05 12:00', 0, 0, 'boş', 0, 0)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, BLCSKODU, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (5, 'K1', '2024-03-05 13:00', 15, 0, 3, 'çek', 0, 0)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (6, 'K1', '2024-03-04 13:00', 15, 0, 'dün', 0, 0)"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (1, 1, 12, '2024-03-05 09:00', 0, 25, 'virman', 0, 0)"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (2, 1, 12, '2024-03-05 10:00', 10, 0, 'geri', 0, 0)"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (3, 1, 2, '2024-03-05 11:00', 0, 40, 'diğer', 0, 0)"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (4, 1, 101, '2024-03-05 12:00', 5, 0, 'özel', 0, 0)"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (5, 1, 3, '2024-03-05 12:00', 0, 9, 'nakit', 0, 0)"_s,
+};
+
 QStringList satirlar(NkDataSet &table)
 {
     QStringList rows;
@@ -68,7 +92,7 @@ const QStringList basliklar{
 
 } // namespace
 
-class TestGunSonuBelgeler : public QObject
+class TestGunSonuHareketler : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
@@ -85,6 +109,7 @@ private Q_SLOTS:
         year = TestDatabase::connectionTo(yearFile);
         year->Open();
         dbRun(*year, belgeler);
+        dbRun(*year, kasaCari);
     }
     void cleanupTestCase()
     {
@@ -170,6 +195,63 @@ private Q_SLOTS:
         QCOMPARE(satirlar(table), digerleri);
     }
 
+    void cash_data()
+    {
+        QTest::addColumn<QString>("options"); // T transfers, C cheques, G grouped
+        QTest::addColumn<QString>("kasalar");
+        QTest::addColumn<QStringList>("rows");
+        const QString heads = u"100|NAKİT TAHSİLATLAR|-|-;1000|NAKİT TEDİYELER|-|-;"_s;
+        QTest::newRow("plain") << QString() << QString()
+                               << (heads + u"101|K1 - AcarAli Acar - tahsil|50|-"_s).split(u';');
+        QTest::newRow("transfers") << u"T"_s << QString()
+                                   << (heads + u"101|K1 - AcarAli Acar - tahsil|50|-;1001|Transfer - K1 - aktarım|-|20;"
+                                               "101|K2 - Kasa TRANSFER|30|-"_s)
+                                          .split(u';');
+        QTest::newRow("grouped") << u"TG"_s << QString()
+                                 << (heads + u"101|K1|50|-;1001|K1|-|20;101|K2|30|-"_s).split(u';');
+        QTest::newRow("cheques") << u"C"_s << QString()
+                                 << (heads + u"101|K1 - AcarAli Acar - tahsil|50|-;101|K1 - çek|15|-"_s).split(u';');
+        QTest::newRow("the user's cash boxes") << u"T"_s << u" AND KASA.KASA_ADI IN ('K2')"_s
+                                               << (heads + u"101|K2 - Kasa TRANSFER|30|-"_s).split(u';');
+    }
+    void cash()
+    {
+        QFETCH(QString, options);
+        QFETCH(QString, kasalar);
+        QFETCH(QStringList, rows);
+        REQUIRE_TEST_DATABASE();
+        NkGunSonuHareketSecimi secim;
+        secim.GunKasaTrs = options.contains(u'T');
+        secim.GunCekSenTah = options.contains(u'C');
+        secim.GunGrupKasaHrk = options.contains(u'G');
+        secim.YetkiliKasaSarti = kasalar;
+        QCOMPARE(run([&](TGunSonuRaporu1 &rapor, TNkAdQuery &query, NkDataSet &table) {
+                     rapor.KasaBolumu(query, table, secim, true);
+                 }),
+                 rows);
+    }
+
+    void accounts()
+    {
+        REQUIRE_TEST_DATABASE();
+        NkGunSonuHareketSecimi secim;
+        const auto both = [&](TGunSonuRaporu1 &rapor, TNkAdQuery &query, NkDataSet &table) {
+            TNkAdQuery ayar;
+            ayar.SetConnection(year.get());
+            ayar.SetSQL(u"SELECT * FROM AYAR"_s);
+            ayar.Open();
+            rapor.VirmanBolumu(query, table, secim, true);
+            rapor.DigerCariBolumu(query, table, secim, true, &ayar);
+        };
+        const QStringList other{u"800|DİĞER|-|-"_s, u"1700|DİĞER|-|-"_s, u"801|Evrak - Acar Ali Acar - diğer|40|-"_s,
+                                u"1701|Özel - Acar Ali Acar - özel|-|5"_s};
+        QCOMPARE(run(both), other);
+        secim.GunCariVirman = true;
+        QCOMPARE(run(both), (QStringList{u"700|VİRMAN|-|-"_s, u"1600|VİRMAN|-|-"_s,
+                                         u"701|Acar Ali Acar - virman|25|-"_s, u"1601|Acar Ali Acar - geri|-|10"_s}
+                             + other));
+    }
+
     void filters()
     {
         TGunSonuRaporu1 rapor;
@@ -213,6 +295,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The rows a section adds for 5 March 2024.
+    QStringList run(const std::function<void(TGunSonuRaporu1 &, TNkAdQuery &, NkDataSet &)> &section)
+    {
+        TGunSonuRaporu1 rapor;
+        const QDateTime gun(QDate(2024, 3, 5), QTime(0, 0));
+        rapor.GunAraligi(gun, gun);
+        TNkMemTable table;
+        TGunSonuRaporu1::HareketTablosuHazirla(table);
+        table.Open();
+        TNkAdQuery query;
+        query.SetConnection(year.get());
+        section(rapor, query, table);
+        return satirlar(table);
+    }
+
     TempProgramFolder program{u"Merkan"_s};
     CompanyDatabase company;
     TNkGenelCmp genel;
@@ -221,5 +318,5 @@ private:
     std::unique_ptr<TNkAdConnection> year;
 };
 
-MERKAN_TEST_GUILESS_MAIN(TestGunSonuBelgeler)
-#include "tst_gunsonubelgeler.moc"
+MERKAN_TEST_GUILESS_MAIN(TestGunSonuHareketler)
+#include "tst_gunsonuhareketler.moc"
