@@ -113,6 +113,12 @@ public:
     void VirmanBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
     void DigerCariBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel,
                          const NkDataSet *ayar) const;
+    // Cheques and bills by their movements' new state; their movement date
+    // always bounds them.
+    void CekSenetBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel) const;
+    // Bank movements (POS per bank with GunGrupPos) and credit cards, in the
+    // accounts of the report's currency.
+    void BankaBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim) const;
     // Adds the amounts to the row of the code and caption, made first without
     // date or amount when missing.
     void GrupSatirinaEkle(NkDataSet &table, int kodu, const QString &aciklama, double gelir, double gider) const;

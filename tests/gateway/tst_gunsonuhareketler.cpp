@@ -74,6 +74,43 @@ const QStringList kasaCari{
     u"INSERT INTO CARIHR (BLKODU, BLCRKODU, ISLEM_TURU, TARIHI, KPB_BTUT, KPB_ATUT, ACIKLAMA, DOVIZ_KULLAN, SILINDI) VALUES (5, 1, 3, '2024-03-05 12:00', 0, 9, 'nakit', 0, 0)"_s,
 };
 
+// Cheques and bills with their movements, bank accounts in TL and USD with
+// receipts, wires, POS collections and a refund, a cheque's bank movement,
+// an empty and an unlisted one; credit-card spending, a refund and a
+// payment.
+const QStringList cekBanka{
+    u"INSERT INTO CEK_SENET (BLKODU, KPBDVZ, KPB_TUTARI, SUBE_KODU, KAYDEDEN) VALUES (1, '1', 100, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO CEK_SENET (BLKODU, KPBDVZ, KPB_TUTARI, SUBE_KODU, KAYDEDEN) VALUES (2, '1', 200, 'MERKEZ', 'VELI')"_s,
+    u"INSERT INTO CEK_SENET (BLKODU, KPBDVZ, KPB_TUTARI, CH_ISLEM_TURU) VALUES (3, '1', 300, 5)"_s,
+    u"INSERT INTO CEK_SENET (BLKODU, KPBDVZ, DOVIZ_HES_ISLE, DOVIZ_BIRIMI, DOVIZ_TUTARI, KPB_TUTARI) VALUES (4, '0', 1, 'USD', 7, 210)"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI, ISLEM_TIPI, SUBE_KODU) VALUES (1, 1, '2024-03-05 10:00', 11, 'Acar', 'Portföye giriş', 'MERKEZ')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI, ISLEM_TIPI, SUBE_KODU) VALUES (2, 1, '2024-03-05 11:00', 31, 'Bal', 'Ciro', 'MERKEZ')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI, ISLEM_TIPI, SUBE_KODU) VALUES (3, 2, '2024-03-05 09:00', 21, 'Can', NULL, 'DEPO')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI, SUBE_KODU) VALUES (4, 2, '2024-03-05 12:00', 12, 'Can', 'DEPO')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI) VALUES (5, 3, '2024-03-05 12:00', 11, 'Cari')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI, ISLEM_TIPI) VALUES (6, 4, '2024-03-05 13:00', 44, 'Dış', 'x')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, CS_DURUMU_YENI, TICARI_UNVANI) VALUES (7, 2, '2024-03-04 13:00', 24, 'Dün')"_s,
+    u"INSERT INTO BANKA_ADI (BLKODU, BANKA_ADI) VALUES (1, 'Banka A')"_s,
+    u"INSERT INTO BANKA_ADI (BLKODU, BANKA_ADI) VALUES (2, 'Banka B')"_s,
+    u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, HESAP_TURU) VALUES (1, 1, 'TL')"_s,
+    u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, HESAP_TURU) VALUES (2, 2, 'TL')"_s,
+    u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, HESAP_TURU) VALUES (3, 1, 'USD')"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, BLCRKODU, SILINDI) VALUES (1, 1, 2, '2024-03-05 09:00', 100, 0, 'yatan', 1, 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, SILINDI) VALUES (2, 1, 7, '2024-03-05 10:00', 0, 60, 'havale', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ISLEM_TUTARI, ACIKLAMA, SILINDI) VALUES (3, 1, 3, '2024-03-05 11:00', 50, 0, 48, 'pos', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ISLEM_TUTARI, ACIKLAMA, SILINDI) VALUES (4, 2, 3, '2024-03-05 12:00', 0, 20, 20, 'iade', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ISLEM_TUTARI, ACIKLAMA, SILINDI) VALUES (5, 2, 3, '2024-03-05 13:00', 30, 0, 30, 'pos2', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, BAG_NO, SILINDI) VALUES (6, 1, 2, '2024-03-05 14:00', 70, 0, 'çek', 'CS12', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, SILINDI) VALUES (7, 1, 5, '2024-03-05 15:00', 0, 0, 'boş', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, SILINDI) VALUES (8, 3, 2, '2024-03-05 09:30', 5, 0, 'dolar', 0)"_s,
+    u"INSERT INTO BANKAHR (BLKODU, BLHSKODU, ISLEM_TURU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, ACIKLAMA, SILINDI) VALUES (9, 1, 1, '2024-03-05 16:00', 9, 0, 'devir', 0)"_s,
+    u"INSERT INTO BANKA_KK_DETAY (BLKODU, BLMASKODU, HESAP_TURU) VALUES (1, 1, 'TL')"_s,
+    u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, ACIKLAMA, TUTAR_BORC, TUTAR_ALACAK, SILINDI) VALUES (1, 1, 1, '2024-03-05 17:00', 'market', 0, 35, 0)"_s,
+    u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, ACIKLAMA, TUTAR_BORC, TUTAR_ALACAK, BAG_NO, SILINDI) VALUES (2, 1, 1, '2024-03-05 18:00', 'iade', 12, 0, 'CH5', 0)"_s,
+    u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, ACIKLAMA, TUTAR_BORC, TUTAR_ALACAK, BAG_NO, SILINDI) VALUES (3, 1, 1, '2024-03-05 19:00', 'ödeme', 40, 0, 'BH1', 0)"_s,
+    u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, ACIKLAMA, TUTAR_BORC, TUTAR_ALACAK, SILINDI) VALUES (4, 1, 1, '2024-03-05 20:00', 'boş', 0, 0, 0)"_s,
+};
+
 QStringList satirlar(NkDataSet &table)
 {
     QStringList rows;
@@ -111,6 +148,7 @@ private Q_SLOTS:
         year->Open();
         dbRun(*year, belgeler);
         dbRun(*year, kasaCari);
+        dbRun(*year, cekBanka);
     }
     void cleanupTestCase()
     {
@@ -251,6 +289,71 @@ private Q_SLOTS:
         QCOMPARE(run(both), (QStringList{u"700|VİRMAN|-|-"_s, u"1600|VİRMAN|-|-"_s,
                                          u"701|Acar Ali Acar - virman|25|-"_s, u"1601|Bal - geri|-|10"_s}
                              + other));
+    }
+
+    void cheques_data()
+    {
+        QTest::addColumn<QString>("sube");
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("the day") << QString() << u"TL"_s
+                                 << QStringList{u"301|Can|200|-"_s, u"201|Acar Portföye giriş|100|-"_s,
+                                                u"1101|Bal Ciro|-|100"_s};
+        QTest::newRow("one branch") << u" AND SUBE.SUBE_KODU='DEPO'"_s << u"TL"_s << QStringList{u"301|Can|200|-"_s};
+        QTest::newRow("a foreign currency") << QString() << u"USD"_s << QStringList{u"301|Dış x|7|-"_s};
+    }
+    void cheques()
+    {
+        QFETCH(QString, sube);
+        QFETCH(QString, para);
+        QFETCH(QStringList, rows);
+        REQUIRE_TEST_DATABASE();
+        NkGunSonuHareketSecimi secim;
+        secim.GunSubeKodu = sube;
+        secim.GunParaBirimi = para;
+        QCOMPARE(run([&](TGunSonuRaporu1 &rapor, TNkAdQuery &query, NkDataSet &table) {
+                     rapor.CekSenetBolumu(query, table, secim, para == u"TL"_s);
+                 }),
+                 (QStringList{u"200|ALINAN ÇEKLER|-|-"_s, u"300|ALINAN SENETLER|-|-"_s, u"1100|VERİLEN ÇEKLER|-|-"_s,
+                              u"1200|VERİLEN SENETLER|-|-"_s}
+                  + rows));
+    }
+
+    void banks_data()
+    {
+        QTest::addColumn<bool>("grouped");
+        QTest::addColumn<QString>("para");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList cards{u"1501|Banka A - market|-|35"_s, u"801|Kredi Kartı İade - Banka A - iade|12|-"_s,
+                                u"1501|Banka A - boş|-|-"_s};
+        QTest::newRow("each") << false << u"TL"_s
+                              << QStringList{u"401|Banka A - Acar - Ali Acar - yatan|100|-"_s,
+                                             u"1401|Banka A - havale|-|60"_s, u"601|Banka A - pos|48|-"_s,
+                                             u"1701|Pos İade - Banka B - iade|-|20"_s, u"601|Banka B - pos2|30|-"_s}
+                                     + cards;
+        QTest::newRow("POS per bank") << true << u"TL"_s
+                                      << QStringList{u"401|Banka A - Acar - Ali Acar - yatan|100|-"_s,
+                                                     u"1401|Banka A - havale|-|60"_s, u"601|Banka A|48|-"_s,
+                                                     u"1701|Pos İade - Banka B|-|20"_s, u"601|Banka B|30|-"_s}
+                                             + cards;
+        QTest::newRow("dollar accounts") << false << u"USD"_s << QStringList{u"401|Banka A - dolar|5|-"_s};
+    }
+    void banks()
+    {
+        QFETCH(bool, grouped);
+        QFETCH(QString, para);
+        QFETCH(QStringList, rows);
+        REQUIRE_TEST_DATABASE();
+        NkGunSonuHareketSecimi secim;
+        secim.GunGrupPos = grouped;
+        secim.GunParaBirimi = para;
+        QCOMPARE(run([&](TGunSonuRaporu1 &rapor, TNkAdQuery &query, NkDataSet &table) {
+                     rapor.BankaBolumu(query, table, secim);
+                 }),
+                 (QStringList{u"400|BANKA GİRİŞLERİ|-|-"_s, u"500|GELEN HAVALELER|-|-"_s, u"600|POS İŞLEMLERİ|-|-"_s,
+                              u"1300|BANKA ÇIKIŞLARI|-|-"_s, u"1400|GİDEN HAVALELER|-|-"_s,
+                              u"1500|KREDİ KARTLARI|-|-"_s}
+                  + rows));
     }
 
     void filters()
