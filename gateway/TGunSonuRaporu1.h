@@ -6,6 +6,7 @@
 #include <QString>
 
 class NkDataSet;
+class TNkAdConnection;
 class TNkAdQuery;
 class TNkMemTable;
 
@@ -86,6 +87,12 @@ public:
     static QString KapanisSarti(TDatabaseType engine, const QString &expression, const QDateTime &kapanis);
 
     // ---- Movements
+    // Fills the movements table of the day range: sections 1 to 5, the totals
+    // block, sections 6 to 8, the code-list totals, the netted balance rows;
+    // sorted on KODU (equal codes keep their order), on the first row. The
+    // day range stays set for the balances.
+    void FillDailyTransactions(TNkAdConnection &connection, TNkMemTable &table,
+                               const NkGunSonuHareketSecimi &secim);
     // The headings, totals and separators of the movements table in code order.
     static const QList<NkHareketSatiri> &HareketSatirlari();
     // Adds the code table's row of the code, its caption translated.

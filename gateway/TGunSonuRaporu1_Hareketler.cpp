@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMemTable.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QHash>
@@ -74,6 +75,47 @@ const QList<NkHareketSatiri> &TGunSonuRaporu1::HareketSatirlari()
         {3300, u"Yurt Dışı Verilen Sipariş"_s, true, {}, u"3301"_s},
     };
     return satirlar;
+}
+
+void TGunSonuRaporu1::FillDailyTransactions(TNkAdConnection &connection, TNkMemTable &table,
+                                            const NkGunSonuHareketSecimi &secim)
+{
+    if (!table.Active())
+        table.Open();
+    table.EmptyTable();
+    table.DisableControls();
+    // controls come back on every path, the rows added so far stay
+    struct Kontroller
+    {
+        TNkMemTable &table;
+        ~Kontroller() { table.EnableControls(); }
+    } kontroller{table};
+    table.SetFiltered(false);
+    TNkAdQuery ayar;
+    ayar.SetConnection(&connection);
+    ayar.SetSQL(u"SELECT * FROM AYAR"_s);
+    ayar.Open();
+    TNkAdQuery query;
+    query.SetConnection(&connection);
+    GunAraligi(secim.GunBslTarihi, secim.GunBtsTarihi);
+    const bool yerel = YerelPara(secim.GunParaBirimi, ayar.FieldByName(u"PARA_SIMGESI"_s).AsString());
+
+    KasaBolumu(query, table, secim, yerel);
+    CekSenetBolumu(query, table, secim, yerel);
+    BankaBolumu(query, table, secim);
+    VirmanBolumu(query, table, secim, yerel);
+    DigerCariBolumu(query, table, secim, yerel, &ayar);
+    for (const int kodu : {10, 900, 1800, 1900, 2000, 2001})
+        BaslikEkle(table, kodu);
+    FaturaBolumu(query, table, secim, yerel);
+    IrsaliyeBolumu(query, table, secim, yerel);
+    SiparisBolumu(query, table, secim, yerel);
+
+    HareketToplamlari(table);
+    NetTransactionRow(table, 1900);
+    NetTransactionRow(table, 2000);
+    table.SortOnFields(u"KODU"_s);
+    table.First();
 }
 
 void TGunSonuRaporu1::BaslikEkle(NkDataSet &table, int kodu) const

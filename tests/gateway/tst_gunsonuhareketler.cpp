@@ -356,6 +356,62 @@ private Q_SLOTS:
                   + rows));
     }
 
+    // The whole day: the section totals, GENEL TOPLAM and the netted rows.
+    void wholeDay()
+    {
+        REQUIRE_TEST_DATABASE();
+        TGunSonuRaporu1 rapor;
+        TNkMemTable table;
+        TGunSonuRaporu1::HareketTablosuHazirla(table);
+        NkGunSonuHareketSecimi secim;
+        secim.GunBslTarihi = secim.GunBtsTarihi = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+        secim.GunParaBirimi = u"TL"_s;
+        rapor.FillDailyTransactions(*year, table, secim);
+        const QStringList rows = satirlar(table);
+        QCOMPARE(rows.first(), u"10|TAHSİLATLAR|580|-"_s);
+        const auto row = [&](const QString &start) {
+            const auto found = std::find_if(rows.begin(), rows.end(), [&](const QString &r) { return r.startsWith(start); });
+            return found == rows.end() ? QString() : *found;
+        };
+        QCOMPARE(row(u"600|"_s), u"600|POS İŞLEMLERİ|78|-"_s);
+        QCOMPARE(row(u"800|"_s), u"800|DİĞER|52|-"_s);
+        QCOMPARE(row(u"900|"_s), u"900|TEDİYELER|-|220"_s);
+        QCOMPARE(row(u"1500|"_s), u"1500|KREDİ KARTLARI|0|35"_s);
+        QCOMPARE(row(u"1800|"_s), u"1800|GENEL TOPLAM|580|220"_s);
+        QCOMPARE(row(u"1900|"_s), u"1900|BAKİYE|360|-"_s);
+        QCOMPARE(row(u"2000|"_s), u"2000|KASA(LAR) BAKİYESİ (Nakit Tahsilatlar - Nakit Tediyeler)|50|-"_s);
+        QCOMPARE(row(u"2100|"_s), u"2100|Yurt İçi Satış Faturası|100|-"_s);
+        QVERIFY(row(u"700|"_s).isEmpty()); // no transfers asked for
+        // the same call again gives the same table; equal codes keep their order
+        rapor.FillDailyTransactions(*year, table, secim);
+        QCOMPARE(satirlar(table), rows);
+        QVERIFY(rows.indexOf(u"601|Banka A - pos|48|-"_s) < rows.indexOf(u"601|Banka B - pos2|30|-"_s));
+    }
+
+    // A day without movements: every heading, total and separator, the listed
+    // sums 0, the netted rows empty.
+    void emptyDay()
+    {
+        REQUIRE_TEST_DATABASE();
+        TGunSonuRaporu1 rapor;
+        TNkMemTable table;
+        TGunSonuRaporu1::HareketTablosuHazirla(table);
+        NkGunSonuHareketSecimi secim;
+        secim.GunBslTarihi = secim.GunBtsTarihi = QDateTime(QDate(2023, 1, 1), QTime(0, 0));
+        secim.GunParaBirimi = u"TL"_s;
+        secim.GunCariVirman = true;
+        rapor.FillDailyTransactions(*year, table, secim);
+        QStringList expected;
+        for (const NkHareketSatiri &satir : TGunSonuRaporu1::HareketSatirlari()) {
+            const bool net = satir.kodu == 1900 || satir.kodu == 2000;
+            expected << u"%1|%2|%3|%4"_s.arg(satir.kodu)
+                            .arg(satir.aciklama,
+                                 satir.gelirTopla.isEmpty() || net ? u"-"_s : u"0"_s,
+                                 satir.giderTopla.isEmpty() || net ? u"-"_s : u"0"_s);
+        }
+        QCOMPARE(satirlar(table), expected);
+    }
+
     void filters()
     {
         TGunSonuRaporu1 rapor;
