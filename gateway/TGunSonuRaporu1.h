@@ -130,6 +130,20 @@ public:
     // date or amount when missing.
     void GrupSatirinaEkle(NkDataSet &table, int kodu, const QString &aciklama, double gelir, double gider) const;
 
+    // ---- Balances
+    // The user's and the request's branch conditions with "SUBE." made the
+    // prefix (such as "B."), or removed without one.
+    static QString BranchConditionsWithPrefix(const QString &yetkiliSubeSarti, const QString &gunSubeKodu,
+                                              const QString &prefix);
+    // The rows after the sections: the separator 291, the general total 300,
+    // the previous balance 310 and the day's invoice (320) and dispatch-note
+    // (330) totals read from the movements table.
+    void BakiyeSonSatirlari(NkDataSet &bakiye, NkDataSet &hareket, double dunkuBorc, double dunkuAlacak) const;
+    // Row 340, after the code-list totals: what the general total, the
+    // previous balance, the day's documents and the difference accounts leave
+    // unexplained, rounded to `ondalik` decimals, as a balance and its side.
+    void TespitEdilemeyenFark(NkDataSet &bakiye, double dunkuBorc, double dunkuAlacak, double ondalik) const;
+
 private:
     struct BelgeTanimi;
     // Runs the lines on the work query, open on its first row.

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QTest>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -131,6 +132,51 @@ private Q_SLOTS:
         TGunSonuRaporu1::BakiyeToplamlari(t.bakiye, 1);
         QCOMPARE(satirlar(t.bakiye, {u"KODU"_s, u"BORC"_s, u"ALACAK"_s, u"BAKIYE"_s, u"BTR"_s}).value(2),
                  u"300|10.555|20|9.4|Alacak"_s);
+    }
+
+    void branchConditions()
+    {
+        QCOMPARE(TGunSonuRaporu1::BranchConditionsWithPrefix(u" AND SUBE.SUBE_KODU IN ('A')"_s,
+                                                             u" AND SUBE.SUBE_KODU<>'B'"_s, u"B."_s),
+                 u" AND B.SUBE_KODU IN ('A') AND B.SUBE_KODU<>'B'"_s);
+        QCOMPARE(TGunSonuRaporu1::BranchConditionsWithPrefix(u" AND SUBE.SUBE_KODU='A'"_s, {}, {}),
+                 u" AND SUBE_KODU='A'"_s);
+    }
+
+    // The closing rows by hand: the day's documents from the movements, the
+    // general total over the sections, and what stays unexplained.
+    void closingRows_data()
+    {
+        QTest::addColumn<double>("dunkuBorc");
+        QTest::addColumn<QString>("fark");
+        // 800 - (300 - 100) - (105 - 40) - 60 + (0 - 15) = 460
+        QTest::newRow("a difference") << 300.0 << u"340|-|-|460|Borç"_s;
+        // 800 - (760 - 100) - 65 - 60 - 15 = 0
+        QTest::newRow("explained") << 760.0 << u"340|-|-|0|Sıfır"_s;
+        // 800 - (900 - 100) - 65 - 60 - 15 = -140
+        QTest::newRow("the other side") << 900.0 << u"340|-|-|140|Alacak"_s;
+    }
+    void closingRows()
+    {
+        QFETCH(double, dunkuBorc);
+        QFETCH(QString, fark);
+        const TGunSonuRaporu1 rapor;
+        Tablolar t;
+        for (const auto &[kodu, gelir, gider] : {std::tuple{2100, 100.0, 0.0}, {2300, 5.0, 0.0}, {2400, 0.0, 40.0},
+                                                 {2700, 0.0, 30.0}, {2800, 60.0, 0.0}})
+            rapor.AddTransactionRow(t.hareket, kodu, u"x"_s, {}, {}, true, gelir, gider, {});
+        rapor.AddBalanceRow(t.bakiye, 10, u"CARİ BAKİYELERİ"_s, {}, {}, false, 1000, 200);
+        rapor.AddBalanceRow(t.bakiye, 140, u"FARK HESAPLARI"_s, {}, {}, false, 0, 15);
+        rapor.BakiyeSonSatirlari(t.bakiye, t.hareket, dunkuBorc, 100);
+        TGunSonuRaporu1::BakiyeToplamlari(t.bakiye, 2);
+        rapor.TespitEdilemeyenFark(t.bakiye, dunkuBorc, 100, 2);
+        const QStringList rows = satirlar(t.bakiye, {u"KODU"_s, u"BORC"_s, u"ALACAK"_s, u"BAKIYE"_s, u"BTR"_s});
+        QCOMPARE(rows.mid(2, 4), (QStringList{u"291|-|-|-|-"_s, u"300|1000|200|800|Borç"_s,
+                                              u"310|%1|100|%2|Borç"_s.arg(dunkuBorc).arg(dunkuBorc - 100),
+                                              u"320|105|40|65|Borç"_s}));
+        QCOMPARE(rows.value(6), u"330|60|-|60|Borç"_s);
+        QCOMPARE(rows.value(7), fark);
+        QCOMPARE(satirlar(t.bakiye, {u"ACIKLAMA"_s, u"BACKCOLOR"_s, u"DETAY"_s}).value(2), u"-|-|-"_s);
     }
 
     void currency()
