@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class NkDataSet;
 class TNkAdConnection;
@@ -149,6 +150,8 @@ private:
     // Runs the lines on the work query, open on its first row.
     static void sorguAc(TNkAdQuery &query, const QStringList &lines);
     static TDatabaseType motor(const TNkAdQuery &query);
+    // The non-blank parts joined by " - ".
+    static QString aciklamaBirlestir(const QStringList &parts);
     void belgeBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim, bool yerel,
                      const BelgeTanimi &tanim) const;
     void renkYaz(NkDataSet &table, bool master, int kodu) const;

@@ -11,19 +11,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QString birlestir(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts)
-        if (!part.trimmed().isEmpty())
-            kept << part;
-    return kept.join(u" - "_s);
-}
-
-} // namespace
-
 void TGunSonuRaporu1::CekSenetBolumu(TNkAdQuery &query, NkDataSet &table, const NkGunSonuHareketSecimi &secim,
                                      bool yerel) const
 {
@@ -31,7 +18,8 @@ void TGunSonuRaporu1::CekSenetBolumu(TNkAdQuery &query, NkDataSet &table, const 
         BaslikEkle(table, kodu);
     const QString tutar = yerel ? u"KPB_TUTARI"_s : u"DOVIZ_TUTARI"_s;
     QStringList lines{
-        u"SELECT D.TARIHI,D.CS_DURUMU_YENI,D.TICARI_UNVANI,D.ISLEM_TIPI,%1 FROM CEK_SENET C, CEK_SENET_DT D"_s.arg(tutar),
+        u"SELECT D.TARIHI,D.CS_DURUMU_YENI,D.TICARI_UNVANI,D.ISLEM_TIPI,%1 FROM CEK_SENET C, "
+        "CEK_SENET_DT D"_s.arg(tutar),
         u"WHERE C.BLKODU=D.BLCSKODU AND CS_DURUMU_YENI IN (11,21,14,24,15,25,31,41,34,44) AND "
         "COALESCE(CH_ISLEM_TURU,0)=0"_s
             + (yerel ? u" AND ((KPBDVZ=1) OR (KPBDVZ = 0 AND (DOVIZ_HES_ISLE=0 OR DOVIZ_HES_ISLE IS NULL)))"_s
@@ -85,7 +73,8 @@ void TGunSonuRaporu1::BankaBolumu(TNkAdQuery &query, NkDataSet &table, const NkG
         const double alacak = query.FieldByName(u"TUTAR_ALACAK"_s).AsFloat();
         const double islem = query.FieldByName(u"ISLEM_TUTARI"_s).AsFloat();
         const QString banka = query.FieldByName(u"BANKA_ADI"_s).AsString();
-        const QString aciklama = birlestir({banka, query.Fields(3)->AsString().trimmed(), query.Fields(2)->AsString()});
+        const QString aciklama =
+            aciklamaBirlestir({banka, query.Fields(3)->AsString().trimmed(), query.Fields(2)->AsString()});
         const QDateTime tarihi = query.Fields(1)->AsDateTime();
         if (borc <= 0 && alacak <= 0)
             continue;
@@ -95,7 +84,8 @@ void TGunSonuRaporu1::BankaBolumu(TNkAdQuery &query, NkDataSet &table, const NkG
                          : GrupSatirinaEkle(table, 1701, posIade + u" - "_s + banka, 0, islem);
             else
                 borc > 0 ? AddTransactionRow(table, 601, aciklama, {}, {}, false, islem, 0, tarihi)
-                         : AddTransactionRow(table, 1701, posIade + u" - "_s + aciklama, {}, {}, false, 0, islem, tarihi);
+                         : AddTransactionRow(table, 1701, posIade + u" - "_s + aciklama, {}, {}, false, 0, islem,
+                                             tarihi);
         } else if (tur == 2 || tur == 5 || tur == 6 || tur == 4 || tur == 7) {
             const bool havale = tur == 4 || tur == 7;
             borc > 0 ? AddTransactionRow(table, havale ? 501 : 401, aciklama, {}, {}, false, borc, 0, tarihi)
@@ -103,7 +93,8 @@ void TGunSonuRaporu1::BankaBolumu(TNkAdQuery &query, NkDataSet &table, const NkG
         }
     }
 
-    lines = QStringList{u"SELECT TARIHI,ACIKLAMA,TUTAR_BORC,TUTAR_ALACAK,BANKA_ADI, BAG_NO FROM BANKA_ADI B,KREDI_KARTI K"_s,
+    lines = QStringList{u"SELECT TARIHI,ACIKLAMA,TUTAR_BORC,TUTAR_ALACAK,BANKA_ADI, BAG_NO FROM BANKA_ADI B,"
+                        "KREDI_KARTI K"_s,
                         u"LEFT JOIN BANKA_KK_DETAY DT ON (DT.BLKODU=K.BLKKKODU AND DT.BLMASKODU=K.BLBNKODU)"_s,
                         u"WHERE B.BLKODU=K.BLBNKODU AND SILINDI=0 AND (DEVIR=0 OR DEVIR IS NULL) AND DT.HESAP_TURU="_s
                             + hesapTuru};

@@ -165,6 +165,15 @@ void TGunSonuRaporu1::NetTransactionRow(NkDataSet &table, int kodu)
         }
 }
 
+QString TGunSonuRaporu1::aciklamaBirlestir(const QStringList &parts)
+{
+    QStringList kept;
+    for (const QString &part : parts)
+        if (!part.trimmed().isEmpty())
+            kept << part;
+    return kept.join(u" - "_s);
+}
+
 TDatabaseType TGunSonuRaporu1::motor(const TNkAdQuery &query)
 {
     return query.Connection()->Dialect() == NkDialect::SqlServer ? dbtSQLServer : dbtFirebird;

@@ -13,16 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The non-blank parts joined by " - ".
-QString birlestir(const QStringList &parts)
-{
-    QStringList kept;
-    for (const QString &part : parts)
-        if (!part.trimmed().isEmpty())
-            kept << part;
-    return kept.join(u" - "_s);
-}
-
 // An account's title and name.
 const QString cariAdi = u"COALESCE(TICARI_UNVANI,'') || ' ' || COALESCE(ADI,'') || ' ' || COALESCE(SOYADI,'')"_s;
 
@@ -49,7 +39,8 @@ void TGunSonuRaporu1::GrupSatirinaEkle(NkDataSet &table, int kodu, const QString
 {
     bool var = false;
     for (table.First(); !table.Eof() && !var; table.Next())
-        var = table.FieldByName(u"KODU"_s).AsInteger() == kodu && table.FieldByName(u"ACIKLAMA"_s).AsString() == aciklama;
+        var = table.FieldByName(u"KODU"_s).AsInteger() == kodu
+            && table.FieldByName(u"ACIKLAMA"_s).AsString() == aciklama;
     if (var)
         table.Prior();
     else
@@ -104,7 +95,8 @@ void TGunSonuRaporu1::KasaBolumu(TNkAdQuery &query, NkDataSet &table, const NkGu
             GrupSatirinaEkle(table, kodu, kasa, gelir > 0 ? gelir : 0, gelir > 0 ? 0 : gider);
             continue;
         }
-        QString aciklama = birlestir({kasa, query.Fields(3)->AsString().trimmed(), query.Fields(2)->AsString()});
+        QString aciklama =
+            aciklamaBirlestir({kasa, query.Fields(3)->AsString().trimmed(), query.Fields(2)->AsString()});
         if (query.FieldByName(u"BLTRANSFERKODU"_s).AsLargeInt() > 0
             && !TNkGenelCmp::NkUpperCase(aciklama).contains(TNkGenelCmp::NkUpperCase(transfer)))
             aciklama = transfer + u" - "_s + aciklama;
@@ -147,7 +139,8 @@ void TGunSonuRaporu1::DigerCariBolumu(TNkAdQuery &query, NkDataSet &table, const
     const CariTutar tutar = cariTutar(yerel, secim.GunParaBirimi);
     QStringList lines{u"SELECT ISLEM_TURU, "_s + cariAdi + u" UNVAN, ACIKLAMA, TARIHI,"_s,
                       u"%1,%2 FROM CARI C,CARIHR CH "_s.arg(tutar.borc, tutar.alacak),
-                      u"WHERE C.BLKODU=CH.BLCRKODU AND CH.SILINDI=0 AND ISLEM_TURU IN(2, 13, 101, 102, 103, 104, 105) "_s
+                      u"WHERE C.BLKODU=CH.BLCRKODU AND CH.SILINDI=0 AND ISLEM_TURU IN(2, 13, 101, 102, 103, 104, "
+                      "105) "_s
                           + tutar.sart};
     lines << AddTransactionFilters(secim, motor(query), u"CH."_s, u"CH"_s) << u"ORDER BY 1, 2"_s;
     sorguAc(query, lines);
