@@ -2,6 +2,7 @@
 
 #include "controls/NkComponentInfo.h"
 #include "controls/NkFiltreCode.h"
+#include "core/sql/NkSqlDateBound.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QKeyEvent>
@@ -90,18 +91,15 @@ void TNkFiltreDateEdit::GetFilterCode(const QString &FieldName, const QString &F
         return;
     const QString timeText = F_NkFltTimeEdit ? F_NkFltTimeEdit->TimeText(DatabaseType) : QString();
     if (timeText.isEmpty() && F_FieldType == dtTimeStamp)
-        column = (DatabaseType == 0 ? u"CAST(CAST(%1 AS DATE) AS TIMESTAMP)"_s : u"DATEADD(DAY,DATEDIFF(DAY,0,%1),0)"_s)
-                     .arg(column);
+        column = nkSqlGunu(engineOf(DatabaseType), column);
     if (F_FilterType >= dftIsNull) {
         SQL = NkFiltreCode::nullTest(column, F_FilterType);
         return;
     }
     if (IsEmptyDate())
         return;
-    const QString day = nkSqlDate(engineOf(DatabaseType), {}, true, QDateTime(FilterDate(), QTime(0, 0)));
-    const QString op = NkFiltreCode::dateOperator(F_FilterType);
-    SQL = timeText.isEmpty() ? u" AND "_s + column + op + nkSqlQuoted(day)
-                             : u" AND "_s + column + u' ' + op + nkSqlQuoted(day + u' ' + timeText);
+    SQL = nkSqlTarihKarsilastir(engineOf(DatabaseType), column, NkFiltreCode::dateOperator(F_FilterType),
+                                FilterDate(), timeText);
 }
 
 QString TNkFiltreTimeEdit::TimeText(quint16 engine) const

@@ -4,8 +4,10 @@
 #include "core/NkTranslation.h"
 #include "core/files/DatabaseLayout.h"
 #include "gateway/NkDataServiceCodec.h"
+#include "gateway/TKPHttp.h"
 #include "gateway/TMyHttpConnection.h"
 
+#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -157,12 +159,26 @@ void NkDataService::JvThreadXMLExecute()
 {
     for (;;) {
         TSDKKuyruk request;
+        TKPHttp *const kpHttp = m_kpHttp;
         {
             QMutexLocker lock(&m_sdkKilidi);
-            while (m_sdkKuyruk.empty() && !m_bitir)
-                m_sdkVar.wait(&m_sdkKilidi);
-            if (m_bitir)
+            // while connections are kept, wake now and then to close the idle ones
+            const auto denetim = !kpHttp || kpHttp->Baglantilar.Sayi() == 0
+                ? QDeadlineTimer(QDeadlineTimer::Forever)
+                : QDeadlineTimer(std::min(kpHttp->Baglantilar.Bosta, std::chrono::milliseconds(1000)));
+            while (m_sdkKuyruk.empty() && !m_bitir && !denetim.hasExpired())
+                m_sdkVar.wait(&m_sdkKilidi, denetim);
+            if (m_bitir) {
+                // the connections belong to this thread
+                if (kpHttp)
+                    kpHttp->Baglantilar.Kapat();
                 return;
+            }
+            if (m_sdkKuyruk.empty()) {
+                lock.unlock();
+                kpHttp->BaglantilariDenetle();
+                continue;
+            }
             request = std::move(m_sdkKuyruk.front());
             m_sdkKuyruk.pop_front();
         }

@@ -46,7 +46,9 @@ struct NkDataServiceLimits
 // the main thread and worked one at a time, oldest first, by one worker
 // thread; its replies go back through a queue the main thread drains. Every
 // request gets an answer: a data request that finds the queue full gets the
-// busy error at once.
+// busy error at once. The worker keeps the database connections of the
+// data-service object between requests and closes them itself: those of
+// ended sessions and idle ones on a pass between requests, all at its end.
 class NkDataService : public QObject
 {
     Q_OBJECT

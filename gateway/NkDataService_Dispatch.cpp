@@ -37,15 +37,19 @@ void NkDataService::SDKIstekIsle(const TSDKKuyruk &request)
 
 QString NkDataService::IstekCevabi(TKPHttp *kpHttp, const QString &text)
 {
+    QString cevap;
     try {
-        return komutIsle(kpHttp, NkDataServiceCodec::IstekSatirlari(text));
+        cevap = komutIsle(kpHttp, NkDataServiceCodec::IstekSatirlari(text));
     } catch (const NkError &error) {
-        return hata1002(error.message());
+        cevap = hata1002(error.message());
     } catch (const std::exception &error) {
-        return hata1002(QString::fromUtf8(error.what()));
+        cevap = hata1002(QString::fromUtf8(error.what()));
     } catch (...) {
-        return hata1002(nkTranslate(u"Programda bir hatayla karşılaşıldı!.."_s));
+        cevap = hata1002(nkTranslate(u"Programda bir hatayla karşılaşıldı!.."_s));
     }
+    if (kpHttp)
+        kpHttp->IstekBitti();
+    return cevap;
 }
 
 QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
@@ -53,11 +57,10 @@ QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
     using NkDataServiceCodec::Deger;
     if (!kpHttp)
         throw NkError(nkTranslate(u"Veri servisi henüz hazır değil."_s));
-    // Closed and removed with the request, on this thread.
-    const std::unique_ptr<TNkAdConnection> baglanti = kpHttp->IstekBaglantisi();
+    TNkAdConnection *const baglanti = kpHttp->SirketBaglantisi();
     const QString command = Deger(lines, u"command"_s).toLower();
     if (command == u"login"_s)
-        return kpHttp->Giris(Deger(lines, u"username"_s), Deger(lines, u"password"_s), 60, baglanti.get());
+        return kpHttp->Giris(Deger(lines, u"username"_s), Deger(lines, u"password"_s), 60, baglanti);
     if (command == u"wlogout"_s)
         return kpHttp->Cikis(Deger(lines, u"tPwd"_s));
     const QString token = Deger(lines, u"tPwd"_s).toLower();
@@ -66,14 +69,14 @@ QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
     if (command.isEmpty())
         throw NkError(nkTranslate(u"Komut belirtilmemiş."_s));
     if (command == u"get_companylist"_s || command == u"get_sirketliste"_s)
-        return kpHttp->SirketListesi(baglanti.get(), token);
+        return kpHttp->SirketListesi(baglanti, token);
     if (command.startsWith(PostXmlOnEki))
         // the kind as sent; the posting compares it in lower case
-        return kpHttp->PostXML(baglanti.get(), token, Deger(lines, u"command"_s).mid(PostXmlOnEki.size()),
+        return kpHttp->PostXML(baglanti, token, Deger(lines, u"command"_s).mid(PostXmlOnEki.size()),
                                Deger(lines, u"sirketKodu"_s), Deger(lines, u"calismaYili"_s),
                                Deger(lines, u"xmlValue"_s));
     QString cevap;
-    if (kpHttp->Komut(command, baglanti.get(), token, {lines}, cevap))
+    if (kpHttp->Komut(command, baglanti, token, {lines}, cevap))
         return cevap;
     for (const QStringView bekleyen : Bekleyenler)
         if (command.startsWith(bekleyen))

@@ -145,12 +145,16 @@ void TKPHttp::TimerOturumTimer()
     TimerOturum->start();
 }
 
-std::unique_ptr<TNkAdConnection> TKPHttp::IstekBaglantisi() const
+TNkAdConnection *TKPHttp::SirketBaglantisi()
 {
     require(GenelCmp && SirketDB, nkTranslate(u"Veri servisi henüz hazır değil."_s));
-    auto baglanti = std::make_unique<TNkAdConnection>();
-    GenelCmp->ConnectDatabase(SirketDB, baglanti.get(), false, SirketDB->Params().Value(u"Database"_s));
-    return baglanti;
+    return &Baglantilar.Sirket(
+        [this](const TNkAdConnection &kept) {
+            return kept.DriverName() == SirketDB->DriverName() && kept.Params() == SirketDB->Params();
+        },
+        [this](TNkAdConnection &yeni) {
+            GenelCmp->ConnectDatabase(SirketDB, &yeni, false, SirketDB->Params().Value(u"Database"_s));
+        });
 }
 
 TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const QString &year,
@@ -181,16 +185,34 @@ TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const 
     return {std::move(sirket), std::move(yil)};
 }
 
-std::unique_ptr<TNkAdConnection> TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
-                                                          TNkAdConnection *requestConnection,
-                                                          const AHttpPers &session)
+TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
+                                         TNkAdConnection *requestConnection, const AHttpPers &session)
 {
     const SirketYili kontrol = SirketYilKontrol(companyCode, year, requestConnection, session);
     const QString veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi,
                                                            *kontrol.sirket, kontrol.yil.get(), u"S"_s);
-    auto baglanti = std::make_unique<TNkAdConnection>();
-    GenelCmp->ConnectDatabase(requestConnection, baglanti.get(), true, veritabani);
-    return baglanti;
+    TNkAdConnection &baglanti = Baglantilar.Yil(session.Token, veritabani, [&](TNkAdConnection &yeni) {
+        GenelCmp->ConnectDatabase(requestConnection, &yeni, true, veritabani);
+    });
+    if (!baglanti.InTransaction())
+        baglanti.StartTransaction();
+    return &baglanti;
+}
+
+void TKPHttp::IstekBitti()
+{
+    Baglantilar.IstekBitti();
+    BaglantilariDenetle();
+}
+
+void TKPHttp::BaglantilariDenetle()
+{
+    Baglantilar.Temizle([this](const QString &token) {
+        const QMutexLocker lock(&m_lock);
+        return std::any_of(m_oturumlar.begin(), m_oturumlar.end(), [&](const AHttpPers &oturum) {
+            return oturum.Token.compare(token, Qt::CaseInsensitive) == 0;
+        });
+    });
 }
 
 QDateTime TKPHttp::TarihCevir(const QString &text, const QDateTime &defaultValue)

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/files/DatabaseLayout.h"
+#include "gateway/NkIstekBaglantilari.h"
 #include "gateway/NkIstemciSarti.h"
 
 #include <QDateTime>
@@ -102,14 +103,22 @@ public:
     // Drops the sessions idle longer than their time-out.
     void TimerOturumTimer();
 
-    // A connection for one request, configured like the company connection and
-    // not yet open (it opens on first use).
-    std::unique_ptr<TNkAdConnection> IstekBaglantisi() const;
-    // Opens the company's ERP database of the year for the session's request,
-    // after checking the company code, the year and the user's rights; raises
-    // NkError with the reason otherwise.
-    std::unique_ptr<TNkAdConnection> SirketYilBaglan(const QString &companyCode, const QString &year,
-                                                     TNkAdConnection *requestConnection, const AHttpPers &session);
+    // ---- Connections, kept between requests on the thread that works them
+    // The company connection, configured like the main one; it opens on first
+    // use and is made again when the main one's parameters change.
+    TNkAdConnection *SirketBaglantisi();
+    // The session's connection to the company's ERP database of the year, in
+    // a transaction, after checking the company code, the year and the
+    // user's rights on every call; raises NkError with the reason otherwise.
+    TNkAdConnection *SirketYilBaglan(const QString &companyCode, const QString &year,
+                                     TNkAdConnection *requestConnection, const AHttpPers &session);
+    // After each request: its transactions end, and the connections of ended
+    // sessions and those idle too long close.
+    void IstekBitti();
+    // The pass between requests: closes what IstekBitti would.
+    void BaglantilariDenetle();
+    // Idle time and count limits; closed by the owning thread with Kapat().
+    NkIstekBaglantilari Baglantilar;
     // The company and working-year rows of a request once the company code,
     // the year and the user's PO and year rights are found good; raises NkError
     // with the reason otherwise.

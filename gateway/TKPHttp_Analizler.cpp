@@ -129,8 +129,8 @@ QString TKPHttp::kisitliAlanDegerleri(TNkAdConnection *connection, const QString
         return {};
     QElapsedTimer baslangic;
     baslangic.start();
-    const auto yil = SirketYilBaglan(istek[u"sirketKodu"_s], istek[u"calismaYili"_s], connection, *oturum);
-    auto ayar = openQuery(yil.get(),
+    TNkAdConnection *const yil = SirketYilBaglan(istek[u"sirketKodu"_s], istek[u"calismaYili"_s], connection, *oturum);
+    auto ayar = openQuery(yil,
                           u"SELECT CARIHR_ISTURU_1, CARIHR_ISTURU_2, CARIHR_ISTURU_3, CARIHR_ISTURU_4, "
                           "CARIHR_ISTURU_5 FROM AYAR"_s,
                           {});

@@ -46,14 +46,13 @@ QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, Nk
         return {};
     QElapsedTimer baslangic;
     baslangic.start();
-    const std::unique_ptr<TNkAdConnection> yil = SirketYilBaglan(istek.sirketKodu, istek.calismaYili, connection,
-                                                                 *oturum);
+    TNkAdConnection *const yil = SirketYilBaglan(istek.sirketKodu, istek.calismaYili, connection, *oturum);
     QString sql = istek.sql;
     if (!istek.kasaSutunu.isEmpty()) {
         // an ordinary user sees the cash boxes whose list names them, or that have none
         QString kasalar;
         if (!oturum->Yonetici) {
-            auto kasa = openQuery(yil.get(), u"SELECT KASA_ADI, KULLANICILAR FROM KASA WHERE BLKODU > 0"_s, {});
+            auto kasa = openQuery(yil, u"SELECT KASA_ADI, KULLANICILAR FROM KASA WHERE BLKODU > 0"_s, {});
             QStringList acik;
             for (; !kasa->Eof(); kasa->Next())
                 if (NkDataServiceRights::SubeAcik(kasa->Fields(1)->Value(), oturum->KullaniciAdi))
@@ -65,7 +64,7 @@ QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, Nk
     for (int i = 0; i < istek.parametreler.size(); ++i) {
         QVariant value;
         try {
-            value = GenelCmp->SQLCalistir1(yil.get(), istek.parametreler[i], QString(), true);
+            value = GenelCmp->SQLCalistir1(yil, istek.parametreler[i], QString(), true);
         } catch (const NkError &error) {
             throw NkError(nkTranslate(u"Parametre okunamadı : "_s) + istek.parametreler[i] + crlf + error.message());
         }
@@ -82,12 +81,12 @@ QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, Nk
             if (adim)
                 try {
                     adim(baglanti);
-                } catch (...) { // the connection closes next; nothing is left to report to
+                } catch (...) { // the request's transaction is rolled back after the reply anyway
                 }
         }
     } temizlik{istek.temizlik, *yil};
 
-    auto query = GenelCmp->QueryCreate(yil.get(), {}, false);
+    auto query = GenelCmp->QueryCreate(yil, {}, false);
     if (istek.acilisOncesi)
         istek.acilisOncesi(*query, *oturum);
     query->SetSQL(sql);

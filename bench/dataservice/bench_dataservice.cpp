@@ -5,6 +5,7 @@
 // serving differs. Both are served on this thread's event loop, the clients
 // run on threads of their own.
 // Ratio: our requests per second divided by the reference's (higher is better).
+#include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
@@ -18,7 +19,6 @@
 #include <QHttpServerResponse>
 #include <QMutex>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -36,47 +36,6 @@ const QString Administrator = u"SYSDBA"_s;
 const QString Word = u"bench"_s; // the administrator's password of this run only
 
 QTextStream out(stdout);
-
-// One keep-alive client: sends a request, reads its whole reply, reconnects
-// when the server ends the connection.
-class Client
-{
-public:
-    explicit Client(quint16 port) : m_port(port) {}
-
-    // The reply body, or a fatal error.
-    QByteArray ask(const QByteArray &query)
-    {
-        if (m_socket.state() != QAbstractSocket::ConnectedState) {
-            m_socket.abort();
-            m_socket.connectToHost(u"127.0.0.1"_s, m_port);
-            if (!m_socket.waitForConnected(30000))
-                qFatal("cannot connect: %s", qPrintable(m_socket.errorString()));
-        }
-        m_socket.write("GET /getdata.html?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-        QByteArray buffer;
-        for (;;) {
-            const qsizetype end = buffer.indexOf("\r\n\r\n");
-            if (end >= 0) {
-                const QByteArray head = buffer.left(end).toLower();
-                const qsizetype at = head.indexOf("content-length:");
-                const qsizetype length = at < 0 ? 0 : head.mid(at + 15, head.indexOf('\r', at) - at - 15).trimmed().toLongLong();
-                if (buffer.size() >= end + 4 + length) {
-                    if (head.contains("connection: close"))
-                        m_socket.disconnectFromHost();
-                    return buffer.mid(end + 4, length);
-                }
-            }
-            if (!m_socket.waitForReadyRead(30000))
-                qFatal("no reply: %s", qPrintable(m_socket.errorString()));
-            buffer += m_socket.readAll();
-        }
-    }
-
-private:
-    quint16 m_port;
-    QTcpSocket m_socket;
-};
 
 QByteArray request(const QString &text)
 {
@@ -101,7 +60,7 @@ template <typename ClientLoop> double serve(quint16 port, ClientLoop loop)
     timer.start();
     for (int i = 0; i < Clients; ++i) {
         threads.push_back(std::unique_ptr<QThread>(QThread::create([port, loop, i] {
-            Client client(port);
+            KeepAliveClient client(port);
             loop(client, i);
         })));
         QObject::connect(threads.back().get(), &QThread::finished, &wait, [&] {
@@ -118,7 +77,7 @@ template <typename ClientLoop> double serve(quint16 port, ClientLoop loop)
 }
 
 // One client's loop: log in, log out, a command with the dead token.
-void ourLoop(Client &client, int index, Answers &answers)
+void ourLoop(KeepAliveClient &client, int index, Answers &answers)
 {
     QList<QByteArray> &asked = answers.asked[index];
     const QByteArray login = request(u"command=login&username=%1&password=%2"_s.arg(Administrator,
@@ -178,9 +137,9 @@ int main(int argc, char **argv)
     std::vector<double> ourRates, referenceRates;
     for (int round = 0; round < Rounds; ++round) {
         ourRates.push_back(serve(ourServer.serverPort(),
-                                 [&answers](Client &client, int index) { ourLoop(client, index, answers); }));
+                                 [&answers](KeepAliveClient &client, int index) { ourLoop(client, index, answers); }));
         // Each client asks the reference what it asked ours, in the same order.
-        referenceRates.push_back(serve(referencePort, [&answers](Client &client, int index) {
+        referenceRates.push_back(serve(referencePort, [&answers](KeepAliveClient &client, int index) {
             for (const QByteArray &query : std::as_const(answers.asked[index]))
                 client.ask(query);
         }));

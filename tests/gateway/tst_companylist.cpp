@@ -131,13 +131,13 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         DataServiceFixture f;
         f.run(companies(u"/nowhere"_s));
-        auto request = f.kpHttp.IstekBaglantisi();
+        TNkAdConnection *const request = f.kpHttp.SirketBaglantisi();
         const QString token = admin ? f.kpHttp.Giris(TestDatabase::user(), f.adminPassword(), 60, nullptr).mid(2)
-                                    : f.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60, request.get()).mid(2);
+                                    : f.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60, request).mid(2);
         const std::optional<AHttpPers> session = f.kpHttp.OturumBul(token);
         QVERIFY(session);
         try {
-            f.kpHttp.SirketYilBaglan(code, year, request.get(), *session);
+            f.kpHttp.SirketYilBaglan(code, year, request, *session);
             QFAIL("the request must be refused");
         } catch (const NkError &error) {
             QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
@@ -157,9 +157,9 @@ private Q_SLOTS:
             .VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, u"pelmardb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
         f.run(companies(data.path));
 
-        auto request = f.kpHttp.IstekBaglantisi();
+        TNkAdConnection *const request = f.kpHttp.SirketBaglantisi();
         const QString token = f.kpHttp.Giris(TestDatabase::user(), f.adminPassword(), 60, nullptr).mid(2);
-        auto year = f.kpHttp.SirketYilBaglan(u"ABC"_s, u"2024"_s, request.get(), *f.kpHttp.OturumBul(token));
+        auto year = f.kpHttp.SirketYilBaglan(u"ABC"_s, u"2024"_s, request, *f.kpHttp.OturumBul(token));
         QVERIFY(year->Connected());
         QCOMPARE(year->Params().Value(u"Database"_s), file);
         QCOMPARE(dbScalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);

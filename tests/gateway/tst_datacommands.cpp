@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,21 +59,44 @@ QStringList companies(const QString &folder)
     };
 }
 
-// Accounts, currencies, cash boxes and depots in each branch.
+// Accounts, currencies, cash boxes, depots (D2 open to ALIX only), priced
+// stock with movements in both depots, an invoice, cash movements, a cheque,
+// a serial number, a bank's POS and a hotel stay.
 const QStringList erpRows{
-    u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, DOVIZ_BIRIMI) VALUES (1, 'C1', 'Bir ]]> <x>', 'MERKEZ', 'USD')"_s,
-    u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (2, 'C2', 'İki', 'DEPO')"_s,
+    u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, DOVIZ_BIRIMI, KAYIT_TARIHI) VALUES (1, 'C1', 'Bir ]]> <x>', 'MERKEZ', 'USD', '2024-01-10')"_s,
+    u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, KAYIT_TARIHI) VALUES (2, 'C2', 'İki', 'DEPO', '2024-03-10')"_s,
     u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (3, 'C3', NULL, 'UZAK')"_s,
     u"INSERT INTO DOVIZ (BLKODU, DOVIZ_BIRIMI, DOVIZ_SIMGESI) VALUES (1, 'Dolar', 'USD')"_s,
     u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) VALUES (1, 'K1', 'MERKEZ', 1, NULL)"_s,
     u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) VALUES (2, 'K2', 'MERKEZ', 1, '|ALIX|')"_s,
     u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) VALUES (3, 'K3', 'DEPO', 1, '|ALI|')"_s,
+    u"INSERT INTO DEPO (BLKODU, DEPO_ADI, SUBE_KODU, KULLANICILAR) VALUES (1, 'D1', 'MERKEZ', NULL)"_s,
+    u"INSERT INTO DEPO (BLKODU, DEPO_ADI, SUBE_KODU, KULLANICILAR) VALUES (2, 'D2', 'MERKEZ', '|ALIX|')"_s,
     u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI, SUBE_KODU) VALUES (1, 1, '2024-01-05', 100, 30, 0, 'MERKEZ')"_s,
     u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI, SUBE_KODU) VALUES (2, 2, '2024-02-05', 0, 40, 0, 'DEPO')"_s,
     u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI, SUBE_KODU) VALUES (1, 'S1', 'Vida', 'MERKEZ')"_s,
     u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI, SUBE_KODU) VALUES (2, 'S2', 'Somun', 'DEPO')"_s,
-    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU) VALUES (1, 1, '2024-01-02', 10, 0, 50, 0, 'MERKEZ')"_s,
-    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU) VALUES (2, 1, '2024-03-02', 0, 4, 0, 0, 'MERKEZ')"_s,
+    u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, HESAP, ALIS_SATIS, FIYAT_NO, FIYATI) VALUES (1, 1, 'TL', '2', 1, 12.5)"_s,
+    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU, DEPO_ADI) VALUES (1, 1, '2024-01-02', 10, 0, 50, 0, 'MERKEZ', 'D1')"_s,
+    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU, DEPO_ADI) VALUES (2, 1, '2024-03-02', 0, 4, 0, 0, 'MERKEZ', 'D1')"_s,
+    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU, DEPO_ADI) VALUES (3, 2, '2024-02-10', 5, 0, 20, 0, 'MERKEZ', 'D2')"_s,
+    u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, TOPLAM_ARA_KPB, DOVIZ_KULLAN, SUBE_KODU) VALUES (1, 1, 'F1', '2024-04-01', 1, 0, 0, 100, '0', 'MERKEZ')"_s,
+    u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (1, 1, 1, 2)"_s,
+    u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (2, 1, 2, 3)"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, SILINDI, DOVIZ_KULLAN, KPBDVZ, SUBE_KODU) VALUES (1, 'K1', '2024-05-01', 50, 0, 0, 0, 1, 'MERKEZ')"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, SILINDI, DOVIZ_KULLAN, KPBDVZ, SUBE_KODU) VALUES (2, 'K3', '2024-06-01', 0, 20, 0, 0, 1, 'DEPO')"_s,
+    u"INSERT INTO CEK_SENET (BLKODU, EVRAK_DURUMU, VADESI, KALAN_TUTAR, TEMINAT_MI, KPBDVZ, SUBE_KODU) VALUES (1, 11, '2024-06-01', 75, '0', '1', 'MERKEZ')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, SUBE_KODU) VALUES (1, 1, 'MERKEZ')"_s,
+    u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERINO, DEPO_ADI, ISLEM_TURU, TARIHI, MIKTARI, SILINDI, SUBE_KODU) VALUES (1, 1, 'SN1', 'D1', 1, '2024-01-02', 1, 0, 'MERKEZ')"_s,
+    u"INSERT INTO BANKA_ADI (BLKODU, BANKA_ADI, POS_KULLAN, SUBE_KODU) VALUES (1, 'Banka', '1', 'MERKEZ')"_s,
+    u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, HESAP_NO, TANIMI, HESAP_TURU) VALUES (1, 1, 'H1', 'Vadesiz', 'TL')"_s,
+    u"INSERT INTO BANKA_POS_DETAY (BLKODU, BLMASKODU, BAGLI_HESAPNO, POS_ADI) VALUES (1, 1, 'H1', 'Pos')"_s,
+    u"INSERT INTO OTEL_ACENTA (BLKODU, KISA_ADI, ADI) VALUES (1, 'AC', 'Acenta')"_s,
+    u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI) VALUES (1, 'Ayşe', 'Kaya')"_s,
+    u"INSERT INTO OTEL_ODA (BLKODU, ODAADI) VALUES (1, '101')"_s,
+    u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI, BLACENTAKODU) VALUES (1, 3, '01', '2024-07-01', '2024-07-03', 1)"_s,
+    u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (1, 1, 1)"_s,
+    u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (1, 1, 1)"_s,
 };
 
 struct Reply
@@ -139,11 +163,25 @@ QStringList column(const Rows &rows, const QString &name)
     return values;
 }
 
+// The attachments other than the asking one's, read afresh.
+QStringList attachments(TNkAdConnection &connection)
+{
+    connection.Open();
+    QSqlQuery query(connection.Database());
+    if (!query.exec(u"SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                    "AND MON$SYSTEM_FLAG = 0 ORDER BY 1"_s))
+        return {u"failed: "_s + query.lastError().text()};
+    QStringList ids;
+    while (query.next())
+        ids << query.value(0).toString();
+    return ids;
+}
+
 class Fixture
 {
 public:
+    ServerFolder data; // goes after the service, which may still hold the year open
     DataServiceFixture f;
-    ServerFolder data;
     QString yearFile = data.path + u"/ABC/2024/PELMAR.FDB"_s;
 
     Fixture()
@@ -169,6 +207,9 @@ public:
     {
         return parse(f.ask(u"command=%1&tPwd=%2&sirketKodu=ABC&calismaYili=2024"_s.arg(command, token(user)) + extra));
     }
+    // The service's attachments to the year and to the company database.
+    QStringList yearAttachments() const { return attachments(*TestDatabase::connectionTo(yearFile)); }
+    QStringList companyAttachments() const { return attachments(*f.company.database().connection()); }
     // Rows of a statement read directly.
     QStringList direct(const QString &sql) const
     {
@@ -218,6 +259,38 @@ private Q_SLOTS:
         QVERIFY(parse(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024/../x"_s.arg(
                                   x.token(u"admin"_s))))
                     .error.startsWith(u"ERROR : 1002\r\nGeçersiz çalışma yılı"_s));
+        x.f.run({u"UPDATE PERSONEL_YETKI SET CALISMA_YILI_YETKISI='2023' WHERE BLPERSONELKODU=8"_s});
+        QVERIFY(x.ask(u"ALIX"_s, u"get_carilist"_s).error.startsWith(u"ERROR : 1002\r\nBu şirket ve çalışma yılı"_s));
+    }
+
+    // ALIX: branches MERKEZ and UZAK, cash boxes K1 and K2, both depots, not
+    // the account C3.
+    void limitsOfAnotherUser_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("accounts") << u"get_carilist"_s << QString() << u"CARIKODU"_s << QStringList{u"C1"_s};
+        QTest::newRow("balances") << u"get_caribakiyeler"_s << QString() << u"CARIKODU"_s << QStringList{u"C1"_s};
+        QTest::newRow("account analysis") << u"get_carihrkanalizi"_s << u"&KPBDVZ=1"_s << u"BORC"_s
+                                          << QStringList{u"100"_s};
+        QTest::newRow("cash analysis") << u"get_kasahrkanalizi"_s << u"&KPBDVZ=1"_s << u"BAKIYE"_s
+                                       << QStringList{u"50"_s};
+        QTest::newRow("depot inventory") << u"get_depoenvanter"_s << QString() << u"STOKKODU"_s
+                                         << QStringList{u"S1"_s, u"S2"_s};
+    }
+    void limitsOfAnotherUser()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        QFETCH(QString, column);
+        QFETCH(QStringList, rows);
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        const Reply reply = x.ask(u"ALIX"_s, command, extra);
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QCOMPARE(::column(reply.rows, column), rows);
     }
 
     // A user to whom no branch is open gets empty lists.
@@ -233,6 +306,64 @@ private Q_SLOTS:
         QVERIFY(none.rows.isEmpty());
         QVERIFY(none.text.contains(u"<table>\r\n</table>"_s));
         QCOMPARE(x.ask(u"admin"_s, u"get_carilist"_s).rows.size(), 3);
+    }
+
+    // A session's requests share one year connection and the worker one
+    // company connection; each request still reads the rights and the rows of
+    // the moment. The connections close when their session ends.
+    void sessionsKeepTheirConnections()
+    {
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        const QString ali = x.token(u"ALI"_s);
+        const auto carilist = [&](const QString &token) {
+            return parse(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(token)));
+        };
+        QCOMPARE(column(carilist(ali).rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C2"_s}));
+        const QStringList year = x.yearAttachments();
+        const QStringList company = x.companyAttachments();
+        QCOMPARE(year.size(), 1);
+        QCOMPARE(company.size(), 1);
+
+        auto direct = TestDatabase::connectionTo(x.yearFile);
+        direct->Open();
+        dbRun(*direct, {u"INSERT INTO CARI (BLKODU, CARIKODU, SUBE_KODU) VALUES (4, 'C4', 'DEPO')"_s});
+        direct.reset();
+        QCOMPARE(column(carilist(ali).rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C2"_s, u"C4"_s}));
+        QCOMPARE(x.yearAttachments(), year);
+        QCOMPARE(x.companyAttachments(), company);
+
+        // a right taken away or a branch closed counts at the next request
+        x.f.run({u"UPDATE SUBE SET KULLANICILAR='|ALIX|' WHERE SUBE_KODU='DEPO'"_s});
+        QCOMPARE(column(carilist(ali).rows, u"CARIKODU"_s), QStringList{u"C1"_s});
+        x.f.run({u"UPDATE PERSONEL_YETKI SET YETKILER='POS' WHERE BLPERSONELKODU=7"_s});
+        QVERIFY(carilist(ali).error.startsWith(u"ERROR : 1002\r\nBu şirket ve çalışma yılı için yetkiniz yok"_s));
+
+        // another session has a connection of its own; each goes with its session
+        const QString admin = x.token(u"admin"_s);
+        QCOMPARE(carilist(admin).rows.size(), 4);
+        QCOMPARE(x.yearAttachments().size(), 2);
+        x.f.kpHttp.Cikis(admin); // as the sweep does, away from the worker
+        QTRY_COMPARE(x.yearAttachments(), year);
+        QCOMPARE(x.f.ask(u"command=wlogout&tPwd="_s + ali), QString());
+        QTRY_COMPARE(x.yearAttachments(), QStringList());
+        QCOMPARE(x.companyAttachments(), company);
+    }
+
+    // Idle connections close while their session lives on; the next request
+    // opens them again.
+    void idleConnectionsClose()
+    {
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        x.f.kpHttp.Baglantilar.Bosta = std::chrono::milliseconds(200);
+        const QString ali = x.token(u"ALI"_s);
+        const QString ask = u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(ali);
+        QCOMPARE(parse(x.f.ask(ask)).rows.size(), 2);
+        QTRY_COMPARE(x.yearAttachments(), QStringList());
+        QTRY_COMPARE(x.companyAttachments(), QStringList());
+        QCOMPARE(x.f.kpHttp.OturumSayisi(), 1);
+        QCOMPARE(parse(x.f.ask(ask)).rows.size(), 2);
     }
 
     void fieldLists()
@@ -255,6 +386,8 @@ private Q_SLOTS:
         QTest::newRow("equals") << u" AND CARIKODU='C2'"_s << u"CARIKODU='C2'"_s;
         QTest::newRow("like") << u" AND CARIKODU LIKE 'C%' AND BLKODU<>3"_s << u"CARIKODU LIKE 'C%' AND BLKODU<>3"_s;
         QTest::newRow("in") << u" AND CARIKODU IN ('C1','C3')"_s << u"CARIKODU IN ('C1','C3')"_s;
+        QTest::newRow("between dates") << u" AND KAYIT_TARIHI BETWEEN '2024-01-01' AND '2024-01-31'"_s
+                                       << u"KAYIT_TARIHI BETWEEN '2024-01-01' AND '2024-01-31'"_s;
         QTest::newRow("is null") << u" AND TICARI_UNVANI IS NULL"_s << u"TICARI_UNVANI IS NULL"_s;
         QTest::newRow("qualified") << u" AND CARI.SUBE_KODU='DEPO'"_s << u"SUBE_KODU='DEPO'"_s;
         QTest::newRow("or stays inside") << u" AND CARIKODU='C1' OR 1=1"_s << u"CARIKODU='C1' OR 1=1"_s;
@@ -294,48 +427,82 @@ private Q_SLOTS:
         QFETCH(QString, value);
         REQUIRE_TEST_DATABASE();
         Fixture x;
+        x.f.program.writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         const Reply reply = x.ask(u"admin"_s, command, u"&%1=%2"_s.arg(key, value));
         QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\n"_s) && reply.error.contains(key), qPrintable(reply.error));
         QCOMPARE(x.direct(u"SELECT COUNT(*) FROM CARI"_s), QStringList{u"3"_s});
+        // no statement ran with the refused text
+        QFile trace(x.f.program.path() + u"sqlquery.txt"_s);
+        const QString traced = trace.open(QIODevice::ReadOnly) ? QString::fromUtf8(trace.readAll()) : QString();
+        QVERIFY2(!traced.contains(value.trimmed()), qPrintable(traced));
     }
 
-    // Every command answers a document that parses.
+    // Every command answers a document that parses, with the rows of the
+    // fixture the administrator and ALI (branches MERKEZ and DEPO, cash boxes
+    // K1 and K3, depot D1) may see.
     void everyCommand_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("extra");
-        QTest::addColumn<int>("rows");
-        QTest::newRow("carihrklist") << u"get_carihrklist"_s << QString() << 2;
-        QTest::newRow("stoklist") << u"get_stoklist"_s << u"&ekSart= AND STOK.STOKKODU='S1'"_s << 1;
-        QTest::newRow("dovizlist") << u"get_dovizlist"_s << QString() << 1;
-        QTest::newRow("depolist") << u"get_depolist"_s << QString() << 0;
-        QTest::newRow("dovizkur") << u"get_dovizkur"_s << u"&dovizBirimi=USD&tarih=x"_s << 1;
-        QTest::newRow("parabirimleri") << u"get_parabirimleri"_s << QString() << 2;
-        QTest::newRow("bankaposliste") << u"get_bankaposliste"_s << QString() << 0;
-        QTest::newRow("serilotbakiye") << u"get_serilotbakiye"_s << QString() << 0;
-        QTest::newRow("faturadetay") << u"get_faturadetay"_s << u"&blftkodu=x"_s << 0;
-        QTest::newRow("hotel") << u"get_hotelcheckinlist"_s << u"&subeKodu='01','02'"_s << 0;
-        QTest::newRow("faturaanalizi") << u"get_faturaanalizi"_s << u"&KPBDVZ=1"_s << 0;
-        QTest::newRow("ceksenetanalizi") << u"get_ceksenetanalizi"_s << u"&KPBDVZ=1"_s << 0;
-        QTest::newRow("kasahrkanalizi") << u"get_kasahrkanalizi"_s << u"&KPBDVZ=0&analizHesap=USD"_s << 0;
-        QTest::newRow("carihrkanalizi") << u"get_carihrkanalizi"_s << u"&KPBDVZ=1&analizTipi=x"_s << 2;
-        QTest::newRow("stokenvanter") << u"get_stokenvanter"_s << u"&tarih1=01.02.2024&tarih2=31.12.2024"_s << 2;
-        QTest::newRow("depoenvanter") << u"get_depoenvanter"_s << QString() << 0;
-        QTest::newRow("caribakiyeler") << u"get_caribakiyeler"_s << QString() << 3;
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("admin");
+        QTest::addColumn<QStringList>("ali");
+        const auto list = [](const QString &text) { return text.split(u' ', Qt::SkipEmptyParts); };
+        QTest::newRow("carihrklist") << u"get_carihrklist"_s << QString() << u"BLKODU"_s << list(u"1 2"_s)
+                                     << list(u"1 2"_s);
+        QTest::newRow("stoklist") << u"get_stoklist"_s << u"&ekSart= AND STOK.STOKKODU='S1'"_s
+                                  << u"KPB_SATIS_FIYATI1"_s << list(u"12.5"_s) << list(u"12.5"_s);
+        QTest::newRow("dovizlist") << u"get_dovizlist"_s << QString() << u"DOVIZ_SIMGESI"_s << list(u"USD"_s)
+                                   << list(u"USD"_s);
+        QTest::newRow("depolist") << u"get_depolist"_s << QString() << u"DEPO_ADI"_s << list(u"D1 D2"_s)
+                                  << list(u"D1 D2"_s);
+        QTest::newRow("dovizkur") << u"get_dovizkur"_s << u"&dovizBirimi=USD&tarih=x"_s << u"ALIS"_s
+                                  << QStringList{QString()} << QStringList{QString()};
+        QTest::newRow("parabirimleri") << u"get_parabirimleri"_s << QString() << u"KPB"_s << list(u"1 0"_s)
+                                       << list(u"1 0"_s);
+        QTest::newRow("bankaposliste") << u"get_bankaposliste"_s << QString() << u"BANKA_ADI"_s
+                                       << QStringList{u"Banka - Vadesiz"_s} << QStringList{u"Banka - Vadesiz"_s};
+        QTest::newRow("serilotbakiye") << u"get_serilotbakiye"_s << QString() << u"SERINO"_s << list(u"SN1"_s)
+                                       << list(u"SN1"_s);
+        QTest::newRow("faturadetay") << u"get_faturadetay"_s << u"&blftkodu=1"_s << u"BLSTKODU"_s << list(u"1 2"_s)
+                                     << list(u"1 2"_s);
+        QTest::newRow("faturadetay, no number") << u"get_faturadetay"_s << u"&blftkodu=x"_s << u"BLSTKODU"_s
+                                                << QStringList() << QStringList();
+        QTest::newRow("hotel") << u"get_hotelcheckinlist"_s << u"&subeKodu='01','02'"_s << u"MUSTERI_ADI"_s
+                               << QStringList{u"Ayşe"_s} << QStringList{u"Ayşe"_s};
+        QTest::newRow("hotel, other branch") << u"get_hotelcheckinlist"_s << u"&subeKodu='02'"_s << u"MUSTERI_ADI"_s
+                                             << QStringList() << QStringList();
+        QTest::newRow("faturaanalizi") << u"get_faturaanalizi"_s << u"&KPBDVZ=1"_s << u"NET_SATIS"_s
+                                       << list(u"100"_s) << list(u"100"_s);
+        QTest::newRow("ceksenetanalizi") << u"get_ceksenetanalizi"_s << u"&KPBDVZ=1"_s << u"MCP"_s << list(u"75"_s)
+                                         << list(u"75"_s);
+        QTest::newRow("kasahrkanalizi") << u"get_kasahrkanalizi"_s << u"&KPBDVZ=1"_s << u"BAKIYE"_s
+                                        << list(u"50 -20"_s) << list(u"50 -20"_s);
+        QTest::newRow("kasahrkanalizi, currency") << u"get_kasahrkanalizi"_s << u"&KPBDVZ=0&analizHesap=USD"_s
+                                                  << u"BAKIYE"_s << QStringList() << QStringList();
+        QTest::newRow("carihrkanalizi") << u"get_carihrkanalizi"_s << u"&KPBDVZ=1&analizTipi=x"_s << u"BORC"_s
+                                        << list(u"100 0"_s) << list(u"100 0"_s);
+        QTest::newRow("stokenvanter") << u"get_stokenvanter"_s << u"&tarih1=01.02.2024&tarih2=31.12.2024"_s
+                                      << u"STOKKODU"_s << list(u"S1 S2"_s) << list(u"S1 S2"_s);
+        QTest::newRow("depoenvanter") << u"get_depoenvanter"_s << QString() << u"STOKKODU"_s << list(u"S1 S2"_s)
+                                      << list(u"S1"_s);
+        QTest::newRow("caribakiyeler") << u"get_caribakiyeler"_s << QString() << u"CARIKODU"_s
+                                       << list(u"C1 C2 C3"_s) << list(u"C1 C2"_s);
     }
     void everyCommand()
     {
         QFETCH(QString, command);
         QFETCH(QString, extra);
-        QFETCH(int, rows);
+        QFETCH(QString, column);
+        QFETCH(QStringList, admin);
+        QFETCH(QStringList, ali);
         REQUIRE_TEST_DATABASE();
         Fixture x;
         for (const QString &user : {u"admin"_s, u"ALI"_s}) {
             const Reply reply = x.ask(user, command, extra);
             QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
             QVERIFY(timeFollowsStatement(reply.text));
-            if (user == u"admin"_s)
-                QCOMPARE(reply.rows.size(), rows);
+            QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
         }
     }
 
@@ -356,7 +523,7 @@ private Q_SLOTS:
         Fixture x;
         const Reply stock = x.ask(u"admin"_s, u"get_stokenvanter"_s, u"&fieldList=STOKKODU,MIKTAR_KALAN"_s);
         QVERIFY2(stock.error.isEmpty(), qPrintable(stock.error));
-        QCOMPARE(column(stock.rows, u"MIKTAR_KALAN"_s), (QStringList{u"6"_s, u"0"_s}));
+        QCOMPARE(column(stock.rows, u"MIKTAR_KALAN"_s), (QStringList{u"6"_s, u"5"_s}));
         const Reply balances = x.ask(u"admin"_s, u"get_caribakiyeler"_s, u"&ekSart= AND CARI.BLKODU<3"_s);
         QVERIFY2(balances.error.isEmpty(), qPrintable(balances.error));
         QCOMPARE(column(balances.rows, u"TPL_BKY"_s), (QStringList{u"70"_s, u"-40"_s}));

@@ -70,10 +70,10 @@ private Q_SLOTS:
         kpHttp.Yerlesim.databaseType = dbtSQLServer;
         kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
         const QString token = kpHttp.Giris(u"sa"_s, NkText::Md5Metni(u"secret"_s), 60, nullptr).mid(2);
-        auto request = kpHttp.IstekBaglantisi();
+        TNkAdConnection *const request = kpHttp.SirketBaglantisi();
 
         QString reply;
-        QVERIFY(kpHttp.Komut(command, request.get(), token,
+        QVERIFY(kpHttp.Komut(command, request, token,
                              {{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s, extra}}, reply));
         const QString sql = executeSql(reply);
         for (const QString &part : present)

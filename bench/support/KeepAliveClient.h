@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QTcpSocket>
+
+// A keep-alive client of the data service for benchmarks: sends a request,
+// reads its whole reply, reconnects when the server ends the connection.
+// Blocking, so it runs on a thread of its own while the server's loop serves.
+class KeepAliveClient
+{
+public:
+    explicit KeepAliveClient(quint16 port) : m_port(port) {}
+
+    // The reply body to a GET of getdata.html with the query; a fatal error
+    // when the server does not answer.
+    QByteArray ask(const QByteArray &query);
+
+private:
+    quint16 m_port;
+    QTcpSocket m_socket;
+};

@@ -1,0 +1,94 @@
+#include "gateway/NkIstekBaglantilari.h"
+
+#include "core/db/NkAdConnection.h"
+
+#include <QThread>
+
+using Clock = std::chrono::steady_clock;
+
+NkIstekBaglantilari::NkIstekBaglantilari() = default;
+NkIstekBaglantilari::~NkIstekBaglantilari() = default;
+
+NkIstekBaglantilari::Kayit NkIstekBaglantilari::yeni(const QString &token, const QString &veritabani,
+                                                     const Kurucu &kur)
+{
+    Kayit kayit{token, veritabani, std::make_unique<TNkAdConnection>(), Clock::now(), QThread::currentThread()};
+    kur(*kayit.baglanti);
+    return kayit;
+}
+
+bool NkIstekBaglantilari::bostaMi(const Kayit &kayit, Clock::time_point simdi) const
+{
+    return simdi - kayit.son > Bosta;
+}
+
+TNkAdConnection &NkIstekBaglantilari::Sirket(const std::function<bool(const TNkAdConnection &)> &gecerli,
+                                             const Kurucu &kur)
+{
+    if (m_sirket && !m_sirket->baglanti->Lost() && gecerli(*m_sirket->baglanti)) {
+        m_sirket->son = Clock::now();
+    } else {
+        m_sirket.reset();
+        m_sirket = yeni({}, {}, kur);
+    }
+    return *m_sirket->baglanti;
+}
+
+TNkAdConnection &NkIstekBaglantilari::Yil(const QString &token, const QString &veritabani, const Kurucu &kur)
+{
+    const QString sahip = token.toUpper();
+    for (auto kayit = m_yillar.begin(); kayit != m_yillar.end(); ++kayit)
+        if (kayit->token == sahip && kayit->veritabani == veritabani) {
+            if (kayit->baglanti->Lost() || !kayit->baglanti->Connected()) {
+                m_yillar.erase(kayit);
+                break;
+            }
+            kayit->son = Clock::now();
+            m_yillar.splice(m_yillar.begin(), m_yillar, kayit);
+            return *m_yillar.front().baglanti;
+        }
+    m_yillar.push_front(yeni(sahip, veritabani, kur));
+    while (m_yillar.size() > size_t(std::max<qsizetype>(1, YilEnFazla)))
+        m_yillar.pop_back();
+    return *m_yillar.front().baglanti;
+}
+
+void NkIstekBaglantilari::IstekBitti()
+{
+    // reads only: what a request wrote into work tables goes with its transaction
+    const auto bitir = [](Kayit &kayit) {
+        if (kayit.baglanti->Lost())
+            return false;
+        try {
+            if (kayit.baglanti->InTransaction())
+                kayit.baglanti->Rollback();
+            return true;
+        } catch (...) { // a connection that cannot end its transaction is not handed out again
+            return false;
+        }
+    };
+    if (m_sirket && !bitir(*m_sirket))
+        m_sirket.reset();
+    m_yillar.remove_if([&](Kayit &kayit) { return !bitir(kayit); });
+}
+
+void NkIstekBaglantilari::Temizle(const std::function<bool(const QString &token)> &canli)
+{
+    const Clock::time_point simdi = Clock::now();
+    if (m_sirket && bostaMi(*m_sirket, simdi))
+        m_sirket.reset();
+    m_yillar.remove_if([&](const Kayit &kayit) { return bostaMi(kayit, simdi) || !canli(kayit.token); });
+}
+
+void NkIstekBaglantilari::Kapat()
+{
+    const auto buradan = [](const Kayit &kayit) { return kayit.sahip == QThread::currentThread(); };
+    m_yillar.remove_if(buradan);
+    if (m_sirket && buradan(*m_sirket))
+        m_sirket.reset();
+}
+
+qsizetype NkIstekBaglantilari::Sayi() const
+{
+    return qsizetype(m_yillar.size()) + (m_sirket ? 1 : 0);
+}
