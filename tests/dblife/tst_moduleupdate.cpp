@@ -634,12 +634,14 @@ private Q_SLOTS:
                                   "(SELECT * FROM PTMP_STOK_ENVANTER WHERE USERID=%1 ORDER BY BLSTKODU)"_s;
         QTest::newRow("stock inventory")
             << u"pelmardb"_s << stock
-            << QStringList{u"EXECUTE PROCEDURE STOK_ENVANTER 7, 1, ' AND (AKTIF=1 OR AKTIF IS NULL) AND SUBE_KODU=1', "
+            // weighted average; the branch condition is the movements', so the
+            // card whose only movement has no branch drops out
+            << QStringList{u"EXECUTE PROCEDURE STOK_ENVANTER 7, 7, ' AND (AKTIF=1 OR AKTIF IS NULL) AND SUBE_KODU=1', "
                            "' 2024-02-01', ' 2024-02-28 23:59:59', 'TL', 0, 0, 0, 0, ' ', 1, ' AND SUBE_KODU=1', 0, 0, 0"_s,
                            inventory.arg(7),
-                           u"EXECUTE PROCEDURE STOK_ENVANTER 8, 1, ' ', ' ', ' ', 'USD', 0, 0, 0, 0, ' ', 1, ' ', 0, 0, 0"_s,
+                           u"EXECUTE PROCEDURE STOK_ENVANTER 8, 7, ' ', ' ', ' ', 'USD', 0, 0, 0, 0, ' ', 1, ' ', 0, 0, 0"_s,
                            inventory.arg(8)}
-            << QStringList{{}, u"1:10:10:5:15:225 2:0:0:0:0:0"_s, {}, u"1:0:0:0:0:0 2:0:4:0:4:8 3:0:0:0:0:0"_s};
+            << QStringList{{}, u"1:10:10:5:15:225"_s, {}, u"1:0:0:0:0:0 2:0:4:0:4:8 3:0:0:0:0:0"_s};
         QTest::newRow("warehouse inventory")
             << u"pelmardb"_s << stock
             << QStringList{u"EXECUTE PROCEDURE DEPO_ENVANTERI 9, 1, ' AND H.DEPO_ADI IN (''ANA'', ''YAN'')', "

@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/web/AyarTablosu.h"
 #include "tests/web/LoginTestData.h"
 #include "tests/web/WebTestServer.h"
 #include "web/OIIWSayfaKayitlari.h"
@@ -114,9 +115,9 @@ struct YearDatabases
         }
         const std::unique_ptr<TNkAdConnection> erp = pelmar.connection();
         erp->Open();
-        erp->ExecuteDirect(u"CREATE TABLE AYAR (BLKODU INTEGER NOT NULL PRIMARY KEY, PARA_HASSASIYETI SMALLINT, DOVIZ_HASSASIYET SMALLINT, "
-                           "KUR_HASSIYETI SMALLINT, STOK_FIYAT_HASSASIYETI SMALLINT, MIKTAR_HASSASIYETI SMALLINT, BIRIM2_HASSASIYETI SMALLINT)"_s);
-        erp->ExecuteDirect(u"INSERT INTO AYAR VALUES (1, 2, 4, 6, 3, 1, 0)"_s);
+        erp->ExecuteDirect(QString::fromUtf16(AyarTablosu));
+        erp->ExecuteDirect(u"INSERT INTO AYAR (BLKODU, PARA_HASSASIYETI, DOVIZ_HASSASIYET, KUR_HASSIYETI, "
+                           "STOK_FIYAT_HASSASIYETI, MIKTAR_HASSASIYETI, BIRIM2_HASSASIYETI) VALUES (1, 2, 4, 6, 3, 1, 0)"_s);
         erp->Close();
     }
     // Dropped after the web server and its sessions are gone.
