@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkTransferCopier.h"
+#include "bench/support/TableCopyBench.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -73,25 +73,10 @@ double reference(TNkAdConnection &source, TNkAdConnection &target)
     QStringList marks;
     marks.fill(u"?"_s, columns);
     const QString insertSql = u"INSERT INTO STOKHR_TWIN VALUES (%1)"_s.arg(marks.join(u", "_s));
-    int rows = 0;
-    target.StartTransaction();
-    QSqlQuery insert(target.Database());
-    insert.prepare(insertSql);
-    while (read.next()) {
+    nkInsertCommittedEvery(read, target, insertSql, Batch, [&](const QSqlQuery &row, QSqlQuery &insert) {
         for (int i = 0; i < columns; ++i)
-            insert.bindValue(i, read.value(i));
-        if (!insert.exec())
-            throw std::runtime_error(insert.lastError().text().toStdString());
-        if (++rows % Batch == 0) {
-            insert = QSqlQuery();
-            target.Commit();
-            target.StartTransaction();
-            insert = QSqlQuery(target.Database());
-            insert.prepare(insertSql);
-        }
-    }
-    insert = QSqlQuery();
-    target.Commit();
+            insert.bindValue(i, row.value(i));
+    });
     return seconds(timer);
 }
 
@@ -100,35 +85,10 @@ double reference(TNkAdConnection &source, TNkAdConnection &target)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_transfer: " << reason << Qt::endl;
-        return 1;
-    }
-    try {
-        TestDatabase sourceDb, targetDb;
-        sourceDb.create();
-        targetDb.create();
-        auto source = sourceDb.connection();
-        auto target = targetDb.connection();
-        source->Open();
-        target->Open();
-        fill(*source);
-        dbRun(*target, {u"CREATE TABLE STOKHR "_s + Columns, u"CREATE TABLE STOKHR_TWIN "_s + Columns});
-        double oursBest = 1e30, referenceBest = 1e30;
-        for (int round = 0; round < 2; ++round) {
-            oursBest = std::min(oursBest, ours(*source, *target));
-            referenceBest = std::min(referenceBest, reference(*source, *target));
-        }
-        out << "rows: " << Rows << Qt::endl;
-        out << "ours: " << oursBest << " s, " << Rows / oursBest << " rows/s" << Qt::endl;
-        out << "reference (forward-only read, one prepared INSERT): " << referenceBest << " s, "
-            << Rows / referenceBest << " rows/s" << Qt::endl;
-        out << "transfer_ratio=" << referenceBest / oursBest << Qt::endl;
-    } catch (const std::exception &error) {
-        out << "bench_transfer: " << error.what() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return nkRunTableCopyBench({u"bench_transfer"_s, u"transfer_ratio"_s, u"ours"_s, Rows,
+                                [](TNkAdConnection &source, TNkAdConnection &target) {
+                                    fill(source);
+                                    dbRun(target, {u"CREATE TABLE STOKHR "_s + Columns, u"CREATE TABLE STOKHR_TWIN "_s + Columns});
+                                },
+                                ours, reference});
 }

@@ -8,6 +8,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
+#include "bench/support/TableCopyBench.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
@@ -16,7 +17,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTextStream>
 
 using namespace Qt::StringLiterals;
 
@@ -81,30 +81,15 @@ double reference(TNkAdConnection &source, TNkAdConnection &target)
     QStringList marks;
     marks.fill(u"?"_s, record.count() - 1);
     const QString insertSql = u"INSERT INTO STOKHR_TWIN VALUES (%1)"_s.arg(marks.join(u", "_s));
-    int rows = 0;
-    target.StartTransaction();
-    QSqlQuery insert(target.Database());
-    insert.prepare(insertSql);
-    while (read.next()) {
+    nkInsertCommittedEvery(read, target, insertSql, Limit, [&](const QSqlQuery &row, QSqlQuery &insert) {
         int at = 0;
         for (int i = 0; i < record.count(); ++i) {
             if (i == time)
                 continue;
-            insert.bindValue(at++, i == date ? QVariant(QDateTime(read.value(date).toDate(), read.value(time).toTime()))
-                                             : read.value(i));
+            insert.bindValue(at++, i == date ? QVariant(QDateTime(row.value(date).toDate(), row.value(time).toTime()))
+                                             : row.value(i));
         }
-        if (!insert.exec())
-            throw std::runtime_error(insert.lastError().text().toStdString());
-        if (++rows % Limit == 0) {
-            insert = QSqlQuery();
-            target.Commit();
-            target.StartTransaction();
-            insert = QSqlQuery(target.Database());
-            insert.prepare(insertSql);
-        }
-    }
-    insert = QSqlQuery();
-    target.Commit();
+    });
     return seconds(timer);
 }
 
@@ -113,36 +98,10 @@ double reference(TNkAdConnection &source, TNkAdConnection &target)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_upgrade: " << reason << Qt::endl;
-        return 1;
-    }
-    try {
-        TestDatabase sourceDb, targetDb;
-        sourceDb.create();
-        targetDb.create();
-        auto source = sourceDb.connection();
-        auto target = targetDb.connection();
-        source->Open();
-        target->Open();
-        fill(*source);
-        dbRun(*target, {u"CREATE TABLE STOKHR "_s + NewColumns, u"CREATE TABLE STOKHR_TWIN "_s + NewColumns});
-        double oursBest = 1e30, referenceBest = 1e30;
-        for (int round = 0; round < 2; ++round) {
-            oursBest = std::min(oursBest, ours(*source, *target));
-            referenceBest = std::min(referenceBest, reference(*source, *target));
-        }
-        out << "rows: " << Rows << Qt::endl;
-        out << "ours (TabloAktar, LIMIT " << Limit << "): " << oursBest << " s, " << Rows / oursBest << " rows/s"
-            << Qt::endl;
-        out << "reference (forward-only read, one prepared INSERT): " << referenceBest << " s, "
-            << Rows / referenceBest << " rows/s" << Qt::endl;
-        out << "upgrade_ratio=" << referenceBest / oursBest << Qt::endl;
-    } catch (const std::exception &error) {
-        out << "bench_upgrade: " << error.what() << Qt::endl;
-        return 1;
-    }
-    return 0;
+    return nkRunTableCopyBench({u"bench_upgrade"_s, u"upgrade_ratio"_s, u"ours (TabloAktar, LIMIT %1)"_s.arg(Limit), Rows,
+                                [](TNkAdConnection &source, TNkAdConnection &target) {
+                                    fill(source);
+                                    dbRun(target, {u"CREATE TABLE STOKHR "_s + NewColumns, u"CREATE TABLE STOKHR_TWIN "_s + NewColumns});
+                                },
+                                ours, reference});
 }
