@@ -13,6 +13,7 @@
 #include "dblife/StructureHolders.h"
 #include "organisation/NkBranchCodeStatements.h"
 #include "tests/dblife/ModuleUpdateRun.h"
+#include "tests/support/ChildSignal.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -209,7 +210,7 @@ QStringList runAndKill(const QString &erp, const QString &company, const QString
                          600000))
         throw std::runtime_error("the child's log stopped growing");
     if (child.state() != QProcess::NotRunning)
-        ::kill(pid_t(child.processId()), SIGKILL);
+        signalChild(child, SIGKILL);
     child.waitForFinished(-1);
     return logLines(log);
 }

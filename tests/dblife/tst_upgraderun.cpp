@@ -1,9 +1,9 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRun.h"
 #include "dblife/NkUpgradeWipe.h"
-#include "tests/dblife/KilledChild.h"
 #include "tests/dblife/UpgradeSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 

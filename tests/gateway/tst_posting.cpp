@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
+#include "tests/support/ChildSignal.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -492,7 +493,7 @@ private Q_SLOTS:
         child.start(QCoreApplication::applicationFilePath(), {u"tst_posting"_s, u"postingChild"_s});
         QVERIFY(child.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(x.fake.entered(), 60000);
-        ::kill(pid_t(child.processId()), SIGKILL);
+        signalChild(child, SIGKILL);
         QVERIFY(child.waitForFinished());
         const QStringList left = x.leftovers();
         QCOMPARE(left.size(), 1);

@@ -1,10 +1,10 @@
 #include "offline/NkOfflinePaketAdi.h"
 #include "tests/offline/OfflinePackageSites.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -12,26 +12,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs a build in the child and kills it with SIGKILL once it has printed
-// `lines` lines (or lets it end when it prints fewer). Returns what it printed.
-QStringList runAndKill(const OfflineTestPaths &paths, int lines)
+// Runs a build in the child, killed once it has printed `lines` lines.
+QStringList runBuild(const OfflineTestPaths &paths, int lines)
 {
-    QProcess child;
-    child.start(QStringLiteral(MERKAN_OFFLINE_CHILD), {paths.companyDatabase, paths.serverFolder, paths.programFolder,
-                                                        paths.tempFolder, u"ali"_s, u"1"_s});
-    if (!child.waitForStarted())
-        throw std::runtime_error("the child did not start");
-    QStringList printed;
-    while (child.state() != QProcess::NotRunning && printed.size() < lines) {
-        if (!child.canReadLine() && !child.waitForReadyRead(-1))
-            break;
-        while (child.canReadLine())
-            printed << QString::fromUtf8(child.readLine()).trimmed();
-    }
-    if (child.state() != QProcess::NotRunning)
-        child.kill();
-    child.waitForFinished(-1);
-    return printed;
+    return runAndKill(QStringLiteral(MERKAN_OFFLINE_CHILD),
+                      {paths.companyDatabase, paths.serverFolder, paths.programFolder, paths.tempFolder, u"ali"_s, u"1"_s},
+                      lines)
+        .printed;
 }
 
 // What a build must never change: the centre's databases but for the two
@@ -71,7 +58,7 @@ private Q_SLOTS:
         const OfflineTestPaths &paths = sites.paths();
         const QStringList before = snapshot(paths);
         // the whole build first, to know its length
-        const QStringList whole = runAndKill(paths, 100'000);
+        const QStringList whole = runBuild(paths, 100'000);
         QVERIFY2(whole.size() > 10 && whole.at(whole.size() - 2).startsWith(u"|FILEDOWNLOAD="_s),
                  qPrintable(whole.join(u'\n')));
         QList<int> points{1, 2, 3, 5, 8, int(whole.size()) - 3, int(whole.size()) - 2};
@@ -80,7 +67,7 @@ private Q_SLOTS:
         for (int i = 0; i < 3; ++i)
             points << 1 + random.bounded(int(whole.size()) - 1);
         for (int point : points) {
-            const QStringList printed = runAndKill(paths, point);
+            const QStringList printed = runBuild(paths, point);
             const QString where = u"killed after %1 lines (seed %2): %3"_s.arg(point).arg(seed).arg(printed.join(u" / "_s));
             QVERIFY2(snapshot(paths) == before, qPrintable(where));
             NkOfflinePaketAdi::EskileriTemizle(paths.tempFolder);

@@ -2,6 +2,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "platform/SharedFolder.h"
+#include "tests/support/ChildSignal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -197,7 +198,7 @@ private Q_SLOTS:
         QByteArray output;
         const auto stop = qScopeGuard([&] {
             if (run.state() != QProcess::NotRunning) {
-                ::kill(-static_cast<pid_t>(run.processId()), SIGTERM);
+                signalChildGroup(run, SIGTERM);
                 run.waitForFinished(30000);
             }
         });
@@ -211,7 +212,7 @@ private Q_SLOTS:
                  output.constData());
 
         // SIGTERM ends the program, and a server the command started, with code 0
-        ::kill(static_cast<pid_t>(run.processId()), SIGTERM);
+        signalChild(run, SIGTERM);
         QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());

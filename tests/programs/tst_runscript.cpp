@@ -1,4 +1,5 @@
 #include "tools/PeImage.h"
+#include "tests/support/ChildSignal.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
@@ -122,7 +123,7 @@ private Q_SLOTS:
         run.start(u"bash"_s, {QStringLiteral(MERKAN_SOURCE_DIR "/scripts/run.sh")});
         QVERIFY(run.waitForStarted());
         const auto stop = qScopeGuard([&] {
-            ::kill(-static_cast<pid_t>(run.processId()), SIGTERM);
+            signalChildGroup(run, SIGTERM);
             run.waitForFinished(20000);
         });
 

@@ -2,6 +2,7 @@
 #include "core/files/ServiceSettingsFiles.h"
 #include "service/ServiceLog.h"
 #include "tests/service/ServicePrograms.h"
+#include "tests/support/ChildSignal.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
@@ -76,7 +77,7 @@ public:
         m_process.start(servicePrograms(QStringLiteral("MerkanSvc")), {});
         m_process.waitForStarted(-1);
     }
-    void terminate() { ::kill(pid_t(m_process.processId()), SIGTERM); }
+    void terminate() { signalChild(m_process, SIGTERM); }
     // The exit code once it ended by itself; -1 when it crashed.
     int waitForEnd()
     {

@@ -1,4 +1,5 @@
-#include "tests/dblife/KilledChild.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/ChildSignal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,7 +67,7 @@ ChildRun runAndKill(const QString &program, const QStringList &arguments, int li
             run.printed << QString::fromUtf8(child.readLine()).trimmed();
     }
     if (child.state() != QProcess::NotRunning) {
-        ::kill(-pid_t(child.processId()), SIGKILL);
+        signalChildGroup(child, SIGKILL);
         run.killed = true;
     }
     child.waitForFinished(-1);
