@@ -95,6 +95,26 @@ void setPwdHat2(TAnaF &form, bool on)
     MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, on ? u"TRUE"_s : u"FALSE"_s);
 }
 
+// The main form over a freshly made company database that is connected;
+// `gated` turns the password gate of the menu items on.
+struct ConnectedMainForm
+{
+    explicit ConnectedMainForm(bool gated)
+    {
+        company.create();
+        if (gated)
+            setPwdHat2(form, true);
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+    }
+    ~ConnectedMainForm() { data.Sirket_DB->Close(); }
+
+    StartupFixture fixture;
+    CompanyDatabase company;
+    TD_Genel data;
+    TAnaF form;
+};
+
 } // namespace
 
 class TestAnaFormMenu : public QObject
@@ -187,14 +207,9 @@ private Q_SLOTS:
     void logOutDisconnectsStopsAndShowsTheLogin()
     {
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        setPwdHat2(form, true);
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(true);
+        TD_Genel &data = connected.data;
+        TAnaF &form = connected.form;
         form.LogEkle(u"önceki satır"_s, false);
         form.TimerGENEL->start();
         struct Seen
@@ -232,14 +247,9 @@ private Q_SLOTS:
         QFETCH(bool, connects);
         QFETCH(int, told);
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        setPwdHat2(form, true);
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(true);
+        TD_Genel &data = connected.data;
+        TAnaF &form = connected.form;
         int seen = 0;
         form.GirisYapildi = [&] {
             ++seen;
@@ -253,7 +263,6 @@ private Q_SLOTS:
         form.Form().OturumuKapat->trigger();
         QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
         QCOMPARE(seen, told);
-        data.Sirket_DB->Close();
     }
 
     void dataExchangeAlwaysEndsAtTheLogin()
@@ -400,14 +409,8 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QFETCH(QString, item);
         QFETCH(int, page);
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        setPwdHat2(form, true);
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(true);
+        TAnaF &form = connected.form;
         int shownPage = -1;
         ModalRecorder recorder([&](QWidget *modal) {
             auto *backup = qobject_cast<TK_YedeklemeF *>(modal);
@@ -417,20 +420,13 @@ private Q_SLOTS:
         form.findChild<QAction *>(item)->trigger();
         QCOMPARE(recorder.shown, QStringList{u"TK_YedeklemeF"_s});
         QCOMPARE(shownPage, page);
-        data.Sirket_DB->Close();
     }
 
     void dueBackupTakenOverByTheOpenFormRunsAfterIt()
     {
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        setPwdHat2(form, true);
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(true);
+        TAnaF &form = connected.form;
         int runs = 0;
         bool menuEnabledDuringRun = true;
         const TAnaF::UnattendedBackup previous = TAnaF::SetUnattendedBackup([&](TAnaF &main) {
@@ -450,7 +446,6 @@ private Q_SLOTS:
         QVERIFY(!menuEnabledDuringRun);
         QVERIFY(form.Form().Yedekleme1->menuAction()->isEnabled());
         QVERIFY(!form.YedekFormunaDevret); // only while the form is open
-        data.Sirket_DB->Close();
     }
 
     void maintenanceCollectsOnlyDatabaseFilesInItsFolders()
@@ -527,13 +522,9 @@ private Q_SLOTS:
     void webServerStartsOnceWithAFreeStoredPort()
     {
         REQUIRE_TEST_DATABASE();
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(false);
+        StartupFixture &f = connected.fixture;
+        TAnaF &form = connected.form;
         f.folder.writeFile(u"wwwroot/Files/temp/eski.tmp"_s, "x");
         int starts = 0;
         form.WebSunucusuBaslat = [&] {
@@ -554,7 +545,6 @@ private Q_SLOTS:
         const QString memo = form.Form().DisplayMemo->toPlainText();
         QVERIFY2(memo.contains(u"Web servisi başlatıldı..."_s) && memo.contains(u"Web Servisi Çalışma Portu : 8888"_s),
                  qPrintable(memo));
-        data.Sirket_DB->Close();
     }
 
     void previewOpensTheLocalWebApplication_data()
@@ -569,13 +559,8 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QFETCH(int, port);
         QFETCH(QString, address);
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        TAnaF form;
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
+        ConnectedMainForm connected(false);
+        TAnaF &form = connected.form;
         form.WebSunucusuBaslat = [port] { return quint16(port); };
         QStringList opened;
         form.AdresAc = [&](const QString &url) {
@@ -585,7 +570,6 @@ private Q_SLOTS:
         form.WebSunucusunualr1Click();
         form.Form().Sistemnizleme1->trigger();
         QCOMPARE(opened, QStringList{address});
-        data.Sirket_DB->Close();
     }
 
     void cacheCleanUpRemovesThePictureCacheAndTheRobotPage()
