@@ -3,6 +3,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -130,8 +131,9 @@ private Q_SLOTS:
         QByteArray output;
         const QByteArray address = "127.0.0.1:" + QByteArray::number(port);
         QTRY_VERIFY_WITH_TIMEOUT((output += run.readAll()).contains(address), 300000);
+        // The program's first drawing can take long on a busy machine.
         bool drawn = false;
-        for (int attempt = 0; attempt < 60 && !drawn; ++attempt) {
+        for (QDeadlineTimer deadline(180'000); !drawn && !deadline.hasExpired() && run.state() != QProcess::NotRunning;) {
             VncPeek peek(port);
             drawn = peek.handshake() && peek.screenHasSomethingDrawn();
             if (!drawn)
