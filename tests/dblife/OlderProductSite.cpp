@@ -8,30 +8,15 @@
 #include "dblife/ModuleSchemas.h"
 #include "dblife/ServerObjects.h"
 #include "tests/dblife/ModuleUpdateRun.h"
+#include "tests/dblife/UpgradeSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
-
-QStringList olderProductScript(const QString &name, bool terminated)
-{
-    QFile file(QStringLiteral(MERKAN_TEST_DATA_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        throw NkError(u"%1 okunamadı"_s.arg(file.fileName()));
-    QStringList statements;
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
-        const QString statement = line.trimmed();
-        if (statement.isEmpty() || statement.startsWith(u"--"_s))
-            continue;
-        statements << (terminated ? statement : statement.chopped(statement.endsWith(u';') ? 1 : 0));
-    }
-    return statements;
-}
 
 OlderProductSite::OlderProductSite()
 {

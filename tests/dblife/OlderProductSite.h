@@ -9,10 +9,6 @@
 
 class TNkAdConnection;
 
-// The statements of a script in tests/dblife/data (one a line, "--" lines
-// passed over), each with its ";" when `terminated`.
-QStringList olderProductScript(const QString &name, bool terminated);
-
 // An older product's company-year database beside target module databases,
 // on the private Firebird server: the old database from the scripts
 // older_products.sql (and its rows), each target from the program's creation
