@@ -1,6 +1,5 @@
 #include "dblife/NkUpgradeOlderFinance.h"
 
-#include "core/genel/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 #include "dblife/NkUpgradeOlderCodes.h"
 #include "dblife/NkUpgradeOlderTransfer.h"

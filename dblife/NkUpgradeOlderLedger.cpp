@@ -5,6 +5,7 @@
 #include "dblife/NkUpgradeOlderTransfer.h"
 
 #include <QSqlRecord>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using F = NkOlderForm;

@@ -31,6 +31,12 @@ QDateTime asDateTime(const QVariant &value)
     return value.toDateTime();
 }
 
+// A text value is never NULL: an empty old value is the empty text.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 } // namespace
 
 NkUpgradeRowWriter::NkUpgradeRowWriter(TNkAdConnection &target, QString collation)
@@ -121,18 +127,18 @@ void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool o
         put(column, nullValue.isValid() ? QVariant(nullValue.toString()) : QVariant(QMetaType::fromType<QString>()));
         return;
     }
-    put(column, SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column))));
+    put(column, notNull(SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column)))));
 }
 
 void NkUpgradeRowWriter::TextBreaksKept(const QString &column, const QVariant &old)
 {
-    put(column, cut(column, old.toString(), AlanBoyu(column)));
+    put(column, notNull(cut(column, old.toString(), AlanBoyu(column))));
 }
 
 void NkUpgradeRowWriter::Cut(const QString &column, const QVariant &old, int width, bool trimmed)
 {
     const QString text = cut(column, old.toString(), width);
-    put(column, trimmed ? text.trimmed() : text);
+    put(column, notNull(trimmed ? text.trimmed() : text));
 }
 
 QString NkUpgradeRowWriter::cut(const QString &column, const QString &text, int width)
@@ -150,12 +156,12 @@ void NkUpgradeRowWriter::List(const QString &column, const QString &reason)
 
 void NkUpgradeRowWriter::Quoted(const QString &column, const QVariant &old)
 {
-    put(column, old.toString());
+    put(column, notNull(old.toString()));
 }
 
 void NkUpgradeRowWriter::Joined(const QString &column, const QVariant &first, const QVariant &second)
 {
-    put(column, cut(column, first.toString() + second.toString(), AlanBoyu(column)));
+    put(column, notNull(cut(column, first.toString() + second.toString(), AlanBoyu(column))));
 }
 
 void NkUpgradeRowWriter::Number(const QString &column, const QVariant &old)

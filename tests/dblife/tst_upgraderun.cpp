@@ -240,9 +240,12 @@ private Q_SLOTS:
             dbRun(*target, {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s});
             target->Close();
         };
+        // every statement traced
+        site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
         QVERIFY(!result.Succeeded());
+        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(u"Eski Kasa"_s));
         QVERIFY2(result.error.contains(u"HESAP_PLANI"_s), qPrintable(result.error));
         const QString folder = site.genel.IniDizini();
         QVERIFY(fileLines(folder + NkUpgradeRun::LogFile()).join(u'\n').contains(u"HESAP_PLANI"_s));
