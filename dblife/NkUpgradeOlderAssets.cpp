@@ -10,15 +10,8 @@ using F = NkOlderForm;
 
 namespace {
 
-NkOlderColumn cut(const QString &target, const QString &old, int width)
-{
-    return {target, old, F::Cut, width};
-}
-
-NkOlderColumn number(const QString &target, const QString &old)
-{
-    return {target, old, F::NumberOrNull};
-}
+using NkOlderColumns::cut;
+using NkOlderColumns::number;
 
 NkOlderTable generalAssets()
 {

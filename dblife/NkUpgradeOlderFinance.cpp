@@ -356,42 +356,26 @@ void NkUpgradeOlderFinance::CariAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderFinance::CariDovizAktar(NkUpgradeOlderTransfer &transfer)
 {
-    transfer.TableRows(u"CariDovizAktar"_s, nkTranslate(u"Cari döviz bilgileri aktarılıyor."_s), u"CARIBK"_s,
-                       u"BLBKKODU"_s, [&](const QSqlRecord &old) {
-                           write(transfer, CariDoviz, old, keyText(old, u"BLBKKODU"_s));
-                           transfer.Writer().Write();
-                       });
-    transfer.Finish({{u"CARI_DOVIZ"_s, u"CARI_DOVIZ_GEN"_s}});
+    transfer.OneToOne(u"CariDovizAktar"_s, nkTranslate(u"Cari döviz bilgileri aktarılıyor."_s),
+                      u"CARIBK"_s, u"BLBKKODU"_s, CariDoviz, {{u"CARI_DOVIZ"_s, u"CARI_DOVIZ_GEN"_s}});
 }
 
 void NkUpgradeOlderFinance::DovizAktar(NkUpgradeOlderTransfer &transfer)
 {
-    transfer.TableRows(u"DovizAktar"_s, nkTranslate(u"Döviz birimleri aktarılıyor."_s), u"DOVIZ"_s, u"BLDVKODU"_s,
-                       [&](const QSqlRecord &old) {
-                           write(transfer, Doviz, old, keyText(old, u"BLDVKODU"_s));
-                           transfer.Writer().Write();
-                       });
-    transfer.Finish({{u"DOVIZ"_s, u"DOVIZ_GEN"_s}});
+    transfer.OneToOne(u"DovizAktar"_s, nkTranslate(u"Döviz birimleri aktarılıyor."_s),
+                      u"DOVIZ"_s, u"BLDVKODU"_s, Doviz, {{u"DOVIZ"_s, u"DOVIZ_GEN"_s}});
 }
 
 void NkUpgradeOlderFinance::DovizHareketAktar(NkUpgradeOlderTransfer &transfer)
 {
-    transfer.TableRows(u"DovizHareketAktar"_s, nkTranslate(u"Döviz hareketleri aktarılıyor."_s), u"DOVIZHR"_s,
-                       u"BLDHKODU"_s, [&](const QSqlRecord &old) {
-                           write(transfer, DovizHareket, old, keyText(old, u"BLDHKODU"_s));
-                           transfer.Writer().Write();
-                       });
-    transfer.Finish({{u"DOVIZ_HAREKET"_s, u"DOVIZ_HAREKET_GEN"_s}});
+    transfer.OneToOne(u"DovizHareketAktar"_s, nkTranslate(u"Döviz hareketleri aktarılıyor."_s),
+                      u"DOVIZHR"_s, u"BLDHKODU"_s, DovizHareket, {{u"DOVIZ_HAREKET"_s, u"DOVIZ_HAREKET_GEN"_s}});
 }
 
 void NkUpgradeOlderFinance::KasaAktar(NkUpgradeOlderTransfer &transfer)
 {
-    transfer.TableRows(u"KasaAktar"_s, nkTranslate(u"Kasa kartları aktarılıyor."_s), u"KASA"_s, u"BLKSKODU"_s,
-                       [&](const QSqlRecord &old) {
-                           write(transfer, Kasa, old, keyText(old, u"BLKSKODU"_s));
-                           transfer.Writer().Write();
-                       });
-    transfer.Finish({{u"KASA"_s, u"KASA_GEN"_s}});
+    transfer.OneToOne(u"KasaAktar"_s, nkTranslate(u"Kasa kartları aktarılıyor."_s),
+                      u"KASA"_s, u"BLKSKODU"_s, Kasa, {{u"KASA"_s, u"KASA_GEN"_s}});
 }
 
 void NkUpgradeOlderFinance::BankaAktar(NkUpgradeOlderTransfer &transfer)

@@ -12,19 +12,12 @@ using F = NkOlderForm;
 
 namespace {
 
-NkOlderColumn cut(const QString &target, const QString &old, int width)
-{
-    return {target, old, F::Cut, width};
-}
+using NkOlderColumns::cut;
+using NkOlderColumns::number;
 
 NkOlderColumn trimmed(const QString &target, const QString &old, int width)
 {
     return {target, old, F::CutTrimmed, width};
-}
-
-NkOlderColumn number(const QString &target, const QString &old)
-{
-    return {target, old, F::NumberOrNull};
 }
 
 NkOlderColumn lookedUp(const QString &target)
@@ -143,22 +136,8 @@ void write(NkUpgradeOlderTransfer &transfer, const NkOlderTable &table, const QS
     writer.Write();
 }
 
-// A routine whose every row is one target row.
-void plain(NkUpgradeOlderTransfer &transfer, const QString &routine, const QString &caption, const QString &oldTable,
-           const QString &oldKey, const NkOlderTable &table, const QList<QPair<QString, QString>> &generators,
-           const std::function<void(NkUpgradeRowWriter &, const QSqlRecord &)> &more = {})
-{
-    transfer.TableRows(routine, caption, oldTable, oldKey, [&](const QSqlRecord &old) {
-        write(transfer, table, old, old.value(oldKey).toString(), [&](NkUpgradeRowWriter &writer) {
-            if (more)
-                more(writer, old);
-        });
-    });
-    transfer.Finish(generators);
-}
-
 // The key of a table whose rows get new keys.
-std::function<void(NkUpgradeRowWriter &, const QSqlRecord &)> newKey(NkUpgradeOlderTransfer &transfer,
+NkUpgradeOlderTransfer::More newKey(NkUpgradeOlderTransfer &transfer,
                                                                        const QString &generator)
 {
     return [&transfer, generator](NkUpgradeRowWriter &writer, const QSqlRecord &) {
@@ -170,7 +149,7 @@ std::function<void(NkUpgradeRowWriter &, const QSqlRecord &)> newKey(NkUpgradeOl
 
 void NkUpgradeOlderLedger::GMHesapPlaniAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"GMHesapPlaniAktar"_s, u"Hesap planı aktarılıyor."_s, u"MUHASEBE_KODU"_s, u"BLMKKODU"_s,
+    transfer.OneToOne(u"GMHesapPlaniAktar"_s, u"Hesap planı aktarılıyor."_s, u"MUHASEBE_KODU"_s, u"BLMKKODU"_s,
           GmHesapPlani, {{u"HESAP_PLANI"_s, u"HESAP_PLANI_GEN"_s}}, [](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
               writer.Quoted(u"UST_HESAP_KODU"_s,
                             NkUpgradeOlderCodes::UstHesapKodu(old.value(u"MUHKODU"_s).toString(),
@@ -180,7 +159,7 @@ void NkUpgradeOlderLedger::GMHesapPlaniAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderLedger::GMFisAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"GMFisAktar"_s, u"Yevmiye fişleri aktarılıyor."_s, u"YEVMIYE"_s, u"BLYVKODU"_s, GmFis,
+    transfer.OneToOne(u"GMFisAktar"_s, u"Yevmiye fişleri aktarılıyor."_s, u"YEVMIYE"_s, u"BLYVKODU"_s, GmFis,
           {{u"YEVMIYE"_s, u"YEVMIYE_GEN"_s}}, [](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
               writer.Quoted(u"DISHRKODU"_s, NkUpgradeOlderCodes::DisHrKodu(old.value(u"DISHRKODU"_s).toString()));
           });
@@ -188,7 +167,7 @@ void NkUpgradeOlderLedger::GMFisAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderLedger::GMFisHareketAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"GMFisHareketAktar"_s, u"Yevmiye hareketleri aktarılıyor."_s, u"YEVMIYEHR"_s, u"BLYHKODU"_s,
+    transfer.OneToOne(u"GMFisHareketAktar"_s, u"Yevmiye hareketleri aktarılıyor."_s, u"YEVMIYEHR"_s, u"BLYHKODU"_s,
           GmFisHareket, {{u"YEVMIYEHR"_s, u"YEVMIYEHR_GEN"_s}},
           [&transfer](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
               // the parent the chart written before holds for the account
@@ -204,13 +183,13 @@ void NkUpgradeOlderLedger::GMFisHareketAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderLedger::GMAciklamaAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"GMAciklamaAktar"_s, u"Muhasebe açıklamaları aktarılıyor."_s, u"GM_ACIKLAMA"_s, u"BLACKODU"_s,
+    transfer.OneToOne(u"GMAciklamaAktar"_s, u"Muhasebe açıklamaları aktarılıyor."_s, u"GM_ACIKLAMA"_s, u"BLACKODU"_s,
           GmAciklama, {}, newKey(transfer, u"ACIKLAMA_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::GMKDVAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"GMKDVAktar"_s, u"Muhasebe kdv tanımları aktarılıyor."_s, u"MUHASEBE_KDV"_s, u"BLMKKODU"_s, GmKdv,
+    transfer.OneToOne(u"GMKDVAktar"_s, u"Muhasebe kdv tanımları aktarılıyor."_s, u"MUHASEBE_KDV"_s, u"BLMKKODU"_s, GmKdv,
           {}, newKey(transfer, u"KDV_TANIM_GEN"_s));
 }
 
@@ -221,19 +200,19 @@ void NkUpgradeOlderLedger::GMDemirbasAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderLedger::IMAciklamaAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"IMAciklamaAktar"_s, u"İ.D. Açıklama tanımları aktarılıyor."_s, u"IM_ACIKLAMA"_s, u"BLACKODU"_s,
+    transfer.OneToOne(u"IMAciklamaAktar"_s, u"İ.D. Açıklama tanımları aktarılıyor."_s, u"IM_ACIKLAMA"_s, u"BLACKODU"_s,
           ImAciklama, {}, newKey(transfer, u"ACIKLAMA_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::IMEnvanterAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"IMEnvanterAktar"_s, u"İ.D. Dönem sonu envanteri aktarılıyor."_s, u"IM_ENVANTER"_s,
+    transfer.OneToOne(u"IMEnvanterAktar"_s, u"İ.D. Dönem sonu envanteri aktarılıyor."_s, u"IM_ENVANTER"_s,
           u"BLIM_ENKODU"_s, ImEnvanter, {}, newKey(transfer, u"DS_ENVANTER_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::IMHareketAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"IMHareketAktar"_s, u"İ.D. hareket kayırtları aktarılıyor."_s, u"IM_HR"_s, u"BLIM_HRKODU"_s,
+    transfer.OneToOne(u"IMHareketAktar"_s, u"İ.D. hareket kayırtları aktarılıyor."_s, u"IM_HR"_s, u"BLIM_HRKODU"_s,
           ImHareket, {{u"HAREKET"_s, u"HAREKET_GEN"_s}}, [](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
               const std::optional<int> kind = NkUpgradeOlderCodes::HrkTipi(
                   old.value(u"GELIR_GIDER"_s).toString(), nkOlderInteger(old.value(u"DURUM"_s)));
@@ -263,7 +242,7 @@ void NkUpgradeOlderLedger::IMKDVAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderLedger::IMHesapPlaniAktar(NkUpgradeOlderTransfer &transfer)
 {
-    plain(transfer, u"IMHesapPlaniAktar"_s, u"İ.D. Hesap planı aktarılıyor."_s, u"IM_MUHKODU"_s, u"BLIM_MHKODU"_s,
+    transfer.OneToOne(u"IMHesapPlaniAktar"_s, u"İ.D. Hesap planı aktarılıyor."_s, u"IM_MUHKODU"_s, u"BLIM_MHKODU"_s,
           ImHesapPlani, {}, newKey(transfer, u"HESAP_PLANI_GEN"_s));
 }
 

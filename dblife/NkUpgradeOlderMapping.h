@@ -43,6 +43,20 @@ struct NkOlderTable
     QList<NkOlderColumn> columns;
 };
 
+// The ledgers' two common column forms.
+namespace NkOlderColumns {
+// text(n): cut to n characters, breaks kept
+inline NkOlderColumn cut(const QString &target, const QString &old, int width)
+{
+    return {target, old, NkOlderForm::Cut, width};
+}
+// number: 0 as NULL
+inline NkOlderColumn number(const QString &target, const QString &old)
+{
+    return {target, old, NkOlderForm::NumberOrNull};
+}
+} // namespace NkOlderColumns
+
 // Puts every column of the table whose form is not LookedUp.
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns);
 // The old value as an integer, 0 when it is none (StrToIntDef).

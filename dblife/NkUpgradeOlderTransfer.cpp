@@ -65,6 +65,20 @@ void NkUpgradeOlderTransfer::TableRows(const QString &routine, const QString &ca
     Rows(routine, caption, count, table, u"SELECT * FROM %1 ORDER BY %2"_s.arg(table, key), {}, row);
 }
 
+void NkUpgradeOlderTransfer::OneToOne(const QString &routine, const QString &caption, const QString &oldTable,
+                                      const QString &oldKey, const NkOlderTable &table,
+                                      const QList<QPair<QString, QString>> &generators, const More &more)
+{
+    TableRows(routine, caption, oldTable, oldKey, [&](const QSqlRecord &old) {
+        m_writer.Begin(table.target, old.value(oldKey).toString());
+        nkPutOlderColumns(m_writer, old, table.columns);
+        if (more)
+            more(m_writer, old);
+        m_writer.Write();
+    });
+    Finish(generators);
+}
+
 void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select, const QVariantList &values,
                                      const Row &row)
 {

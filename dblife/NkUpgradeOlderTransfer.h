@@ -1,4 +1,5 @@
 #pragma once
+#include "dblife/NkUpgradeOlderMapping.h"
 #include "dblife/NkUpgradeRowWriter.h"
 
 #include <QMap>
@@ -36,6 +37,11 @@ public:
     // "SELECT * FROM <table> ORDER BY <key>" counted by "SELECT COUNT(*) FROM <table>".
     void TableRows(const QString &routine, const QString &caption, const QString &table, const QString &key,
                    const Row &row);
+    // A routine whose every old row is one row of the target table: its
+    // mapped columns, then whatever `more` adds; then Finish.
+    using More = std::function<void(NkUpgradeRowWriter &writer, const QSqlRecord &old)>;
+    void OneToOne(const QString &routine, const QString &caption, const QString &oldTable, const QString &oldKey,
+                  const NkOlderTable &table, const QList<QPair<QString, QString>> &generators, const More &more = {});
     // Rows of another old table, read while a routine's rows are.
     void SubRows(const QString &table, const QString &select, const QVariantList &values, const Row &row);
     QVariant SourceValue(const QString &sql, const QVariantList &values = {});
