@@ -27,7 +27,7 @@ struct NkUpgradeFormBaglantilari
     std::function<bool()> SurumKontrolDur;
     // Hides the main form's balloon hint.
     std::function<void()> BalonIpucunuGizle;
-    // The older products' routines by module ("OM", "GM", "IM"); none yet.
+    // The older products' routines by module ("OM", "GM", "IM").
     QHash<QString, std::function<void(NkUpgradeCopy &)>> EskiUrunRutinleri;
     bool Unicode = false; // DBIsUnicode
 };

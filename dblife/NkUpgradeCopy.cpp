@@ -373,6 +373,11 @@ QSqlRecord NkUpgradeCopy::correctedRow(const QString &database, const QString &t
     return record;
 }
 
+QSqlRecord NkUpgradeCopy::DuzeltilmisSatir(const QString &table, const QSqlRecord &row) const
+{
+    return correctedRow(m_source.Params().Value(u"Database"_s), table, row);
+}
+
 bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
 {
     const QString &table = entry.table;

@@ -87,6 +87,7 @@ public:
     bool azeri = false;     // CheckAZ visible and ticked
     QStringList sirketAnahtarlari;
     QString kpbSimgesi;
+    bool demirbas = false; // CheckDM: the fixed assets come with the ledgers
     NkUpgradeCompanyYear row;
     NkUpgradeDateCorrections dateCorrections;
     NkUpgradeTargetLinks links;
@@ -107,6 +108,19 @@ public:
 
     const QList<NkTransferProblem> &Problems() const { return m_problems; }
     const QStringList &Log() const { return m_log; }
+
+    // For the older products' routines, which read and write these themselves.
+    TNkAdConnection &Source() { return m_source; }
+    TNkAdConnection &Target() { return m_target; }
+    TNkGenelCmp &Genel() { return m_genel; }
+    void Logla(const QString &line) { log(line); }
+    void Listele(const NkTransferProblem &problem) { m_problems << problem; }
+    void Gosterge(NkUpgradeGauge which, qint64 position, qint64 maximum, const QString &text)
+    {
+        gauge(which, position, maximum, text);
+    }
+    // A source row with the wizard's date corrections applied.
+    QSqlRecord DuzeltilmisSatir(const QString &table, const QSqlRecord &row) const;
     // The statement or row in hand, for the failure message.
     QString HataBilgisi() const;
     qint64 KayitSayaci() const { return m_kayitSayaci; }

@@ -31,6 +31,12 @@ QDateTime asDateTime(const QVariant &value)
     return value.toDateTime();
 }
 
+// A text value is never NULL: an empty old value is the empty text.
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 } // namespace
 
 NkUpgradeRowWriter::NkUpgradeRowWriter(TNkAdConnection &target, QString collation)
@@ -54,6 +60,7 @@ void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
         if (column.length > 0)
             m_widths.insert(column.name.trimmed(), column.length);
     m_widthsOf = table;
+    m_widthsByTable.insert(table, m_widths);
 }
 
 int NkUpgradeRowWriter::AlanBoyu(const QString &column) const
@@ -75,11 +82,19 @@ QString NkUpgradeRowWriter::SayiMetni(double value)
     return QString::number(value, 'g', 15);
 }
 
-void NkUpgradeRowWriter::Begin(const QString &table)
+void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
 {
-    if (m_widthsOf != table)
-        AlanBoylariniYukle(table);
+    if (m_widthsOf != table) {
+        const auto known = m_widthsByTable.constFind(table);
+        if (known == m_widthsByTable.cend()) {
+            AlanBoylariniYukle(table);
+        } else {
+            m_widths = known.value();
+            m_widthsOf = table;
+        }
+    }
     m_table = table;
+    m_rowKey = rowKey;
     m_columns.clear();
     m_marks.clear();
     m_values.clear();
@@ -112,22 +127,41 @@ void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool o
         put(column, nullValue.isValid() ? QVariant(nullValue.toString()) : QVariant(QMetaType::fromType<QString>()));
         return;
     }
-    put(column, SatirSonuTemizle(old.toString().left(AlanBoyu(column))));
+    put(column, notNull(SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column)))));
 }
 
 void NkUpgradeRowWriter::TextBreaksKept(const QString &column, const QVariant &old)
 {
-    put(column, old.toString().left(AlanBoyu(column)));
+    put(column, notNull(cut(column, old.toString(), AlanBoyu(column))));
+}
+
+void NkUpgradeRowWriter::Cut(const QString &column, const QVariant &old, int width, bool trimmed)
+{
+    const QString text = cut(column, old.toString(), width);
+    put(column, notNull(trimmed ? text.trimmed() : text));
+}
+
+QString NkUpgradeRowWriter::cut(const QString &column, const QString &text, int width)
+{
+    if (text.size() <= width)
+        return text;
+    List(column, u"metin sütunun boyuna kesildi"_s);
+    return text.left(width);
+}
+
+void NkUpgradeRowWriter::List(const QString &column, const QString &reason)
+{
+    m_problems << NkTransferProblem{m_table, m_rowKey, column, reason};
 }
 
 void NkUpgradeRowWriter::Quoted(const QString &column, const QVariant &old)
 {
-    put(column, old.toString());
+    put(column, notNull(old.toString()));
 }
 
 void NkUpgradeRowWriter::Joined(const QString &column, const QVariant &first, const QVariant &second)
 {
-    put(column, first.toString() + second.toString());
+    put(column, notNull(cut(column, first.toString() + second.toString(), AlanBoyu(column))));
 }
 
 void NkUpgradeRowWriter::Number(const QString &column, const QVariant &old)
@@ -185,19 +219,20 @@ void NkUpgradeRowWriter::Write()
                  m_values);
 }
 
-void NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
+int NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
 {
     if (!m_open) {
         m_target.StartTransaction();
         m_open = true;
     }
     m_sonKomut = sql;
-    nkRunBound(m_target, sql, values);
+    const int touched = nkRunBound(m_target, sql, values).numRowsAffected();
     if (++m_komutSayaci >= CommitEvery) {
         m_komutSayaci = 0;
         m_target.Commit();
         m_open = false;
     }
+    return touched;
 }
 
 void NkUpgradeRowWriter::Finish()

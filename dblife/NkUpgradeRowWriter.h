@@ -1,5 +1,8 @@
 #pragma once
+#include "dblife/NkTransferProblem.h"
+
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,7 +14,8 @@ class TNkAdConnection;
 // (a text its cut text, a quoted number its text, a date a date value), so
 // no old value is ever part of a statement's text. Statements run in one
 // transaction that is committed after every 10,000th (UpgradeSQLCalistir)
-// and by Finish.
+// and by Finish. Values written otherwise than they stand (a cut text) are
+// listed by table, row key and column - never with the value.
 class NkUpgradeRowWriter
 {
 public:
@@ -25,14 +29,18 @@ public:
     // CR LF, CR and LF each become one blank.
     static QString SatirSonuTemizle(const QString &text);
 
-    // A new row of the table (its widths are loaded when they are not yet).
-    void Begin(const QString &table);
+    // A new row of the table (its widths are loaded when they are not yet);
+    // `rowKey` names the old row in the list.
+    void Begin(const QString &table, const QString &rowKey = {});
     // A 64-bit integer key; NULL stays NULL; a text that is no integer stops the row, naming table and key.
     void Key(const QString &column, const QVariant &old);
     // Cut to the width, line breaks made blanks; `orNull`: a null old value gives `nullValue`.
     void Text(const QString &column, const QVariant &old, bool orNull = false, const QVariant &nullValue = {});
     void TextBreaksKept(const QString &column, const QVariant &old);
+    // Cut to a fixed width, line breaks kept, a null value empty; `trimmed`: blanks at both ends removed after the cut.
+    void Cut(const QString &column, const QVariant &old, int width, bool trimmed = false);
     void Quoted(const QString &column, const QVariant &old);
+    // The two texts joined, cut to the width (and listed when cut).
     void Joined(const QString &column, const QVariant &first, const QVariant &second);
     void Number(const QString &column, const QVariant &old);
     void NumberOrNull(const QString &column, const QVariant &old);
@@ -45,8 +53,12 @@ public:
     void Constant(const QString &column, const QVariant &value);
     // The row's INSERT; the statement's text names only the table, columns and placeholders.
     void Write();
-    // Any other statement of a routine (an UPDATE of a link, say), its values bound.
-    void UpgradeSQLCalistir(const QString &sql, const QVariantList &values);
+    // Any other statement of a routine (an UPDATE of a link, say), its values
+    // bound; the rows it touched.
+    int UpgradeSQLCalistir(const QString &sql, const QVariantList &values);
+    // The row in hand is listed: its column was written otherwise than the old value stands.
+    void List(const QString &column, const QString &reason);
+    const QList<NkTransferProblem> &Problems() const { return m_problems; }
     void Finish();
 
     qint64 KomutSayaci() const { return m_komutSayaci; }
@@ -57,12 +69,17 @@ public:
 
 private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
+    // The text cut to the width, listed when something was cut off.
+    QString cut(const QString &column, const QString &text, int width);
 
     TNkAdConnection &m_target;
     QString m_collation;
     QString m_table;
+    QString m_rowKey;
     QString m_widthsOf;
     QHash<QString, int> m_widths;
+    QHash<QString, QHash<QString, int>> m_widthsByTable;
+    QList<NkTransferProblem> m_problems;
     QStringList m_columns;
     QStringList m_marks;
     QVariantList m_values;

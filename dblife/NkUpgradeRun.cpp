@@ -419,6 +419,7 @@ void NkUpgradeRun::Private::olderModule(const QString &module, NkTransferKind ki
     const NkReadOnlySource readOnly(source);
     NkUpgradeCopy copy = makeCopy(row, module);
     copy.kpbSimgesi = kpbSimgesi;
+    copy.demirbas = settings.modules.contains(u"DM"_s);
     const auto keep = qScopeGuard([&] {
         log << copy.Log();
         result.problems << copy.Problems();

@@ -17,6 +17,7 @@
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/K_YedeklemeU.h"
 #include "dblife/NKFBUtil.h"
+#include "dblife/NkUpgradeOlderRoutines.h"
 #include "formkit/NkAktifKullanicilar.h"
 #include "formkit/NkFormRegistry.h"
 #include "gateway/NkGatewayServer.h"
@@ -345,6 +346,7 @@ void TAnaF::UpgradeFormunuKaydet(TD_Genel &data)
         links.OturumuKapatIste = [this] { OturumKapatilacak = true; };
         links.SurumKontrolDur = [this] { return GuncelSurumKontrol(*GenelCmp, *this); };
         links.Unicode = GenelCmp->DBIsUnicode();
+        links.EskiUrunRutinleri = NkUpgradeOlderRoutines::Modules();
         return new TK_UpgradeF(*GenelCmp, data, std::move(links));
     });
 }

@@ -1,5 +1,6 @@
 #include "tests/dblife/UpgradeSite.h"
 
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/files/ScriptArchive.h"
@@ -8,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QFile>
 #include <QDirIterator>
 #include <QUuid>
 #include <sys/stat.h>
@@ -16,15 +18,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The old tables of the ledger and other routines come without rows.
 QStringList olderMain(const QString &file)
 {
-    return {u"CREATE DATABASE '|path|%1' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s.arg(file),
-            u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, PARA_SIMGE VARCHAR(5));"_s,
-            u"CREATE TABLE TEMPUPDATE (UPDATE55114 SMALLINT, UPDATE60207 SMALLINT);"_s};
+    return QStringList{u"CREATE DATABASE '|path|%1' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s.arg(file),
+                       u"CREATE TABLE AYAR (BLKODU BIGINT NOT NULL PRIMARY KEY, PARA_SIMGE VARCHAR(5));"_s,
+                       u"CREATE TABLE TEMPUPDATE (UPDATE55114 SMALLINT, UPDATE60207 SMALLINT);"_s}
+           + olderProductScript(u"older_products.sql"_s, true);
 }
 
 // The previous version's databases, as far as the copy's rules name them.
-const QHash<QString, QStringList> oldScripts{
+const QHash<QString, QStringList> &oldScripts()
+{
+    static const QHash<QString, QStringList> scripts{
     {u"old_sirket"_s,
      {u"CREATE DATABASE '|path|SIRKET.FDB' PAGE_SIZE 16384 DEFAULT CHARACTER SET WIN1254;"_s,
       u"CREATE TABLE SIRKET (BLKODU BIGINT NOT NULL PRIMARY KEY, SIRKETKODU VARCHAR(20) NOT NULL, "
@@ -58,7 +64,9 @@ const QHash<QString, QStringList> oldScripts{
       u"CREATE TABLE SIRKET_YIL (BLSYKODU BIGINT NOT NULL PRIMARY KEY, BLSRKODU BIGINT, CYILI INTEGER);"_s}},
     {u"older_SEFRANO.FDB"_s, olderMain(u"SEFRANO.FDB"_s)},
     {u"older_DRAVELLU.FDB"_s, olderMain(u"DRAVELLU.FDB"_s)},
-};
+    };
+    return scripts;
+}
 
 QString companyCode(int company)
 {
@@ -66,6 +74,21 @@ QString companyCode(int company)
 }
 
 } // namespace
+
+QStringList olderProductScript(const QString &name, bool terminated)
+{
+    QFile file(QStringLiteral(MERKAN_TEST_DATA_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw NkError(u"%1 okunamadı"_s.arg(file.fileName()));
+    QStringList statements;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        const QString statement = line.trimmed();
+        if (statement.isEmpty() || statement.startsWith(u"--"_s))
+            continue;
+        statements << (terminated ? statement : statement.chopped(statement.endsWith(u';') ? 1 : 0));
+    }
+    return statements;
+}
 
 UpgradeSite::UpgradeSite(int count, int broken)
     : companies(count), programFolder(std::make_unique<TempProgramFolder>()),
@@ -178,7 +201,7 @@ void UpgradeSite::createDatabase(const QString &path, const QString &code, const
     NkCreationSettings creation = testCreationSettings(programFolder ? programFolder->path()
                                                                      : qEnvironmentVariable("MERKAN_PROGRAM_DIR"));
     creation.archivePart = [](const QString &archive, const QString &name) {
-        return oldScripts.contains(name) ? oldScripts.value(name) : ArsivParcaOku(archive, name);
+        return oldScripts().contains(name) ? oldScripts().value(name) : ArsivParcaOku(archive, name);
     };
     NkDatabaseCreator(creation).VeritabaniOlustur(path, code, year, part, genel.DBCharSet, genel.DBCollate, {});
 }

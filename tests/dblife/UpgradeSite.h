@@ -9,6 +9,10 @@
 #include <QHash>
 #include <memory>
 
+// The statements of a script in tests/dblife/data (one a line, "--" lines
+// passed over), each with its ";" when `terminated`.
+QStringList olderProductScript(const QString &name, bool terminated);
+
 // Settings the site reads from a table.
 class UpgradeSiteSettings : public NkSettingsSource
 {

@@ -1,4 +1,5 @@
 #include "core/db/NkAdConnection.h"
+#include "dblife/NkUpgradeOlderRoutines.h"
 #include "dblife/NkUpgradeRun.h"
 #include "dblife/NkUpgradeWipe.h"
 #include "tests/dblife/UpgradeSite.h"
@@ -178,6 +179,85 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"AYAR Tablosundan KPB Simgesi alınıyor"_s));
         QVERIFY(log.contains(u"Şirket aktarımı başlatıldı"_s));
         QVERIFY(!QFileInfo::exists(site.genel.IniDizini() + NkUpgradeRun::StateFile()));
+    }
+
+    // Kinds 1 and 2 with the general ledger, the business book and the fixed
+    // assets ticked: their routines run in order after their log lines.
+    void olderProductsRunTheLedgers_data() { olderProductsRunWithModulesUnticked_data(); }
+    void olderProductsRunTheLedgers()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, kind);
+        UpgradeSite site(1);
+        site.buildOlderSource(kind);
+        NkUpgradeSettings settings = site.upgradeSettings();
+        settings.sourceFolder = site.olderFolder(kind);
+        settings.modules = {u"GM"_s, u"IM"_s, u"DM"_s};
+        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+        NkUpgradeRun run(site.genel, *site.company, settings);
+        const NkUpgradeResult result = run.Run(kind, site.olderRows(), {});
+        QVERIFY2(result.Succeeded(), qPrintable(result.error + result.hataBilgisi));
+        QStringList steps;
+        for (const QString &line : fileLines(site.genel.IniDizini() + NkUpgradeRun::LogFile()))
+            if (line.startsWith(u"GM "_s) || line.startsWith(u"IM "_s))
+                steps << line;
+        QCOMPARE(steps, QStringList({u"GM Hesap Planı Aktarımı yapılıyor"_s, u"GM Fiş Aktarımı yapılıyor"_s,
+                                     u"GM Fiş Hareket Aktarımı yapılıyor"_s, u"GM Açıklama Aktarımı yapılıyor"_s,
+                                     u"GM KDV Aktarımı yapılıyor"_s, u"GM Demirbaş Aktarımı yapılıyor"_s,
+                                     u"GM Generatörler SET ediliyor"_s, u"IM Açıklama Aktarımı yapılıyor"_s,
+                                     u"IM Envanter Aktarımı yapılıyor"_s, u"IM Hareket Aktarımı yapılıyor"_s,
+                                     u"IM KDV Aktarımı yapılıyor"_s, u"IM Hesap Planı Aktarımı yapılıyor"_s,
+                                     u"IM Demirbaş Aktarımı yapılıyor"_s}));
+    }
+
+    // A statement the target rejects (a duplicate key) ends the company-year
+    // through the failure path: the server's message in the log, the
+    // statement - without the old values - in the owner-only statement file.
+    void aRejectedLedgerRowEndsTheCompanyYear()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        site.buildOlderSource(1);
+        auto old = TestDatabase::connectionTo(site.olderFolder(1) + u"FIRMA1/2024/SEFRANO.FDB"_s);
+        old->Open();
+        dbRun(*old, {u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s});
+        old->Close();
+        NkUpgradeSettings settings = site.upgradeSettings();
+        settings.sourceFolder = site.olderFolder(1);
+        settings.modules = {u"GM"_s};
+        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+        // the new ledger already holds the key the old account brings
+        const auto create = settings.createDatabase;
+        QString ledger;
+        settings.createDatabase = [&](const QString &path, const QString &code, const QString &year,
+                                      const QString &part) {
+            create(path, code, year, part);
+            if (part != u"gmuhasebedb"_s)
+                return;
+            ledger = path;
+            auto target = TestDatabase::connectionTo(path);
+            target->Open();
+            dbRun(*target, {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s});
+            target->Close();
+        };
+        // every statement traced
+        site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
+        NkUpgradeRun run(site.genel, *site.company, settings);
+        const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
+        QVERIFY(!result.Succeeded());
+        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(u"Eski Kasa"_s));
+        QVERIFY2(result.error.contains(u"HESAP_PLANI"_s), qPrintable(result.error));
+        const QString folder = site.genel.IniDizini();
+        QVERIFY(fileLines(folder + NkUpgradeRun::LogFile()).join(u'\n').contains(u"HESAP_PLANI"_s));
+        const QString statement = fileLines(folder + NkUpgradeRun::StatementFile()).join(u'\n');
+        QVERIFY2(statement.startsWith(u"INSERT INTO HESAP_PLANI"_s), qPrintable(statement));
+        QVERIFY(!statement.contains(u"Eski Kasa"_s));
+        QCOMPARE(QFile::permissions(folder + NkUpgradeRun::StatementFile()) & (QFile::ReadGroup | QFile::ReadOther),
+                 QFileDevice::Permissions());
+        // the company-year is taken back
+        QVERIFY(!ledger.isEmpty());
+        QVERIFY(!QFileInfo::exists(ledger));
+        QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
     }
 
     // The developer's wipe after a run: the year databases and their folders

@@ -2,6 +2,10 @@
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeDatabases.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/NkUpgradeCopy.h"
+#include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "dblife/NkUpgradeRun.h"
 #include "tests/support/RecordingSqlServer.h"
@@ -113,6 +117,58 @@ private Q_SLOTS:
         // the folders the run made are gone, the journal with them
         QVERIFY(!QFileInfo::exists(data.path() + u"/FIRMA1"_s));
         QVERIFY(!QFileInfo::exists(journal.fileName()));
+    }
+
+    // A bank movement and its provision deduction on SQL Server: the bank's
+    // account looked up and the movement updated, every old value bound.
+    void bankMovementsAndTheirProvision()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM BANKAHR"_s, {{2}});
+        server.answer(u"SELECT * FROM BANKAHR ORDER BY BLBHKODU"_s,
+                      {{1, 1, u"Nakit"_s, u"0"_s, 100.0, 2, QVariant(), u"O'Neil"_s},
+                       {2, 1, u"Prvz.Kesinti"_s, QVariant(), 10.0, QVariant(), 1, QVariant()}},
+                      {u"BLBHKODU"_s, u"BLBKKODU"_s, u"IS_TURU"_s, u"TUTAR_TURU"_s, u"TUTARI"_s, u"BLCHKODU"_s,
+                       u"BLPRKODU"_s, u"ACIKLAMA"_s});
+        server.answer(u"TABLE_NAME='BANKAHR'"_s, {{u"ACIKLAMA"_s, 100}, {u"BAG_NO"_s, 30}});
+        server.answer(u"FROM BANKA_HESAP WHERE BLBNKODU"_s, {{55}});
+        const auto open = [](TNkAdConnection &connection, const QString &name) {
+            connection.SetDriverName(u"MSSQL"_s);
+            connection.Params().SetValue(u"Database"_s, name);
+            connection.Open();
+        };
+        TNkAdConnection source;
+        open(source, u"ESKI"_s);
+        TNkAdConnection target;
+        open(target, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBCollate = u"Turkish_CI_AS"_s;
+        NkUpgradeCopy copy(genel, source, target);
+        {
+            NkUpgradeOlderTransfer transfer(copy);
+            NkUpgradeOlderFinance::BankaHareketAktar(transfer);
+        }
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const qsizetype insert = statements.indexOf(
+            u"INSERT INTO BANKAHR (EVRAK_NO, OZEL_KODU, TARIHI, VADESI, ACIKLAMA, MUH_HESKODU, BLTRSKODU, SILINDI, "
+            "KAYDEDEN, DEGISTIREN, KPB_TUTARI, BLKODU, ISLEM_TURU, BAG_NO, TUTAR_BORC, TUTAR_ALACAK, BLHSKODU, "
+            "POS_TANIMI) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        QVERIFY2(insert >= 0, qPrintable(statements.join(u'\n')));
+        const QVariantList row = values.value(insert);
+        QCOMPARE(row.value(4), QVariant(u"O'Neil"_s));
+        QCOMPARE(row.value(11), QVariant(qint64(1)));
+        QCOMPARE(row.value(12), QVariant(2));
+        QCOMPARE(row.value(13), QVariant(u"CH2"_s));
+        QCOMPARE(row.value(14), QVariant(u"100"_s));
+        QCOMPARE(row.value(16), QVariant(55));
+        const qsizetype update = statements.indexOf(
+            u"UPDATE BANKAHR SET PROVIZYON_TUTARI=?, ISLEM_TUTARI=TUTAR_BORC, TUTAR_BORC=TUTAR_BORC-? WHERE BAG_NO=?"_s);
+        QVERIFY2(update > insert, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(update), QVariantList({u"10"_s, 10.0, u"CH1"_s}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"Neil"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the

@@ -1,0 +1,120 @@
+#include "dblife/NkUpgradeOlderTransfer.h"
+
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkBoundQuery.h"
+#include "core/genel/NkGenelCmp.h"
+#include "dblife/NkUpgradeCopy.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void requirePlain(const QString &name)
+{
+    static const QRegularExpression plain(u"^[A-Z0-9_$]{1,63}$"_s);
+    if (!plain.match(name).hasMatch())
+        throw NkError(u"Geçersiz ad: %1"_s.arg(name));
+}
+
+} // namespace
+
+NkUpgradeOlderTransfer::NkUpgradeOlderTransfer(NkUpgradeCopy &copy)
+    : m_copy(copy), m_writer(copy.Target(), copy.Genel().DBCollate)
+{
+}
+
+NkUpgradeOlderTransfer::~NkUpgradeOlderTransfer()
+{
+    for (const NkTransferProblem &problem : m_writer.Problems())
+        m_copy.Listele(problem);
+}
+
+TNkAdConnection &NkUpgradeOlderTransfer::Target()
+{
+    return m_copy.Target();
+}
+
+const QString &NkUpgradeOlderTransfer::KPBSimgesi() const
+{
+    return m_copy.kpbSimgesi;
+}
+
+void NkUpgradeOlderTransfer::Rows(const QString &routine, const QString &caption, qint64 count, const QString &table,
+                                  const QString &select, const QVariantList &values, const Row &row)
+{
+    m_routine = routine;
+    m_copy.Gosterge(NkUpgradeGauge::Tablo, 0, count, caption);
+    QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
+    qint64 position = 0;
+    while (read.next()) {
+        row(m_copy.DuzeltilmisSatir(table, read.record()));
+        m_copy.Gosterge(NkUpgradeGauge::Tablo, ++position, count, caption);
+    }
+}
+
+void NkUpgradeOlderTransfer::TableRows(const QString &routine, const QString &caption, const QString &table,
+                                       const QString &key, const Row &row)
+{
+    requirePlain(table);
+    requirePlain(key);
+    const qint64 count = SourceValue(u"SELECT COUNT(*) FROM %1"_s.arg(table)).toLongLong();
+    Rows(routine, caption, count, table, u"SELECT * FROM %1 ORDER BY %2"_s.arg(table, key), {}, row);
+}
+
+void NkUpgradeOlderTransfer::OneToOne(const QString &routine, const QString &caption, const QString &oldTable,
+                                      const QString &oldKey, const NkOlderTable &table,
+                                      const QList<QPair<QString, QString>> &generators, const More &more)
+{
+    TableRows(routine, caption, oldTable, oldKey, [&](const QSqlRecord &old) {
+        m_writer.Begin(table.target, old.value(oldKey).toString());
+        nkPutOlderColumns(m_writer, old, table.columns);
+        if (more)
+            more(m_writer, old);
+        m_writer.Write();
+    });
+    Finish(generators);
+}
+
+void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select, const QVariantList &values,
+                                     const Row &row)
+{
+    QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
+    while (read.next())
+        row(m_copy.DuzeltilmisSatir(table, read.record()));
+}
+
+QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
+    return query.next() ? query.value(0) : QVariant();
+}
+
+QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = nkRunBound(m_copy.Target(), sql, values);
+    return query.next() ? query.record() : QSqlRecord();
+}
+
+qint64 NkUpgradeOlderTransfer::DrawKey(const QString &generator)
+{
+    return m_copy.Genel().DrawKey(&m_copy.Target(), generator, 1);
+}
+
+void NkUpgradeOlderTransfer::GrowGenerator(const QString &generator, qint64 value)
+{
+    m_copy.GeneratorSonDegerAyarla({}, u"BLKODU"_s, value, generator);
+}
+
+void NkUpgradeOlderTransfer::Finish(const QList<QPair<QString, QString>> &tableGenerators)
+{
+    m_writer.Finish();
+    for (const auto &[table, generator] : tableGenerators)
+        m_copy.GeneratorSonDegerAyarla(table, u"BLKODU"_s, 0, generator);
+    const QMap<QString, qint64> skipped = m_skipped.take(m_routine);
+    for (auto reason = skipped.cbegin(); reason != skipped.cend(); ++reason)
+        m_copy.Logla(u"%1: %2 kayıt aktarılmadı (%3)"_s.arg(m_routine).arg(reason.value()).arg(reason.key()));
+}

@@ -1,0 +1,555 @@
+#include "core/NkErrors.h"
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkBoundQuery.h"
+#include "dblife/NkUpgradeCopy.h"
+#include "dblife/NkUpgradeOlderCodes.h"
+#include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderLedger.h"
+#include "dblife/NkUpgradeOlderProduction.h"
+#include "dblife/NkUpgradeOlderRoutines.h"
+#include "dblife/NkUpgradeOlderTransfer.h"
+#include "tests/dblife/OlderProductSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Code = std::function<QString()>;
+
+QString text(const std::optional<int> &code)
+{
+    return code ? QString::number(*code) : u"<none>"_s;
+}
+
+// A stored value as the tables below spell it.
+QString spelled(const QVariant &value)
+{
+    if (value.isNull())
+        return u"<null>"_s;
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy-MM-dd"_s);
+    default:
+        return value.toString();
+    }
+}
+
+// A table of expected values: table, the row's condition, column, value ("<null>" for NULL).
+void expectedRows(const QList<QStringList> &rows)
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
+    for (const QStringList &row : rows)
+        QTest::addRow("%s %s %s", qPrintable(row[0]), qPrintable(row[1]), qPrintable(row[2]))
+            << row[0] << row[1] << row[2] << row[3];
+}
+
+QString storedValue(TNkAdConnection &target, const QString &table, const QString &where, const QString &column)
+{
+    QSqlQuery query = nkRunBound(target, u"SELECT %1 FROM %2 WHERE %3"_s.arg(column, table, where));
+    if (!query.next())
+        return u"<no row>"_s;
+    const QString value = spelled(query.value(0));
+    return query.next() ? u"<more rows>"_s : value;
+}
+
+bool listed(const QList<NkTransferProblem> &problems, const QString &table, const QString &key, const QString &column)
+{
+    for (const NkTransferProblem &problem : problems)
+        if (problem.table == table && problem.key == key && problem.column == column)
+            return true;
+    return false;
+}
+
+QStringList linesStarting(const QStringList &log, const QStringList &prefixes)
+{
+    QStringList lines;
+    for (const QString &line : log)
+        for (const QString &prefix : prefixes)
+            if (line.startsWith(prefix))
+                lines << line;
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Code)
+
+class TestUpgradeOlder : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<OlderProductSite> m_site;
+    std::unique_ptr<TNkAdConnection> m_source;
+    std::unique_ptr<TNkAdConnection> m_erp;
+    std::unique_ptr<TNkAdConnection> m_ledger;
+    std::unique_ptr<TNkAdConnection> m_book;
+    QStringList m_log;
+    QList<NkTransferProblem> m_problems;
+
+    // The module's routines on the old database with rows, as the run calls them.
+    void runModule(TNkAdConnection &target, const std::function<void(NkUpgradeCopy &)> &routines)
+    {
+        NkUpgradeCopy copy(m_site->genel, *m_source, target);
+        copy.kpbSimgesi = u"TL"_s;
+        copy.demirbas = true;
+        routines(copy);
+        m_log << copy.Log();
+        m_problems << copy.Problems();
+    }
+
+    void check(TNkAdConnection &target)
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, where);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        target.StartTransaction();
+        const QString stored = storedValue(target, table, where, column);
+        target.Commit();
+        QCOMPARE(stored, value);
+    }
+
+private Q_SLOTS:
+    void codeTables_data()
+    {
+        QTest::addColumn<Code>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("current account: cheque") << Code([] { return text(NkUpgradeOlderCodes::CariIslemTuru(u"Çek"_s)); })
+                                                 << u"7"_s;
+        QTest::newRow("current account: EFT") << Code([] { return text(NkUpgradeOlderCodes::CariIslemTuru(u"EFT"_s)); })
+                                              << u"4"_s;
+        QTest::newRow("current account: case counts")
+            << Code([] { return text(NkUpgradeOlderCodes::CariIslemTuru(u"nakit"_s)); }) << u"<none>"_s;
+        QTest::newRow("current account: dispatch note")
+            << Code([] { return text(NkUpgradeOlderCodes::CariIslemTuru(u"İrsaliye"_s)); }) << u"10"_s;
+        QTest::newRow("bank: slip") << Code([] { return text(NkUpgradeOlderCodes::BankaIslemTuru(u"Slip"_s)); })
+                                    << u"3"_s;
+        QTest::newRow("bank: bill") << Code([] { return text(NkUpgradeOlderCodes::BankaIslemTuru(u"Senet"_s)); })
+                                    << u"6"_s;
+        QTest::newRow("bank: unlisted") << Code([] { return text(NkUpgradeOlderCodes::BankaIslemTuru(u"Virman"_s)); })
+                                        << u"<none>"_s;
+        QTest::newRow("book: income 3") << Code([] { return text(NkUpgradeOlderCodes::HrkTipi(u"0"_s, 3)); }) << u"3"_s;
+        QTest::newRow("book: income 0") << Code([] { return text(NkUpgradeOlderCodes::HrkTipi(u"0"_s, 0)); }) << u"0"_s;
+        QTest::newRow("book: income 4 open") << Code([] { return text(NkUpgradeOlderCodes::HrkTipi(u"0"_s, 4)); })
+                                             << u"<none>"_s;
+        QTest::newRow("book: expense 2") << Code([] { return text(NkUpgradeOlderCodes::HrkTipi(u"1"_s, 2)); }) << u"1"_s;
+        QTest::newRow("book: expense 3 open") << Code([] { return text(NkUpgradeOlderCodes::HrkTipi(u"1"_s, 3)); })
+                                              << u"<none>"_s;
+        QTest::newRow("book second kind: asset")
+            << Code([] { return QString::number(NkUpgradeOlderCodes::HrkTipi2(u"2"_s, u"1"_s)); }) << u"2"_s;
+        QTest::newRow("book second kind: depreciation")
+            << Code([] { return QString::number(NkUpgradeOlderCodes::HrkTipi2(u"0"_s, u"1"_s)); }) << u"3"_s;
+        QTest::newRow("book second kind: other")
+            << Code([] { return QString::number(NkUpgradeOlderCodes::HrkTipi2({}, {})); }) << u"1"_s;
+        QTest::newRow("link: current account") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"CRHR15"_s); })
+                                               << u"CH_15"_s;
+        QTest::newRow("link: cash") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"KSHR3"_s); }) << u"KH_3"_s;
+        QTest::newRow("link: bank") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"BNHR8"_s); }) << u"BH_8"_s;
+        QTest::newRow("link: invoice") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"FAT22"_s); }) << u"FT_22"_s;
+        QTest::newRow("link: cheque") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"CS5"_s); }) << u"CS_5"_s;
+        // the later pattern wins, counted from its own place
+        QTest::newRow("link: both") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"CRHRFAT9"_s); })
+                                    << u"FT_RFAT9"_s;
+        QTest::newRow("link: none") << Code([] { return NkUpgradeOlderCodes::DisHrKodu(u"XYZ"_s); }) << QString();
+        QTest::newRow("parent: two") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"10"_s, u"X"_s); })
+                                     << u"1"_s;
+        QTest::newRow("parent: three") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"100"_s, u"X"_s); })
+                                       << u"10"_s;
+        QTest::newRow("parent: other") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"100.01"_s, u"100"_s); })
+                                       << u"100"_s;
+        QTest::newRow("parent: one") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"1"_s, u"X"_s); })
+                                     << u"X"_s;
+    }
+    void codeTables()
+    {
+        QFETCH(Code, code);
+        QFETCH(QString, expected);
+        QCOMPARE(code(), expected);
+    }
+
+    // The ERP module in its binding order, with each log line.
+    void routineOrder()
+    {
+        QStringList names;
+        QStringList lines;
+        for (const NkOlderRoutine &routine : NkUpgradeOlderRoutines::Order()) {
+            if (routine.module != u"OM"_s)
+                continue;
+            names << routine.name;
+            lines << routine.logLine;
+        }
+        QCOMPARE(names.size(), 24);
+        QCOMPARE(names.mid(0, 3), QStringList({u"CariAktar"_s, u"CariDovizAktar"_s, u"StokAktar"_s}));
+        QCOMPARE(names.mid(10, 4), QStringList({u"BankaAktar"_s, u"CariHareketAktar"_s, u"BankaHareketAktar"_s,
+                                                u"KasaHareketAktar"_s}));
+        QCOMPARE(names.mid(21), QStringList({u"CekSenetAktar"_s, u"BasitUretimAktar"_s, u"BasitUretimHareketAktar"_s}));
+        QCOMPARE(lines.value(16), u"İrsaliye Aktarımı yapılıyor"_s);
+        QCOMPARE(lines.value(20), u"Hareket Açıklama Aktarımı yapılıyor"_s);
+        QCOMPARE(lines.value(23), u"Basit Üretim Hareket Aktarımı yapılıyor"_s);
+        // the stock and document routines are not here yet: the wizard offers the ledgers only
+        QVERIFY(NkUpgradeOlderRoutines::Complete(u"GM"_s));
+        QVERIFY(NkUpgradeOlderRoutines::Complete(u"IM"_s));
+        QVERIFY(!NkUpgradeOlderRoutines::Complete(u"OM"_s));
+        QCOMPARE(NkUpgradeOlderRoutines::Modules().keys().size(), 2);
+    }
+
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+        m_site = std::make_unique<OlderProductSite>();
+        m_source = m_site->source(true);
+        m_erp = m_site->target(u"pelmardb"_s);
+        m_ledger = m_site->target(u"gmuhasebedb"_s);
+        m_book = m_site->target(u"imuhasebedb"_s);
+        dbRun(*m_ledger, {u"CREATE SEQUENCE FISTURU1_GEN"_s, u"ALTER SEQUENCE FISTURU1_GEN RESTART WITH 40"_s,
+                          u"CREATE SEQUENCE FIS_TIPINO_1_GEN"_s, u"ALTER SEQUENCE FIS_TIPINO_1_GEN RESTART WITH 5"_s});
+        runModule(*m_erp, [](NkUpgradeCopy &copy) {
+            NkUpgradeOlderTransfer transfer(copy);
+            namespace F = NkUpgradeOlderFinance;
+            for (const auto &routine : {F::CariAktar, F::CariDovizAktar, F::DovizAktar, F::DovizHareketAktar,
+                                        F::KasaAktar, F::BankaAktar, F::CariHareketAktar, F::BankaHareketAktar,
+                                        F::KasaHareketAktar, NkUpgradeOlderProduction::BasitUretimAktar,
+                                        NkUpgradeOlderProduction::BasitUretimHareketAktar})
+                routine(transfer);
+        });
+        runModule(*m_ledger, [](NkUpgradeCopy &copy) { NkUpgradeOlderRoutines::Run(u"GM"_s, copy); });
+        runModule(*m_book, [](NkUpgradeCopy &copy) { NkUpgradeOlderRoutines::Run(u"IM"_s, copy); });
+    }
+
+    void cleanupTestCase()
+    {
+        m_source.reset();
+        m_erp.reset();
+        m_ledger.reset();
+        m_book.reset();
+        m_site.reset();
+    }
+
+    // Every table and column the routines write is in a target made by the
+    // creation text and the module scripts.
+    void everyMappedColumnIsInTheTarget_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::newRow("ERP") << u"OM"_s;
+        QTest::newRow("general ledger") << u"GM"_s;
+        QTest::newRow("business book") << u"IM"_s;
+    }
+    void everyMappedColumnIsInTheTarget()
+    {
+        QFETCH(QString, module);
+        TNkAdConnection &target = module == u"OM"_s ? *m_erp : module == u"GM"_s ? *m_ledger : *m_book;
+        const QList<NkOlderTable> tables = module == u"OM"_s
+                                               ? NkUpgradeOlderFinance::Mappings() + NkUpgradeOlderProduction::Mappings()
+                                               : NkUpgradeOlderLedger::Mappings(module);
+        target.StartTransaction();
+        for (const NkOlderTable &table : tables)
+            for (const NkOlderColumn &column : table.columns)
+                QVERIFY2(dbScalar(target, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND "
+                                          "RDB$FIELD_NAME='%2'"_s.arg(table.target, column.target))
+                                 .toInt()
+                             == 1,
+                         qPrintable(table.target + u'.' + column.target));
+        target.Commit();
+    }
+
+    void erpValues_data()
+    {
+        const QString adi = u"Ayşe'nin Dükkânı uzun bir ad ki elli karakteri de "_s;
+        const QString adres = u"Cumhuriyet Mahallesi Bağdat Caddesi Kaya Apartmanı Numara 123 Daire 45 Kadıköy İstanbul "
+                              "Türkiye uzunPosta kutusu 9876 şube arkası otopark girişi ikinc"_s;
+        const QString ziraat = u"Ziraat - GENEL - Vadesiz"_s;
+        const QString ziraatAccount = u"(SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=1)"_s;
+        expectedRows({
+            // cut, quote, breaks, Turkish texts, integers of no number, 0 as NULL, empty dates
+            {u"CARI"_s, u"BLKODU=1"_s, u"ADI"_s, adi},
+            {u"CARI"_s, u"BLKODU=1"_s, u"SOYADI"_s, u"Yıl maz"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"TICARI_UNVANI"_s, u"Çelik Ödemeli"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"ISKONTO"_s, u"0"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"ISKONTO_ORAN"_s, u"<null>"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"VADE_GUN"_s, u"<null>"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"STOK_FIYATI"_s, u"1"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"KAYIT_TARIHI"_s, u"<null>"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"DOGUM_TARIHI"_s, u"<null>"_s},
+            {u"CARI"_s, u"BLKODU=1"_s, u"NOT_1"_s, QString()},
+            {u"CARI"_s, u"BLKODU=1"_s, u"AKTIF"_s, u"1"_s},
+            {u"CARI"_s, u"BLKODU=2"_s, u"ISKONTO"_s, u"5"_s},
+            {u"CARI"_s, u"BLKODU=2"_s, u"ISKONTO_ORAN"_s, u"2.5"_s},
+            {u"CARI"_s, u"BLKODU=2"_s, u"VADE_GUN"_s, u"30"_s},
+            {u"CARI"_s, u"BLKODU=2"_s, u"STOK_FIYATI"_s, u"3"_s},
+            {u"CARI"_s, u"BLKODU=2"_s, u"KAYIT_TARIHI"_s, u"2024-02-01 00:00:00"_s},
+            // the local-currency limit, keyed above every old CARIBK key
+            {u"CARI_DOVIZ"_s, u"BLCRKODU=2 AND BLKODU>12"_s, u"KREDI_LIMITI"_s, u"5000"_s},
+            {u"CARI_DOVIZ"_s, u"BLCRKODU=2 AND BLKODU>12"_s, u"DOVIZ_BIRIMI"_s, u"TL"_s},
+            {u"CARI_DOVIZ"_s, u"BLCRKODU=1"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"CARI_DOVIZ"_s, u"BLKODU=11"_s, u"KREDI_LIMITI"_s, u"1000"_s},
+            {u"CARI_DOVIZ"_s, u"BLKODU=11"_s, u"DOVIZ_BIRIMI"_s, u"USD"_s},
+            {u"CARI_DOVIZ"_s, u"BLKODU=12"_s, u"KREDI_LIMITI"_s, u"<null>"_s},
+            {u"DOVIZ"_s, u"BLKODU=1"_s, u"KUR_HASSASIYETI"_s, u"4"_s},
+            {u"DOVIZ"_s, u"BLKODU=1"_s, u"PARA_ORANI"_s, u"2"_s},
+            {u"DOVIZ"_s, u"BLKODU=1"_s, u"GUNLUK_KUR_UYARISI"_s, u"<null>"_s},
+            {u"DOVIZ"_s, u"BLKODU=1"_s, u"SATIS_FIYATI"_s, u"<null>"_s},
+            {u"DOVIZ"_s, u"BLKODU=1"_s, u"TARIHI"_s, u"2024-01-05 00:00:00"_s},
+            {u"DOVIZ"_s, u"BLKODU=2"_s, u"KUR_HASSASIYETI"_s, u"6"_s},
+            {u"DOVIZ"_s, u"BLKODU=2"_s, u"PARA_ORANI"_s, u"3"_s},
+            {u"DOVIZ"_s, u"BLKODU=2"_s, u"TARIHI"_s, u"<null>"_s},
+            {u"DOVIZ_HAREKET"_s, u"BLKODU=1"_s, u"TARIHI"_s, u"2024-03-05 14:25:30"_s},
+            {u"DOVIZ_HAREKET"_s, u"BLKODU=1"_s, u"ALIS_FIYATI"_s, u"0"_s},
+            {u"DOVIZ_HAREKET"_s, u"BLKODU=1"_s, u"SATIS_FIYATI"_s, u"31.25"_s},
+            {u"DOVIZ_HAREKET"_s, u"BLKODU=1"_s, u"ACIKLAMA"_s, u"Kur girişi"_s},
+            {u"KASA"_s, u"BLKODU=1"_s, u"KASA_ADI"_s, u"merkez kasa"_s},
+            {u"KASA"_s, u"BLKODU=1"_s, u"DEGISTIREN"_s, u"Ali"_s},
+            {u"BANKA_ADI"_s, u"BLKODU=1"_s, u"ADRESI"_s, u"Atatürk Cad. No 5"_s},
+            {u"BANKA_ADI"_s, u"BLKODU=2"_s, u"ADRESI"_s, adres},
+            {u"BANKA_HESAP"_s, u"BLBNKODU=1"_s, u"TANIMI"_s, u"GENEL"_s},
+            {u"BANKA_HESAP"_s, u"BLBNKODU=1"_s, u"HESAP_TURU"_s, u"Vadesiz"_s},
+            {u"BANKA_HESAP"_s, u"BLBNKODU=2"_s, u"HESAP_NO"_s, u"TR02"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"ISLEM_TURU"_s, u"3"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"BANKA_ADI"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"BLBNHSKODU"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"POS_DETAY"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"KPB_BTUT"_s, u"100"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"DOVIZ_ALIS"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=1"_s, u"GM_ENTEGRASYON"_s, u"1"_s},
+            {u"CARIHR"_s, u"BLKODU=2"_s, u"ISLEM_TURU"_s, u"7"_s},
+            {u"CARIHR"_s, u"BLKODU=2"_s, u"BANKA_ADI"_s, ziraat},
+            {u"CARIHR"_s, u"BLKODU=2 AND BLBNHSKODU="_s + ziraatAccount, u"BLKODU"_s, u"2"_s},
+            {u"CARIHR"_s, u"BLKODU=2"_s, u"POS_DETAY"_s, u"Varsayılan"_s},
+            {u"CARIHR"_s, u"BLKODU=2"_s, u"KKARTI_DETAY"_s, u"Kart A"_s},
+            // an instalment stays behind
+            {u"CARIHR"_s, u"BLKODU=3"_s, u"BLKODU"_s, u"<no row>"_s},
+            // an unlisted kind and an unknown bank: NULL, listed
+            {u"CARIHR"_s, u"BLKODU=4"_s, u"ISLEM_TURU"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=4"_s, u"BANKA_ADI"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=4"_s, u"BLBNHSKODU"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=4"_s, u"KPB_BTUT"_s, u"<null>"_s},
+            {u"CARIHR"_s, u"BLKODU=4"_s, u"DOVIZ_ALIS"_s, u"1.5"_s},
+            // the provision deduction reached the movement it belongs to
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"BAG_NO"_s, u"CH2"_s},
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"TUTAR_BORC"_s, u"90"_s},
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"TUTAR_ALACAK"_s, u"<null>"_s},
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"PROVIZYON_TUTARI"_s, u"10"_s},
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"ISLEM_TUTARI"_s, u"100"_s},
+            {u"BANKAHR"_s, u"BLKODU=1"_s, u"ISLEM_TURU"_s, u"2"_s},
+            {u"BANKAHR"_s, u"BLKODU=1 AND BLHSKODU="_s + ziraatAccount, u"BLKODU"_s, u"1"_s},
+            {u"BANKAHR"_s, u"BLKODU=2"_s, u"BAG_NO"_s, u"KH3"_s},
+            {u"BANKAHR"_s, u"BLKODU=2"_s, u"TUTAR_ALACAK"_s, u"50"_s},
+            {u"BANKAHR"_s, u"BLKODU=2"_s, u"TUTAR_BORC"_s, u"<null>"_s},
+            {u"BANKAHR"_s, u"BLKODU=2"_s, u"POS_TANIMI"_s, u"Varsayılan"_s},
+            {u"BANKAHR"_s, u"BLKODU=3"_s, u"BAG_NO"_s, u"CS9"_s},
+            {u"BANKAHR"_s, u"BLKODU=3"_s, u"ISLEM_TURU"_s, u"5"_s},
+            {u"BANKAHR"_s, u"BLKODU=3"_s, u"POS_TANIMI"_s, u"<null>"_s},
+            {u"BANKAHR"_s, u"BLKODU=4"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"BANKAHR"_s, u"BLKODU=5"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"BANKAHR"_s, u"BLKODU=6"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"KASAHR"_s, u"BLKODU=1"_s, u"KPB_GDTUT"_s, u"20"_s},
+            {u"KASAHR"_s, u"BLKODU=1"_s, u"DVZ_GDTUT"_s, u"<null>"_s},
+            {u"KASAHR"_s, u"BLKODU=1"_s, u"KPB_GLTUT"_s, u"<null>"_s},
+            {u"KASAHR"_s, u"BLKODU=1"_s, u"BANKA_ADI"_s, ziraat},
+            {u"KASAHR"_s, u"BLKODU=2"_s, u"KPB_GLTUT"_s, u"30"_s},
+            {u"KASAHR"_s, u"BLKODU=2"_s, u"DVZ_GLTUT"_s, u"2"_s},
+            {u"KASAHR"_s, u"BLKODU=2"_s, u"KPB_GDTUT"_s, u"<null>"_s},
+            {u"KASAHR"_s, u"BLKODU=2"_s, u"BLBNHSKODU"_s, u"<null>"_s},
+            // a recipe's other costs are its lines without a stock card
+            {u"BASIT_URETIM"_s, u"BLKODU=1"_s, u"HESAP"_s, u"TL"_s},
+            {u"BASIT_URETIM"_s, u"BLKODU=1"_s, u"DIGER_MALIYETLER"_s, u"7"_s},
+            {u"BASIT_URETIM"_s, u"BLKODU=1"_s, u"ACIKLAMA"_s, u"Reçete bir"_s},
+            {u"BASIT_URETIM"_s, u"BLKODU=1"_s, u"MIKTARI"_s, u"1"_s},
+            {u"BASIT_URETIM"_s, u"BLKODU=2"_s, u"HESAP"_s, u"USD"_s},
+            {u"BASIT_URETIM"_s, u"BLKODU=2"_s, u"DIGER_MALIYETLER"_s, u"<null>"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=1"_s, u"TOPLAM_MIKTAR"_s, u"2.5"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=1"_s, u"FIYATI"_s, u"4"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=1"_s, u"MALIYET_TIPI"_s, u"100"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=1"_s, u"STOK_ADI"_s, u"Un"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=2"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"BASIT_URETIMHR"_s, u"BLKODU=3"_s, u"FIYATI"_s, u"5"_s},
+        });
+    }
+    void erpValues() { check(*m_erp); }
+
+    void ledgerValues_data()
+    {
+        expectedRows({
+            {u"HESAP_PLANI"_s, u"BLKODU=1"_s, u"UST_HESAP_KODU"_s, u"1"_s},
+            {u"HESAP_PLANI"_s, u"BLKODU=1"_s, u"HESAP_ADI"_s, u"Hazır Değerler"_s},
+            {u"HESAP_PLANI"_s, u"BLKODU=2"_s, u"UST_HESAP_KODU"_s, u"10"_s},
+            {u"HESAP_PLANI"_s, u"BLKODU=3"_s, u"UST_HESAP_KODU"_s, u"100"_s},
+            // ledger texts keep their line breaks
+            {u"HESAP_PLANI"_s, u"BLKODU=3"_s, u"HESAP_ADI"_s, u"TL\r\nKasa"_s},
+            {u"HESAP_PLANI"_s, u"BLKODU=3"_s, u"BIRIMI"_s, u"Adet birimi uzu"_s},
+            {u"HESAP_PLANI"_s, u"BLKODU=3"_s, u"OZEL_KODU"_s, QString()},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"DISHRKODU"_s, u"CH_15"_s},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"FIS_TIPI"_s, u"1"_s},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"FIS_NO"_s, u"7"_s},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"TOPLAM_BORC"_s, u"<null>"_s},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"TOPLAM_ALACAK"_s, u"12.5"_s},
+            {u"YEVMIYE"_s, u"BLKODU=1"_s, u"TARIHI"_s, u"2024-01-10 00:00:00"_s},
+            {u"YEVMIYE"_s, u"BLKODU=2"_s, u"DISHRKODU"_s, u"FT_22"_s},
+            {u"YEVMIYE"_s, u"BLKODU=3"_s, u"DISHRKODU"_s, QString()},
+            {u"YEVMIYE"_s, u"BLKODU=3"_s, u"TARIHI"_s, u"<null>"_s},
+            {u"YEVMIYE"_s, u"BLKODU=4"_s, u"DISHRKODU"_s, u"CS_5"_s},
+            {u"YEVMIYEHR"_s, u"BLKODU=1"_s, u"UST_HESAP_KODU"_s, u"100"_s},
+            {u"YEVMIYEHR"_s, u"BLKODU=1"_s, u"BLMASKODU"_s, u"1"_s},
+            {u"YEVMIYEHR"_s, u"BLKODU=1"_s, u"ALACAK"_s, u"<null>"_s},
+            {u"YEVMIYEHR"_s, u"BLKODU=1"_s, u"SIRA"_s, u"1"_s},
+            // an account the chart lacks has no parent
+            {u"YEVMIYEHR"_s, u"BLKODU=2"_s, u"UST_HESAP_KODU"_s, u"<null>"_s},
+            {u"YEVMIYEHR"_s, u"BLKODU=2"_s, u"SIRA"_s, u"<null>"_s},
+            {u"ACIKLAMA"_s, u"ACIKLAMA='Açıklama bir'"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"KDV_TANIM"_s, u"ALIS_KODU='191'"_s, u"KDV_ORANI"_s, u"18"_s},
+            {u"KDV_TANIM"_s, u"ALIS_KODU='191'"_s, u"IADE_HESABI"_s, u"0"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"CINSI"_s, u"Bilgisayar"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"ALIS_FIYATI"_s, u"20000"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"HESAP_KODU"_s, u"255"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"ALIS_TARIHI"_s, u"2023-06-01 00:00:00"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=2"_s, u"ALIS_FIYATI"_s, u"<null>"_s},
+            {u"DEMIRBAS_YIL"_s, u"BLKODU=10"_s, u"BLMASKODU"_s, u"1"_s},
+            {u"DEMIRBAS_YIL"_s, u"BLKODU=10"_s, u"KALAN_TUTAR"_s, u"15000"_s},
+            {u"DEMIRBAS_DONEM"_s, u"BLKODU=100"_s, u"BLMASKODU"_s, u"10"_s},
+            {u"DEMIRBAS_DONEM"_s, u"BLKODU=100"_s, u"DONEM_TUTARI"_s, u"416.5"_s},
+            {u"DEMIRBAS_DONEM"_s, u"BLKODU=100"_s, u"MUHASEBELENDI"_s, u"1"_s},
+            // an asset without years brings only itself
+            {u"DEMIRBAS_YIL"_s, u"BLMASKODU=2"_s, u"COUNT(*)"_s, u"0"_s},
+        });
+    }
+    void ledgerValues() { check(*m_ledger); }
+
+    void bookValues_data()
+    {
+        expectedRows({
+            {u"ACIKLAMA"_s, u"ACIKLAMA='Kira gideri'"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"DS_ENVANTER"_s, u"HESAP_KODU='153'"_s, u"TUTARI"_s, u"10"_s},
+            {u"DS_ENVANTER"_s, u"HESAP_KODU='153'"_s, u"SIRA_NO"_s, u"1"_s},
+            {u"HAREKET"_s, u"BLKODU=1"_s, u"HRK_TIPI"_s, u"2"_s},
+            {u"HAREKET"_s, u"BLKODU=1"_s, u"EVRAK_NO"_s, u"E-1"_s},
+            {u"HAREKET"_s, u"BLKODU=1"_s, u"HRK_TIPI2"_s, u"1"_s},
+            {u"HAREKET"_s, u"BLKODU=1"_s, u"OTOMATIK_KDV_HESAPLA"_s, u"1"_s},
+            {u"HAREKET"_s, u"BLKODU=1"_s, u"TOPLAM_TUTAR"_s, u"100"_s},
+            {u"HAREKET"_s, u"BLKODU=2"_s, u"HRK_TIPI"_s, u"4"_s},
+            {u"HAREKET"_s, u"BLKODU=2"_s, u"HRK_TIPI2"_s, u"2"_s},
+            {u"HAREKET"_s, u"BLKODU=2"_s, u"OTOMATIK_KDV_HESAPLA"_s, u"0"_s},
+            {u"HAREKET"_s, u"BLKODU=2"_s, u"TOPLAM_TUTAR"_s, u"<null>"_s},
+            // a pair the code table leaves open: NULL, listed
+            {u"HAREKET"_s, u"BLKODU=3"_s, u"HRK_TIPI"_s, u"<null>"_s},
+            {u"HAREKET"_s, u"BLKODU=3"_s, u"HRK_TIPI2"_s, u"3"_s},
+            // a VAT rate of 0 stays behind
+            {u"KDV_TANIM"_s, u"1=1"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"KDV_TANIM"_s, u"1=1"_s, u"MAX(KDV_ORANI)"_s, u"18"_s},
+            {u"HESAP_PLANI"_s, u"HESAP_KODU='600'"_s, u"HESAP_ADI"_s, u"Satışlar"_s},
+            {u"HESAP_PLANI"_s, u"HESAP_KODU='600'"_s, u"UST_HESAP_KODU"_s, u"6"_s},
+            {u"HESAP_PLANI"_s, u"HESAP_KODU='600'"_s, u"HESAP_TIPI"_s, u"1"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"CINSI"_s, u"Araç"_s},
+            {u"DEMIRBAS"_s, u"BLKODU=1"_s, u"ALIS_FIYATI"_s, u"500000"_s},
+            {u"DEMIRBAS_YIL"_s, u"BLKODU=20"_s, u"BLMASKODU"_s, u"1"_s},
+            {u"DEMIRBAS_DONEM"_s, u"BLKODU=200"_s, u"BLMASKODU"_s, u"20"_s},
+            {u"DEMIRBAS_DONEM"_s, u"BLKODU=200"_s, u"DONEM_TUTARI"_s, u"25000"_s},
+        });
+    }
+    void bookValues() { check(*m_book); }
+
+    // What was written otherwise than it stands is listed without its value;
+    // what stayed behind is counted per routine and reason.
+    void listedRowsAndCounts()
+    {
+        QVERIFY(listed(m_problems, u"CARI"_s, u"1"_s, u"ADI"_s));
+        QVERIFY(listed(m_problems, u"BANKA_ADI"_s, u"2"_s, u"ADRESI"_s));
+        QVERIFY(listed(m_problems, u"CARIHR"_s, u"4"_s, u"ISLEM_TURU"_s));
+        QVERIFY(listed(m_problems, u"CARIHR"_s, u"4"_s, u"BANKA_ADI"_s));
+        QVERIFY(listed(m_problems, u"YEVMIYEHR"_s, u"2"_s, u"UST_HESAP_KODU"_s));
+        QVERIFY(listed(m_problems, u"HAREKET"_s, u"3"_s, u"HRK_TIPI"_s));
+        QVERIFY(!listed(m_problems, u"CARI"_s, u"2"_s, u"ADI"_s));
+        for (const NkTransferProblem &problem : m_problems)
+            QVERIFY2(!problem.reason.contains(u"Ayşe"_s), qPrintable(problem.reason));
+        QVERIFY(m_log.contains(u"CariHareketAktar: 1 kayıt aktarılmadı (taksit hareketi)"_s));
+        QVERIFY(m_log.contains(u"BankaHareketAktar: 1 kayıt aktarılmadı (ödenmemiş ya da tahsil edilmemiş çek/senet)"_s));
+        QVERIFY(m_log.contains(u"BankaHareketAktar: 1 kayıt aktarılmadı (aktarılmayan hareket türü)"_s));
+        QVERIFY(m_log.contains(u"BasitUretimHareketAktar: 1 kayıt aktarılmadı (stok kartı olmayan reçete satırı)"_s));
+        QVERIFY(m_log.contains(u"IMKDVAktar: 1 kayıt aktarılmadı (KDV oranı 0)"_s));
+    }
+
+    // The modules' log lines in their order; generators past the largest
+    // keys; the receipt numbers go on from the old kinds' counters.
+    void logAndGenerators()
+    {
+        QCOMPARE(linesStarting(m_log, {u"GM "_s, u"IM "_s}),
+                 QStringList({u"GM Hesap Planı Aktarımı yapılıyor"_s, u"GM Fiş Aktarımı yapılıyor"_s,
+                              u"GM Fiş Hareket Aktarımı yapılıyor"_s, u"GM Açıklama Aktarımı yapılıyor"_s,
+                              u"GM KDV Aktarımı yapılıyor"_s, u"GM Demirbaş Aktarımı yapılıyor"_s,
+                              u"GM Generatörler SET ediliyor"_s, u"IM Açıklama Aktarımı yapılıyor"_s,
+                              u"IM Envanter Aktarımı yapılıyor"_s, u"IM Hareket Aktarımı yapılıyor"_s,
+                              u"IM KDV Aktarımı yapılıyor"_s, u"IM Hesap Planı Aktarımı yapılıyor"_s,
+                              u"IM Demirbaş Aktarımı yapılıyor"_s}));
+        const auto generator = [](TNkAdConnection &target, const QString &name) {
+            return dbScalar(target, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
+        };
+        QVERIFY(generator(*m_erp, u"CARI_GEN"_s) >= 2);
+        QVERIFY(generator(*m_erp, u"CARIHR_GEN"_s) >= 4);
+        QVERIFY(generator(*m_erp, u"BANKAHR_GEN"_s) >= 3);
+        QVERIFY(generator(*m_erp, u"CARI_DOVIZ_GEN"_s) > 12);
+        QVERIFY(generator(*m_erp, u"BASIT_URETIMHR_GEN"_s) >= 3);
+        QVERIFY(generator(*m_ledger, u"YEVMIYE_GEN"_s) >= 4);
+        QVERIFY(generator(*m_ledger, u"DEMIRBAS_DONEM_GEN"_s) >= 100);
+        QVERIFY(generator(*m_book, u"HAREKET_GEN"_s) >= 3);
+        QCOMPARE(generator(*m_ledger, u"FIS_TIPINO_1_GEN"_s), qint64(45));
+    }
+
+    // An empty old table writes nothing and moves no generator.
+    void emptyTablesWriteNothing()
+    {
+        auto source = m_site->source(false);
+        auto target = m_site->target(u"gmuhasebedb"_s);
+        const auto generators = [&] {
+            return dbColumn(*target, u"SELECT GEN_ID(HESAP_PLANI_GEN, 0) || ' ' || GEN_ID(YEVMIYE_GEN, 0) || ' ' || "
+                                     "GEN_ID(DEMIRBAS_GEN, 0) FROM RDB$DATABASE"_s);
+        };
+        const QStringList before = generators();
+        NkUpgradeCopy copy(m_site->genel, *source, *target);
+        copy.demirbas = true;
+        NkUpgradeOlderRoutines::Run(u"GM"_s, copy);
+        QCOMPARE(generators(), before);
+        for (const QString &table : {u"HESAP_PLANI"_s, u"YEVMIYE"_s, u"YEVMIYEHR"_s, u"DEMIRBAS"_s})
+            QCOMPARE(dbScalar(*target, u"SELECT COUNT(*) FROM "_s + table).toInt(), 0);
+        QVERIFY(copy.Problems().isEmpty());
+    }
+
+    // A second run into the same target stops at the first duplicate key; the
+    // statement in hand names no old value.
+    void aDuplicateKeyStops()
+    {
+        auto target = m_site->target(u"gmuhasebedb"_s);
+        NkUpgradeCopy copy(m_site->genel, *m_source, *target);
+        {
+            NkUpgradeOlderTransfer transfer(copy);
+            NkUpgradeOlderLedger::GMHesapPlaniAktar(transfer);
+        }
+        NkUpgradeOlderTransfer transfer(copy);
+        try {
+            NkUpgradeOlderLedger::GMHesapPlaniAktar(transfer);
+            QFAIL("a duplicate key was taken");
+        } catch (const NkDbError &error) {
+            QVERIFY(error.statement().startsWith(u"INSERT INTO HESAP_PLANI"_s));
+            QVERIFY(!error.statement().contains(u"Hazır"_s));
+            QVERIFY(!error.statement().contains(u'\''));
+            QCOMPARE(transfer.Writer().SonKomut(), error.statement());
+        }
+    }
+};
+
+MERKAN_TEST_MAIN(TestUpgradeOlder)
+#include "tst_upgradeolder.moc"
