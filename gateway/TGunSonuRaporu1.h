@@ -218,7 +218,7 @@ private:
     void EnvanterFarki(BakiyeOrtami &o) const;
     // A one-way difference row: the side the movements miss, when they differ.
     void TekYonluFark(BakiyeOrtami &o, int kodu, double borc, double alacak) const;
-    // Runs the lines on the work query, open on its first row.
+    // Runs the non-empty lines on the work query, open on its first row.
     static void sorguAc(TNkAdQuery &query, const QStringList &lines);
     static TDatabaseType motor(const TNkAdQuery &query);
     // The non-blank parts joined by " - ".

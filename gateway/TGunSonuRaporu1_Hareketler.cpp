@@ -171,7 +171,9 @@ TDatabaseType TGunSonuRaporu1::motor(const TNkAdQuery &query)
 void TGunSonuRaporu1::sorguAc(TNkAdQuery &query, const QStringList &lines)
 {
     query.Close();
-    query.SetSQL(lines.join(crlf));
+    QStringList kept = lines;
+    kept.removeAll(QString()); // conditions that say nothing take no line
+    query.SetSQL(kept.join(crlf));
     query.Open();
     query.First();
 }

@@ -209,9 +209,10 @@ private Q_SLOTS:
         };
         const QStringList expected =
             bolumler + fark + kapanis + QStringList{u"340|TESPİT EDİLEMEYEN FARKLAR|-|-|925.5|Alacak"_s};
+        // each table on its first row
+        QCOMPARE(r.bakiye->FieldByName(u"KODU"_s).AsInteger(), 10);
+        QCOMPARE(r.hareket->FieldByName(u"KODU"_s).AsInteger(), 10);
         QCOMPARE(satirlar(*r.bakiye, tumAlanlar), expected);
-        QCOMPARE(r.bakiye->FieldByName(u"KODU"_s).AsInteger(), 10); // on the first row
-        QCOMPARE(satirlar(*r.hareket, {u"KODU"_s}).first(), u"10"_s);
         // the work tables keep no rows of the run
         QCOMPARE(dbScalar(*year, u"SELECT COUNT(*) FROM PTMP_CARI_BAKIYE"_s).toInt(), 0);
         QCOMPARE(dbScalar(*year, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER"_s).toInt(), 0);

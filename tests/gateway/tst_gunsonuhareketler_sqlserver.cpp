@@ -49,6 +49,8 @@ private Q_SLOTS:
         RecordingSqlServer server;
         server.answer(u"FROM AYAR"_s, {{u"TL"_s, 2, 2}}, {u"PARA_SIMGESI"_s, u"PARA_HASSASIYETI"_s,
                                                          u"DOVIZ_HASSASIYET"_s});
+        // sums always give one row
+        server.answer(u"SELECT SUM("_s, {{QVariant(), QVariant()}});
         TNkAdConnection connection;
         connection.SetDriverName(u"MSSQL"_s);
         connection.Params().SetValue(u"Database"_s, u"PELMAR_ABC_2024"_s);
@@ -68,14 +70,17 @@ private Q_SLOTS:
         QVERIFY2(!all.contains(u"STARTING WITH"_s) && !all.contains(u"SELECT FIRST"_s), qPrintable(all));
         QVERIFY2(all.contains(u"GROUP BY D1.CS_DURUMU_YENI,CAST(CASE WHEN"_s), qPrintable(all));
         QVERIFY2(all.contains(u"GROUP BY CAST(BANKA_ADI AS VARCHAR(100))"_s), qPrintable(all));
-        for (const QString &tablo : {u"PTMP_CARI_BAKIYE_"_s, u"PTMP_STOK_ENVANTER_"_s}) {
+        QVERIFY2(all.contains(u"BAG_NO LIKE 'CH%'"_s), qPrintable(all));
+        QVERIFY2(!all.contains(u"\r\n\r\n"_s), qPrintable(all)); // no empty condition lines
+        // the work tables are the engine's temporary tables with the run's suffix
+        for (const QString &tablo : {u"##CARI_BAKIYE_9"_s, u"##STOK_ENVANTER_9"_s}) {
             const auto uses = [&](const QString &start) {
                 return std::count_if(statements.begin(), statements.end(), [&](const QString &s) {
                     return s.startsWith(start) && s.contains(tablo);
                 });
             };
             QCOMPARE(uses(u"SELECT"_s), 1);
-            QCOMPARE(uses(u"DELETE FROM "_s + tablo), 1);
+            QCOMPARE(uses(u"DELETE FROM "_s), 1);
         }
         QStringList kodlar;
         for (bakiye.First(); !bakiye.Eof(); bakiye.Next())

@@ -141,6 +141,7 @@ public:
     ~Fixture()
     {
         year.reset();
+        f.service.reset(); // lets the year database go before its folder
         QDir(folder).removeRecursively();
     }
 
