@@ -131,7 +131,7 @@ double reference(TNkAdConnection &year, const QStringList &statements)
         if (!query.exec(sql))
             qFatal("%s\n%s", qPrintable(query.lastError().text()), qPrintable(sql));
         const int columns = query.record().count();
-        while (query.next())
+        while (columns > 0 && query.next()) // a procedure call returns nothing to read
             for (int i = 0; i < columns; ++i)
                 text = query.value(i).toString();
         query.finish();
