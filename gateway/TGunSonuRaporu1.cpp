@@ -145,6 +145,7 @@ void TGunSonuRaporu1::ExecuteReport(TNkAdConnection &connection, TNkGenelCmp &ge
     bakiye.GunSubeKodu = GunSubeKodu;
     bakiye.YetkiliKasaSarti = YetkiliKasaSarti;
     FillGeneralBalances(connection, genel, BakiyeTablosu, HareketTablosu, bakiye);
+    HareketTablosu.First(); // the balances stage read it through
 }
 
 void TGunSonuRaporu1::HareketTablosuHazirla(TNkMemTable &table)
