@@ -16,9 +16,6 @@ QString hata1002(const QString &message)
     return u"ERROR : 1002\r\n"_s + message;
 }
 
-// Commands that wait for their own work: the end-of-day summary.
-constexpr QStringView Bekleyenler[] = {u"get_gunsonuraporu1"};
-
 const QString PostXmlOnEki = u"postxml_"_s;
 
 } // namespace
@@ -78,8 +75,5 @@ QString NkDataService::komutIsle(TKPHttp *kpHttp, const QStringList &lines)
     QString cevap;
     if (kpHttp->Komut(command, baglanti, token, {lines}, cevap))
         return cevap;
-    for (const QStringView bekleyen : Bekleyenler)
-        if (command.startsWith(bekleyen))
-            throw NkError(nkTranslate(u"Bu komut henüz desteklenmiyor : "_s) + command);
     throw NkError(nkTranslate(u"Bilinmeyen komut : "_s) + command);
 }

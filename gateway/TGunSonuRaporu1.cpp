@@ -79,6 +79,75 @@ void bakiyeYaz(NkDataSet &table, double ondalik)
 
 TGunSonuRaporu1::TGunSonuRaporu1() : BolumKodlari(bolumKodlari()) {}
 
+TGunSonuRaporu1::TabloHazirligi::TabloHazirligi(TNkMemTable &table) : m_table(table)
+{
+    if (!table.Active())
+        table.Open();
+    table.EmptyTable();
+    table.DisableControls();
+    table.SetFiltered(false);
+}
+
+// the rows added so far stay
+TGunSonuRaporu1::TabloHazirligi::~TabloHazirligi()
+{
+    m_table.EnableControls();
+}
+
+void TGunSonuRaporu1::TabloHazirligi::Bitir()
+{
+    m_table.SortOnFields(u"KODU"_s);
+    m_table.First();
+}
+
+void TGunSonuRaporu1::ExecuteReport(TNkAdConnection &connection, TNkGenelCmp &genel, TNkMemTable &BakiyeTablosu,
+                                    TNkMemTable &HareketTablosu, const QDateTime &GunBslTarihi,
+                                    const QDateTime &GunBtsTarihi, const QDateTime &GnlBtsTarihi,
+                                    const QDateTime &GnlPosBtsTarihi, qint16 GunKaynakAlan,
+                                    const QString &YetkiliSubeSarti, const QString &GunSubeKodu,
+                                    const QString &GunParaBirimi, const QString &GunPersonel,
+                                    const QString &YetkiliKasaSarti, bool GunKasaTrs, bool GunBankaKasaTrs,
+                                    bool GunCekSenTah, bool GunBankaTrs, bool GunCariVirman, bool GunGrupKasaHrk,
+                                    bool GunGrupPos, bool GnlEnvDahilEt, bool GnlFarkHesDahilEt,
+                                    qint16 GnlEnvMaliyet, qint16 GnlEnvMiktar, double DunkuBorc, double DunkuAlacak,
+                                    bool HtmlRenk)
+{
+    this->HtmlRenk = HtmlRenk;
+    NkGunSonuHareketSecimi hareket;
+    hareket.GunBslTarihi = GunBslTarihi;
+    hareket.GunBtsTarihi = GunBtsTarihi;
+    hareket.GunKaynakAlan = GunKaynakAlan;
+    hareket.YetkiliSubeSarti = YetkiliSubeSarti;
+    hareket.GunSubeKodu = GunSubeKodu;
+    hareket.GunParaBirimi = GunParaBirimi;
+    hareket.GunPersonel = GunPersonel;
+    hareket.YetkiliKasaSarti = YetkiliKasaSarti;
+    hareket.GunKasaTrs = GunKasaTrs;
+    hareket.GunBankaKasaTrs = GunBankaKasaTrs;
+    hareket.GunCekSenTah = GunCekSenTah;
+    hareket.GunBankaTrs = GunBankaTrs;
+    hareket.GunCariVirman = GunCariVirman;
+    hareket.GunGrupKasaHrk = GunGrupKasaHrk;
+    hareket.GunGrupPos = GunGrupPos;
+    FillDailyTransactions(connection, HareketTablosu, hareket);
+
+    NkGunSonuBakiyeSecimi bakiye;
+    bakiye.GnlBtsTarihi = GnlBtsTarihi;
+    bakiye.GnlPosBtsTarihi = GnlPosBtsTarihi;
+    bakiye.GnlEnvDahilEt = GnlEnvDahilEt;
+    bakiye.GnlFarkHesDahilEt = GnlFarkHesDahilEt;
+    bakiye.GnlEnvMaliyet = GnlEnvMaliyet;
+    bakiye.GnlEnvMiktar = GnlEnvMiktar;
+    bakiye.DunkuBorc = DunkuBorc;
+    bakiye.DunkuAlacak = DunkuAlacak;
+    bakiye.GunParaBirimi = GunParaBirimi;
+    bakiye.YetkiliSubeSarti = YetkiliSubeSarti;
+    bakiye.GunSubeKodu = GunSubeKodu;
+    bakiye.YetkiliKasaSarti = YetkiliKasaSarti;
+    FillGeneralBalances(connection, genel, BakiyeTablosu, HareketTablosu, bakiye);
+    HareketTablosu.First(); // the balances stage read it through
+}
+
 void TGunSonuRaporu1::HareketTablosuHazirla(TNkMemTable &table)
 {
     table.CreateField(u"KODU"_s, NkDataType::Integer);

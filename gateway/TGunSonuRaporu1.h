@@ -9,6 +9,7 @@
 class NkDataSet;
 class TNkAdConnection;
 class TNkAdQuery;
+class TNkGenelCmp;
 class TNkMemTable;
 
 // A row of the movements table's code table: heading, total or separator.
@@ -39,6 +40,23 @@ struct NkGunSonuHareketSecimi
     bool GunCariVirman = false;
     bool GunGrupKasaHrk = false;
     bool GunGrupPos = false;
+};
+
+// What the balances stage reads from the request.
+struct NkGunSonuBakiyeSecimi
+{
+    QDateTime GnlBtsTarihi;    // balances up to this day
+    QDateTime GnlPosBtsTarihi; // bank and POS accounts by value date up to this day
+    bool GnlEnvDahilEt = false;
+    bool GnlFarkHesDahilEt = false;
+    qint16 GnlEnvMaliyet = 0;
+    qint16 GnlEnvMiktar = 0;
+    double DunkuBorc = 0; // the previous closing balance
+    double DunkuAlacak = 0;
+    QString GunParaBirimi;
+    QString YetkiliSubeSarti; // " AND ..." on "SUBE." columns
+    QString GunSubeKodu;      // the same
+    QString YetkiliKasaSarti; // " AND ..." on "KASA." columns
 };
 
 // The end-of-day report of one company working year: a movements table (a
@@ -87,6 +105,19 @@ public:
     // " AND <day of E> <= <closing day>"; nothing without a date.
     static QString KapanisSarti(TDatabaseType engine, const QString &expression, const QDateTime &kapanis);
 
+    // Both stages on the two tables: the movements of the day range, then the
+    // balances as at the closing dates, each table sorted on KODU and on its
+    // first row.
+    void ExecuteReport(TNkAdConnection &connection, TNkGenelCmp &genel, TNkMemTable &BakiyeTablosu,
+                       TNkMemTable &HareketTablosu, const QDateTime &GunBslTarihi, const QDateTime &GunBtsTarihi,
+                       const QDateTime &GnlBtsTarihi, const QDateTime &GnlPosBtsTarihi, qint16 GunKaynakAlan,
+                       const QString &YetkiliSubeSarti, const QString &GunSubeKodu, const QString &GunParaBirimi,
+                       const QString &GunPersonel, const QString &YetkiliKasaSarti, bool GunKasaTrs,
+                       bool GunBankaKasaTrs, bool GunCekSenTah, bool GunBankaTrs, bool GunCariVirman,
+                       bool GunGrupKasaHrk, bool GunGrupPos, bool GnlEnvDahilEt, bool GnlFarkHesDahilEt,
+                       qint16 GnlEnvMaliyet, qint16 GnlEnvMiktar, double DunkuBorc, double DunkuAlacak,
+                       bool HtmlRenk);
+
     // ---- Movements
     // Fills the movements table of the day range: sections 1 to 5, the totals
     // block, sections 6 to 8, the code-list totals, the netted balance rows;
@@ -132,6 +163,17 @@ public:
     void GrupSatirinaEkle(NkDataSet &table, int kodu, const QString &aciklama, double gelir, double gider) const;
 
     // ---- Balances
+    // Fills the balances table as at the closing dates: the sections, the
+    // difference accounts when asked for, the closing rows, the code-list
+    // totals and the unexplained difference; the difference accounts use the
+    // day range the movements stage left. Sorted on KODU, on the first row.
+    void FillGeneralBalances(TNkAdConnection &connection, TNkGenelCmp &genel, TNkMemTable &bakiye,
+                             NkDataSet &hareket, const NkGunSonuBakiyeSecimi &secim);
+    // The stock value of the previous closings of the account (HESAP bound)
+    // under the branch conditions; 0 when there is none. A failing query
+    // raises like any other of the report.
+    static double PreviousStockBalance(TNkAdConnection &connection, const QString &hesap,
+                                       const QString &subeSartlari);
     // The user's and the request's branch conditions with "SUBE." made the
     // prefix (such as "B."), or removed without one.
     static QString BranchConditionsWithPrefix(const QString &yetkiliSubeSarti, const QString &gunSubeKodu,
@@ -146,8 +188,37 @@ public:
     void TespitEdilemeyenFark(NkDataSet &bakiye, double dunkuBorc, double dunkuAlacak, double ondalik) const;
 
 private:
+    // A stage's table made active, empty and unfiltered, its controls off
+    // until the stage ends, however it ends.
+    class TabloHazirligi
+    {
+    public:
+        explicit TabloHazirligi(TNkMemTable &table);
+        ~TabloHazirligi();
+        TabloHazirligi(const TabloHazirligi &) = delete;
+        TabloHazirligi &operator=(const TabloHazirligi &) = delete;
+        // Sorted on KODU (equal codes keep their order), on the first row.
+        void Bitir();
+
+    private:
+        TNkMemTable &m_table;
+    };
     struct BelgeTanimi;
-    // Runs the lines on the work query, open on its first row.
+    struct BakiyeOrtami;
+    // The balance sections, each adding its heading and detail rows.
+    void CariBakiyeleri(BakiyeOrtami &o) const;
+    void StokEnvanteri(BakiyeOrtami &o) const;
+    void Taksitler(BakiyeOrtami &o) const;
+    void KasaBakiyeleri(BakiyeOrtami &o) const;
+    void CekSenetBakiyeleri(BakiyeOrtami &o) const;
+    void BankaBakiyeleri(BakiyeOrtami &o) const;
+    void KrediKartlari(BakiyeOrtami &o) const;
+    void FarkHesaplari(BakiyeOrtami &o) const;
+    // Row 147: the previous closings' stock value against row 20's.
+    void EnvanterFarki(BakiyeOrtami &o) const;
+    // A one-way difference row: the side the movements miss, when they differ.
+    void TekYonluFark(BakiyeOrtami &o, int kodu, double borc, double alacak) const;
+    // Runs the non-empty lines on the work query, open on its first row.
     static void sorguAc(TNkAdQuery &query, const QStringList &lines);
     static TDatabaseType motor(const TNkAdQuery &query);
     // The non-blank parts joined by " - ".

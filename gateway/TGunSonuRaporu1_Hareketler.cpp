@@ -80,17 +80,7 @@ const QList<NkHareketSatiri> &TGunSonuRaporu1::HareketSatirlari()
 void TGunSonuRaporu1::FillDailyTransactions(TNkAdConnection &connection, TNkMemTable &table,
                                             const NkGunSonuHareketSecimi &secim)
 {
-    if (!table.Active())
-        table.Open();
-    table.EmptyTable();
-    table.DisableControls();
-    // controls come back on every path, the rows added so far stay
-    struct Kontroller
-    {
-        TNkMemTable &table;
-        ~Kontroller() { table.EnableControls(); }
-    } kontroller{table};
-    table.SetFiltered(false);
+    TabloHazirligi hazirlik(table);
     TNkAdQuery ayar;
     ayar.SetConnection(&connection);
     ayar.SetSQL(u"SELECT * FROM AYAR"_s);
@@ -114,8 +104,7 @@ void TGunSonuRaporu1::FillDailyTransactions(TNkAdConnection &connection, TNkMemT
     HareketToplamlari(table);
     NetTransactionRow(table, 1900);
     NetTransactionRow(table, 2000);
-    table.SortOnFields(u"KODU"_s);
-    table.First();
+    hazirlik.Bitir();
 }
 
 void TGunSonuRaporu1::BaslikEkle(NkDataSet &table, int kodu) const
@@ -182,7 +171,9 @@ TDatabaseType TGunSonuRaporu1::motor(const TNkAdQuery &query)
 void TGunSonuRaporu1::sorguAc(TNkAdQuery &query, const QStringList &lines)
 {
     query.Close();
-    query.SetSQL(lines.join(crlf));
+    QStringList kept = lines;
+    kept.removeAll(QString()); // conditions that say nothing take no line
+    query.SetSQL(kept.join(crlf));
     query.Open();
     query.First();
 }

@@ -159,6 +159,18 @@ public:
     // written as literals when it is null (procedure arguments).
     QString SubeSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
                      const QString &alias, NkSartDegerleri *degerler);
+    // get_gunsonuraporu1: the end-of-day report of the year under the
+    // request's options, limited to the user's branches and cash boxes, as
+    // one document with the movements and the balances; empty without a live
+    // session.
+    QString GunSonuRaporu(TNkAdConnection *connection, const QString &token, const QString &companyCode,
+                          const QString &year, const NkIstekDegerleri &istek);
+    // " AND <alias.>KASA_ADI IN (...)" over the active cash boxes of the
+    // branch condition open to the token's user (" AND <alias.>KASA_ADI=''"
+    // when none is); empty without a session, or for the administrator
+    // without a branch condition.
+    QString KasaSart(TNkAdConnection *connection, const QString &token, const QString &subeSart,
+                     const QString &alias, const QString &companyCode);
     // The command's reply; false when the name is no query command.
     bool Komut(const QString &command, TNkAdConnection *connection, const QString &token,
                const NkIstekDegerleri &istek, QString &cevap);

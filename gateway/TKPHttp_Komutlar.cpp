@@ -163,6 +163,8 @@ bool TKPHttp::Komut(const QString &command, TNkAdConnection *connection, const Q
         cevap = cariBakiyeler(connection, token, istek);
     else if (command == u"get_kisitlialandegerleri"_s)
         cevap = kisitliAlanDegerleri(connection, token, istek);
+    else if (command == u"get_gunsonuraporu1"_s)
+        cevap = GunSonuRaporu(connection, token, istek[u"sirketKodu"_s], istek[u"calismaYili"_s], istek);
     else
         return false;
     return true;

@@ -94,8 +94,9 @@ private Q_SLOTS:
         QTest::newRow("empty, dead token") << QString() << false << u"ERROR : 1001"_s;
         QTest::newRow("list, dead token") << u"get_companylist"_s << false << u"ERROR : 1001"_s;
         QTest::newRow("unknown") << u"Get_Nothing"_s << true << u"ERROR : 1002\r\nBilinmeyen komut : get_nothing"_s;
-        QTest::newRow("end-of-day summary") << u"GET_GUNSONURAPORU1"_s << true
-                                            << u"ERROR : 1002\r\nBu komut henüz desteklenmiyor : get_gunsonuraporu1"_s;
+        QTest::newRow("end-of-day summary without a company")
+            << u"GET_GUNSONURAPORU1"_s << true
+            << u"ERROR : 1002\r\nŞirket kodu yalnızca harf, rakam, \"_\" ve \"-\" içerebilir : \"\""_s;
         // the posting answers in its own form; without a company nothing is posted
         QTest::newRow("document posting") << u"PostXML_Fatura"_s << true << noCompany;
         QTest::newRow("the bare prefix") << u"postxml_"_s << true << noCompany;
