@@ -1,6 +1,8 @@
 #include "tests/web/LoginSite.h"
 
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "core/files/InstalledModules.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestCreation.h"
@@ -12,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -84,6 +87,31 @@ void LoginSite::UserSettings(const QString &user, const QString &text)
     file.write(text.toUtf8());
 }
 
+namespace {
+
+// A new ERP database has the base structure's AYAR; the columns the session
+// reads that the structure update adds later are added here.
+void ayarSutunlariniTamamla(TNkAdConnection &erp)
+{
+    TNkAdQuery columns;
+    columns.setObjectName(u"Sutunlar_Q"_s);
+    columns.SetConnection(&erp);
+    columns.SetSQL(u"SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'AYAR'"_s);
+    columns.Open();
+    QSet<QString> present;
+    for (; !columns.Eof(); columns.Next())
+        present.insert(columns.Fields(0)->AsString());
+    columns.Close();
+    const QString table = QString::fromUtf16(AyarTablosu);
+    const QString definitions = table.mid(table.indexOf(u'(') + 1).chopped(1);
+    for (const QString &definition : definitions.split(u", "_s)) {
+        if (!present.contains(definition.section(u' ', 0, 0)))
+            erp.ExecuteDirect(u"ALTER TABLE AYAR ADD "_s + definition);
+    }
+}
+
+} // namespace
+
 YearDatabases::YearDatabases()
     : suite(TestDatabase::folder() + u"/web_"_s + QUuid::createUuid().toString(QUuid::Id128) + u'/'), program(suite + u"Merkan/"_s)
 {
@@ -109,7 +137,7 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
         creator.VeritabaniOlustur(each.file, u"A"_s, u"2025"_s, each.part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
     const std::unique_ptr<TNkAdConnection> erp = TestDatabase::connectionTo(databases[0].file);
     erp->Open();
-    erp->ExecuteDirect(QString::fromUtf16(AyarTablosu));
+    ayarSutunlariniTamamla(*erp);
     erp->ExecuteDirect(u"INSERT INTO AYAR (BLKODU, PARA_HASSASIYETI, DOVIZ_HASSASIYET, KUR_HASSIYETI, STOK_FIYAT_HASSASIYETI, "
                        "MIKTAR_HASSASIYETI, BIRIM2_HASSASIYETI) VALUES (1, %1, %2, %3, %4, %5, %6)"_s
                            .arg(precisions.para)

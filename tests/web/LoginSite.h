@@ -36,8 +36,8 @@ struct AyarHassasiyetleri
 
 // The four databases of company A's year 2025, made by the creation code where
 // the database layout looks for them, with the program folder moved beside
-// them so that the server reaches them. The ERP database gets the AYAR table
-// and row the session reads.
+// them so that the server reaches them. The ERP database gets the AYAR
+// columns the session reads, and a row.
 struct YearDatabases
 {
     YearDatabases();
