@@ -47,8 +47,10 @@ public:
         coklu->ComboItems = {u"A"_s, u"B"_s, u"C"_s};
         coklu->OnAsyncSelectItem = [this, coklu] { olay(u"seçili %1"_s.arg(coklu->CheckedItems())); };
         coklu->OnAsyncGetItems = [] {};
-        edit<TNkIWDateEdit>(region, u"TARIH"_s, 130)->ShowButton = false;
-        edit<TNkIWTimeEdit>(region, u"SAAT"_s, 170)->ShowButton = false;
+        auto *tarih = edit<TNkIWDateEdit>(region, u"TARIH"_s, 130);
+        tarih->ShowButton = false;
+        auto *saat = edit<TNkIWTimeEdit>(region, u"SAAT"_s, 170);
+        saat->ShowButton = false;
         auto *tutar = edit<TNkIWCurrencyEdit>(region, u"TUTAR"_s, 210);
         tutar->ShowButton = false;
         tutar->MaxValue = 1000;
@@ -61,6 +63,13 @@ public:
         sor->SetIconFile(u"?../$/js/edit.png"_s);
         sor->OnClick = [this, soru](const QMap<QString, QString> &) {
             soru->Goster(u"Silinsin mi?"_s, true, 2, [this](int result) { olay(u"geri çağrı %1"_s.arg(result)); });
+        };
+        // What the server holds of the date and time edits.
+        auto *oku = Add<TNkIWButton>(region, u"OKU"_s);
+        oku->SetText(u"Oku"_s);
+        oku->SetBounds(270, 260, 120, 60);
+        oku->OnClick = [this, tarih, saat](const QMap<QString, QString> &) {
+            olay(u"tarih %1, saat %2"_s.arg(tarih->Text(), saat->Text()));
         };
         auto *kapanir = Add<TNkIWButton>(region, u"KAPANIR"_s);
         kapanir->SetText(u"Kapanır"_s);

@@ -33,6 +33,7 @@ private Q_SLOTS:
         QTest::newRow("button callback") << u"button-callback.js"_s << QString();
         QTest::newRow("edits") << u"edits.js"_s << u"controls"_s;
         QTest::newRow("dialog and header") << u"dialog-header.js"_s << u"controls"_s;
+        QTest::newRow("touch pickers on a phone") << u"phone-pickers.js"_s << u"controls"_s;
         QTest::newRow("administrator pages") << u"admin-pages.js"_s << u"real"_s;
         QTest::newRow("log-in page") << u"login-page.js"_s << u"company"_s;
         QTest::newRow("first page at 600 and 1024 px") << u"init-form-widths.js"_s << u"scenario"_s;

@@ -1,132 +1,18 @@
-#include "core/db/NkAdConnection.h"
 #include "core/files/InstalledModules.h"
-#include "core/text/NkTextEncodings.h"
-#include "platform/ProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "tests/web/AyarTablosu.h"
-#include "tests/web/LoginTestData.h"
-#include "tests/web/WebTestServer.h"
-#include "web/OIIWSayfaKayitlari.h"
+#include "tests/web/LoginSite.h"
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUrl>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString Refused = u"Geçersiz kullanıcı adı veya şifre"_s;
-
-// The company database, the web server with the real pages, and a browser on
-// the log-in page.
-struct LoginSite
-{
-    LoginSite()
-    {
-        nkOIIWSayfalariKaydet();
-        web.Controller().SetAnaDurum(data.State());
-        web.Open(browser);
-    }
-
-    HttpReply Call(const QByteArray &callback, const QByteArray &params = {})
-    {
-        const HttpReply reply = web.Call(browser, callback, params);
-        browser.Take(reply);
-        return reply;
-    }
-    HttpReply Confirm(const QString &name, const QString &password)
-    {
-        return Call("BUTTONGONDER.DoOnAsyncClick", "&EDITUSER=" + QUrl::toPercentEncoding(name) + "&EDITPASS=" + QUrl::toPercentEncoding(password));
-    }
-    QString Page()
-    {
-        const HttpReply page = web.Get("/$/page", browser.CookieHeader());
-        browser.Take(page);
-        return QString::fromUtf8(page.body);
-    }
-    // The text an input of the whole page shows, as HTML.
-    QString Shown(const QString &name)
-    {
-        const auto match = QRegularExpression(u"name=\"%1\" value=\"([^\"]*)\""_s.arg(name)).match(Page());
-        return match.hasMatch() ? match.captured(1) : u"<none>"_s;
-    }
-    bool Enabled(const QString &name)
-    {
-        const auto match = QRegularExpression(u"<input[^>]*id=\"%1\"[^>]*>"_s.arg(name)).match(Page());
-        return match.hasMatch() && !match.captured(0).contains(u" disabled"_s);
-    }
-    // The list a choice edit's button opens.
-    QString List(const QByteArray &edit)
-    {
-        QString body;
-        for (const auto &script : QJsonDocument::fromJson(Call(edit + ".DoAsyncCommand", "&acnt=buttonclick").body)["scripts"].toArray())
-            body += script.toString();
-        const auto match = QRegularExpression(u"items:(\\[.*?\\]),HTMLName"_s).match(body);
-        return match.hasMatch() ? match.captured(1) : QString();
-    }
-    void UserSettings(const QString &user, const QString &text)
-    {
-        const QString folder = web.Folder() + u"wwwroot/Files/UserIni/"_s + user + u'/';
-        QDir().mkpath(folder);
-        QFile file(folder + u"isemriayar.ini"_s);
-        file.open(QIODevice::WriteOnly);
-        file.write(text.toUtf8());
-    }
-
-    LoginTestData data;
-    WebTestServer web;
-    WebTestBrowser browser;
-};
-
-// The four databases of company A's year 2025 where the database layout looks
-// for them (links to fresh databases), with the program folder moved beside
-// them so that the server reaches them.
-struct YearDatabases
-{
-    YearDatabases()
-        : suite(TestDatabase::folder() + u"/web_"_s + QUuid::createUuid().toString(QUuid::Id128) + u'/'), program(suite + u"Merkan/"_s)
-    {
-    }
-    // After the web server took its own program folder, this one takes its place
-    // (the server gives the first back when it ends).
-    void Prepare()
-    {
-        QDir().mkpath(program);
-        QDir().mkpath(suite + u"Database_FB/A/2025"_s);
-        qputenv(platform::ProgramFolderVariable, program.toUtf8());
-        const struct
-        {
-            TestDatabase *database;
-            QString file;
-        } files[] = {{&pelmar, u"Database_FB/A/2025/PELMAR.FDB"_s},
-                     {&ikaynak, u"Database_FB/A/2025/IKAYNAK.FDB"_s},
-                     {&dosya, u"Database_FB/DOSYA.FDB"_s},
-                     {&dosya2, u"Database_FB/A/2025/DOSYA_2.FDB"_s}};
-        for (const auto &each : files) {
-            each.database->create();
-            QFile::link(each.database->path(), suite + each.file);
-        }
-        const std::unique_ptr<TNkAdConnection> erp = pelmar.connection();
-        erp->Open();
-        erp->ExecuteDirect(QString::fromUtf16(AyarTablosu));
-        erp->ExecuteDirect(u"INSERT INTO AYAR (BLKODU, PARA_HASSASIYETI, DOVIZ_HASSASIYET, KUR_HASSIYETI, "
-                           "STOK_FIYAT_HASSASIYETI, MIKTAR_HASSASIYETI, BIRIM2_HASSASIYETI) VALUES (1, 2, 4, 6, 3, 1, 0)"_s);
-        erp->Close();
-    }
-    // Dropped after the web server and its sessions are gone.
-    ~YearDatabases() { QDir(suite).removeRecursively(); }
-
-    TestDatabase pelmar, ikaynak, dosya, dosya2;
-    QString suite;
-    QString program;
-};
 
 } // namespace
 
@@ -300,12 +186,7 @@ private Q_SLOTS:
         YearDatabases year;
         LoginSite site;
         year.Prepare();
-        const bool installed = nkInstalledModules().IKYuklu;
-        nkInstalledModules().IKYuklu = true;
-        site.Confirm(u"ali"_s, u"Parola-1"_s);
-        site.Call("COMBOSIRKET.DoAsyncCommand", "&clickindex=0");
-        const HttpReply entered = site.Call("SIRKETGONDER.DoOnAsyncClick", "&NKWEB_POSTED=1&CHECKBOXHATIRLA=on");
-        nkInstalledModules().IKYuklu = installed;
+        const HttpReply entered = site.Enter("&NKWEB_POSTED=1&CHECKBOXHATIRLA=on");
         QCOMPARE(entered.body, QByteArray(R"({"location":"/$/page"})"));
         const QString page = site.Page();
         QVERIFY2(page.contains(u"Ali Yılmaz&lt;script&gt;x()&lt;/script&gt; - A / 2025 / S4"_s), qPrintable(page));

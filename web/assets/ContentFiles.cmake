@@ -18,14 +18,29 @@ nkweb_content(bootstrap_theme.css NPM:bootstrap/dist/css/bootstrap-theme.css)
 nkweb_content(bootstrap.js NPM:bootstrap/dist/js/bootstrap.js)
 nkweb_content(wp_icons.png PICTURE:wp_icons.png)
 nkweb_content(wp_icons_light.png PICTURE:wp_icons_light.png)
+# The touch pickers: the scroller with its date and time presets, the android
+# and wp themes and the Turkish texts.
 nkweb_content(mobiscroll_custom_css.css
-  NPM:mobiscroll/css/mobiscroll.animation.css NPM:mobiscroll/css/mobiscroll.icons.css
-  NPM:mobiscroll/css/mobiscroll.frame.css NPM:mobiscroll/css/mobiscroll.scroller.css
-  NPM:mobiscroll/css/mobiscroll.frame.wp.css NPM:mobiscroll/css/mobiscroll.scroller.wp.css
-  NPM:mobiscroll/css/mobiscroll.wp-light.css)
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.animation.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.icons.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.frame.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.frame.android.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.frame.wp.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.scroller.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.scroller.android.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.scroller.wp.css
+  NPM:react-mobiscroll/vendor/mobiscroll/css/mobiscroll.wp-light.css)
 nkweb_content(mobiscroll_custom.js
-  NPM:mobiscroll/js/mobiscroll.core.js NPM:mobiscroll/js/mobiscroll.frame.js NPM:mobiscroll/js/mobiscroll.scroller.js
-  NPM:mobiscroll/js/mobiscroll.frame.wp.js NPM:mobiscroll/js/mobiscroll.wp-light.js)
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.core.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.frame.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.scroller.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.util.datetime.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.datetimebase.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.datetime.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.frame.android.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.frame.wp.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/mobiscroll.wp-light.js
+  NPM:react-mobiscroll/vendor/mobiscroll/js/i18n/mobiscroll.i18n.tr.js)
 nkweb_content(ui_jqgrid_bootstrap.css NPM:free-jqgrid/dist/css/ui.jqgrid.css)
 nkweb_content(codetabs.js OWN:codetabs.js)
 nkweb_content(grid_locale_tr.js NPM:free-jqgrid/dist/i18n/grid.locale-tr.js)
