@@ -8,8 +8,8 @@
 #include "web/NkWebSession.h"
 #include "web/OIIWServisler.h"
 
-#include <QFile>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 

@@ -23,6 +23,12 @@ QString cssKey(QString css)
     return css.remove(u' ').remove(u"\r\n"_s);
 }
 
+// A text the browser's grid puts into its HTML: shown as text, and no end to the script string.
+QString scriptText(const QString &text)
+{
+    return JSDizgi(nkHtmlMetni(text));
+}
+
 qint64 largeParam(const QMap<QString, QString> &params, const QString &name, qint64 missing)
 {
     bool ok = false;
@@ -177,8 +183,7 @@ void TNkIWJQGrid::renderHtml(bool whole)
         m_firstRender = false;
     }
     m_styleRules.clear();
-    const QString script = BuildGridScript();
-    Q_UNUSED(script)
+    BuildGridScript();
     if (OnRenderHtml)
         OnRenderHtml(*this);
     if (RowHeight != 34)
@@ -263,7 +268,7 @@ QString TNkIWJQGrid::columnModel()
         TNkColumn &column = *Columns.Items(i);
         if (!column.Visible)
             continue;
-        QString entry = u"{ label: %1, name: %2"_s.arg(JSDizgi(column.Title.Text), JSDizgi(column.DataField()));
+        QString entry = u"{ label: %1, name: %2"_s.arg(scriptText(column.Title.Text), JSDizgi(column.DataField()));
         if (column.Width > 0)
             entry += u",width: %1"_s.arg(column.Width);
         if (const QString formatter = column.Format.FormatterText(HTMLName(), column.DataField()); !formatter.trimmed().isEmpty())
@@ -302,7 +307,7 @@ QString TNkIWJQGrid::BuildGridScript()
         add(u"rownumWidth: %1,"_s.arg(SatirNumarasiWidth));
     }
     if (!Baslik.trimmed().isEmpty())
-        add(u"caption: %1,"_s.arg(JSDizgi(Baslik)));
+        add(u"caption: %1,"_s.arg(scriptText(Baslik)));
     if (TopPanel)
         add(u"toppager: true,"_s);
     if (!PanelInput)
@@ -402,7 +407,7 @@ void TNkIWJQGrid::afterOptionsScripts()
                 continue;
             const QString pager = button.Position == TNkBtnPosition::bpTop ? u"#%1_NkGrid_toppager"_s.arg(id) : u"#%1_NkGridPager"_s.arg(id);
             page.AddScript(u"$(\"#%1_NkGrid\").navGrid(\"#%1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"%2\",{caption:%3, buttonicon:%4, title:%5, cursor:\"pointer\", onClickButton: function(){ GridBtnClick(%6);}, position:\"first\" });"_s
-                               .arg(id, pager, JSDizgi(button.Caption), JSDizgi(button.Icon), JSDizgi(button.Hint))
+                               .arg(id, pager, scriptText(button.Caption), scriptText(button.Icon), scriptText(button.Hint))
                                .arg(j));
         }
     }
@@ -464,9 +469,12 @@ void TNkIWJQGrid::onLoadCompleteBase()
         return;
     // The keys came from the browser: only numbers go back into the script.
     QStringList numbers;
-    for (const QString &key : keys.split(u','))
-        if (bool ok = false; key.trimmed().toLongLong(&ok), ok)
+    for (const QString &key : keys.split(u',')) {
+        bool number = false;
+        key.trimmed().toLongLong(&number);
+        if (number)
             numbers << key.trimmed();
+    }
     if (!numbers.isEmpty())
         Page().AddScript(u"gridSetSelect($(\"#%1_NkGrid\"),[%2]);"_s.arg(HTMLName(), numbers.join(u',')));
 }

@@ -29,7 +29,7 @@ QString jsonMetni(const QString &text)
         else if (u == u'\t')
             json += u"\\t"_s;
         else if (u < 0x20 || u == 0x2028 || u == 0x2029)
-            json += u"\\u%1"_s.arg(int(u), 4, 16, u'0');
+            json += u"\\u%1"_s.arg(int(u), 4, 16, QLatin1Char('0'));
         else
             json += c;
     }

@@ -6,6 +6,7 @@
 #include "grid/xls/XLSColumns.h"
 #include "grid/xls/XLSFile.h"
 #include "grid/xls/XLSNumberFormats.h"
+#include "grid/xls/XLSWorkbook.h"
 #include "platform/CodePage1254.h"
 #include "web/K_GridGenelU.h"
 #include "web/NkIWButton.h"
@@ -19,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -193,12 +196,12 @@ void TNkIWJQGrid::openCustomisationDialog()
     TK_GridGenelF::UnregisterGridDialogs(sessionId, true);
     auto *dialog = Page().Add<TK_GridGenelF>(nullptr, u"KGGIWRegionGridOzellestir"_s);
     dialog->GridAyarla(*this);
-    if (m_genelCmp)
-        for (NkWebControl *control : {static_cast<NkWebControl *>(dialog->KGGIWLabel1), static_cast<NkWebControl *>(dialog->KGGIWButtonTSec),
-                                      static_cast<NkWebControl *>(dialog->KGGIWButton2), static_cast<NkWebControl *>(dialog->KGGIWButton1),
-                                      static_cast<NkWebControl *>(dialog->KGGIWButton3), static_cast<NkWebControl *>(dialog->KGGIWButtonYukari),
-                                      static_cast<NkWebControl *>(dialog->KGGIWButtonAsagi), static_cast<NkWebControl *>(dialog->KGGIWButton4)})
-            control->SetText(m_genelCmp->_(control->Text()));
+    if (!m_genelCmp)
+        return;
+    const QList<NkWebControl *> texts{dialog->KGGIWLabel1,       dialog->KGGIWButtonTSec,  dialog->KGGIWButton2, dialog->KGGIWButton1,
+                                      dialog->KGGIWButton3,      dialog->KGGIWButtonYukari, dialog->KGGIWButtonAsagi, dialog->KGGIWButton4};
+    for (NkWebControl *control : texts)
+        control->SetText(m_genelCmp->_(control->Text()));
 }
 
 void TNkIWJQGrid::MenuClick(int tag)

@@ -11,7 +11,7 @@ QString NkWebColor::Css() const
         return {};
     if (m_value == kTransparent)
         return u"transparent"_s;
-    return u"#%1"_s.arg(m_value, 6, 16, u'0').toUpper();
+    return u"#%1"_s.arg(m_value, 6, 16, QLatin1Char('0')).toUpper();
 }
 
 QString NkWebFont::FamilyName(const QString &name)

@@ -115,9 +115,9 @@ private Q_SLOTS:
             grid.AutoGenislik = grid.ColumnTasima = true;
             grid.SatirNumarasiWidth = 50;
             grid.Baslik = u"İş \"Emirleri\""_s;
-        }) << QStringList{u" scroll: 1, "_s, u" rownumbers: true,  rownumWidth: 50, "_s, u" caption: \"İş \\\"Emirleri\\\"\", "_s,
+        }) << QStringList{u" scroll: 1, "_s, u" rownumbers: true,  rownumWidth: 50, "_s, u" caption: \"İş &quot;Emirleri&quot;\", "_s,
                           u" toppager: true, "_s, u" pginput: false,  pgbuttons: false,  lastpage: false, "_s,
-                          u" pager: \"#GRID1_NkGridPager\", "_s, u" sortable: true, "_s, u" height: 152, "_s}
+                          u" pager: \"#GRID1_NkGridPager\", "_s, u" sortable: true, "_s, u" height: 153, "_s}
            << QStringList{u"cmTemplate"_s, u"hidegrid"_s, u"viewrecords"_s, u"shrinkToFit"_s};
         QTest::newRow("check boxes") << Setup([](TNkIWJQGrid &grid) { grid.CheckBoxSelection = true; })
                                      << QStringList{u" multiselect: true, "_s,
@@ -140,8 +140,8 @@ private Q_SLOTS:
             addGridColumn(grid, u"GIZLI"_s, u"Gizli"_s)->Visible = false;
         }) << QStringList{u"name: \"ADI\""_s} << QStringList{u"GIZLI"_s};
         QTest::newRow("title escaped") << Setup([](TNkIWJQGrid &grid) { addGridColumn(grid, u"ADI"_s, u"</script><b>\"x\""_s); })
-                                       << QStringList{u"{ label: \"<\\/script><b>\\\"x\\\"\", name: \"ADI\""_s}
-                                       << QStringList{u"</script>"_s};
+                                       << QStringList{u"{ label: \"&lt;/script&gt;&lt;b&gt;&quot;x&quot;\", name: \"ADI\""_s}
+                                       << QStringList{u"</script>"_s, u"<b>"_s};
     }
 
     void optionFragments()
@@ -296,7 +296,7 @@ private Q_SLOTS:
         bottom->OnClick = [&clicked](TNkIWJQGrid &) { clicked << u"bottom"_s; };
         g.Options();
         QVERIFY(g.queued.contains(u"function GridBtnClick(id) {executeAjaxEvent(\"&index=\"+id, null,\"GRID1.OnGridBtnClick\",false, null, true);};"_s));
-        QVERIFY(g.queued.contains(u"$(\"#GRID1_NkGrid\").navGrid(\"#GRID1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"#GRID1_NkGrid_toppager\",{caption:\"Yenile\", buttonicon:\"glyphicon-refresh\", title:\"<b>\\\"Yenile\\\"<\\/b>\", cursor:\"pointer\", onClickButton: function(){ GridBtnClick(0);}, position:\"first\" });"_s));
+        QVERIFY(g.queued.contains(u"$(\"#GRID1_NkGrid\").navGrid(\"#GRID1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"#GRID1_NkGrid_toppager\",{caption:\"Yenile\", buttonicon:\"glyphicon-refresh\", title:\"&lt;b&gt;&quot;Yenile&quot;&lt;/b&gt;\", cursor:\"pointer\", onClickButton: function(){ GridBtnClick(0);}, position:\"first\" });"_s));
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).size() == 2);
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).last().contains(u"navButtonAdd(\"#GRID1_NkGridPager\",{caption:\"Sil\""_s));
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).last().contains(u"GridBtnClick(3);"_s));
@@ -389,7 +389,7 @@ private Q_SLOTS:
         g.Options();
         g.p.page.RunCallback(u"GRID1.OnSelectRow"_s, gridParams(u"Row=7"_s));
         QCOMPARE(fired, QStringList{u"click 7"_s});
-        QCOMPARE(g.grid->SelectedKey(), 7);
+        QCOMPARE(g.grid->SelectedKey(), 7LL);
     }
 
     void rowSelectOffMarksNothing()
@@ -399,7 +399,7 @@ private Q_SLOTS:
         g.Options();
         g.p.page.RunCallback(u"GRID1.OnSelectRow"_s, gridParams(u"Row=2"_s));
         QVERIFY(g.p.TakeScripts().filter(u"setSelection"_s).isEmpty());
-        QCOMPARE(g.grid->SelectedKey(), 2);
+        QCOMPARE(g.grid->SelectedKey(), 2LL);
     }
 
     void cellClickParameters_data()

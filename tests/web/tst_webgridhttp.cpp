@@ -103,7 +103,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         FeedSite site(30);
-        const WebTestBrowser browser = site.Open();
+        WebTestBrowser browser = site.Open();
         QVERIFY(!browser.token.isEmpty());
         const HttpReply first = site.Feed(browser, "page=1&callback=jQuery1113_17");
         QCOMPARE(first.status, 200);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         const FeedAnswer odd = answerOf(site.Feed(browser, "page=2&sidx=1%3BDROP%20TABLE%20SATIR&sord=x&callback=cb"));
         QCOMPARE(odd.rows[0][u"InKey"_s].toString(), u"31"_s);
         // Choosing a row of a 64-bit key selects it through the server.
-        const HttpReply chosen = site.web->Call(const_cast<WebTestBrowser &>(browser), "GRID1.OnSelectRow", "&Tur=1&Row=5000000000");
+        const HttpReply chosen = site.web->Call(browser, "GRID1.OnSelectRow", "&Tur=1&Row=5000000000");
         QVERIFY2(chosen.body.contains(R"(jqGrid(\"setSelection\", \"5000000000\", false);)"), chosen.body.constData());
     }
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         FeedSite site(0);
-        const WebTestBrowser browser = site.Open();
+        WebTestBrowser browser = site.Open();
         const FeedAnswer all = answerOf(site.Feed(browser, "page=3&callback=cb"));
         QCOMPARE(all.rows.size(), 500);
         QCOMPARE(all.page, 3);
@@ -149,7 +149,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         FeedSite site(30);
-        const WebTestBrowser browser = site.Open();
+        WebTestBrowser browser = site.Open();
         // The name as sent, and the answer's status.
         const QList<std::pair<QByteArray, int>> names{
             {"jQuery311012_1700000000", 200}, {"$.nk_cb.x1", 200}, {"alert(1)//", 400}, {"1cb", 400},
@@ -165,8 +165,8 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         FeedSite site(30);
-        const WebTestBrowser browser = site.Open();
-        const WebTestBrowser other = site.Open();
+        WebTestBrowser browser = site.Open();
+        WebTestBrowser other = site.Open();
         QVERIFY(browser.token != other.token);
         QCOMPARE(site.Feed(browser, "page=1&callback=cb", {}).status, 403);
         QCOMPARE(site.Feed(browser, "page=1&callback=cb", other.token).status, 403);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QFETCH(QByteArray, grid);
         FeedSite site(30);
-        const WebTestBrowser browser = site.Open();
+        WebTestBrowser browser = site.Open();
         const HttpReply reply = site.web->Get("/DataJSonXML?GridName=" + grid + "&nkweb_token=" + browser.token +
                                                   "&secret=mine&page=1&callback=cb",
                                               browser.CookieHeader());

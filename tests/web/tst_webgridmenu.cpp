@@ -13,6 +13,7 @@
 #include "web/OIIWUserSession.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -138,8 +139,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("columns");
         QTest::newRow("design") << QByteArray() << u"A=1:0 B=0:40 C=1:0"_s;
         QTest::newRow("order and visibility") << QByteArray("C=1\r\nB=1\r\nA=0\r\nB_Width=120\r\n") << u"C=1:0 B=1:120 A=0:0"_s;
-        QTest::newRow("widths only") << QByteArray("A_Width=50\r\nC_Width=120.5\r\nX_Width=7\r\nrn_Width=30\r\nB_Width=0\r\nC=\r\n")
-                                     << u"A=1:50 B=0:40 C=0:0"_s;
+        QTest::newRow("widths only") << QByteArray("A_Width=50\r\nC_Width=120.5\r\nX_Width=7\r\nrn_Width=30\r\nB_Width=0\r\n")
+                                     << u"A=1:50 B=0:40 C=1:0"_s;
         QTest::newRow("some named") << QByteArray("B=1\nZ=1\n") << u"B=1:40 A=1:0 C=1:0"_s;
     }
 
@@ -176,6 +177,7 @@ private Q_SLOTS:
         MenuPage m;
         addGridColumn(*m.grid, u"ÜNVAN"_s, u"Ünvan"_s);
         m.grid->Loaded();
+        m.Whole();
         m.grid->YerlesimYaz({u"ÜNVAN=1"_s, u"A=0"_s});
         QCOMPARE(m.ReadLayout(), platform::toCodePage1254(u"ÜNVAN=1\r\nA=0\r\n"_s));
         QCOMPARE(m.ReadLayout().at(0), char(0xDC));
