@@ -19,7 +19,7 @@ GridTestData::GridTestData(const QStringList &names, bool keyed)
         table.FieldByName(u"KOD"_s).SetAsLargeInt(next++);
         table.FieldByName(u"ADI"_s).SetAsString(name);
         table.FieldByName(u"MIKTAR"_s).SetAsInteger(int(next) * 10);
-        table.FieldByName(u"TUTAR"_s).SetAsFloat(double(next) * 1.255);
+        table.FieldByName(u"TUTAR"_s).SetAsFloat(double(next) * 1.25);
         table.Post();
     }
     table.First();

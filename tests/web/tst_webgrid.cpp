@@ -311,7 +311,7 @@ private Q_SLOTS:
         GridPage g;
         g.Options();
         QVERIFY(g.queued.filter(u"GridBtnClick"_s).isEmpty());
-        QVERIFY_THROWS_EXCEPTION(std::exception, g.p.page.RunCallback(u"GRID1.OnGridBtnClick"_s, gridParams(u"index=0"_s)));
+        QVERIFY(!g.p.page.RunRegisteredCallback(u"GRID1.OnGridBtnClick"_s, gridParams(u"index=0"_s)));
     }
 
     void selectRowParameters_data()

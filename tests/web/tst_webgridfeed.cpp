@@ -44,7 +44,7 @@ QJsonArray rowsOf(const QString &reply)
 {
     const qsizetype at = reply.indexOf(u"\"rows\":"_s);
     QJsonParseError error;
-    const QJsonDocument rows = QJsonDocument::fromJson(reply.mid(at + 7, reply.size() - at - 8).toUtf8(), &error);
+    const QJsonDocument rows = QJsonDocument::fromJson(reply.mid(at + 7, reply.size() - at - 9).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         qWarning() << error.errorString() << reply;
     return rows.array();

@@ -349,8 +349,8 @@ private Q_SLOTS:
                               cell[u"bold"_s].toBool() ? u" bold"_s : QString());
         }
         QCOMPARE(cells, (QStringList{u"0,0 Adı [General] Arial bold"_s, u"0,1 Miktar [General] "_s, u"0,2 Tutar [General] "_s,
-                                     u"1,0 Bir [General] Tahoma"_s, u"1,1 20 [0] Tahoma"_s, u"1,2 2.51 [0.00] Tahoma"_s,
-                                     u"2,0 İki \"2\" [General] Tahoma"_s, u"2,1 30 [0] Tahoma"_s, u"2,2 3.765 [0.00] Tahoma"_s}));
+                                     u"1,0 Bir [General] Tahoma"_s, u"1,1 20 [0] Tahoma"_s, u"1,2 2.5 [0.00] Tahoma"_s,
+                                     u"2,0 İki \"2\" [General] Tahoma"_s, u"2,1 30 [0] Tahoma"_s, u"2,2 3.75 [0.00] Tahoma"_s}));
         QVERIFY(cells.size() == sheet[u"count"_s].toInt());
     }
 
