@@ -338,7 +338,8 @@ QString TNkIWJQGrid::BuildGridScript()
     add(u"loadComplete: function () {executeAjaxEvent(\"\",null,\"%1.OnLoadCompleteBase\",false, null, true); %2},"_s.arg(id, style));
     add(u"onCellSelect: function (rowId, iCol, content, event) {executeAjaxEvent(\"&Row=\"+rowId+ \"&Cell=\"+iCol, null,\"%1.OnSelectCell\",false, null, true);},"_s.arg(id));
     add(u"ondblClickRow: function(id) {executeAjaxEvent(\"&Tur=2&Row=\"+id, null,\"%1.OnSelectRow\",false, null, true);},"_s.arg(id));
-    add(u"guiStyle: \"bootstrap\", iconSet: \"glyph\","_s);
+    // The cells come HTML-escaped from the feed: the browser's grid must not escape them again.
+    add(u"guiStyle: \"bootstrap\", iconSet: \"glyph\", autoencode: false,"_s);
     add(u"scrollrows: true,"_s);
     add(u"datatype: \"jsonp\","_s);
     add(u"width: %1,"_s.arg(Width() - 2));
@@ -390,14 +391,20 @@ void TNkIWJQGrid::registerCallbacks()
                               [this](const QMap<QString, QString> &params) { doCheckBoxSelectionList(params); });
 }
 
+void TNkIWJQGrid::QueueAfterGrid(const QString &script)
+{
+    // A ready handler added now runs after the one that makes the grid (they run in order, later than the page's own start-up).
+    Page().AddScript(u"$(document).ready(function () { "_s + script + u" });"_s);
+}
+
 void TNkIWJQGrid::afterOptionsScripts()
 {
     const QString id = HTMLName();
     NkWebPage &page = Page();
-    page.AddScript(u"$(\"#gview_%1_NkGrid\").find(\".ui-jqgrid-bdiv\").scroll(function(e) {localStorage.setItem(\"%2\", $(\"#gview_%1_NkGrid\").find(\".ui-jqgrid-bdiv\").scrollTop());});"_s
+    QueueAfterGrid(u"$(\"#gview_%1_NkGrid\").find(\".ui-jqgrid-bdiv\").scroll(function(e) {localStorage.setItem(\"%2\", $(\"#gview_%1_NkGrid\").find(\".ui-jqgrid-bdiv\").scrollTop());});"_s
                        .arg(id, ScrollStorageKey()));
     if (ScrollSayfalama)
-        page.AddScript(u"$(\"#%1_NkGridPager_center\").width(0)"_s.arg(id));
+        QueueAfterGrid(u"$(\"#%1_NkGridPager_center\").width(0)"_s.arg(id));
     if (Buttons.Count() > 0) {
         page.RegisterCallback(id + u".OnGridBtnClick"_s, [this](const QMap<QString, QString> &params) { onGridBtnClick(params); });
         page.AddScript(u"function GridBtnClick(id) {executeAjaxEvent(\"&index=\"+id, null,\"%1.OnGridBtnClick\",false, null, true);};"_s.arg(id));
@@ -405,9 +412,10 @@ void TNkIWJQGrid::afterOptionsScripts()
             const TNkGridButtonItem &button = *Buttons.Items(j);
             if (!button.Visible || !button.OnClick)
                 continue;
+            // The hint becomes an attribute's value as it is; the caption and icon go into HTML.
             const QString pager = button.Position == TNkBtnPosition::bpTop ? u"#%1_NkGrid_toppager"_s.arg(id) : u"#%1_NkGridPager"_s.arg(id);
-            page.AddScript(u"$(\"#%1_NkGrid\").navGrid(\"#%1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"%2\",{caption:%3, buttonicon:%4, title:%5, cursor:\"pointer\", onClickButton: function(){ GridBtnClick(%6);}, position:\"first\" });"_s
-                               .arg(id, pager, scriptText(button.Caption), scriptText(button.Icon), scriptText(button.Hint))
+            QueueAfterGrid(u"$(\"#%1_NkGrid\").navGrid(\"#%1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"%2\",{caption:%3, buttonicon:%4, title:%5, cursor:\"pointer\", onClickButton: function(){ GridBtnClick(%6);}, position:\"first\" });"_s
+                               .arg(id, pager, scriptText(button.Caption), scriptText(button.Icon), JSDizgi(button.Hint))
                                .arg(j));
         }
     }

@@ -102,6 +102,8 @@ public:
     QString InitStyleScript();
     QString HeaderClassScript();
     QString ColumnCss(TNkColumn &column);
+    // Queues a script that needs the grid's elements: after the grid is made in the browser.
+    void QueueAfterGrid(const QString &script);
     QString HeaderCss(TNkColumn &column);
 
     // The row feed: one page of rows for the request's parameters, left as

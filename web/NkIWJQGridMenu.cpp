@@ -153,7 +153,7 @@ void TNkIWJQGrid::BuildContextMenu()
     const QString show = u"ShowModalRegion({title : "_s + TekTirnakli(title) + u",htmlname:"_s + TekTirnakli(m_popupRegion->HTMLName()) +
                          u",focuselement:null,closable:true});"_s;
     Page().AddScript(u"$(\"#%1\").contextmenu(function () {if ($.browser.mobile==false){%2;};  return false;});"_s.arg(HTMLName(), show));
-    Page().AddScript(u"$(\"#gview_%1_NkGrid > div.ui-jqgrid-bdiv > div\").mayTriggerLongClicks({delay: 800}).on(\"longClick\",function(){%2 return false;});"_s
+    QueueAfterGrid(u"$(\"#gview_%1_NkGrid > div.ui-jqgrid-bdiv > div\").mayTriggerLongClicks({delay: 800}).on(\"longClick\",function(){%2 return false;});"_s
                          .arg(HTMLName(), show));
 }
 

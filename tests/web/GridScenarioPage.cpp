@@ -15,6 +15,9 @@ GridScenarioPage::GridScenarioPage(NkWebSession &session, const QString &classNa
     SayfaHazirla(*this);
     AddControl(NkWebControl::Kind::Label, u"CLASSNAME"_s)->SetText(className);
     NkWebControl *result = AddControl(NkWebControl::Kind::Label, u"SONUC"_s);
+    // Every event of the grid, in order, each followed by "|".
+    NkWebControl *events = AddControl(NkWebControl::Kind::Label, u"OLAYLAR"_s);
+    const auto note = [events](const QString &event) { events->SetText(events->Text() + event + u'|'); };
     QStringList names;
     for (int i = 1; i <= 45; ++i)
         names << u"Satır %1"_s.arg(i);
@@ -32,7 +35,7 @@ GridScenarioPage::GridScenarioPage(NkWebSession &session, const QString &classNa
     TNkGridButtonItem *button = m_grid->Buttons.Add();
     button->Caption = u"<b>\"Yenile\"</b>"_s;
     button->Hint = u"</script><script>window.nkXss=4</script>"_s;
-    button->OnClick = [result](TNkIWJQGrid &) { result->SetText(u"button"_s); };
+    button->OnClick = [note](TNkIWJQGrid &) { note(u"button"_s); };
     m_grid->Loaded();
     m_grid->OnChangeData = [this](int page, int &total, int &records, const QString &, const QString &) {
         m_data->table.SetFilter(u"KOD > %1 AND KOD <= %2"_s.arg((page - 1) * 15).arg(page * 15));
@@ -40,9 +43,9 @@ GridScenarioPage::GridScenarioPage(NkWebSession &session, const QString &classNa
         total = 3;
         records = 45;
     };
-    m_grid->OnClick = [result](qint64 key) { result->SetText(u"click %1"_s.arg(key)); };
-    m_grid->OnDBClick = [result](qint64 key) { result->SetText(u"double %1"_s.arg(key)); };
-    m_grid->OnCellClick = [result](qint64 key, TNkColumn *column) { result->SetText(u"cell %1 %2"_s.arg(key).arg(column->DataField())); };
+    m_grid->OnClick = [note](qint64 key) { note(u"click %1"_s.arg(key)); };
+    m_grid->OnDBClick = [note](qint64 key) { note(u"double %1"_s.arg(key)); };
+    m_grid->OnCellClick = [note](qint64 key, TNkColumn *column) { note(u"cell %1 %2"_s.arg(key).arg(column->DataField())); };
     RegisterCallback(u"Yerlesim"_s, [this, result](const QMap<QString, QString> &) {
         QFile file(m_grid->LayoutFilePath());
         result->SetText(file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).replace(u"\r\n"_s, u"|"_s) : u"yok"_s);

@@ -7,9 +7,9 @@ struct GridTestData;
 class TNkIWJQGrid;
 
 // The page the grid's browser scenario drives: a grid of 45 rows paged 15 at
-// a time through its paging hook, a label SONUC showing what the grid raised,
-// and callbacks that show the layout file ("Yerlesim") and grant the export
-// right ("YetkiVer").
+// a time through its paging hook, a label OLAYLAR listing what the grid
+// raised, and callbacks that show the layout file in the label SONUC
+// ("Yerlesim") and grant the export right ("YetkiVer").
 class GridScenarioPage : public NkWebPage
 {
 public:

@@ -17,8 +17,8 @@ module.exports = async (page, t) => {
     await t.until(() => document.querySelectorAll('#GRID1_NkGrid tr.jqgrow').length === 15, 'the first page of rows');
     let ids = await rows();
     t.check(ids[0] === '1' && ids[14] === '15', `first page rows ${ids}`);
-    t.check(await page.$eval('#GRID1_NkGrid tr[id="2"] td[aria-describedby="GRID1_NkGrid_ADI"]', (td) => td.textContent) ===
-        '<img src=x onerror="window.nkXss=1">', 'a cell shows its markup as text');
+    const markup = await page.$eval('#GRID1_NkGrid tr[id="2"] td[aria-describedby="GRID1_NkGrid_ADI"]', (td) => td.innerHTML);
+    t.check(markup === '&lt;img src=x onerror="window.nkXss=1"&gt;', `a cell shows its markup as text: ${markup}`);
     t.check(await page.$eval('#GRID1_NkGrid tr[id="3"] td[aria-describedby="GRID1_NkGrid_TUTAR"]', (td) => td.textContent) !== '',
         'an amount cell is empty');
     await t.screenshot('webbrowser_grid_rows');
@@ -31,24 +31,38 @@ module.exports = async (page, t) => {
     t.check(ids.length === 15 && ids[14] === '30', `second page rows ${ids}`);
 
     // Choosing rows goes through the server, which selects them.
+    const raised = (events) => t.until((e) => document.querySelector('#OLAYLAR').textContent.includes(e), events, events);
+    const selected = (id) => t.until((i) => document.querySelector(`#GRID1_NkGrid tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
+        `row ${id} selected`, id);
     await page.click('#GRID1_NkGrid tr[id="17"] td[aria-describedby="GRID1_NkGrid_MIKTAR"]');
-    await shown('click 17');
-    await t.until(() => document.querySelector('#GRID1_NkGrid tr[id="17"]').getAttribute('aria-selected') === 'true', 'row 17 selected');
+    await raised('click 17|');
+    await raised('cell 17 MIKTAR|');
+    await selected(17);
     await page.click('#GRID1_NkGrid tr[id="18"] td[aria-describedby="GRID1_NkGrid_ADI"]', { clickCount: 2 });
-    await t.until(() => ['double 18', 'cell 18 ADI'].includes(document.querySelector('#SONUC').textContent), 'the double click');
+    await raised('double 18|');
+    await raised('cell 18 ADI|');
     await page.click('#GRID1_NkGrid tr[id="19"] td[aria-describedby="GRID1_NkGrid_TUTAR"]');
-    await t.until(() => ['click 19', 'cell 19 TUTAR'].includes(document.querySelector('#SONUC').textContent), 'the cell click');
-    await t.until(() => document.querySelector('#GRID1_NkGrid tr[id="19"]').getAttribute('aria-selected') === 'true', 'row 19 selected');
+    await raised('cell 19 TUTAR|');
+    await selected(19);
     await page.focus('#GRID1');
     await page.evaluate(() => $('#GRID1').trigger($.Event('keyup', { keyCode: 40 })));
-    await shown('click 20');
-    await t.until(() => document.querySelector('#GRID1_NkGrid tr[id="20"]').getAttribute('aria-selected') === 'true', 'row 20 by the down arrow');
+    await raised('click 20|');
+    await selected(20);
     await page.evaluate(() => $('#GRID1').trigger($.Event('keyup', { keyCode: 38 })));
-    await shown('click 19');
+    await t.until(() => document.querySelector('#OLAYLAR').textContent.endsWith('click 19|'), 'the up arrow');
+    await selected(19);
 
-    // The pager button.
-    await page.click('#GRID1_NkGridPager .ui-pg-button[title]');
-    await shown('button');
+    // The pager button; its caption and hint are shown as text.
+    const button = await page.evaluate(() => {
+        const found = [...document.querySelectorAll('#GRID1_NkGridPager .ui-pg-button')].find((b) => b.textContent.includes('Yenile'));
+        if (!found)
+            return null;
+        found.click();
+        return { text: found.textContent.trim(), title: found.getAttribute('title') };
+    });
+    t.check(button && button.text === '<b>"Yenile"</b>' && button.title === '</script><script>window.nkXss=4</script>',
+        `the pager button ${JSON.stringify(button)}`);
+    await raised('button|');
 
     // The context menu by a right click; widths stored.
     const menuOpen = () => t.until(() => document.querySelector('.bootstrap-dialog.in [id^="REGIONPOPUP_"]') !== null, 'the menu');
