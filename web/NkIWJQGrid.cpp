@@ -393,8 +393,9 @@ void TNkIWJQGrid::registerCallbacks()
 
 void TNkIWJQGrid::QueueAfterGrid(const QString &script)
 {
-    // A ready handler added now runs after the one that makes the grid (they run in order, later than the page's own start-up).
-    Page().AddScript(u"$(document).ready(function () { "_s + script + u" });"_s);
+    // Ready handlers run in order once the page's start-up is over; one added by a
+    // ready handler runs after all of them, so also after the one that makes the grid.
+    Page().AddScript(u"$(document).ready(function () { $(document).ready(function () { "_s + script + u" }); });"_s);
 }
 
 void TNkIWJQGrid::afterOptionsScripts()

@@ -296,7 +296,7 @@ private Q_SLOTS:
         bottom->OnClick = [&clicked](TNkIWJQGrid &) { clicked << u"bottom"_s; };
         g.Options();
         QVERIFY(g.queued.contains(u"function GridBtnClick(id) {executeAjaxEvent(\"&index=\"+id, null,\"GRID1.OnGridBtnClick\",false, null, true);};"_s));
-        QVERIFY(g.queued.contains(u"$(document).ready(function () { $(\"#GRID1_NkGrid\").navGrid(\"#GRID1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"#GRID1_NkGrid_toppager\",{caption:\"Yenile\", buttonicon:\"glyphicon-refresh\", title:\"<b>\\\"Yenile\\\"<\\/b>\", cursor:\"pointer\", onClickButton: function(){ GridBtnClick(0);}, position:\"first\" }); });"_s));
+        QVERIFY(g.queued.contains(u"$(document).ready(function () { $(document).ready(function () { $(\"#GRID1_NkGrid\").navGrid(\"#GRID1_NkGridPager\",{edit:false,add:false,del:false,search:false,refresh:false,cloneToTop:true}).navButtonAdd(\"#GRID1_NkGrid_toppager\",{caption:\"Yenile\", buttonicon:\"glyphicon-refresh\", title:\"<b>\\\"Yenile\\\"<\\/b>\", cursor:\"pointer\", onClickButton: function(){ GridBtnClick(0);}, position:\"first\" }); }); });"_s));
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).size() == 2);
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).last().contains(u"navButtonAdd(\"#GRID1_NkGridPager\",{caption:\"Sil\""_s));
         QVERIFY(g.queued.filter(u"navButtonAdd"_s).last().contains(u"GridBtnClick(3);"_s));

@@ -77,19 +77,26 @@ module.exports = async (page, t) => {
     await shown('ADI_Width=200|MIKTAR_Width=100|TUTAR_Width=100|');
 
     // Widths applied when the page is drawn again.
-    await page.evaluate(() => {
-        $('#GRID1_NkGrid').jqGrid('setColProp', 'ADI', { widthOrg: 260 });
-    });
+    await t.callback('GRID1.TabloYerlesimKaydet', '&Columns=|GRID1_NkGrid_ADI=260px');
     await page.reload();
     await t.until(() => document.querySelectorAll('#GRID1_NkGrid tr.jqgrow').length === 15, 'rows after reload');
+    const width = await page.$eval('#GRID1_NkGrid_ADI', (th) => th.getBoundingClientRect().width);
+    t.check(Math.abs(width - 260) <= 2, `the stored width applied: ${width}`);
 
     // The menu by a long press on the body.
     const body = await page.$('#gview_GRID1_NkGrid > div.ui-jqgrid-bdiv > div');
     const box = await body.boundingBox();
+    const bound = await page.evaluate(() => {
+        const element = $('#gview_GRID1_NkGrid > div.ui-jqgrid-bdiv > div');
+        const events = $._data(element[0], 'events') || {};
+        return `${element.length} ${Object.keys(events).join(',')}`;
+    });
     await page.mouse.move(box.x + 30, box.y + 20);
     await page.mouse.down();
-    await menuOpen();
+    await page.waitForFunction(() => document.querySelector('.bootstrap-dialog.in [id^="REGIONPOPUP_"]') !== null, { timeout: 5000 })
+        .catch(() => {});
     await page.mouse.up();
+    t.check(await page.$('.bootstrap-dialog.in [id^="REGIONPOPUP_"]') !== null, `no menu by a long press: ${bound} ${JSON.stringify(box)}`);
     // "Orjinal" deletes the file.
     await page.click('[id^="REGIONPOPUP_"][id$="_BUTTON1"]');
     await t.until(() => document.body.textContent.includes('Orjinal Tablo Yerleşiminin Aktif Olabilmesi için Formu Yeniden Açınız.'), 'the notice');
@@ -111,7 +118,8 @@ module.exports = async (page, t) => {
     await t.screenshot('webbrowser_grid_dialog');
     await Promise.all([page.waitForNavigation(), page.click('#KGGIWBUTTON1')]);
     await t.callback('Yerlesim');
-    await shown('MIKTAR=1|MIKTAR_Width=150|ADI=1|TUTAR=0|');
+    // The dialog was made while the page still showed 260 for ADI: that width is kept.
+    await shown('MIKTAR=1|MIKTAR_Width=150|ADI=1|ADI_Width=260|TUTAR=0|');
     await t.until(() => document.querySelectorAll('#GRID1_NkGrid tr.jqgrow').length === 15, 'rows in the new layout');
     const heads = await page.$$eval('#gview_GRID1_NkGrid th[id^="GRID1_NkGrid_"]', (ths) => ths.filter((th) => th.style.display !== 'none').map((th) => th.id));
     t.check(heads.join() === 'GRID1_NkGrid_MIKTAR,GRID1_NkGrid_ADI', `columns in the new layout ${heads}`);
@@ -144,7 +152,8 @@ module.exports = async (page, t) => {
     const read = JSON.parse(childProcess.execFileSync('/usr/bin/python3',
         [path.join(__dirname, '..', '..', 'grid', 'xls', 'xls_readback.py'), 'cells', file]).toString());
     const cells = read.sheets[0].cells.map((c) => `${c.row},${c.col}=${c.value}`);
-    t.check(cells.slice(0, 4).join(' ') === '0,0=Miktar 0,1=Adı 1,0=20 1,1=Satır 1', `workbook cells ${cells.slice(0, 6)}`);
+    t.check(cells.slice(0, 4).join(' ') === '0,0=Miktar 0,1=<i onmouseover="window.nkXss=3">Adı</i> 1,0=20 1,1=Satır 1',
+        `workbook cells ${cells.slice(0, 6)}`);
     // Another browser without the session gets nothing.
     const foreign = await page.evaluate(async () => (await fetch(window.nkOpened.replace(/nkweb_token=[0-9a-f]+/, 'nkweb_token=00'))).status);
     t.check(foreign === 403, `the export with another token answered ${foreign}`);
