@@ -27,7 +27,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
-#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -64,7 +63,8 @@ QByteArray cookieOf(const QByteArray &head)
     return match.captured(1).toLatin1();
 }
 
-// Opens a session through its first page and its timer, as a browser does; on the calling thread.
+// Opens a session through its first page and its timer, as a browser does;
+// blocking, on a client's thread.
 Session openSession(quint16 port)
 {
     QTcpSocket socket;
@@ -94,27 +94,28 @@ Session openSession(quint16 port)
     const QByteArray page = exchange("GET /$/page HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\nCookie: nkweb_session=" +
                                      session.cookie + "\r\n\r\n");
     if (!page.contains("GRID1_NkGrid"))
-        qFatal("the grid page did not open");
+        qFatal("the grid page did not open: %s", page.left(300).constData());
     session.token = token(page);
     return session;
 }
 
-// Our pages per second: every client asks random pages of its session's grid until the time is up.
+// Our pages per second: every client opens its session, then asks random
+// pages of its grid for the run's time; the rates of the clients added up.
+// The server answers on this thread's event loop meanwhile.
 double ours(quint16 port)
 {
-    std::vector<Session> sessions;
-    for (int i = 0; i < Clients; ++i)
-        sessions.push_back(openSession(port));
-    std::atomic<qint64> pages{0};
+    std::vector<double> rates(Clients, 0.0);
     std::vector<std::unique_ptr<QThread>> threads;
     QEventLoop wait;
     int running = Clients;
-    QElapsedTimer timer;
-    timer.start();
     for (int i = 0; i < Clients; ++i) {
-        threads.push_back(std::unique_ptr<QThread>(QThread::create([port, session = sessions[size_t(i)], &pages, &timer] {
+        threads.push_back(std::unique_ptr<QThread>(QThread::create([port, &rate = rates[size_t(i)]] {
+            const Session session = openSession(port);
             KeepAliveClient client(port);
             const QByteArray cookie = "Cookie: nkweb_session=" + session.cookie + "\r\n";
+            qint64 pages = 0;
+            QElapsedTimer timer;
+            timer.start();
             while (timer.elapsed() < RunMs) {
                 const int page = QRandomGenerator::global()->bounded(Pages) + 1;
                 const QByteArray reply = client.get("/DataJSonXML?GridName=GRID1&nkweb_token=" + session.token +
@@ -124,6 +125,7 @@ double ours(quint16 port)
                     qFatal("the feed answered %s", reply.left(80).constData());
                 ++pages;
             }
+            rate = double(pages) / (double(timer.nsecsElapsed()) / 1e9);
         })));
         QObject::connect(threads.back().get(), &QThread::finished, &wait, [&] {
             if (--running == 0)
@@ -132,10 +134,12 @@ double ours(quint16 port)
         threads.back()->start();
     }
     wait.exec();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
     for (auto &thread : threads)
         thread->wait();
-    return double(pages.load()) / seconds;
+    double total = 0;
+    for (const double rate : rates)
+        total += rate;
+    return total;
 }
 
 // The reference: the same two statements per page on one connection, every value read as text.
