@@ -1,4 +1,5 @@
 #pragma once
+#include "grid/xls/XLSNumberFormats.h"
 #include <QByteArray>
 #include <QString>
 
@@ -35,8 +36,6 @@ QString XmlCData(const QString &text);
 // name may not hold becomes "_", and "_" goes before a name that would start
 // with a digit, "-", ".", or "xml".
 QString XmlElementName(const QString &fieldName);
-// The workbook's number-format position for a display format such as
-// ",0.00;-,0.00" (one to nine decimals, more are clamped); -1 for none.
-int WorkbookNumberFormat(const QString &displayFormat);
+using XLSNumberFormats::WorkbookNumberFormat;
 
 } // namespace NkGridExports

@@ -8,6 +8,7 @@
 #include "grid/NkGridExports.h"
 #include "grid/xls/XLSCells.h"
 #include "grid/xls/XLSFile.h"
+#include "grid/xls/XLSNumberFormats.h"
 
 using namespace Qt::StringLiterals;
 
@@ -15,20 +16,9 @@ namespace NkGridExports {
 
 namespace {
 
-// Formats "0.0" ... "0.000000000" take these positions when added first.
-constexpr int kFirstDecimalFormat = 36;
-constexpr int kMaxDecimals = 9;
-constexpr int kIntegerFormat = 1;
-
 TXLSColor xlsColor(const QColor &colour)
 {
-    return TXLSColor(colour.blue()) << 16 | TXLSColor(colour.green()) << 8 | TXLSColor(colour.red());
-}
-
-void addDecimalFormats(TXLSFile &workbook)
-{
-    for (int decimals = 1; decimals <= kMaxDecimals; ++decimals)
-        workbook.Workbook().FormatStrings().Add(u"0."_s + QString(decimals, u'0'));
+    return XLSNumberFormats::ColorOf(colour.red(), colour.green(), colour.blue());
 }
 
 void writeTitles(const TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> &columns, TCells &cells)
@@ -47,31 +37,6 @@ void writeTitles(const TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Co
             cell->SetFontBold(true);
         cell->SetFontName(column.TitleFont.family());
     }
-}
-
-void writeValue(const NkField &field, TCell &cell)
-{
-    switch (field.DataType()) {
-    case NkDataType::Float:
-    case NkDataType::Currency:
-        if (!field.IsNull())
-            cell.SetValue(field.AsFloat());
-        if (const int format = WorkbookNumberFormat(field.DisplayFormat); format >= 0)
-            cell.SetNumberFormat(format);
-        return;
-    case NkDataType::SmallInt:
-    case NkDataType::Integer:
-    case NkDataType::LargeInt:
-        if (!field.OnGetText) {
-            if (!field.IsNull())
-                cell.SetValue(field.AsLargeInt());
-            cell.SetNumberFormat(kIntegerFormat);
-            return;
-        }
-        break;
-    default: break;
-    }
-    cell.SetValue(field.DisplayText());
 }
 
 void writeRecord(TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> &columns, int row, TCells &cells)
@@ -97,25 +62,15 @@ void writeRecord(TNKRXDBGrid &grid, const std::vector<NkGridExportRows::Column> 
         if (params.Font.bold())
             cell->SetFontBold(true);
         cell->SetFontName(params.Font.family());
-        writeValue(*field, *cell);
+        XLSNumberFormats::WriteFieldValue(*field, *cell);
     }
 }
 
 } // namespace
 
-int WorkbookNumberFormat(const QString &displayFormat)
-{
-    const qsizetype point = displayFormat.indexOf(u'.');
-    const qsizetype separator = displayFormat.indexOf(u';');
-    if (point < 0 || separator < 0)
-        return -1;
-    const int decimals = int(qMin<qsizetype>(separator - point - 1, kMaxDecimals));
-    return decimals < 1 ? -1 : kFirstDecimalFormat - 1 + decimals;
-}
-
 bool FillWorkbook(TNKRXDBGrid &grid, TXLSFile &workbook)
 {
-    addDecimalFormats(workbook);
+    XLSNumberFormats::AddDecimalFormats(workbook);
     NkDataSet *dataSet = grid.DataSource() ? grid.DataSource()->DataSet() : nullptr;
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
         return true;

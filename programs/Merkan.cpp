@@ -21,6 +21,7 @@
 #include "shell/K_ZamanliGorevlerU.h"
 #include "shell/MerkanIniKeys.h"
 #include "shell/NKSurumKontrol.h"
+#include "web/NkIWGetXMLData.h"
 #include "web/NkWebServer.h"
 #include "web/OIIWSayfaKayitlari.h"
 #include "web/OIIWServerController.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
         webController->LogEkle = [&anaForm](const QString &text) { anaForm.LogEkle(text, true); };
         webServer = std::make_unique<NkWebServer>(*webController, webController->Store(),
                                                   platform::programFolder() + QStringLiteral("wwwroot/"));
+        nkIWGridIcerikleriniKaydet(*webServer);
         return webServer->Listen(QHostAddress::Any, webController->Port()) ? webServer->Port() : quint16(0);
     };
     anaForm.GirisYapildi = [&] {

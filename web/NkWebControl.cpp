@@ -135,10 +135,11 @@ QString NkWebControl::Render() const
     const QString id = HTMLName();
     const QString common = CommonAttributes();
     const QString disabled = m_enabled ? QString() : u" disabled"_s;
-    const QString click = u"executeAjaxEvent('', this, '%1.DoOnAsyncClick', true, null, true)"_s.arg(id);
+    const QString click = SubmitOnClick ? u"SubmitClickConfirm('%1', '', true, '')"_s.arg(id)
+                                        : u"executeAjaxEvent('', this, '%1.DoOnAsyncClick', true, null, true)"_s.arg(id);
     switch (m_kind) {
     case Kind::Label:
-        return u"<span %1>%2</span>"_s.arg(common, m_text.toHtmlEscaped());
+        return u"<span %1%3>%2</span>"_s.arg(common, m_text.toHtmlEscaped(), OnClick ? u" onclick=\""_s + click + u'"' : QString());
     case Kind::Edit:
         return u"<input type=\"text\" name=\"%1\" value=\"%2\" %3%4>"_s.arg(id, m_text.toHtmlEscaped(), common, disabled);
     case Kind::Button:

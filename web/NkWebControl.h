@@ -59,6 +59,8 @@ public:
     // control's own asynchronous command; receives the call's parameters.
     std::function<void(const QMap<QString, QString> &)> OnClick;
     std::function<void(const QMap<QString, QString> &)> OnAsyncCommand;
+    // A button's click posts the whole page (then rendered whole) instead of a callback.
+    bool SubmitOnClick = false;
 
     virtual QString Render() const;
     // Takes the value the browser posted for the control.

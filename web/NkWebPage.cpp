@@ -28,6 +28,22 @@ void NkWebPage::adopt(std::unique_ptr<NkWebControl> control, NkWebControl *paren
         m_controls.back()->SetParent(parent);
 }
 
+void NkWebPage::RemoveControl(NkWebControl *control)
+{
+    for (NkWebControl *child : control->Children())
+        RemoveControl(child);
+    control->SetParent(nullptr);
+    m_changed.remove(control->HTMLName());
+    // Taken out first: its destructor may look for the page's controls.
+    std::unique_ptr<NkWebControl> owned;
+    for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
+        if (it->get() == control) {
+            owned = std::move(*it);
+            m_controls.erase(it);
+            break;
+        }
+}
+
 NkWebControl *NkWebPage::Control(const QString &name) const
 {
     for (const auto &control : m_controls)
@@ -44,10 +60,11 @@ void NkWebPage::SetHiddenField(const QString &name, const QString &value)
 QByteArray NkWebPage::RenderFull()
 {
     OnRender();
-    for (const auto &control : m_controls)
-        control->RenderScripts();
-    for (const auto &control : m_controls)
-        control->Rendering(false);
+    // By position: a control may add controls (a menu of its own) while it prepares.
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->RenderScripts();
+    for (size_t i = 0; i < m_controls.size(); ++i)
+        m_controls[i]->Rendering(false);
     QString links;
     for (const QString &path : m_session.LinkedContent()) {
         if (path.endsWith(u".css"_s))
@@ -69,6 +86,9 @@ QByteArray NkWebPage::RenderFull()
         scripts += script + u'\n';
     m_scripts.clear();
     m_changed.clear();
+    QStringList styles = m_styles;
+    for (const QStringList &rules : std::as_const(m_controlStyles))
+        styles += rules;
     const QString pageScript = m_javaScript.isEmpty() ? QString() : u"<script>\n"_s + m_javaScript.join(u'\n') + u"\n</script>\n"_s;
     const QString html =
         u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
@@ -77,7 +97,7 @@ QByteArray NkWebPage::RenderFull()
         "<input type=\"hidden\" name=\"nkweb_token\" value=\"%2\"><input type=\"hidden\" name=\"nkweb_action\" value=\"\">"
         "<input type=\"hidden\" name=\"nkweb_actionparam\" value=\"\"><input type=\"hidden\" name=\"NKWEB_POSTED\" value=\"1\">%6\n%7</form>\n"
         "<script>$(function(){\n%8});</script>\n</body>\n</html>\n"_s.arg(Title.toHtmlEscaped(), QString::fromLatin1(m_session.Token()),
-                                                                          ExtraHeader, links, m_styles.join(u'\n'), hidden, body, scripts,
+                                                                          ExtraHeader, links, styles.join(u'\n'), hidden, body, scripts,
                                                                           pageScript);
     return html.toUtf8();
 }
@@ -86,9 +106,10 @@ QJsonObject NkWebPage::RenderAsync()
 {
     OnRender();
     QJsonArray updates;
-    for (const auto &control : m_controls) {
+    for (size_t i = 0; i < m_controls.size(); ++i) {
         // A changed child goes with its parent, which renders it.
-        const NkWebControl *top = control.get();
+        NkWebControl *const control = m_controls[i].get();
+        const NkWebControl *top = control;
         if (!m_changed.contains(top->HTMLName()))
             continue;
         bool parentSent = false;
@@ -143,4 +164,13 @@ void NkWebPage::RunCallback(const QString &name, const QMap<QString, QString> &p
     const auto &handler = event == u"DoAsyncCommand"_s ? control->OnAsyncCommand : control->OnClick;
     if (handler)
         handler(params);
+}
+
+bool NkWebPage::RunRegisteredCallback(const QString &name, const QMap<QString, QString> &params)
+{
+    const auto callback = m_callbacks.constFind(name);
+    if (callback == m_callbacks.cend())
+        return false;
+    (*callback)(params);
+    return true;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class NkWebSession;
@@ -35,6 +36,8 @@ public:
 
     NkWebControl *AddControl(NkWebControl::Kind kind, const QString &name, NkWebControl *parent = nullptr);
     NkWebControl *Control(const QString &name) const;
+    // Frees a control and the controls inside it.
+    void RemoveControl(NkWebControl *control);
     // A control of a kind of its own, made with the page and `args`.
     template <class T, class... Args> T *Add(NkWebControl *parent, Args &&...args)
     {
@@ -47,6 +50,8 @@ public:
     void SetHiddenField(const QString &name, const QString &value);
     QString HiddenField(const QString &name) const { return m_hidden.value(name.toUpper()); }
     void AddStyleRule(const QString &rule) { m_styles.append(rule); }
+    // Style rules a control makes at each rendering: they replace its earlier ones.
+    void SetControlStyleRules(const QString &control, const QStringList &rules) { m_controlStyles.insert(control, rules); }
     // Script lines of the page itself (functions that answers call), given with every whole rendering.
     void AddJavaScript(const QString &line) { m_javaScript.append(line); }
     // Queued for the browser: run when the page loads, or with the answer of
@@ -54,6 +59,9 @@ public:
     void AddScript(const QString &script) { m_scripts.append(script); }
     QStringList QueuedScripts() const { return m_scripts; }
     void RegisterCallback(const QString &name, Callback callback) { m_callbacks.insert(name, std::move(callback)); }
+    // A callback raised by a content request leaves its answer's text here.
+    void SetCallbackReply(const QString &reply) { m_callbackReply = reply; }
+    QString TakeCallbackReply() { return std::exchange(m_callbackReply, QString()); }
 
     // The page size the browser reported with its last call.
     int PageWidth() const { return m_pageWidth; }
@@ -66,6 +74,8 @@ public:
     void TakePosted(const QMap<QString, QString> &params);
     // Runs the named callback: a registered one, or "<CONTROL>.<event>".
     void RunCallback(const QString &name, const QMap<QString, QString> &params);
+    // Runs a callback only when registered by that name; false when none is.
+    bool RunRegisteredCallback(const QString &name, const QMap<QString, QString> &params);
 
 protected:
     // Before every rendering, whole or asynchronous.
@@ -84,6 +94,8 @@ private:
     QStringList m_scripts;
     QStringList m_javaScript;
     QMap<QString, Callback> m_callbacks;
+    QMap<QString, QStringList> m_controlStyles;
+    QString m_callbackReply;
     QSet<QString> m_changed;
     int m_pageWidth = 0;
     int m_pageHeight = 0;

@@ -133,7 +133,8 @@ void NkWebServer::handle(TMyHttpConnection &connection, const NkHttpRequest &htt
         return;
     }
     const SessionRoute route = sessionRouteOf(pending->request.path);
-    if (route == SessionRoute::None) {
+    const auto content = m_sessionContent.constFind(pending->request.path);
+    if (route == SessionRoute::None && content == m_sessionContent.cend()) {
         pending->response.status = 404;
         pending->response.body = "Not Found";
         finish(pending);
@@ -159,7 +160,10 @@ void NkWebServer::handle(TMyHttpConnection &connection, const NkHttpRequest &htt
         finish(pending);
         return;
     }
-    serveSession(pending, session);
+    if (content != m_sessionContent.cend())
+        serveContent(pending, session, *content);
+    else
+        serveSession(pending, session);
 }
 
 bool NkWebServer::routePlain(const NkWebRequest &request, NkWebResponse &response)
@@ -262,6 +266,23 @@ void NkWebServer::serveSession(std::shared_ptr<Pending> pending, const std::shar
             pending->response.body = R"({"location":"/$/page"})";
         } else {
             render(active, pending->response, route == SessionRoute::Callback);
+        }
+        QMetaObject::invokeMethod(this, [this, pending] { finish(pending); }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
+void NkWebServer::serveContent(std::shared_ptr<Pending> pending, const std::shared_ptr<NkWebSession> &session,
+                               const SessionContent &handler)
+{
+    pending->session = session;
+    QMetaObject::invokeMethod(session->Worker(), [this, pending, handler] {
+        NkWebSession &session = *pending->session;
+        const NkWebSession::Serving serving(session, pending->request, pending->response);
+        try {
+            handler(session, pending->request, pending->response);
+        } catch (const std::exception &error) {
+            pending->response = NkWebResponse();
+            m_application.HandlerFailed(session, error);
         }
         QMetaObject::invokeMethod(this, [this, pending] { finish(pending); }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);

@@ -35,6 +35,11 @@ public:
                 QObject *parent = nullptr);
     ~NkWebServer() override;
 
+    // Content a session serves on its own thread (the grids' row feed): the
+    // session's cookie and token are required, like a callback's.
+    using SessionContent = std::function<void(NkWebSession &, const NkWebRequest &, NkWebResponse &)>;
+    void AddSessionContent(const QString &path, SessionContent handler) { m_sessionContent.insert(path, std::move(handler)); }
+
     bool Listen(const QHostAddress &address, quint16 port);
     quint16 Port() const;
 
@@ -51,6 +56,7 @@ private:
     bool routePlain(const NkWebRequest &request, NkWebResponse &response);
     void startSession(std::shared_ptr<Pending> pending);
     void serveSession(std::shared_ptr<Pending> pending, const std::shared_ptr<NkWebSession> &session);
+    void serveContent(std::shared_ptr<Pending> pending, const std::shared_ptr<NkWebSession> &session, const SessionContent &handler);
     void finish(const std::shared_ptr<Pending> &pending);
     void sessionPageOut(NkWebResponse &response, bool invalid) const;
     void endSession(const std::shared_ptr<NkWebSession> &session, Qt::ConnectionType type = Qt::QueuedConnection);
@@ -66,4 +72,5 @@ private:
     int m_nextWorker = 0;
     quint64 m_nextConnection = 0;
     QHash<QByteArray, std::shared_ptr<NkWebSession>> m_sessions;
+    QHash<QString, SessionContent> m_sessionContent;
 };

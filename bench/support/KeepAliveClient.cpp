@@ -2,7 +2,7 @@
 
 using namespace Qt::StringLiterals;
 
-QByteArray KeepAliveClient::ask(const QByteArray &query)
+QByteArray KeepAliveClient::get(const QByteArray &target, const QByteArray &headers)
 {
     if (m_socket.state() != QAbstractSocket::ConnectedState) {
         m_socket.abort();
@@ -10,7 +10,7 @@ QByteArray KeepAliveClient::ask(const QByteArray &query)
         if (!m_socket.waitForConnected(30000))
             qFatal("cannot connect: %s", qPrintable(m_socket.errorString()));
     }
-    m_socket.write("GET /getdata.html?" + query + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    m_socket.write("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n");
     QByteArray buffer;
     for (;;) {
         const qsizetype end = buffer.indexOf("\r\n\r\n");

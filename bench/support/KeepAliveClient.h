@@ -12,7 +12,9 @@ public:
 
     // The reply body to a GET of getdata.html with the query; a fatal error
     // when the server does not answer.
-    QByteArray ask(const QByteArray &query);
+    QByteArray ask(const QByteArray &query) { return get("/getdata.html?" + query); }
+    // The reply body to a GET of the target, with extra header lines (each ending in CR LF).
+    QByteArray get(const QByteArray &target, const QByteArray &headers = {});
 
 private:
     quint16 m_port;

@@ -1,6 +1,7 @@
 #include "tests/web/WebTestServer.h"
 
 #include "platform/ProgramFolder.h"
+#include "web/NkIWGetXMLData.h"
 #include "web/NkWebPage.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
@@ -108,6 +109,7 @@ WebTestServer::WebTestServer(const QByteArray &ayarIni, const QString &adminWord
         nkWebSayfaKaydet(name, [name](NkWebSession &session) { return std::make_unique<NamedPage>(session, name); });
     m_controller = std::make_unique<TOIIWServerController>(Folder(), u"0"_s, adminWord);
     m_server = std::make_unique<NkWebServer>(*m_controller, m_controller->Store(), Folder() + u"wwwroot/"_s);
+    nkIWGridIcerikleriniKaydet(*m_server);
     m_server->Now = [this] { return m_clockMs.load(); };
     m_server->Listen(QHostAddress::LocalHost, 0);
 }

@@ -3,6 +3,7 @@
 #include "tests/web/BrowserScenario.h"
 #include "tests/web/BrowserScenarioPage.h"
 #include "tests/web/ControlsTestPage.h"
+#include "tests/web/GridScenarioPage.h"
 #include "tests/web/LoginTestData.h"
 #include "tests/web/WebTestServer.h"
 #include "web/OIIWSayfaKayitlari.h"
@@ -47,6 +48,7 @@ private Q_SLOTS:
         QTest::newRow("barcode scanner's return") << u"barcode-fragment.js"_s << u"scenario"_s;
         QTest::newRow("picture over the page") << u"popup-image.js"_s << u"scenario"_s;
         QTest::newRow("time-out page") << u"time-out.js"_s << u"scenario"_s;
+        QTest::newRow("grid") << u"grid.js"_s << u"grid"_s;
     }
     void scenario()
     {
@@ -74,6 +76,9 @@ private Q_SLOTS:
                 return std::make_unique<BrowserScenarioPage>(session, name, [&web] { web.Advance(24 * 3'600'000LL); });
             });
         }
+        if (pages == u"grid"_s)
+            nkWebSayfaKaydet(TOIIWServerController::LoginPage,
+                             [](NkWebSession &session) { return std::make_unique<GridScenarioPage>(session, TOIIWServerController::LoginPage); });
         const BrowserScenarioResult result = nkRunBrowserScenario(file, web.Port());
         if (!result.passed)
             qWarning().noquote() << result.output;

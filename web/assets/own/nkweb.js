@@ -18,7 +18,13 @@
         $('#NKWEB_LOCK').remove();
     };
 
+    // A region shown as a dialog lies outside the form: its inputs still belong to the page.
+    function adoptOutsideInputs() {
+        $(':input[name]').not('#NKWEB_FORM :input').not('[form]').attr('form', 'NKWEB_FORM');
+    }
+
     function pageValues() {
+        adoptOutsideInputs();
         return $('#NKWEB_FORM').serialize();
     }
 
@@ -87,6 +93,7 @@
     window.SubmitClickConfirm = function (name, param, doValidation, confirmText) {
         if (confirmText && !window.confirm(confirmText))
             return false;
+        adoptOutsideInputs();
         var form = $('#NKWEB_FORM');
         form.find('input[name=nkweb_action]').val(name);
         form.find('input[name=nkweb_actionparam]').val(param);
