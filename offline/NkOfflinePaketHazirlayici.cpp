@@ -8,6 +8,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/files/NkZipWriter.h"
+#include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "offline/D_Offline.h"
 #include "offline/NkOfflinePaketAdi.h"
@@ -119,6 +120,8 @@ void NkOfflinePaketHazirlayici::build()
     m_genel->DBPassword = m_ayarlar.dbPassword;
     m_genel->DBCharSet = m_ayarlar.charSet;
     m_genel->DBCollate = m_ayarlar.collation;
+    m_genel->DatabaseType = m_ayarlar.engine;
+    m_genel->SetDBIsUnicode(m_ayarlar.unicode);
     PaketIzYaz(u"1"_s);
     msg(u"Şirket bilgileri oluşturuluyor."_s);
     companyCopy();
@@ -147,6 +150,9 @@ void NkOfflinePaketHazirlayici::build()
         sirket.ekYetkiler = list.FieldByName(u"EK_YETKILER"_s).AsString();
         sirket.subeOrtakCari = list.FieldByName(u"SUBE_ORTAK_CARI"_s).AsInteger() == 1;
         sirket.stokResim = list.FieldByName(u"OFFLINE_STOKRESIM"_s).AsInteger() == 1;
+        sirket.veriYoluKul = list.FieldByName(u"VERIYOLU_KUL"_s).AsInteger() != 0;
+        if (sirket.veriYoluKul)
+            sirket.veriYolu = list.FieldByName(u"VERIYOLU"_s).AsString();
         companyDatabases(sirket);
         lastCompany = sirket.blKodu;
     }
@@ -221,12 +227,12 @@ void NkOfflinePaketHazirlayici::fileDatabaseCopy(const NkOfflineSirket &sirket)
     // made once; later companies find it in place
     if (m_dosyaKopyasi.isEmpty()) {
         m_dosyaKopyasi = paketDosyasi(u"DOSYA.FDB"_s);
-        m_ayarlar.veritabaniOlustur(m_dosyaKopyasi, u"dosyadb"_s, {}, 0, m_name);
+        m_ayarlar.veritabaniOlustur(m_dosyaKopyasi, u"dosyadb"_s, {}, m_name);
     }
     if (m_istek.dbDosya && sirket.stokResim) {
         m_dm->SourceD1_DB->SetDriverName(m_ayarlar.driverName);
         m_dm->SourceD1_DB->Params() = m_ayarlar.sirketParams;
-        m_dm->SourceD1_DB->Params().SetValue(u"Database"_s, m_ayarlar.veritabaniYolu(u"dosyadb"_s, {}, 0));
+        m_dm->SourceD1_DB->Params().SetValue(u"Database"_s, m_ayarlar.veritabaniYolu(u"dosyadb"_s, {}));
         TNkGenelCmp::ConnectDatabase(m_dm->SourceD1_DB, m_dm->DestD1_DB, true, m_dosyaKopyasi);
         m_dm->SourceD1_DB->Open();
         NkOfflinePaketKopyaci kopyaci(m_ayarlar.engine, m_istek, sirket, *m_dm, *m_genel,
@@ -267,8 +273,8 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
     NkOfflinePaketKopyaci kopyaci(m_ayarlar.engine, m_istek, sirket, *m_dm, *m_genel,
                                   [this](const QString &name, const QString &value) { PaketSatirGonder(value, name); });
     const bool whole = kopyaci.PaketYetkiVar(u"OFFLINE_PELFULLDDB"_s);
-    const QString realErp = m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket.sirketKodu, sirket.calismaYili);
-    const QString realGm = m_ayarlar.veritabaniYolu(u"gmuhasebedb"_s, sirket.sirketKodu, sirket.calismaYili);
+    const QString realErp = m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket);
+    const QString realGm = m_ayarlar.veritabaniYolu(u"gmuhasebedb"_s, sirket);
 
     PaketIzYaz(u"4.3"_s);
     const QString erpCopy = paketDosyasi(folder + u"PELMAR.FDB"_s);
@@ -278,11 +284,11 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
         nkYedekleGeriYukle(login, YedekIslemYedekle, realErp, backup, nullptr, {}, false, false, false);
         nkYedekleGeriYukle(login, YedekIslemGeriYukle, erpCopy, backup, nullptr, {}, false, false, false);
     } else {
-        m_ayarlar.veritabaniOlustur(erpCopy, u"pelmardb"_s, sirket.sirketKodu, sirket.calismaYili, m_name);
+        m_ayarlar.veritabaniOlustur(erpCopy, u"pelmardb"_s, sirket, m_name);
     }
     PaketIzYaz(u"4.4"_s);
     const QString gmCopy = paketDosyasi(folder + u"GMUHASEBE.FDB"_s);
-    m_ayarlar.veritabaniOlustur(gmCopy, u"gmuhasebedb"_s, sirket.sirketKodu, sirket.calismaYili, m_name);
+    m_ayarlar.veritabaniOlustur(gmCopy, u"gmuhasebedb"_s, sirket, m_name);
 
     PaketIzYaz(u"4.5"_s);
     m_dm->SourceW_DB->SetDriverName(m_ayarlar.driverName);
@@ -309,6 +315,11 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
         m_genel->SQLCalistir1(m_dm->DestW_DB, u"DELETE FROM GEN_IDT"_s, {}, false);
         for (const QString &table : {u"GEN_IDT"_s, u"OZELALANGRUP"_s, u"OZELALANTANIM"_s})
             kopyaci.PaketTabloKopyala(table, {}, false);
+        // the user-defined columns the copied definitions name
+        TNKOzelAlan::CreateAllFieldA(*m_genel, m_dm->DestW_DB);
+        TNKOzelAlan::CreateAllFieldB(*m_genel, m_dm->DestW_DB,
+                                     {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s},
+                                     u"SERI_NO"_s);
         msg(NkOfflineProtocol::Bitti.toString());
         readAyar(sirket);
         kopyaci.PaketCariAktar();

@@ -28,6 +28,7 @@ struct NkOfflinePaketAyarlari
     QString dbPassword;
     QString charSet;
     QString collation;
+    bool unicode = false; // DB_UNICODE: the column types of SQL Server
     // Finished zips are left here (the downloads serve them from there).
     QString tempFolder;
     // The package folders are made here; the temporary folder when empty.
@@ -37,11 +38,11 @@ struct NkOfflinePaketAyarlari
     std::function<void(const QString &folder)> klasorAc;
     bool debugMode = false; // DEBUGMODE of the administrator store
     // The real database of a kind ("pelmardb", "gmuhasebedb", "dosyadb") of
-    // a company-year (the file database ignores it).
-    std::function<QString(const QString &kind, const QString &sirketKodu, int calismaYili)> veritabaniYolu;
-    // Makes an empty database of a kind at the path (SQL Server: the name).
-    std::function<void(const QString &path, const QString &kind, const QString &sirketKodu, int calismaYili,
-                       const QString &onEk)>
+    // the company's year (the file database: of no company).
+    std::function<QString(const QString &kind, const NkOfflineSirket &sirket)> veritabaniYolu;
+    // Makes an empty database of a kind at the path (SQL Server: the name),
+    // at the program's structure version, for the company's year.
+    std::function<void(const QString &path, const QString &kind, const NkOfflineSirket &sirket, const QString &onEk)>
         veritabaniOlustur;
 };
 

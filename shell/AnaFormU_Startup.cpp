@@ -150,6 +150,7 @@ void TAnaF::GirisSonrasi()
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
     VeriServisiniKur();
     FranchiseKur();
+    OfflinePaketKur();
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();

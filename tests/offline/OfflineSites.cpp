@@ -100,13 +100,16 @@ NkDataSet *OfflineCentre::GatewayTerminals()
 
 void OfflineCentre::OfflinePaketHazirla(TTcpSrvClient &client)
 {
-    if (!paketIsi)
+    std::function<void()> work;
+    if (offlinePaketIsi) {
+        work = offlinePaketIsi(client);
+    } else if (paketIsi) {
+        work = [isi = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName),
+                hat = NkOfflinePaketHatti::Ac(client, *m_kayit)] { isi(istek, hat); };
+    }
+    if (!work)
         return;
-    auto hat = NkOfflinePaketHatti::Ac(client, *m_kayit);
-    QThread *build = QThread::create(
-        [work = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName), hat] {
-            work(istek, hat);
-        });
+    QThread *build = QThread::create(std::move(work));
     m_builds << build;
     build->start();
 }

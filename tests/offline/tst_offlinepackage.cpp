@@ -1,6 +1,7 @@
 #include "dblife/ZipArchive.h"
 #include "offline/NkOfflinePaketHatti.h"
 #include "offline/NkOfflinePaketHazirlayici.h"
+#include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -14,12 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The gateway's package work: the real builder on what the main form copies.
+// The gateway's package work as the main form hands it over: the real
+// builder on what the main form copies.
 void useBuilder(OfflinePackageSites &sites)
 {
-    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
-                                                           std::shared_ptr<NkOfflinePaketHatti> hat) {
-        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
+    OfflineCentre &centre = sites.centre();
+    centre.offlinePaketIsi = [&centre, ayarlar = sites.ayarlar()](TTcpSrvClient &client) {
+        return nkOfflinePaketIsi(client, centre.kayit(), ayarlar);
     };
 }
 
