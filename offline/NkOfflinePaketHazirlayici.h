@@ -1,4 +1,5 @@
 #pragma once
+#include "core/databases/SqlServerRegistry.h"
 #include "core/db/DatabaseType.h"
 #include "core/db/NkAdConnection.h"
 #include "offline/NkOfflinePaketBaglami.h"
@@ -22,8 +23,9 @@ struct NkOfflinePaketAyarlari
     // other connection of the build is made from it.
     QString driverName = QStringLiteral("IB");
     NkConnectionParams sirketParams;
-    // SQL Server: the instance's master database, for the server's statements.
-    NkConnectionParams sunucuParams;
+    // SQL Server: the instance, whose master database takes the backups,
+    // restores, drops and detaches.
+    NkSqlServerLogin sqlServerLogin;
     QString dbUserName; // the database administrator
     QString dbPassword;
     QString charSet;
@@ -40,9 +42,11 @@ struct NkOfflinePaketAyarlari
     // The real database of a kind ("pelmardb", "gmuhasebedb", "dosyadb") of
     // the company's year (the file database: of no company).
     std::function<QString(const QString &kind, const NkOfflineSirket &sirket)> veritabaniYolu;
-    // Makes an empty database of a kind at the path (SQL Server: the name),
-    // at the program's structure version, for the company's year.
-    std::function<void(const QString &path, const QString &kind, const NkOfflineSirket &sirket, const QString &onEk)>
+    // Makes an empty database of a kind at the path (SQL Server: its data
+    // file), at the program's structure version, for the company's year;
+    // returns what a connection names: the path, or the SQL Server database.
+    std::function<QString(const QString &path, const QString &kind, const NkOfflineSirket &sirket,
+                          const QString &onEk)>
         veritabaniOlustur;
 };
 
@@ -86,6 +90,17 @@ private:
     void logRows(qint64 sirketKodu);
     QString zip();
     void cleanUp();
+    bool sqlServer() const { return m_ayarlar.engine == dbtSQLServer; }
+    // A database file of the package: ".FDB", or SQL Server's ".MDF".
+    QString veritabaniDosyasi(const QString &entryStem);
+    // The copy of a real database from its backup; the backup file is not kept.
+    QString kopyala(const QString &real, const QString &entryStem, const QString &sqlServerName,
+                    const QString &sqlServerDataEntry);
+    // SQL Server: a copy becomes the package's backup file and leaves the server.
+    void paketle(const QString &database, const QString &entryStem);
+    // SQL Server: every database whose files lie in the package folder.
+    void ayir();
+    NkSqlServerRegistry &sunucu();
     QString subeListesi(qint64 sirketKodu);
     void readAyar(NkOfflineSirket &sirket);
     // A file of the package under its name in the archive; its folder made.
@@ -104,4 +119,5 @@ private:
     std::unique_ptr<TD_Offline> m_dm;
     QString m_sirketKopyasi;
     QString m_dosyaKopyasi;
+    std::unique_ptr<NkSqlServerRegistry> m_sunucu;
 };

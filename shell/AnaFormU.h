@@ -41,8 +41,6 @@ class NkGatewayServer;
 class NkDataService;
 class TKPHttp;
 class TKPFranchise;
-class NkOfflinePaketKaydi;
-struct NkOfflinePaketAyarlari;
 class NkDataSet;
 struct NkErrorReport;
 
@@ -97,8 +95,6 @@ public:
     TKPHttp *KPHttp = nullptr;
     // The franchise sales export; made after the first login.
     TKPFranchise *Franchise = nullptr;
-    // The offline packages waiting for their branches; made after the first login.
-    NkOfflinePaketKaydi *OfflinePaketKaydi = nullptr;
     QTimer *const TimerGENEL;
     QTimer *const TimerMAIL;
     QTimer *const TimerYedek;
@@ -227,12 +223,6 @@ public:
     void FranchiseGonder(TKPFranchise &franchise, const NkDataSet &sirket);
     // The programmer's item "Franchise XML Oluştur": one build and upload now.
     void fRANCHSExmloLUTUR1Click();
-    // ---- Offline packages (AnaFormU_Offline.cpp)
-    // Removes what a killed build left and installs the package hook; after
-    // the first login.
-    void OfflinePaketKur();
-    // What a build copies of the program, read on the main thread.
-    NkOfflinePaketAyarlari OfflinePaketAyarlari() const;
     // ---- Mail/SMS queue worker (AnaFormU_Mail.cpp)
     bool FMailMesgul = false;      // a run is active
     QDateTime FSonOtomatikSMS;     // last automatic-SMS pass, invalid until the first

@@ -14,8 +14,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Bounds a wait; the condition ends it long before.
-constexpr int WaitMs = 60'000;
+// Bounds a wait (a build on a loaded machine may take minutes); the
+// condition ends it long before.
+constexpr int WaitMs = 240'000;
 } // namespace
 
 OfflineCentre::OfflineCentre(std::chrono::milliseconds expiry)

@@ -56,9 +56,11 @@ NkOfflinePaketAyarlari offlineTestAyarlari(const OfflineTestPaths &paths)
     };
     a.veritabaniOlustur = [paths, collation = a.collation](const QString &path, const QString &kind,
                                                             const NkOfflineSirket &, const QString &) {
-        if (kind != u"pelmardb")
-            return NkDatabaseCreator(testCreationSettings(paths.programFolder))
+        if (kind != u"pelmardb") {
+            NkDatabaseCreator(testCreationSettings(paths.programFolder))
                 .VeritabaniOlustur(path, {}, {}, kind, u"WIN1254"_s, collation, {});
+            return path;
+        }
         // the versioned empty database, and what the program's creation script adds
         if (!QFile::copy(paths.erpTemplate(), path))
             throw NkError(u"Cannot copy the ERP template to "_s + path);
@@ -66,6 +68,7 @@ NkOfflinePaketAyarlari offlineTestAyarlari(const OfflineTestPaths &paths)
         auto connection = TestDatabase::connectionTo(path);
         connection->Open();
         dbRun(*connection, {u"CREATE GENERATOR GEN_IDT_GEN"_s});
+        return path;
     };
     return a;
 }

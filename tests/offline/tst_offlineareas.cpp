@@ -199,11 +199,12 @@ private Q_SLOTS:
         erp("user-defined definitions", u"SELECT BLKODU, MODUL FROM OZELALANGRUP"_s, {u"1|STOK"_s});
         erp("user-defined columns", u"SELECT STOKKODU, OZELALANTANIM_10 FROM STOK ORDER BY BLKODU"_s,
             {u"ST1|kirmizi"_s, u"ST2|"_s, u"ST3|"_s});
-        // 10 - 4 in S1 outside transfers; per warehouse of ali only, transfers included
+        // S1 outside transfers in every warehouse: 10 - 4 + 3; per warehouse of
+        // ali only, transfers included: 10 - 4 + 2
         erp("stock balances",
             u"SELECT BLSTKODU, MIKTARI, MIKTAR_2, KPB_GMIK, DEPO_ADI, BLDEPOTRS_KODU, SUBE_KODU, TUTAR_TURU, "
             "OFFLINE_DURUM, SILINDI FROM STOKHR ORDER BY DEPO_ADI NULLS FIRST"_s,
-            {u"1|6|6|6|||S1|1|10|0"_s, u"1|8|8|8|D1|1|S1|1|10|0"_s});
+            {u"1|9|9|9|||S1|1|10|0"_s, u"1|8|8|8|D1|1|S1|1|10|0"_s});
         erp("warehouses", u"SELECT DEPO_ADI FROM DEPO ORDER BY DEPO_ADI"_s, {u"D1"_s, u"D3"_s});
         erp("price lists", u"SELECT LISTE_ADI FROM STOK_FIYAT_LISTE ORDER BY LISTE_ADI"_s, {u"L1"_s, u"L6"_s});
         erp("price list rows", u"SELECT BLMASKODU, FIYATI FROM STOK_FIYAT_LISTE_DT ORDER BY BLMASKODU"_s,

@@ -9,6 +9,7 @@
 #include "offline/NkOfflinePaketHazirlayici.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/OfflinePaketKurulumu.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TestMain.h"
@@ -182,13 +183,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(temp + left + u"/DEMO"_s));
         QVERIFY(QFile(temp + left + u".zip.part"_s).open(QIODevice::WriteOnly));
         QVERIFY(QFile(temp + u"FCTransfer.XML"_s).open(QIODevice::WriteOnly));
-        form.OfflinePaketKur();
+        nkOfflinePaketKur(form);
         QVERIFY(form.OfflinePaketIsi);
         QVERIFY(!QFileInfo::exists(temp + left));
         QVERIFY(!QFileInfo::exists(temp + left + u".zip.part"_s));
         QVERIFY(QFileInfo::exists(temp + u"FCTransfer.XML"_s));
 
-        const NkOfflinePaketAyarlari ayarlar = form.OfflinePaketAyarlari();
+        const NkOfflinePaketAyarlari ayarlar = nkOfflinePaketAyarlari(form);
         QCOMPARE(ayarlar.sirketParams.Value(u"Database"_s), company.database().path());
         QCOMPARE(ayarlar.tempFolder, temp);
         QCOMPARE(ayarlar.dbUserName, TestDatabase::user());

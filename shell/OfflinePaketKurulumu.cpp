@@ -1,5 +1,4 @@
-// The centre's offline packages as the main form starts and serves them.
-#include "shell/AnaFormU.h"
+#include "shell/OfflinePaketKurulumu.h"
 
 #include "controls/NkStorage.h"
 #include "core/NkErrors.h"
@@ -14,6 +13,7 @@
 #include "offline/NkOfflinePaketIsi.h"
 #include "offline/NkOfflinePaketKaydi.h"
 #include "platform/SharedFolder.h"
+#include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QDir>
@@ -63,13 +63,14 @@ struct PackageDatabaseMaker
     QString dbUserName, dbPassword, charSet, collation;
     bool unicode = false;
 
-    void operator()(const QString &path, const QString &kind, const NkOfflineSirket &sirket,
-                    const QString &onEk) const
+    QString operator()(const QString &path, const QString &kind, const NkOfflineSirket &sirket,
+                       const QString &onEk) const
     {
-        NkDatabaseCreator(creation).VeritabaniOlustur(path, sirket.sirketKodu,
-                                                      sirket.calismaYili ? QString::number(sirket.calismaYili)
-                                                                         : QString(),
-                                                      kind, charSet, collation, onEk);
+        const QString yil = sirket.calismaYili ? QString::number(sirket.calismaYili) : QString();
+        NkDatabaseCreator(creation).VeritabaniOlustur(path, sirket.sirketKodu, yil, kind, charSet, collation, onEk);
+        const QString database = creation.databaseType == dbtSQLServer
+                                     ? nkSqlServerCreationName(path, sirket.sirketKodu, yil, creation.aliasAddition, onEk)
+                                     : path;
         TNkGenelCmp genel;
         genel.DatabaseType = creation.databaseType;
         genel.DBUserName = dbUserName;
@@ -85,38 +86,40 @@ struct PackageDatabaseMaker
             connection->Open();
             return connection;
         };
-        auto target = open(path);
+        auto target = open(database);
         auto company = open(sirketParams.Value(u"Database"_s));
         QString log;
         if (nkTransferBringToVersion(genel, *target, *company, kindOf(kind), sirket.blKodu, &log) > 0)
             throw NkError(u"Veritabanı güncellenemedi, bkz. "_s + log);
+        return database;
     }
 };
 
 } // namespace
 
-void TAnaF::OfflinePaketKur()
+void nkOfflinePaketKur(TAnaF &form)
 {
-    if (OfflinePaketKaydi)
+    const QString name = u"OfflinePaketKaydi"_s;
+    if (form.findChild<NkOfflinePaketKaydi *>(name))
         return;
-    nkOfflinePaketArtiklariniSil(OfflinePaketAyarlari());
-    const int dakika = std::max(1, MerkanIni::Number(*FSAyar, MerkanIni::OFFLINE_PAKET_DAKIKA,
+    nkOfflinePaketArtiklariniSil(nkOfflinePaketAyarlari(form));
+    const int dakika = std::max(1, MerkanIni::Number(*form.FSAyar, MerkanIni::OFFLINE_PAKET_DAKIKA,
                                                      NkOfflinePaketKaydi::DefaultExpiryMinutes));
-    OfflinePaketKaydi = new NkOfflinePaketKaydi(VeriServisi->Indirmeler(), std::chrono::minutes(dakika), this);
-    OfflinePaketIsi = [this](TTcpSrvClient &client) {
-        return nkOfflinePaketIsi(client, *OfflinePaketKaydi, OfflinePaketAyarlari());
+    auto *kayit = new NkOfflinePaketKaydi(form.VeriServisi->Indirmeler(), std::chrono::minutes(dakika), &form);
+    kayit->setObjectName(name);
+    form.OfflinePaketIsi = [&form, kayit](TTcpSrvClient &client) {
+        return nkOfflinePaketIsi(client, *kayit, nkOfflinePaketAyarlari(form));
     };
 }
 
-NkOfflinePaketAyarlari TAnaF::OfflinePaketAyarlari() const
+NkOfflinePaketAyarlari nkOfflinePaketAyarlari(const TAnaF &form)
 {
     const TD_Genel &data = *TD_Genel::First();
-    const TNkGenelCmp &genel = *GenelCmp;
+    const TNkGenelCmp &genel = *form.GenelCmp;
     NkOfflinePaketAyarlari a;
     a.engine = genel.DatabaseType;
     a.driverName = data.Sirket_DB->DriverName();
     a.sirketParams = data.Sirket_DB->Params();
-    a.sunucuParams = data.MSSQL_MAS->Params();
     a.dbUserName = genel.DBUserName;
     a.dbPassword = genel.DBPassword;
     a.charSet = genel.DBCharSet;
@@ -125,19 +128,20 @@ NkOfflinePaketAyarlari TAnaF::OfflinePaketAyarlari() const
     a.tempFolder = genel.TempDizini();
     // beside the backup runs' folders, which the server reaches
     a.calismaKlasoru = genel.ProgramDizini() + u"TEMP/"_s;
-    const NkDatabaseLayout layout(layoutSettings());
+    const NkDatabaseLayout layout(NkLayoutSettings::fromSettings(genel.DatabaseType));
     a.klasorAc = [root = a.calismaKlasoru, dataFolder = layout.VeritabaniDizini()](const QString &folder) {
         openPackageFolder(folder, root, dataFolder);
     };
     a.debugMode = nkAdminSwitches().DebugMode;
-    a.veritabaniYolu = [layout, names = m_veritabaniAdlari](const QString &kind, const NkOfflineSirket &sirket) {
+    a.veritabaniYolu = [layout, names = form.VeritabaniAdlari()](const QString &kind, const NkOfflineSirket &sirket) {
         if (kind == u"dosyadb")
             return layout.VeritabaniYolu(names.DosyaDBAdi, {}, {});
         return layout.VeritabaniYolu(kind == u"pelmardb" ? names.PelmarDBAdi : names.GMuhasebeDBAdi, u"S"_s,
                                      yearOf(sirket));
     };
-    a.veritabaniOlustur = PackageDatabaseMaker{
-        NkDatabaseCreationService(*data.Sirket_DB, *data.MSSQL_MAS).creationSettings(),
-        a.driverName, a.sirketParams, a.dbUserName, a.dbPassword, a.charSet, a.collation, a.unicode};
+    const NkDatabaseCreationService creation(*data.Sirket_DB, *data.MSSQL_MAS);
+    a.sqlServerLogin = creation.sqlServerLogin();
+    a.veritabaniOlustur = PackageDatabaseMaker{creation.creationSettings(), a.driverName, a.sirketParams,
+                                               a.dbUserName, a.dbPassword, a.charSet, a.collation, a.unicode};
     return a;
 }
