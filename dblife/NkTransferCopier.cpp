@@ -1,9 +1,9 @@
 #include "dblife/NkTransferCopier.h"
 
-#include "controls/NKOzelAlan.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkTransactionGuard.h"
+#include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/db/NkBoundQuery.h"
 

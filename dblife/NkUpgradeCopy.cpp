@@ -1,12 +1,12 @@
 #include "dblife/NkUpgradeCopy.h"
 
-#include "controls/NKOzelAlan.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/db/NkTransactionGuard.h"
+#include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
 #include "core/db/NkBoundQuery.h"

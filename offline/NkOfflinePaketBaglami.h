@@ -32,6 +32,9 @@ struct NkOfflineSirket
     QString ekYetkiler; // and EK_YETKILER
     bool subeOrtakCari = false;
     bool stokResim = false;
+    // The company keeps its databases in a folder of its own.
+    bool veriYoluKul = false;
+    QString veriYolu;
     // The user's name as the copy's PERSONEL row has it; list columns are
     // matched against it.
     QString kullaniciAdi;

@@ -8,6 +8,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/files/NkZipWriter.h"
+#include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "offline/D_Offline.h"
 #include "offline/NkOfflinePaketAdi.h"
@@ -107,10 +108,6 @@ void NkOfflinePaketHazirlayici::run(TNkAdConnection &connection, const QString &
 
 void NkOfflinePaketHazirlayici::build()
 {
-    // the SQL Server copies (RESTORE ... WITH MOVE, the backups of the copies,
-    // detach) are not built yet: say so instead of half a package
-    if (m_ayarlar.engine != dbtFirebird)
-        throw NkError(DilCevir(u"Offline paket hazırlama yalnızca Firebird veritabanlarında yapılabilir."_s));
     m_start = QDateTime::currentDateTime();
     m_name = NkOfflinePaketAdi::Yeni(m_start);
     m_folder = NkOfflinePaketAdi::Klasor(m_ayarlar.calismaKlasoru, m_name);
@@ -119,6 +116,8 @@ void NkOfflinePaketHazirlayici::build()
     m_genel->DBPassword = m_ayarlar.dbPassword;
     m_genel->DBCharSet = m_ayarlar.charSet;
     m_genel->DBCollate = m_ayarlar.collation;
+    m_genel->DatabaseType = m_ayarlar.engine;
+    m_genel->SetDBIsUnicode(m_ayarlar.unicode);
     PaketIzYaz(u"1"_s);
     msg(u"Şirket bilgileri oluşturuluyor."_s);
     companyCopy();
@@ -147,6 +146,9 @@ void NkOfflinePaketHazirlayici::build()
         sirket.ekYetkiler = list.FieldByName(u"EK_YETKILER"_s).AsString();
         sirket.subeOrtakCari = list.FieldByName(u"SUBE_ORTAK_CARI"_s).AsInteger() == 1;
         sirket.stokResim = list.FieldByName(u"OFFLINE_STOKRESIM"_s).AsInteger() == 1;
+        sirket.veriYoluKul = list.FieldByName(u"VERIYOLU_KUL"_s).AsInteger() != 0;
+        if (sirket.veriYoluKul)
+            sirket.veriYolu = list.FieldByName(u"VERIYOLU"_s).AsString();
         companyDatabases(sirket);
         lastCompany = sirket.blKodu;
     }
@@ -157,6 +159,12 @@ void NkOfflinePaketHazirlayici::build()
     m_dm->DestW_DB->Close();
     m_dm->Source_DB->Close();
     msg(u"Tüm veritabanları oluşturuldu ve sıkıştırılıyor"_s);
+    if (sqlServer()) {
+        PaketIzYaz(u"9"_s);
+        paketle(m_sirketKopyasi, u"SIRKET"_s);
+        paketle(m_dosyaKopyasi, u"DOSYA"_s);
+        ayir();
+    }
     PaketIzYaz(u"10"_s);
     const QString zipPath = zip();
     msg(u"Sıkıştırma işlemi tamamlandı"_s);
@@ -165,14 +173,56 @@ void NkOfflinePaketHazirlayici::build()
 
 void NkOfflinePaketHazirlayici::companyCopy()
 {
-    const QString real = m_ayarlar.sirketParams.Value(u"Database"_s);
+    m_sirketKopyasi = kopyala(m_ayarlar.sirketParams.Value(u"Database"_s), u"SIRKET"_s,
+                              m_name + u"_PELMAR7_SIRKET"_s, u"SIRKET.MDF"_s);
+    // the package never carries the real company database's backup
+    QFile::remove(m_folder + u"SIRKET.BCK"_s);
+}
+
+QString NkOfflinePaketHazirlayici::veritabaniDosyasi(const QString &entryStem)
+{
+    return paketDosyasi(entryStem + (sqlServer() ? u".MDF"_s : u".FDB"_s));
+}
+
+NkSqlServerRegistry &NkOfflinePaketHazirlayici::sunucu()
+{
+    if (!m_sunucu) {
+        m_sunucu = std::make_unique<NkSqlServerRegistry>(true, m_ayarlar.sqlServerLogin);
+        m_sunucu->MSSQLMasterBaglan();
+    }
+    return *m_sunucu;
+}
+
+QString NkOfflinePaketHazirlayici::kopyala(const QString &real, const QString &entryStem,
+                                           const QString &sqlServerName, const QString &sqlServerDataEntry)
+{
     const NkBackupLogin login{m_ayarlar.engine, m_ayarlar.dbPassword};
-    const QString backup = paketDosyasi(u"SIRKET.BCK"_s);
-    m_sirketKopyasi = paketDosyasi(u"SIRKET.FDB"_s);
-    nkYedekleGeriYukle(login, YedekIslemYedekle, real, backup, nullptr, {}, false, false, false);
-    nkYedekleGeriYukle(login, YedekIslemGeriYukle, m_sirketKopyasi, backup, nullptr, {}, false, false, false);
-    // the package never carries the company backup
+    const QString backup = paketDosyasi(entryStem + u".BCK"_s);
+    if (!sqlServer()) {
+        const QString copy = paketDosyasi(entryStem + u".FDB"_s);
+        nkYedekleGeriYukle(login, YedekIslemYedekle, real, backup, nullptr, {}, false, false, false);
+        nkYedekleGeriYukle(login, YedekIslemGeriYukle, copy, backup, nullptr, {}, false, false, false);
+        return copy;
+    }
+    TNkAdConnection &server = sunucu().MSSQL_MAS();
+    nkYedekleGeriYukle(login, YedekIslemYedekle, real, backup, &server, {}, false, false, false);
+    server.ExecuteDirect(NkOfflinePaketSql::MssqlGeriYukle(sqlServerName, backup, paketDosyasi(sqlServerDataEntry),
+                                                           paketDosyasi(entryStem + u"_log.ldf"_s)));
     QFile::remove(backup);
+    return sqlServerName;
+}
+
+void NkOfflinePaketHazirlayici::paketle(const QString &database, const QString &entryStem)
+{
+    TNkAdConnection &server = sunucu().MSSQL_MAS();
+    nkYedekleGeriYukle({m_ayarlar.engine, m_ayarlar.dbPassword}, YedekIslemYedekle, database,
+                       paketDosyasi(entryStem + u".BCK"_s), &server, {}, false, false, false);
+    server.ExecuteDirect(NkOfflinePaketSql::MssqlSil(database));
+}
+
+void NkOfflinePaketHazirlayici::ayir()
+{
+    sunucu().MSSQLVeritabanlariniAyir(m_folder);
 }
 
 QString NkOfflinePaketHazirlayici::subeListesi(qint64 sirketKodu)
@@ -220,13 +270,12 @@ void NkOfflinePaketHazirlayici::fileDatabaseCopy(const NkOfflineSirket &sirket)
     msg(u"Resim bilgileri oluşturuluyor."_s);
     // made once; later companies find it in place
     if (m_dosyaKopyasi.isEmpty()) {
-        m_dosyaKopyasi = paketDosyasi(u"DOSYA.FDB"_s);
-        m_ayarlar.veritabaniOlustur(m_dosyaKopyasi, u"dosyadb"_s, {}, 0, m_name);
+        m_dosyaKopyasi = m_ayarlar.veritabaniOlustur(veritabaniDosyasi(u"DOSYA"_s), u"dosyadb"_s, {}, m_name);
     }
     if (m_istek.dbDosya && sirket.stokResim) {
         m_dm->SourceD1_DB->SetDriverName(m_ayarlar.driverName);
         m_dm->SourceD1_DB->Params() = m_ayarlar.sirketParams;
-        m_dm->SourceD1_DB->Params().SetValue(u"Database"_s, m_ayarlar.veritabaniYolu(u"dosyadb"_s, {}, 0));
+        m_dm->SourceD1_DB->Params().SetValue(u"Database"_s, m_ayarlar.veritabaniYolu(u"dosyadb"_s, {}));
         TNkGenelCmp::ConnectDatabase(m_dm->SourceD1_DB, m_dm->DestD1_DB, true, m_dosyaKopyasi);
         m_dm->SourceD1_DB->Open();
         NkOfflinePaketKopyaci kopyaci(m_ayarlar.engine, m_istek, sirket, *m_dm, *m_genel,
@@ -267,22 +316,16 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
     NkOfflinePaketKopyaci kopyaci(m_ayarlar.engine, m_istek, sirket, *m_dm, *m_genel,
                                   [this](const QString &name, const QString &value) { PaketSatirGonder(value, name); });
     const bool whole = kopyaci.PaketYetkiVar(u"OFFLINE_PELFULLDDB"_s);
-    const QString realErp = m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket.sirketKodu, sirket.calismaYili);
-    const QString realGm = m_ayarlar.veritabaniYolu(u"gmuhasebedb"_s, sirket.sirketKodu, sirket.calismaYili);
+    const QString realErp = m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket);
+    const QString realGm = m_ayarlar.veritabaniYolu(u"gmuhasebedb"_s, sirket);
 
     PaketIzYaz(u"4.3"_s);
-    const QString erpCopy = paketDosyasi(folder + u"PELMAR.FDB"_s);
-    if (whole) {
-        const NkBackupLogin login{m_ayarlar.engine, m_ayarlar.dbPassword};
-        const QString backup = paketDosyasi(folder + u"PELMAR.BCK"_s);
-        nkYedekleGeriYukle(login, YedekIslemYedekle, realErp, backup, nullptr, {}, false, false, false);
-        nkYedekleGeriYukle(login, YedekIslemGeriYukle, erpCopy, backup, nullptr, {}, false, false, false);
-    } else {
-        m_ayarlar.veritabaniOlustur(erpCopy, u"pelmardb"_s, sirket.sirketKodu, sirket.calismaYili, m_name);
-    }
+    const QString erpCopy =
+        whole ? kopyala(realErp, folder + u"PELMAR"_s, m_name + u'_' + realErp, folder + u"PELMAR.mdf"_s)
+              : m_ayarlar.veritabaniOlustur(veritabaniDosyasi(folder + u"PELMAR"_s), u"pelmardb"_s, sirket, m_name);
     PaketIzYaz(u"4.4"_s);
-    const QString gmCopy = paketDosyasi(folder + u"GMUHASEBE.FDB"_s);
-    m_ayarlar.veritabaniOlustur(gmCopy, u"gmuhasebedb"_s, sirket.sirketKodu, sirket.calismaYili, m_name);
+    const QString gmCopy =
+        m_ayarlar.veritabaniOlustur(veritabaniDosyasi(folder + u"GMUHASEBE"_s), u"gmuhasebedb"_s, sirket, m_name);
 
     PaketIzYaz(u"4.5"_s);
     m_dm->SourceW_DB->SetDriverName(m_ayarlar.driverName);
@@ -309,6 +352,11 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
         m_genel->SQLCalistir1(m_dm->DestW_DB, u"DELETE FROM GEN_IDT"_s, {}, false);
         for (const QString &table : {u"GEN_IDT"_s, u"OZELALANGRUP"_s, u"OZELALANTANIM"_s})
             kopyaci.PaketTabloKopyala(table, {}, false);
+        // the user-defined columns the copied definitions name
+        TNKOzelAlan::CreateAllFieldA(*m_genel, m_dm->DestW_DB);
+        TNKOzelAlan::CreateAllFieldB(*m_genel, m_dm->DestW_DB,
+                                     {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s},
+                                     u"SERI_NO"_s);
         msg(NkOfflineProtocol::Bitti.toString());
         readAyar(sirket);
         kopyaci.PaketCariAktar();
@@ -331,6 +379,11 @@ void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
     m_dm->DestW_DB->Close();
     m_dm->SourceGM_DB->Close();
     m_dm->DestGM_DB->Close();
+    if (sqlServer()) {
+        PaketIzYaz(u"4.11"_s);
+        paketle(erpCopy, folder + u"PELMAR"_s);
+        paketle(gmCopy, folder + u"GMUHASEBE"_s);
+    }
     PaketIzYaz(u"4.12"_s);
     pruneCompany(sirket);
     msg(DilCevir(u"\"%s\" kodlu şirketten veri transferi tamamlandı."_s).replace(u"%s"_s, sirket.sirketKodu));
@@ -432,6 +485,14 @@ void NkOfflinePaketHazirlayici::cleanUp()
         }
         m_dm.reset();
     }
+    if (sqlServer() && !m_folder.isEmpty()) {
+        try {
+            ayir();
+        } catch (const NkError &error) {
+            PaketIzYaz(u"Detach - "_s + error.message());
+        }
+    }
+    m_sunucu.reset();
     if (!m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/databases/SqlServerRegistry.h"
 #include "core/db/DatabaseType.h"
 #include "core/db/NkAdConnection.h"
 #include "offline/NkOfflinePaketBaglami.h"
@@ -22,12 +23,14 @@ struct NkOfflinePaketAyarlari
     // other connection of the build is made from it.
     QString driverName = QStringLiteral("IB");
     NkConnectionParams sirketParams;
-    // SQL Server: the instance's master database, for the server's statements.
-    NkConnectionParams sunucuParams;
+    // SQL Server: the instance, whose master database takes the backups,
+    // restores, drops and detaches.
+    NkSqlServerLogin sqlServerLogin;
     QString dbUserName; // the database administrator
     QString dbPassword;
     QString charSet;
     QString collation;
+    bool unicode = false; // DB_UNICODE: the column types of SQL Server
     // Finished zips are left here (the downloads serve them from there).
     QString tempFolder;
     // The package folders are made here; the temporary folder when empty.
@@ -37,11 +40,13 @@ struct NkOfflinePaketAyarlari
     std::function<void(const QString &folder)> klasorAc;
     bool debugMode = false; // DEBUGMODE of the administrator store
     // The real database of a kind ("pelmardb", "gmuhasebedb", "dosyadb") of
-    // a company-year (the file database ignores it).
-    std::function<QString(const QString &kind, const QString &sirketKodu, int calismaYili)> veritabaniYolu;
-    // Makes an empty database of a kind at the path (SQL Server: the name).
-    std::function<void(const QString &path, const QString &kind, const QString &sirketKodu, int calismaYili,
-                       const QString &onEk)>
+    // the company's year (the file database: of no company).
+    std::function<QString(const QString &kind, const NkOfflineSirket &sirket)> veritabaniYolu;
+    // Makes an empty database of a kind at the path (SQL Server: its data
+    // file), at the program's structure version, for the company's year;
+    // returns what a connection names: the path, or the SQL Server database.
+    std::function<QString(const QString &path, const QString &kind, const NkOfflineSirket &sirket,
+                          const QString &onEk)>
         veritabaniOlustur;
 };
 
@@ -85,6 +90,17 @@ private:
     void logRows(qint64 sirketKodu);
     QString zip();
     void cleanUp();
+    bool sqlServer() const { return m_ayarlar.engine == dbtSQLServer; }
+    // A database file of the package: ".FDB", or SQL Server's ".MDF".
+    QString veritabaniDosyasi(const QString &entryStem);
+    // The copy of a real database from its backup; the backup file is not kept.
+    QString kopyala(const QString &real, const QString &entryStem, const QString &sqlServerName,
+                    const QString &sqlServerDataEntry);
+    // SQL Server: a copy becomes the package's backup file and leaves the server.
+    void paketle(const QString &database, const QString &entryStem);
+    // SQL Server: every database whose files lie in the package folder.
+    void ayir();
+    NkSqlServerRegistry &sunucu();
     QString subeListesi(qint64 sirketKodu);
     void readAyar(NkOfflineSirket &sirket);
     // A file of the package under its name in the archive; its folder made.
@@ -103,4 +119,5 @@ private:
     std::unique_ptr<TD_Offline> m_dm;
     QString m_sirketKopyasi;
     QString m_dosyaKopyasi;
+    std::unique_ptr<NkSqlServerRegistry> m_sunucu;
 };

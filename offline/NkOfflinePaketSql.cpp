@@ -1,6 +1,7 @@
 #include "offline/NkOfflinePaketSql.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkSqlNames.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QRegularExpression>
@@ -235,6 +236,17 @@ QString MssqlAktar(const QString &table, const QStringList &columns, const QStri
 QString MssqlDurum(const QString &table)
 {
     return u"UPDATE %1 SET OFFLINE_DURUM=10"_s.arg(table);
+}
+
+QString MssqlGeriYukle(const QString &database, const QString &backup, const QString &dataFile, const QString &logFile)
+{
+    return u"RESTORE DATABASE %1 FROM DISK=N%2 WITH MOVE N'd' TO N%3, MOVE N'd_log' TO N%4, NOUNLOAD,  STATS = 10"_s.arg(
+        nkQuoteSqlServerName(database), nkSqlQuoted(backup), nkSqlQuoted(dataFile), nkSqlQuoted(logFile));
+}
+
+QString MssqlSil(const QString &database)
+{
+    return u"DROP DATABASE %1"_s.arg(nkQuoteSqlServerName(database));
 }
 
 } // namespace NkOfflinePaketSql

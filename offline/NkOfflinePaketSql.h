@@ -56,5 +56,9 @@ QString MssqlKolonlar(const QString &table);
 QString MssqlAktar(const QString &table, const QStringList &columns, const QString &condition,
                    const QString &sourceDatabase);
 QString MssqlDurum(const QString &table);
+// A backup restored as a new database of the given files; the names come
+// from the build, the paths are quoted.
+QString MssqlGeriYukle(const QString &database, const QString &backup, const QString &dataFile, const QString &logFile);
+QString MssqlSil(const QString &database);
 
 } // namespace NkOfflinePaketSql

@@ -23,6 +23,7 @@
 #include "formkit/NkFormRegistry.h"
 #include "platform/ProgramFolder.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/OfflinePaketKurulumu.h"
 #include "ui_AnaFormU.h"
 
 #include <QComboBox>
@@ -150,6 +151,7 @@ void TAnaF::GirisSonrasi()
     LogEkle(DilCevir(u"Server başlatıldı..."_s), true);
     VeriServisiniKur();
     FranchiseKur();
+    nkOfflinePaketKur(*this);
 
     if (QFile::remove(platform::programFolder() + u"newInstallation.txt"_s))
         YeniKurulumGuncellemesi();

@@ -73,6 +73,8 @@ inline constexpr MerkanIniKey OIADMINKULLANICIADI{"OIADMINKULLANICIADI", "admin"
 inline constexpr MerkanIniKey OIADMINSIFRE{"OIADMINSIFRE", "8CDEE5526476B101869401A37C03E379"};
 // Longest unfinished line a gateway client may send before it is cut off.
 inline constexpr MerkanIniKey GATEWAY_MAX_LINE_BYTES{"GATEWAY_MAX_LINE_BYTES", "65536"};
+// Minutes a finished offline package waits for its branch before it is deleted.
+inline constexpr MerkanIniKey OFFLINE_PAKET_DAKIKA{"OFFLINE_PAKET_DAKIKA", "60"};
 
 // Every key in the store's declared order.
 inline constexpr std::array Keys{
@@ -82,6 +84,7 @@ inline constexpr std::array Keys{
     YEDEKPROGRESSVISIBLE, LANGUAGEFILE, AUTOHIDE, SERVICE_ACTIVE, SERVICE_PORT, DB_CHARSET, DB_COLLATE, DB_TYPE,
     DB_UNICODE, DB_OSAUTHENT, DBPATH_ADDITION, DBALIAS_ADDITION, DB_INSTANCE, PORT_GUNC, OL_SERVER, OL_PORT,
     OL_USER, OL_PASS, OL_MODE, OIPORT, OISSLPORT, OISSLKULLAN, OISSLSIFRE, OI, OIADMINKELIME, OIADMINKULLANICIADI, OIADMINSIFRE, GATEWAY_MAX_LINE_BYTES,
+    OFFLINE_PAKET_DAKIKA,
 };
 
 // The declared values a store over merkan.ini starts with.

@@ -1,6 +1,6 @@
-#include "controls/NKOzelAlan.h"
 #include "core/ErrorLog.h"
 #include "core/db/NkAdConnection.h"
+#include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkScalarQuery.h"
 #include "tests/support/DbTestStatements.h"

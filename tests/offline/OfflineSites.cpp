@@ -14,8 +14,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Bounds a wait; the condition ends it long before.
-constexpr int WaitMs = 60'000;
+// Bounds a wait (a build on a loaded machine may take minutes); the
+// condition ends it long before.
+constexpr int WaitMs = 240'000;
 } // namespace
 
 OfflineCentre::OfflineCentre(std::chrono::milliseconds expiry)
@@ -100,13 +101,16 @@ NkDataSet *OfflineCentre::GatewayTerminals()
 
 void OfflineCentre::OfflinePaketHazirla(TTcpSrvClient &client)
 {
-    if (!paketIsi)
+    std::function<void()> work;
+    if (offlinePaketIsi) {
+        work = offlinePaketIsi(client);
+    } else if (paketIsi) {
+        work = [isi = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName),
+                hat = NkOfflinePaketHatti::Ac(client, *m_kayit)] { isi(istek, hat); };
+    }
+    if (!work)
         return;
-    auto hat = NkOfflinePaketHatti::Ac(client, *m_kayit);
-    QThread *build = QThread::create(
-        [work = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName), hat] {
-            work(istek, hat);
-        });
+    QThread *build = QThread::create(std::move(work));
     m_builds << build;
     build->start();
 }

@@ -44,6 +44,9 @@ public:
     bool waitForBuilds();
 
     PaketIsi paketIsi;
+    // Or, as the main form has it: the work for the connection, made on the
+    // main thread.
+    std::function<std::function<void()>(TTcpSrvClient &client)> offlinePaketIsi;
     QStringList log;
 
     // NkGatewayHost

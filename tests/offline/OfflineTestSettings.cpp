@@ -48,16 +48,19 @@ NkOfflinePaketAyarlari offlineTestAyarlari(const OfflineTestPaths &paths)
     a.tempFolder = paths.tempFolder;
     a.calismaKlasoru = paths.workFolder();
     a.klasorAc = [root = paths.workFolder()](const QString &folder) { openFolderToServer(folder, root); };
-    a.veritabaniYolu = [paths](const QString &kind, const QString &sirketKodu, int year) {
+    a.veritabaniYolu = [paths](const QString &kind, const NkOfflineSirket &sirket) {
         if (kind == u"dosyadb")
             return paths.file();
-        return kind == u"pelmardb" ? paths.erp(sirketKodu, year) : paths.gm(sirketKodu, year);
+        return kind == u"pelmardb" ? paths.erp(sirket.sirketKodu, sirket.calismaYili)
+                                   : paths.gm(sirket.sirketKodu, sirket.calismaYili);
     };
-    a.veritabaniOlustur = [paths, collation = a.collation](const QString &path, const QString &kind, const QString &,
-                                                            int, const QString &) {
-        if (kind != u"pelmardb")
-            return NkDatabaseCreator(testCreationSettings(paths.programFolder))
+    a.veritabaniOlustur = [paths, collation = a.collation](const QString &path, const QString &kind,
+                                                            const NkOfflineSirket &, const QString &) {
+        if (kind != u"pelmardb") {
+            NkDatabaseCreator(testCreationSettings(paths.programFolder))
                 .VeritabaniOlustur(path, {}, {}, kind, u"WIN1254"_s, collation, {});
+            return path;
+        }
         // the versioned empty database, and what the program's creation script adds
         if (!QFile::copy(paths.erpTemplate(), path))
             throw NkError(u"Cannot copy the ERP template to "_s + path);
@@ -65,6 +68,7 @@ NkOfflinePaketAyarlari offlineTestAyarlari(const OfflineTestPaths &paths)
         auto connection = TestDatabase::connectionTo(path);
         connection->Open();
         dbRun(*connection, {u"CREATE GENERATOR GEN_IDT_GEN"_s});
+        return path;
     };
     return a;
 }

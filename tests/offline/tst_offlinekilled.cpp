@@ -1,4 +1,4 @@
-#include "offline/NkOfflinePaketAdi.h"
+#include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
@@ -70,8 +70,8 @@ private Q_SLOTS:
             const QStringList printed = runBuild(paths, point);
             const QString where = u"killed after %1 lines (seed %2): %3"_s.arg(point).arg(seed).arg(printed.join(u" / "_s));
             QVERIFY2(snapshot(paths) == before, qPrintable(where));
-            NkOfflinePaketAdi::EskileriTemizle(paths.tempFolder);
-            NkOfflinePaketAdi::EskileriTemizle(paths.workFolder());
+            // what the next start does
+            nkOfflinePaketArtiklariniSil(offlineTestAyarlari(paths));
             QVERIFY2(entries(paths.tempFolder).isEmpty(), qPrintable(where + entries(paths.tempFolder).join(u',')));
             QVERIFY2(entries(paths.workFolder()).isEmpty(), qPrintable(where + entries(paths.workFolder()).join(u',')));
         }

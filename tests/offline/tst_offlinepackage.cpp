@@ -1,6 +1,7 @@
 #include "dblife/ZipArchive.h"
 #include "offline/NkOfflinePaketHatti.h"
 #include "offline/NkOfflinePaketHazirlayici.h"
+#include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -14,12 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The gateway's package work: the real builder on what the main form copies.
+// The gateway's package work as the main form hands it over: the real
+// builder on what the main form copies.
 void useBuilder(OfflinePackageSites &sites)
 {
-    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
-                                                           std::shared_ptr<NkOfflinePaketHatti> hat) {
-        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
+    OfflineCentre &centre = sites.centre();
+    centre.offlinePaketIsi = [&centre, ayarlar = sites.ayarlar()](TTcpSrvClient &client) {
+        return nkOfflinePaketIsi(client, centre.kayit(), ayarlar);
     };
 }
 
@@ -122,8 +124,15 @@ private Q_SLOTS:
         useBuilder(sites);
         sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET YETKILER = YETKILER || 'OFFLINE_PELFULLDDB' || ASCII_CHAR(13) "
                                "|| ASCII_CHAR(10) WHERE BLKODU=1"_s});
-        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026),
-                                 {u"INSERT INTO OFFLINE_UPDATE_LOG (BLKODU, MODUL, DURUMU) VALUES (1, 'CARI', 'U')"_s});
+        // a row of every exchanged table, one marked sent
+        const QStringList exchanged{u"CARI"_s,      u"CARIHR"_s,      u"STOK"_s,        u"STOKHR"_s,   u"BANKAHR"_s,
+                                    u"KREDI_KARTI"_s, u"FATURA"_s,    u"IRSALIYE"_s,    u"SIPARIS"_s,  u"TEKLIF"_s,
+                                    u"CEK_SENET"_s, u"CEK_SENET_BORDRO"_s, u"KASAHR"_s, u"ADISYONFIS"_s, u"SERI_NO"_s,
+                                    u"BANKA_ADI"_s, u"BONUSHR"_s,     u"KREDILIKART"_s, u"KREDILIKARTHR"_s};
+        QStringList rows{u"INSERT INTO OFFLINE_UPDATE_LOG (BLKODU, MODUL, DURUMU) VALUES (1, 'CARI', 'U')"_s};
+        for (const QString &table : exchanged)
+            rows << u"INSERT INTO %1 (BLKODU, OFFLINE_DURUM) VALUES (900, 20)"_s.arg(table);
+        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026), rows);
         OfflineBranch branch(sites.centre());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         const QStringList lines = branch.requestPackage();
@@ -134,10 +143,17 @@ private Q_SLOTS:
         QVERIFY(!entries.contains(u"SIRKET.BCK"_s));
         const QString erp = sites.extract(branch.announced.fileName, u"DEMO/2026/PELMAR.FDB"_s);
         QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT CARIKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s),
-                 (QStringList{u"C1|10"_s, u"C2|10"_s}));
+                 (QStringList{u"C1|10"_s, u"C2|10"_s, u"|10"_s}));
         QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM CARIHR WHERE OFFLINE_DURUM=10"_s),
-                 QStringList{u"5"_s});
+                 QStringList{u"6"_s});
         QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG"_s), QStringList{u"0"_s});
+        for (const QString &table : exchanged)
+            QVERIFY2(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM %1 WHERE BLKODU=900 AND OFFLINE_DURUM=10"_s.arg(table))
+                         == QStringList{u"1"_s}
+                         && OfflinePackageSites::rows(
+                                erp, u"SELECT COUNT(*) FROM %1 WHERE OFFLINE_DURUM IS DISTINCT FROM 10"_s.arg(table))
+                                == QStringList{u"0"_s},
+                     qPrintable(table));
         // the branch's own change log triggers
         QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME STARTING "
                                                 "WITH 'OFLNTRG_'"_s),

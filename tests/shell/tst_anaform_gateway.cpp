@@ -6,14 +6,20 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
+#include "offline/NkOfflinePaketHazirlayici.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/OfflinePaketKurulumu.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTcpSocket>
 #include <QTest>
@@ -163,6 +169,57 @@ private Q_SLOTS:
         QCOMPARE(item(reply, u"OFFLINEMODE"_s), offline ? u"1"_s : u"0"_s);
         g.form.SunucuAktifAyarla(false);
         g.data.Sirket_DB->Close();
+    }
+
+    // After the log-in the package hook is the real builder on a copy of the
+    // program's settings, and what a killed build left is gone.
+    void offlinePackagesAfterTheLogIn()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g;
+        auto &[f, company, data, form] = g;
+        const QString temp = form.GenelCmp->TempDizini();
+        const QString left = u"20260101_101010000_0123456789abcdef0123456789abcdef"_s;
+        QVERIFY(QDir().mkpath(temp + left + u"/DEMO"_s));
+        QVERIFY(QFile(temp + left + u".zip.part"_s).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(temp + u"FCTransfer.XML"_s).open(QIODevice::WriteOnly));
+        nkOfflinePaketKur(form);
+        QVERIFY(form.OfflinePaketIsi);
+        QVERIFY(!QFileInfo::exists(temp + left));
+        QVERIFY(!QFileInfo::exists(temp + left + u".zip.part"_s));
+        QVERIFY(QFileInfo::exists(temp + u"FCTransfer.XML"_s));
+
+        const NkOfflinePaketAyarlari ayarlar = nkOfflinePaketAyarlari(form);
+        QCOMPARE(ayarlar.sirketParams.Value(u"Database"_s), company.database().path());
+        QCOMPARE(ayarlar.tempFolder, temp);
+        QCOMPARE(ayarlar.dbUserName, TestDatabase::user());
+        NkOfflineSirket demo;
+        demo.sirketKodu = u"DEMO"_s;
+        demo.calismaYili = 2026;
+        const QString erp = ayarlar.veritabaniYolu(u"pelmardb"_s, demo);
+        QVERIFY2(erp.contains(u"DEMO"_s) && erp.contains(u"2026"_s), qPrintable(erp));
+        QVERIFY(ayarlar.veritabaniYolu(u"dosyadb"_s, {}).endsWith(u"DOSYA.FDB"_s));
+
+        // a request reaches the builder; its lines come back on the connection
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, form.WSocketServer1->serverPort());
+        QVERIFY(socket.waitForConnected());
+        QCOMPARE(item(exchange(socket, logIn(u"PTradeDesk7.exe"_s, u"erp"_s)), u"SERVER_ERROR"_s), QString());
+        socket.write(NkLineCipher::encipher(u"OFFLINEDBGONDER"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        QStringList lines;
+        const auto ended = [&] {
+            while (socket.canReadLine())
+                lines << NkLineCipher::decipher(QString::fromLatin1(socket.readLine().trimmed()),
+                                                NkLineCipher::protocolKey());
+            return !lines.isEmpty()
+                && (lines.constLast().startsWith(u"|ERROR="_s) || lines.constLast().startsWith(u"|FILEDOWNLOAD="_s));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 120'000);
+        QCOMPARE(lines.constFirst(), u"MSG=Şirket bilgileri oluşturuluyor."_s);
+        form.SunucuAktifAyarla(false);
+        // the build's thread belongs to the form and ends on its own
+        QTRY_VERIFY(std::ranges::none_of(form.findChildren<QThread *>(), &QThread::isRunning));
+        data.Sirket_DB->Close();
     }
 };
 

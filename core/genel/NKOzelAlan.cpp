@@ -1,4 +1,4 @@
-#include "controls/NKOzelAlan.h"
+#include "core/genel/NKOzelAlan.h"
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
