@@ -253,14 +253,15 @@ QStringList pricingCards()
     return s;
 }
 
-// The openings each table holds: what the rollover wrote.
+// The openings each table holds: what the rollover wrote (never NULL, so
+// that NOT keeps the other rows).
 QString openingsOf(const QString &table)
 {
     if (table == u"CARIHR")
-        return u"KP_DEVIR='1'"_s;
+        return u"COALESCE(KP_DEVIR,'0')='1'"_s;
     if (table == u"KREDI_KARTI" || table == u"STOKHR")
-        return u"DEVIR=1"_s;
-    return u"EVRAK_NO='Devir'"_s;
+        return u"COALESCE(DEVIR,0)=1"_s;
+    return u"COALESCE(EVRAK_NO,'')='Devir'"_s;
 }
 
 // Balances per key and currency of one kind of movement.
@@ -333,8 +334,8 @@ class TestRolloverCarry : public QObject
                           kind.keys, kind.amount, kind.table, kind.rows, condition));
     }
 
-    // Every row of the table dated after the last date, as text.
-    QStringList rowsAfter(RolloverSite &site, const QString &path, const QString &table)
+    // Every row of the table with one of these keys, as text.
+    QStringList rowsOf(RolloverSite &site, const QString &path, const QString &table, const QStringList &keys)
     {
         TNkAdConnection connection;
         TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
@@ -342,14 +343,20 @@ class TestRolloverCarry : public QObject
             connection.RollbackAfterFailure();
             connection.Close();
         });
-        const QStringList keys = dbColumn(connection, u"SELECT BLKODU FROM %1 WHERE NOT (%2) AND NOT (%3)"_s.arg(
-                                                          table, upTo(table), openingsOf(table)));
-        QStringList kept;
+        QStringList rows;
         for (const QString &row : dbTableRows(connection, table))
             for (const QString &key : keys)
                 if ((u'|' + row + u'|').contains(u"|BLKODU="_s + key + u'|'))
-                    kept << row;
-        return kept;
+                    rows << row;
+        return rows;
+    }
+
+    // Every row of the table dated after the last date, as text.
+    QStringList rowsAfter(RolloverSite &site, const QString &path, const QString &table)
+    {
+        return rowsOf(site, path, table,
+                      column(site, path, u"SELECT BLKODU FROM %1 WHERE NOT (%2) AND NOT (%3)"_s.arg(
+                                             table, upTo(table), openingsOf(table))));
     }
 
 private Q_SLOTS:
@@ -645,6 +652,13 @@ private Q_SLOTS:
             QVERIFY2(report.Uyarilar.join(u'\n').contains(u"1 cari bakiyesi aktarılmadı (USD, toplam 7)"_s),
                      qPrintable(report.Uyarilar.join(u'\n')));
         const QString target = site.database(u"ABC"_s, 2025, u"OM"_s);
+        // whatever the new year keeps besides the openings is the source's row as it was
+        for (const QString &table : {u"CARIHR"_s, u"STOKHR"_s}) {
+            const QStringList kept =
+                column(site, target, u"SELECT BLKODU FROM %1 WHERE NOT (%2)"_s.arg(table, openingsOf(table)));
+            QCOMPARE(rowsOf(site, target, table, kept),
+                     rowsOf(site, site.database(u"ABC"_s, 2024, u"OM"_s), table, kept));
+        }
         for (const QString &check : checks) {
             const QStringList parts = check.split(u" => "_s);
             QCOMPARE(column(site, target, parts[0]).join(u';'), parts[1]);
