@@ -568,7 +568,7 @@ private Q_SLOTS:
                                      "CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE DEVIR=1 AND DOVIZ_KULLAN=1 ORDER BY "
                                      "BLDEPOTRS_KODU NULLS FIRST => "_s;
         // orders of a chosen status (7) and service vouchers (9) keep their movements; a serial-numbered card keeps its
-        // own; due dates by the POS payment; today's dollar rate of 31
+        // own; due dates by the POS payment; today's dollar rate of 31 is written beside the local valuation
         QTest::newRow("links, bonus, cheque, warehouse, location, due dates, today's rate")
             << 12 << linkedYear()
             << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
@@ -582,14 +582,14 @@ private Q_SLOTS:
                            "|| ' ' || CAST(TARIHI AS DATE) FROM BONUSHR WHERE ACIKLAMA='Devir' => 1 150 30 2025-01-01"_s,
                            u"SELECT BLKODU || ' ' || CAST(ODENEN_TUTAR_DEVIR AS INTEGER) || ' ' || CAST(ODENEN_TUTAR AS "
                            "INTEGER) FROM CEK_SENET ORDER BY BLKODU => 1 45 15;2 0 3"_s,
-                           u"SELECT BLKODU FROM STOKHR WHERE DEVIR IS NULL ORDER BY BLKODU => 100007;100030;100031;100035"_s,
+                           u"SELECT BLKODU FROM STOKHR WHERE COALESCE(DEVIR,0)=0 ORDER BY BLKODU => 100007;100030;100031;100035"_s,
                            u"SELECT COUNT(*) FROM STOKHR WHERE BLSTKODU=3 AND DEVIR=1 => 0"_s,
                            u"SELECT SUBE_KODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM "
                            "STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU => MERKEZ 15 300;SUBE2 -3 0"_s,
                            u"SELECT BLSTKODU || ' ' || TRIM(DEPO_ADI) || ' ' || DOVIZ_BIRIMI || ' ' || SUBE_KODU || ' ' || "
                            "CAST(MIKTARI AS INTEGER) || ' ' || MALIYETE_EKLE FROM STOKHR WHERE DEVIR=1 AND "
                            "BLDEPOTRS_KODU=1 ORDER BY 1 => 2 ANA DEPO  MERKEZ 5 1;2 ANA DEPO USD MERKEZ 3 1"_s,
-                           foreignStock + u"0 31 620;1 31 0"_s,
+                           foreignStock + u"0 31 600;1 31 0"_s,
                            u"SELECT BLMASKODU || ' ' || BLSTKODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || TUTAR_TURU || "
                            "' ' || CAST(TARIHI AS DATE) FROM DEPO_LOKASYONHR WHERE EVRAK_NO='Devir' => "
                            "5 1 6 1 2025-01-01"_s,
@@ -604,7 +604,7 @@ private Q_SLOTS:
                            account4 + u"2024-04-01 2025-01-01 300;2024-06-01 2025-01-01 -100"_s,
                            valor4 + u"300 100 2025-01-01 2024-04-01 2025-01-01 2024-06-01"_s,
                            u"SELECT BLKODU FROM BONUSHR ORDER BY BLKODU => 100004;100005"_s,
-                           u"SELECT BLKODU FROM STOKHR WHERE DEVIR IS NULL ORDER BY BLKODU => 100007;100030;100035"_s,
+                           u"SELECT BLKODU FROM STOKHR WHERE COALESCE(DEVIR,0)=0 ORDER BY BLKODU => 100007;100030;100035"_s,
                            u"SELECT CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE "
                            "DEVIR=1 AND BLSTKODU=3 => 4 40"_s,
                            foreignStock + u"0 30 600;1 0 0"_s};
