@@ -1,3 +1,5 @@
+-- the script runner ends a command at "^" and at GO, so the bodies' own ";" stay in them
+SET TERM ^ ;
 IF OBJECT_ID('KURKONTROL') IS NOT NULL DROP FUNCTION KURKONTROL
 GO
 CREATE FUNCTION KURKONTROL(@DOVIZ_BIRIMI VARCHAR(5), @TARIH DATETIME, @SUBE_SART VARCHAR(200))

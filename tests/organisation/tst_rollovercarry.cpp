@@ -587,7 +587,7 @@ private Q_SLOTS:
                            u"SELECT SUBE_KODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM "
                            "STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU => MERKEZ 15 300;SUBE2 -3 0"_s,
                            u"SELECT BLSTKODU || ' ' || TRIM(DEPO_ADI) || ' ' || DOVIZ_BIRIMI || ' ' || SUBE_KODU || ' ' || "
-                           "CAST(MIKTARI AS INTEGER) || ' ' || MALIYETE_EKLE FROM STOKHR WHERE DEVIR=1 AND "
+                           "CAST(MIKTARI AS INTEGER) || ' ' || CAST(MALIYETE_EKLE AS INTEGER) FROM STOKHR WHERE DEVIR=1 AND "
                            "BLDEPOTRS_KODU=1 ORDER BY 1 => 2 ANA DEPO  MERKEZ 5 1;2 ANA DEPO USD MERKEZ 3 1"_s,
                            foreignStock + u"0 31 600;1 31 0"_s,
                            u"SELECT BLMASKODU || ' ' || BLSTKODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || TUTAR_TURU || "
@@ -595,7 +595,8 @@ private Q_SLOTS:
                            "5 1 6 1 2025-01-01"_s,
                            u"SELECT BLKODU FROM DEPO_LOKASYONHR WHERE EVRAK_NO IS DISTINCT FROM 'Devir' => 100005"_s};
         // no order status chosen: every order's movements are summed; serial-numbered cards carried; due dates
-        // without the POS payment; the warehouse's dollars keep the last card's rate (card 3: none)
+        // without the POS payment; the warehouse's dollars keep the last card's rate (card 3: none); without bonus
+        // balances every bonus movement up to the last date goes
         QTest::newRow("no order status, serial cards carried, due dates, no bonus")
             << 13 << linkedYear()
             << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
@@ -603,7 +604,7 @@ private Q_SLOTS:
                            u"SELECT CAST(SUM(KPB_BTUT) AS INTEGER) FROM CARIHR WHERE KP_DEVIR='1' AND BLCRKODU=1 => 1105"_s,
                            account4 + u"2024-04-01 2025-01-01 300;2024-06-01 2025-01-01 -100"_s,
                            valor4 + u"300 100 2025-01-01 2024-04-01 2025-01-01 2024-06-01"_s,
-                           u"SELECT BLKODU FROM BONUSHR ORDER BY BLKODU => 100004;100005"_s,
+                           u"SELECT BLKODU FROM BONUSHR ORDER BY BLKODU => 100005"_s,
                            u"SELECT BLKODU FROM STOKHR WHERE COALESCE(DEVIR,0)=0 ORDER BY BLKODU => 100007;100030;100035"_s,
                            u"SELECT CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE "
                            "DEVIR=1 AND BLSTKODU=3 => 4 40"_s,

@@ -197,7 +197,7 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         static const QRegularExpression made(u"@TABLO SYSNAME = '([^']+)' \\+ CAST\\(@USERID"_s);
         for (const QString &name : {u"STOK_ENVANTER"_s, u"CARI_BAKIYE_VALOR"_s}) {
-            const qsizetype call = statements.indexOf(QRegularExpression(u"^EXEC "_s + name + u" "_s));
+            const qsizetype call = statements.indexOf(QRegularExpression(u"EXEC "_s + name + u" .*"_s));
             QVERIFY2(call >= 0, qPrintable(name));
             const QString user = server.boundValues().at(call).first().toString();
             const QStringList body = procedures.filter(u"CREATE PROCEDURE "_s + name + u' ');
