@@ -118,6 +118,7 @@ void NkErpDevir::teminatCekleri()
 
 void NkErpDevir::cariBakiyeleri()
 {
+    gosterge(u"Cari bakiyeleri okunuyor."_s, 0, 0); // shown while the balances are read
     const QString acilis = tarih(m_acilis);
     const bool islem = secenek().CARIVALOR == 0;
     const QString d1 = islem ? u"TARIHI"_s : u"VADESI"_s;

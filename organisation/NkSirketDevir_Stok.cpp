@@ -186,7 +186,14 @@ void NkErpDevir::kalanMiktarlar(qint64 kart)
             K = satir.value(u"ORT_DOVIZKUR"_s).toDouble();
             h.doviz = doviz;
         }
+        const double degerlenen = Q; // what the valuation found remaining
         Q = satir.value(u"GMIK"_s).toDouble() - satir.value(u"CMIK"_s).toDouble();
+        // the valuation also counts movements that stay as they are (a service
+        // voucher's): value only what is carried, at the valuation's unit price
+        if (degerlenen != 0 && degerlenen != Q) {
+            A = U * Q;
+            AL = UL * Q;
+        }
         if (!dovizli) {
             UL = U;
             AL = A;

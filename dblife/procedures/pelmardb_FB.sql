@@ -214,7 +214,8 @@ SET TERM ^ ;
    movements HESAP_SART and SART choose (the program's conditions on CARI C and
    CARIHR CH), for the user number: the local currency always, each foreign
    one with DOVIZLI = 1. A movement's day is its date (VALOR_IFADESI, the
-   program's own expression on CH, when given) less VALOR_TARIHI. The other
+   program's own expression on CH, when given; read as a timestamp, since the
+   due date is kept as text) less VALOR_TARIHI. The other
    values are accepted for the callers and change nothing. */
 CREATE OR ALTER PROCEDURE CARI_BAKIYE_VALOR(USERID BIGINT, HESAP_SART VARCHAR(8000), SART VARCHAR(8000),
   ILK_TARIH VARCHAR(40), ILK_BAKIYE SMALLINT, DOVIZLI SMALLINT, VALOR_IFADESI VARCHAR(1000),
@@ -232,8 +233,8 @@ BEGIN
   DELETE FROM PTMP_CARI_BAKIYE_VALOR WHERE USERID = :USERID;
   KOSUL = 'FROM CARIHR CH JOIN CARI C ON C.BLKODU = CH.BLCRKODU WHERE COALESCE(CH.SILINDI, 0) = 0'
     || COALESCE(HESAP_SART, '') || COALESCE(SART, '');
-  GUN = 'DATEDIFF(DAY FROM CAST(:VALOR AS TIMESTAMP) TO '
-    || CASE WHEN TRIM(COALESCE(VALOR_IFADESI, '')) = '' THEN 'CH.TARIHI' ELSE VALOR_IFADESI END || ')';
+  GUN = 'DATEDIFF(DAY FROM CAST(:VALOR AS TIMESTAMP) TO CAST('
+    || CASE WHEN TRIM(COALESCE(VALOR_IFADESI, '')) = '' THEN 'CH.TARIHI' ELSE VALOR_IFADESI END || ' AS TIMESTAMP))';
   SORGU = 'SELECT (SELECT FIRST 1 PARA_SIMGESI FROM AYAR), SUM(COALESCE(CH.KPB_BTUT, 0)), SUM(COALESCE(CH.KPB_ATUT, 0)), '
     || 'SUM(COALESCE(CH.KPB_BTUT, 0) * ' || GUN || '), SUM(COALESCE(CH.KPB_ATUT, 0) * ' || GUN || ') ' || KOSUL;
   IF (DOVIZLI = 1) THEN

@@ -108,6 +108,99 @@ QStringList sourceYear()
     return s;
 }
 
+// Beside the year: movements a service voucher or a chosen order status keeps
+// and ones whose voucher is gone or whose order status is not chosen, bonus
+// movements, a guarantee cheque paid before and after the last date, a card
+// with serial numbers matched to cost, warehouse and location movements, and
+// account 4 whose card payment the POS pays later than it falls due.
+QStringList linkedYear()
+{
+    QStringList s{
+        u"INSERT INTO SERVIS (BLKODU) VALUES (9)"_s,
+        u"INSERT INTO SIPARIS (BLKODU,SIPARIS_DURUMU) VALUES (6,3)"_s,
+        u"INSERT INTO SIPARIS (BLKODU,SIPARIS_DURUMU) VALUES (7,1)"_s,
+        u"INSERT INTO CARI (BLKODU,CARIKODU,SUBE_KODU) VALUES (4,'C4','')"_s,
+        u"INSERT INTO STOK (BLKODU,STOKKODU,SERINO_KULLAN,SERILOT_MALIYET_ESLESTIR) VALUES (3,'S3',1,1)"_s,
+        u"INSERT INTO CEK_SENET (BLKODU,TEMINAT_MI,EVRAK_TURU,KPBDVZ,ODENEN_TUTAR_DEVIR,ODENEN_TUTAR) VALUES "
+        "(1,'1',2,'1',5,0)"_s,
+        u"INSERT INTO CEK_SENET (BLKODU,TEMINAT_MI,EVRAK_TURU,KPBDVZ,ODENEN_TUTAR_DEVIR,ODENEN_TUTAR) VALUES "
+        "(2,'0',2,'1',0,3)"_s,
+    };
+    // key, account, date, due date, debit, credit, link, cheque, operation, POS due date
+    const QList<std::tuple<int, int, QString, QString, double, double, QString, QString, QString, QString>> cari{
+        {30, 1, u"1.9.2024"_s, u"1.9.2024"_s, 60, 0, u"'SRV_9'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
+        {31, 1, u"1.9.2024"_s, u"1.9.2024"_s, 45, 0, u"'SRV_8'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
+        {32, 1, u"1.9.2024"_s, u"1.9.2024"_s, 25, 0, u"'SIP_6'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
+        {33, 1, u"1.9.2024"_s, u"1.9.2024"_s, 35, 0, u"'SIP_7'"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
+        {40, 2, u"1.7.2024"_s, u"1.7.2024"_s, 0, 40, u"NULL"_s, u"1"_s, u"NULL"_s, u"NULL"_s},
+        {41, 2, u"5.1.2025"_s, u"5.1.2025"_s, 0, 15, u"NULL"_s, u"1"_s, u"NULL"_s, u"NULL"_s},
+        {50, 4, u"1.3.2024"_s, u"1.4.2024"_s, 300, 0, u"NULL"_s, u"NULL"_s, u"NULL"_s, u"NULL"_s},
+        {51, 4, u"1.5.2024"_s, u"1.6.2024"_s, 0, 100, u"NULL"_s, u"NULL"_s, u"6"_s, u"'1.11.2024'"_s},
+    };
+    for (const auto &[key, account, date, due, debit, credit, link, cheque, operation, pos] : cari)
+        s << u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,KPBDVZ,SILINDI,"
+             "ENTEGRASYON,TEMINAT_BLKODU,ISLEM_TURU,POS_VADE_TARIHI) VALUES (%1,%2,'%3','%4',%5,%6,0,1,0,%7,%8,%9,%10)"_s
+                 .arg(movementKey + key)
+                 .arg(account)
+                 .arg(date, due)
+                 .arg(debit == 0 ? u"NULL"_s : QString::number(debit), credit == 0 ? u"NULL"_s : QString::number(credit),
+                      link, cheque, operation, pos);
+    // key, card, date, entry 1 / exit 0, quantity, local amount, link, warehouse, currency
+    const QList<std::tuple<int, int, QString, int, double, double, QString, QString, QString>> stok{
+        {30, 1, u"1.9.2024"_s, 1, 2, 40, u"'SRV_9'"_s, {}, {}},
+        {31, 3, u"1.2.2024"_s, 1, 4, 40, u"NULL"_s, {}, {}},
+        {32, 2, u"1.3.2024"_s, 1, 7, 0, u"NULL"_s, u"ANA DEPO"_s, {}},
+        {33, 2, u"1.4.2024"_s, 0, 2, 0, u"NULL"_s, u"ANA DEPO"_s, {}},
+        {34, 2, u"1.5.2024"_s, 1, 3, 0, u"NULL"_s, u"ANA DEPO"_s, u"USD"_s},
+        {35, 2, u"4.1.2025"_s, 1, 1, 0, u"NULL"_s, u"ANA DEPO"_s, {}},
+    };
+    for (const auto &[key, card, date, entry, quantity, amount, link, warehouse, currency] : stok) {
+        const bool foreign = !currency.isEmpty();
+        const QString q = QString::number(quantity), a = QString::number(amount);
+        s << u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_CMIK,KPB_GTUT,"
+             "KPB_CTUT,DOVIZ_KULLAN,DOVIZ_HES_ISLE,DOVIZ_BIRIMI,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI,ENTEGRASYON,DEPO_ADI,"
+             "BLDEPOTRS_KODU) VALUES (%1,%2,'%3','MERKEZ',%4,%5,%6,%7,%8,%9,%10,%10,%11,%12,0,1,0,%13,%14,%15)"_s
+                 .arg(movementKey + key)
+                 .arg(card)
+                 .arg(date)
+                 .arg(entry)
+                 .arg(q, entry ? q : u"NULL"_s, entry ? u"NULL"_s : q, entry ? a : u"NULL"_s, entry ? u"NULL"_s : a,
+                      foreign ? u"1"_s : u"0"_s, foreign ? u"'"_s + currency + u"'"_s : u"NULL"_s,
+                      foreign ? u"0"_s : u"1"_s, link)
+                 .arg(warehouse.isEmpty() ? u"NULL"_s : u"'"_s + warehouse + u"'"_s,
+                      warehouse.isEmpty() ? u"NULL"_s : u"1"_s);
+    }
+    // key, location, card, date, quantity, entry 1 / exit 0: location 5 keeps 6 of card 1, location 6 nothing
+    const QList<std::tuple<int, int, int, QString, double, int>> locations{
+        {1, 5, 1, u"1.2.2024"_s, 10, 1}, {2, 5, 1, u"1.3.2024"_s, 4, 0}, {3, 6, 2, u"1.3.2024"_s, 3, 1},
+        {4, 6, 2, u"1.4.2024"_s, 3, 0},  {5, 5, 1, u"2.1.2025"_s, 1, 1},
+    };
+    for (const auto &[key, location, card, date, quantity, entry] : locations)
+        s << u"INSERT INTO DEPO_LOKASYONHR (BLKODU,BLMASKODU,BLSTKODU,TARIHI,MIKTARI,TUTAR_TURU) VALUES "
+             "(%1,%2,%3,'%4',%5,%6)"_s.arg(movementKey + key)
+                 .arg(location)
+                 .arg(card)
+                 .arg(date)
+                 .arg(quantity)
+                 .arg(entry);
+    // key, account, linked movement, date, debit, credit: 1 and 2 stand alone, 3 belongs to a summed
+    // movement, 4 to the kept service movement, 5 lies after the last date
+    const QList<std::tuple<int, int, QString, QString, double, double>> bonus{
+        {1, 1, u"0"_s, u"1.2.2024"_s, 100, 0},
+        {2, 1, u"NULL"_s, u"1.3.2024"_s, 0, 30},
+        {3, 1, QString::number(movementKey + 1), u"1.3.2024"_s, 50, 0},
+        {4, 1, QString::number(movementKey + 30), u"1.9.2024"_s, 7, 0},
+        {5, 2, u"0"_s, u"3.1.2025"_s, 9, 0},
+    };
+    for (const auto &[key, account, movement, date, debit, credit] : bonus)
+        s << u"INSERT INTO BONUSHR (BLKODU,BLCRKODU,BLCHKODU,TARIHI,BORC_TUTARI,ALACAK_TUTARI,BONUS_MIKTARI,SILINDI) "
+             "VALUES (%1,%2,%3,'%4',%5,%6,1,0)"_s.arg(movementKey + key)
+                 .arg(account)
+                 .arg(movement, date)
+                 .arg(debit == 0 ? u"NULL"_s : QString::number(debit), credit == 0 ? u"NULL"_s : QString::number(credit));
+    return s;
+}
+
 QString money(const QString &expression)
 {
     return u"CAST(ROUND(%1,2) AS NUMERIC(18,2))"_s.arg(expression);
@@ -160,14 +253,15 @@ QStringList pricingCards()
     return s;
 }
 
-// The openings each table holds: what the rollover wrote.
+// The openings each table holds: what the rollover wrote (never NULL, so
+// that NOT keeps the other rows).
 QString openingsOf(const QString &table)
 {
     if (table == u"CARIHR")
-        return u"KP_DEVIR='1'"_s;
+        return u"COALESCE(KP_DEVIR,'0')='1'"_s;
     if (table == u"KREDI_KARTI" || table == u"STOKHR")
-        return u"DEVIR=1"_s;
-    return u"EVRAK_NO='Devir'"_s;
+        return u"COALESCE(DEVIR,0)=1"_s;
+    return u"COALESCE(EVRAK_NO,'')='Devir'"_s;
 }
 
 // Balances per key and currency of one kind of movement.
@@ -240,8 +334,8 @@ class TestRolloverCarry : public QObject
                           kind.keys, kind.amount, kind.table, kind.rows, condition));
     }
 
-    // Every row of the table dated after the last date, as text.
-    QStringList rowsAfter(RolloverSite &site, const QString &path, const QString &table)
+    // Every row of the table with one of these keys, as text.
+    QStringList rowsOf(RolloverSite &site, const QString &path, const QString &table, const QStringList &keys)
     {
         TNkAdConnection connection;
         TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
@@ -249,14 +343,20 @@ class TestRolloverCarry : public QObject
             connection.RollbackAfterFailure();
             connection.Close();
         });
-        const QStringList keys = dbColumn(connection, u"SELECT BLKODU FROM %1 WHERE NOT (%2) AND NOT (%3)"_s.arg(
-                                                          table, upTo(table), openingsOf(table)));
-        QStringList kept;
+        QStringList rows;
         for (const QString &row : dbTableRows(connection, table))
             for (const QString &key : keys)
                 if ((u'|' + row + u'|').contains(u"|BLKODU="_s + key + u'|'))
-                    kept << row;
-        return kept;
+                    rows << row;
+        return rows;
+    }
+
+    // Every row of the table dated after the last date, as text.
+    QStringList rowsAfter(RolloverSite &site, const QString &path, const QString &table)
+    {
+        return rowsOf(site, path, table,
+                      column(site, path, u"SELECT BLKODU FROM %1 WHERE NOT (%2) AND NOT (%3)"_s.arg(
+                                             table, upTo(table), openingsOf(table))));
     }
 
 private Q_SLOTS:
@@ -404,41 +504,41 @@ private Q_SLOTS:
     void options_data()
     {
         QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("extra"); // rows beside the year
         QTest::addColumn<QStringList>("checks"); // "statement => first column of its rows"
-        const QStringList none{u"SELECT COUNT(*) FROM CARIHR WHERE KP_DEVIR='1' => 0"_s};
-        QTest::newRow("accounts off") << 0
+        QTest::newRow("accounts off") << 0 << QStringList{}
                                       << QStringList{u"SELECT COUNT(*) FROM CARI => 0"_s,
                                                      u"SELECT COUNT(*) FROM CARIHR => 0"_s,
                                                      u"SELECT COUNT(*) FROM GRUP WHERE MODUL='CARI' => 1"_s};
         QTest::newRow("account balances off")
-            << 1
+            << 1 << QStringList{}
             << QStringList{u"SELECT COUNT(*) FROM CARIHR WHERE KP_DEVIR='1' => 0"_s,
                            u"SELECT BLKODU FROM CARIHR ORDER BY BLKODU => 100003;100008"_s};
-        QTest::newRow("account groups off") << 2 << QStringList{u"SELECT COUNT(*) FROM GRUP => 1"_s};
-        QTest::newRow("stock off") << 3
+        QTest::newRow("account groups off") << 2 << QStringList{} << QStringList{u"SELECT COUNT(*) FROM GRUP => 1"_s};
+        QTest::newRow("stock off") << 3 << QStringList{}
                                    << QStringList{u"SELECT COUNT(*) FROM STOK => 0"_s,
                                                   u"SELECT COUNT(*) FROM STOKHR => 0"_s};
         QTest::newRow("stock balances off")
-            << 4 << QStringList{u"SELECT BLKODU FROM STOKHR ORDER BY BLKODU => 100007"_s};
-        QTest::newRow("cash off") << 5
+            << 4 << QStringList{} << QStringList{u"SELECT BLKODU FROM STOKHR ORDER BY BLKODU => 100007"_s};
+        QTest::newRow("cash off") << 5 << QStringList{}
                                   << QStringList{u"SELECT COUNT(*) FROM KASA => 0"_s,
                                                  u"SELECT COUNT(*) FROM KASAHR => 0"_s};
-        QTest::newRow("bank off") << 6
+        QTest::newRow("bank off") << 6 << QStringList{}
                                   << QStringList{u"SELECT COUNT(*) FROM BANKA_HESAP => 0"_s,
                                                  u"SELECT COUNT(*) FROM BANKAHR => 0"_s,
                                                  u"SELECT COUNT(*) FROM KREDI_KARTI => 0"_s};
         QTest::newRow("bank balances off")
-            << 7 << QStringList{u"SELECT BLKODU FROM BANKAHR ORDER BY BLKODU => 100003"_s};
+            << 7 << QStringList{} << QStringList{u"SELECT BLKODU FROM BANKAHR ORDER BY BLKODU => 100003"_s};
         QTest::newRow("card balances off")
-            << 8 << QStringList{u"SELECT BLKODU FROM KREDI_KARTI ORDER BY BLKODU => 100003"_s};
+            << 8 << QStringList{} << QStringList{u"SELECT BLKODU FROM KREDI_KARTI ORDER BY BLKODU => 100003"_s};
         // the dollar balance of 7 stays below the minimum and is reported
         QTest::newRow("minimum balance")
-            << 9
+            << 9 << QStringList{}
             << QStringList{u"SELECT BLCRKODU || '=' || CAST(COALESCE(KPB_BTUT,0)-COALESCE(KPB_ATUT,0) AS NUMERIC(18,2)) "
                            "FROM CARIHR WHERE KP_DEVIR='1' ORDER BY BLCRKODU, BLKODU => 1=1000.00;1=-400.00;2=-250.00"_s};
         // debits 1000 on 1.3.2024 and credits 400 on 1.6.2024, days counted from the opening
         QTest::newRow("valor load")
-            << 10
+            << 10 << QStringList{}
             << QStringList{u"SELECT CAST(BRC_TUTARI AS INTEGER) || ' ' || CAST(ALC_TUTARI AS INTEGER) || ' ' || BRC_ISLEM_TARIHI || ' ' || BRC_VADE_TARIHI "
                            "|| ' ' || ALC_ISLEM_TARIHI || ' ' || ALC_VADE_TARIHI || ' ' || DOVIZ_BIRIMI FROM CARIHR_VALOR "
                            "WHERE BLCRKODU=1 => 1000 400 2024-03-01 00:00:00.0000 2025-01-01 00:00:00.0000 2024-06-01 "
@@ -446,26 +546,77 @@ private Q_SLOTS:
         // an order with a chosen status and an unpaid instalment keep their movements as they are
         QTest::newRow("kept movements")
             << 11
+            << QStringList{u"INSERT INTO SIPARIS (BLKODU,SIPARIS_DURUMU) VALUES (5,1)"_s,
+                           u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI,ENTEGRASYON) "
+                           "VALUES (100020,1,'1.9.2024',70,0,1,0,'SIP_5')"_s,
+                           u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
+                           "(100021,1,'1.9.2024',80,0,1,0)"_s,
+                           u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (1,100021,0)"_s,
+                           u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (2,100001,1)"_s}
             << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
                            "100003;100008;100020;100021"_s,
                            u"SELECT BLKODU FROM TAKSITHR ORDER BY BLKODU => 1"_s,
                            u"SELECT CAST(SUM(KPB_BTUT) AS INTEGER) FROM CARIHR WHERE KP_DEVIR='1' AND BLCRKODU=1 => 1000"_s};
+        const QString account4 = u"SELECT CAST(CAST(VADESI AS TIMESTAMP) AS DATE) || ' ' || CAST(TARIHI AS DATE) || ' ' || "
+                                 "CAST(COALESCE(KPB_BTUT,0)-COALESCE(KPB_ATUT,0) AS INTEGER) FROM CARIHR WHERE BLCRKODU=4 "
+                                 "ORDER BY 1 => "_s;
+        const QString valor4 = u"SELECT CAST(BRC_TUTARI AS INTEGER) || ' ' || CAST(ALC_TUTARI AS INTEGER) || ' ' || "
+                               "CAST(BRC_ISLEM_TARIHI AS DATE) || ' ' || CAST(BRC_VADE_TARIHI AS DATE) || ' ' || "
+                               "CAST(ALC_ISLEM_TARIHI AS DATE) || ' ' || CAST(ALC_VADE_TARIHI AS DATE) FROM CARIHR_VALOR "
+                               "WHERE BLCRKODU=4 => "_s;
+        const QString foreignStock = u"SELECT COALESCE(BLDEPOTRS_KODU,0) || ' ' || COALESCE(CAST(DOVIZ_SATIS AS INTEGER),0) || ' ' || "
+                                     "CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE DEVIR=1 AND DOVIZ_KULLAN=1 ORDER BY "
+                                     "BLDEPOTRS_KODU NULLS FIRST => "_s;
+        // orders of a chosen status (7) and service vouchers (9) keep their movements; a serial-numbered card keeps its
+        // own; due dates by the POS payment; today's dollar rate of 31 is written beside the local valuation
+        QTest::newRow("links, bonus, cheque, warehouse, location, due dates, today's rate")
+            << 12 << linkedYear()
+            << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
+                           "100003;100008;100030;100033;100041"_s,
+                           u"SELECT CAST(SUM(KPB_BTUT) AS INTEGER) FROM CARIHR WHERE KP_DEVIR='1' AND BLCRKODU=1 => 1070"_s,
+                           account4 + u"2024-04-01 2025-01-01 300;2024-11-01 2025-01-01 -100"_s,
+                           valor4 + u"300 100 2025-01-01 2024-04-01 2025-01-01 2024-11-01"_s,
+                           u"SELECT BLKODU FROM BONUSHR WHERE ACIKLAMA IS DISTINCT FROM 'Devir' ORDER BY BLKODU => "
+                           "100004;100005"_s,
+                           u"SELECT BLCRKODU || ' ' || CAST(BORC_TUTARI AS INTEGER) || ' ' || CAST(ALACAK_TUTARI AS INTEGER) "
+                           "|| ' ' || CAST(TARIHI AS DATE) FROM BONUSHR WHERE ACIKLAMA='Devir' => 1 150 30 2025-01-01"_s,
+                           u"SELECT BLKODU || ' ' || CAST(ODENEN_TUTAR_DEVIR AS INTEGER) || ' ' || CAST(ODENEN_TUTAR AS "
+                           "INTEGER) FROM CEK_SENET ORDER BY BLKODU => 1 45 15;2 0 3"_s,
+                           u"SELECT BLKODU FROM STOKHR WHERE COALESCE(DEVIR,0)=0 ORDER BY BLKODU => 100007;100030;100031;100035"_s,
+                           u"SELECT COUNT(*) FROM STOKHR WHERE BLSTKODU=3 AND DEVIR=1 => 0"_s,
+                           u"SELECT SUBE_KODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM "
+                           "STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU => MERKEZ 15 300;SUBE2 -3 0"_s,
+                           u"SELECT BLSTKODU || ' ' || TRIM(DEPO_ADI) || ' ' || DOVIZ_BIRIMI || ' ' || SUBE_KODU || ' ' || "
+                           "CAST(MIKTARI AS INTEGER) || ' ' || CAST(MALIYETE_EKLE AS INTEGER) FROM STOKHR WHERE DEVIR=1 AND "
+                           "BLDEPOTRS_KODU=1 ORDER BY 1 => 2 ANA DEPO  MERKEZ 5 1;2 ANA DEPO USD MERKEZ 3 1"_s,
+                           foreignStock + u"0 31 600;1 31 0"_s,
+                           u"SELECT BLMASKODU || ' ' || BLSTKODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || TUTAR_TURU || "
+                           "' ' || CAST(TARIHI AS DATE) FROM DEPO_LOKASYONHR WHERE EVRAK_NO='Devir' => "
+                           "5 1 6 1 2025-01-01"_s,
+                           u"SELECT BLKODU FROM DEPO_LOKASYONHR WHERE EVRAK_NO IS DISTINCT FROM 'Devir' => 100005"_s};
+        // no order status chosen: every order's movements are summed; serial-numbered cards carried; due dates
+        // without the POS payment; the warehouse's dollars keep the last card's rate (card 3: none); without bonus
+        // balances every bonus movement up to the last date goes
+        QTest::newRow("no order status, serial cards carried, due dates, no bonus")
+            << 13 << linkedYear()
+            << QStringList{u"SELECT BLKODU FROM CARIHR WHERE KP_DEVIR IS NULL ORDER BY BLKODU => "
+                           "100003;100008;100030;100041"_s,
+                           u"SELECT CAST(SUM(KPB_BTUT) AS INTEGER) FROM CARIHR WHERE KP_DEVIR='1' AND BLCRKODU=1 => 1105"_s,
+                           account4 + u"2024-04-01 2025-01-01 300;2024-06-01 2025-01-01 -100"_s,
+                           valor4 + u"300 100 2025-01-01 2024-04-01 2025-01-01 2024-06-01"_s,
+                           u"SELECT BLKODU FROM BONUSHR ORDER BY BLKODU => 100005"_s,
+                           u"SELECT BLKODU FROM STOKHR WHERE COALESCE(DEVIR,0)=0 ORDER BY BLKODU => 100007;100030;100035"_s,
+                           u"SELECT CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE "
+                           "DEVIR=1 AND BLSTKODU=3 => 4 40"_s,
+                           foreignStock + u"0 30 600;1 0 0"_s};
     }
     void options()
     {
         QFETCH(int, row);
+        QFETCH(QStringList, extra);
         QFETCH(QStringList, checks);
         RolloverSite site(NkInstalledModules{true, false, false, false});
-        site.run(site.database(u"ABC"_s, 2024, u"OM"_s), sourceYear());
-        if (row == 11)
-            site.run(site.database(u"ABC"_s, 2024, u"OM"_s),
-                     {u"INSERT INTO SIPARIS (BLKODU,SIPARIS_DURUMU) VALUES (5,1)"_s,
-                      u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI,ENTEGRASYON) "
-                      "VALUES (100020,1,'1.9.2024',70,0,1,0,'SIP_5')"_s,
-                      u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,KPB_BTUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
-                      "(100021,1,'1.9.2024',80,0,1,0)"_s,
-                      u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (1,100021,0)"_s,
-                      u"INSERT INTO TAKSITHR (BLKODU,BLCRHRKODU,ODEDI) VALUES (2,100001,1)"_s});
+        site.run(site.database(u"ABC"_s, 2024, u"OM"_s), sourceYear() + extra);
         NkDevirSecenekleri o = site.options();
         const std::function<void()> set[] = {
             [&] { o.CARI = false; },      [&] { o.CARIBAKIYE = false; }, [&] { o.CARIGRUP = false; },
@@ -478,6 +629,21 @@ private Q_SLOTS:
                 o.IlkBakiyeTarihi = QDate(2024, 1, 1);
             },
             [] {},
+            [&] {
+                o.CARIVALOR = 1;
+                o.KKVADE = true;
+                o.CRILKBKY = true;
+                o.IlkBakiyeTarihi = QDate(2024, 1, 1);
+                o.KUR = 1;
+            },
+            [&] {
+                o.CARIVALOR = 1;
+                o.CRILKBKY = true;
+                o.IlkBakiyeTarihi = QDate(2024, 1, 1);
+                o.SIPARIS.clear();
+                o.SERINO = 2;
+                o.BNSBKY = false;
+            },
         };
         set[row]();
         NkSirketDevir devir(site.environment(), o);
@@ -487,6 +653,13 @@ private Q_SLOTS:
             QVERIFY2(report.Uyarilar.join(u'\n').contains(u"1 cari bakiyesi aktarılmadı (USD, toplam 7)"_s),
                      qPrintable(report.Uyarilar.join(u'\n')));
         const QString target = site.database(u"ABC"_s, 2025, u"OM"_s);
+        // whatever the new year keeps besides the openings is the source's row as it was
+        for (const QString &table : {u"CARIHR"_s, u"STOKHR"_s}) {
+            const QStringList kept =
+                column(site, target, u"SELECT BLKODU FROM %1 WHERE NOT (%2)"_s.arg(table, openingsOf(table)));
+            QCOMPARE(rowsOf(site, target, table, kept),
+                     rowsOf(site, site.database(u"ABC"_s, 2024, u"OM"_s), table, kept));
+        }
         for (const QString &check : checks) {
             const QStringList parts = check.split(u" => "_s);
             QCOMPARE(column(site, target, parts[0]).join(u';'), parts[1]);

@@ -5,12 +5,15 @@
 #include "core/db/NkSqlTranslate.h"
 #include "core/genel/NkGenelCmp.h"
 #include "organisation/NkErpDevir.h"
+#include "dblife/StoredProcedures.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +37,8 @@ void answerReadings(RecordingSqlServer &server)
     server.answer(u"AS ORT_DOVIZKUR FROM STOKHR"_s, {{1, 0, u""_s, u"MERKEZ"_s, 20.0, 5.0, 1.0}},
                   {u"BLSTKODU"_s, u"YARI"_s, u"DOVIZ"_s, u"SUBE_KODU"_s, u"GMIK"_s, u"CMIK"_s, u"ORT_DOVIZKUR"_s});
     server.answer(u"USER_ID_GEN"_s, {{77}}, {u"GEN_VALUE"_s});
+    server.answer(u"BRC_VALOR,ALC_VALOR FROM"_s, {{1000.0, 400.0, -306, -214}},
+                  {u"BRC_TUTARI"_s, u"ALC_TUTARI"_s, u"BRC_VALOR"_s, u"ALC_VALOR"_s});
     server.answer(u"WHERE USERID="_s, {{15.0, 300.0}}, {u"MIKTAR_KALAN"_s, u"ENV_TUTARI"_s});
     server.answer(u"AS GELIR"_s, {{u"MERKEZ KASA"_s, 0, u""_s, 700.0, 200.0, 700.0, 200.0}},
                   {u"KASA_ADI"_s, u"YARI"_s, u"DOVIZ"_s, u"GELIR"_s, u"GIDER"_s, u"KGELIR"_s, u"KGIDER"_s});
@@ -51,12 +56,10 @@ class TestRolloverCarrySql : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void linesForSqlServer()
+    // Reads the ERP module of company ABC into Devir.SQL over a scripted
+    // SQL Server, 2024 into 2025.
+    static void carryForward(DataModuleFixture &f, RecordingSqlServer &server, NkDevirSecenekleri options)
     {
-        DataModuleFixture f;
-        f.start();
-        RecordingSqlServer server;
         TNkAdConnection company;
         company.SetDriverName(u"MSSQL"_s);
         company.Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
@@ -73,20 +76,27 @@ private Q_SLOTS:
         layout.databaseType = dbtSQLServer;
         ortam.layout = NkDatabaseLayout(layout);
         ortam.programDizini = f.programFolder.path();
-        NkDevirSecenekleri options;
         options.Yil = 2025;
         options.SonIslemTarihi = QDate(2024, 12, 31);
-        options.CARIVALOR = 0;
         NkDevirSirketi sirket;
         sirket.BLKODU = 1;
         sirket.KODU = u"ABC"_s;
         sirket.KAYNAK_YIL = 2024;
         NkDevirModulu erp = nkBosDevirModulleri().first();
         NkErpDevir::OkuyuculariEkle(erp);
-        {
-            NkSirketDevir devir(ortam, options, {erp});
-            devir.ModulOku(sirket, erp);
-        }
+        NkSirketDevir devir(ortam, options, {erp});
+        devir.ModulOku(sirket, erp);
+    }
+
+private Q_SLOTS:
+    void linesForSqlServer()
+    {
+        DataModuleFixture f;
+        f.start();
+        RecordingSqlServer server;
+        NkDevirSecenekleri options;
+        options.CARIVALOR = 0;
+        carryForward(f, server, options);
 
         QFile file(f.programFolder.path() + u"Devir.SQL"_s);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -154,6 +164,50 @@ private Q_SLOTS:
         const qsizetype call = statements.indexOf(u"EXEC STOK_ENVANTER ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?;"_s);
         QVERIFY(call >= 0);
         QCOMPARE(server.boundValues().at(call), valuation);
+    }
+    // The work tables the valuation and valor procedures make on the server
+    // are the ones the carry-forward reads back; a table left by an earlier
+    // call of the same user number is dropped first.
+    void workTablesMeet()
+    {
+        DataModuleFixture f;
+        f.start();
+        RecordingSqlServer server;
+        writeProgramArchive(f.programFolder.path(), nkProcedureArchive(dbtSQLServer));
+        QStringList procedures;
+        {
+            TNkAdConnection erp;
+            erp.SetDriverName(u"MSSQL"_s);
+            erp.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2025"_s);
+            erp.Open();
+            NkProcedureSettings settings;
+            settings.engine = dbtSQLServer;
+            settings.collation = u"Turkish_CI_AS"_s;
+            settings.charset = u"WIN1254"_s;
+            settings.programDizini = f.programFolder.path();
+            QStringList scripts;
+            RecreateStoredProcedures(f.genel, scripts, erp, u"pelmardb"_s, settings);
+            procedures = server.statements().filter(u"CREATE PROCEDURE"_s);
+        }
+        NkDevirSecenekleri options;
+        options.CRILKBKY = true;
+        options.IlkBakiyeTarihi = QDate(2024, 1, 1);
+        carryForward(f, server, options);
+
+        const QStringList statements = server.statements();
+        static const QRegularExpression made(u"@TABLO SYSNAME = '([^']+)' \\+ CAST\\(@USERID"_s);
+        for (const QString &name : {u"STOK_ENVANTER"_s, u"CARI_BAKIYE_VALOR"_s}) {
+            const qsizetype call = statements.indexOf(QRegularExpression(u"EXEC "_s + name + u" .*"_s));
+            QVERIFY2(call >= 0, qPrintable(name));
+            const QString user = server.boundValues().at(call).first().toString();
+            const QStringList body = procedures.filter(u"CREATE PROCEDURE "_s + name + u' ');
+            QCOMPARE(body.size(), 1);
+            const QRegularExpressionMatch table = made.match(body.first());
+            QVERIFY2(table.hasMatch(), qPrintable(name));
+            QVERIFY2(body.first().contains(u"IF OBJECT_ID('tempdb..' + @TABLO) IS NOT NULL"_s), qPrintable(name));
+            const QString reading = statements.mid(call + 1).filter(u"WHERE USERID="_s).value(0);
+            QVERIFY2(reading.contains(u" FROM "_s + table.captured(1) + user + u" WHERE"_s), qPrintable(reading));
+        }
     }
 };
 
