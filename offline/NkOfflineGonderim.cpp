@@ -251,6 +251,12 @@ QString NkOfflineGonderim::MerkezYolu(const QString &desen, bool butunKurulum) c
 void NkOfflineGonderim::MerkezeBaglan(TNkAdConnection *connection, const QString &desen, bool butunKurulum)
 {
     kapat(connection);
+    MerkezParametreleri(connection, desen, butunKurulum);
+    connection->Open();
+}
+
+void NkOfflineGonderim::MerkezParametreleri(TNkAdConnection *connection, const QString &desen, bool butunKurulum) const
+{
     const NkOfflineMerkezBilgisi &merkez = m_ayarlar.merkez;
     NkConnectionParams &params = connection->Params();
     params.Clear();
@@ -270,7 +276,6 @@ void NkOfflineGonderim::MerkezeBaglan(TNkAdConnection *connection, const QString
         if (m_ayarlar.kaynakParams.Contains(u"Port"_s))
             params.SetValue(u"Port"_s, m_ayarlar.kaynakParams.Value(u"Port"_s));
     }
-    connection->Open();
 }
 
 void NkOfflineGonderim::OfflineLogYaz(const QString &islemTipi, const QString &mesaj)

@@ -53,7 +53,9 @@ public:
     // ---- The centre's databases and the closing steps of a company
     // Path (Firebird) or database name (SQL Server) of a centre database.
     QString MerkezYolu(const QString &desen, bool butunKurulum) const;
+    // Closes the connection, sets it to the centre's database and opens it.
     void MerkezeBaglan(TNkAdConnection *connection, const QString &desen, bool butunKurulum);
+    void MerkezParametreleri(TNkAdConnection *connection, const QString &desen, bool butunKurulum) const;
     bool MerkezGMVar() const { return m_ayarlar.merkez.genelMuhasebeYuklu; }
     void GunSonuGonder();
     void SayacGonder();

@@ -1,0 +1,438 @@
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "offline/NkOfflineGonderim.h"
+#include "tests/offline/OfflineSendSites.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+using Rows = QStringList;
+
+Rows rows(const QString &database, const QString &sql)
+{
+    return OfflinePackageSites::rows(database, sql);
+}
+
+void run(const QString &database, const QStringList &statements)
+{
+    OfflinePackageSites::run(database, statements);
+}
+
+// The centre's keys start above what it has.
+const QStringList CentreGenerators{
+    u"CARI_GEN"_s,      u"CARI_DOVIZ_GEN"_s, u"CARIHR_GEN"_s,  u"KASAHR_GEN"_s,         u"STOK_GEN"_s,
+    u"STOK_FIYAT_GEN"_s, u"STOKHR_GEN"_s,    u"BANKAHR_GEN"_s, u"KREDI_KARTI_GEN"_s,    u"SERI_NO_GEN"_s,
+    u"GUN_SONU_GEN"_s,  u"SIPARIS_TESLIM_DETAY_GEN"_s};
+
+void centreKeysFrom1000(OfflineSendSites &sites)
+{
+    QStringList statements;
+    for (const QString &generator : CentreGenerators)
+        statements << u"SET GENERATOR %1 TO 1000"_s.arg(generator);
+    run(sites.centreErp(), statements);
+    run(sites.centreGm(), {u"SET GENERATOR YEVMIYE_GEN TO 1000"_s, u"SET GENERATOR YEVMIYEHR_GEN TO 1000"_s,
+                           u"CREATE GENERATOR FIS_TIPINO_1_GEN"_s, u"SET GENERATOR FIS_TIPINO_1_GEN TO 70"_s});
+}
+
+// A branch with a row for each of the built steps.
+void branchRecords(OfflineSendSites &sites)
+{
+    run(sites.branchErp(),
+        {
+            // a new card with a currency row, and the centre's card changed
+            u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (5001, 'C9', 'Dokuz', 'S1')"_s,
+            u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, DOVIZ_BIRIMI) VALUES (5001, 5001, 'USD')"_s,
+            u"UPDATE CARI SET TICARI_UNVANI='Bir Yeni', OFFLINE_DURUM=30 WHERE BLKODU=1"_s,
+            // movements of the new and the centre's card; the second ties a cash row
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, ISLEM_TURU, EVRAK_NO) VALUES (5001, 5001, 10, 0, 'E1')"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ISLEM_TURU, EVRAK_NO) VALUES (5002, 1, 20, 3, 'E2')"_s,
+            u"INSERT INTO KASAHR (BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KASA_ADI) VALUES (5001, 5002, 1, 20, 'K')"_s,
+            // an account transfer between them
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, BLTRANSFERKODU) VALUES (5003, 1, 5, 5004)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, BLTRANSFERKODU) VALUES (5004, 5001, 5, 5003)"_s,
+            // stock card with a price, a movement and a serial number
+            u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida')"_s,
+            u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, FIYAT_NO) VALUES (5001, 5001, 7.5, 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, KPB_GMIK, TUTAR_TURU) VALUES (5001, 5001, 4, 0)"_s,
+            u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERI_NO) VALUES (5001, 5001, 'SN1')"_s,
+            // a cash deposit with its bank row, a bank movement, a card row
+            u"INSERT INTO KASAHR (BLKODU, BLCRKODU, BLBNHSKODU, KPB_GLTUT, KASA_ADI) VALUES (5002, 5001, 1, 30, "
+            "'K')"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH5002', 30)"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BLCRKODU, TUTAR_ALACAK) VALUES (5002, 5001, 12)"_s,
+            u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'BH_7', 3)"_s,
+            // day ends of the branch and of no branch
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', 'A', "
+            "'2026-03-04 10:00:00')"_s,
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (5002, '', 'B')"_s,
+            // a counter the centre has with a lower value
+            u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5001, 'FAT', 'K1', 'S1')"_s,
+            u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s,
+            u"SET GENERATOR SAYAC_FAT_5001_GEN TO 42"_s,
+        });
+    run(sites.branchErp(), {u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+    run(sites.centreErp(), {u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s, u"SET GENERATOR SAYAC_FAT_5001_GEN TO 40"_s});
+    const QString branchGm = QFileInfo(sites.branchErp()).path() + u"/GMUHASEBE.FDB"_s;
+    run(branchGm, {u"INSERT INTO YEVMIYE (BLKODU, FIS_TIPI, FIS_NO, DISHRKODU) VALUES (5001, 1, '9', 'CH_5001')"_s,
+                   u"INSERT INTO YEVMIYEHR (BLKODU, BLMASKODU) VALUES (5001, 5001)"_s});
+}
+
+// Every table a run writes at the centre, counted.
+Rows centreCounts(OfflineSendSites &sites)
+{
+    Rows counts;
+    for (const QString &table : {u"CARI"_s, u"CARI_DOVIZ"_s, u"CARIHR"_s, u"KASAHR"_s, u"STOK"_s, u"STOK_FIYAT"_s,
+                                 u"STOKHR"_s, u"BANKAHR"_s, u"KREDI_KARTI"_s, u"SERI_NO"_s, u"GUN_SONU"_s})
+        counts << table + u'=' + rows(sites.centreErp(), u"SELECT COUNT(*) FROM "_s + table).constFirst();
+    counts << u"YEVMIYE="_s + rows(sites.centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s).constFirst();
+    return counts;
+}
+} // namespace
+
+class TestOfflineGonderim : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+    }
+
+    void sendsBranchRecords()
+    {
+        OfflineSendSites sites;
+        centreKeysFrom1000(sites);
+        branchRecords(sites);
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY2(!log.join(u'\n').contains(u"Hata : "_s), qPrintable(log.join(u'\n')));
+        QCOMPARE(log.constFirst(), u"\"DEMO\" nolu şirkete ait veriler gönderilmeye başlanıyor."_s);
+        QCOMPARE(log.constLast(), u"İşlem Tamamlandı."_s);
+        const QString c = sites.centreErp();
+        const QString b = sites.branchErp();
+
+        // cards: the new one under the centre's key with the branch's GUID, the changed one in place
+        const QString guid = rows(b, u"SELECT OFFLINE_GUID FROM CARI WHERE BLKODU=5001"_s).constFirst();
+        QCOMPARE(guid.size(), 36);
+        QCOMPARE(guid, guid.toUpper());
+        QCOMPARE(rows(c, u"SELECT BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_GUID FROM CARI ORDER BY BLKODU"_s),
+                 (Rows{u"1|C1|Bir Yeni|"_s, u"2|C2|İki|"_s, u"1001|C9|Dokuz|"_s + guid}));
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, DOVIZ_BIRIMI FROM CARI_DOVIZ"_s), Rows{u"1001|1001|USD"_s});
+        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM, OFFLINEBLCRKODU FROM CARI ORDER BY BLKODU"_s),
+                 (Rows{u"1|20|"_s, u"5001|20|1001"_s}));
+        QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM FROM CARI_DOVIZ"_s), Rows{u"20"_s});
+
+        // movements: the card's centre key, the tied cash row, the transfer pair at k-1 and k
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, BLTRANSFERKODU, EVRAK_NO FROM CARIHR "
+                         "WHERE BLKODU>1000 ORDER BY BLKODU"_s),
+                 (Rows{u"1001|1001|10|||E1"_s, u"1002|1||20||E2"_s, u"1003|1|5||1004|"_s, u"1004|1001||5|1003|"_s}));
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KPB_GLTUT FROM KASAHR ORDER BY BLKODU"_s),
+                 (Rows{u"1001|1002|1|20|"_s, u"1002||1001||30"_s}));
+        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARIHR WHERE BLKODU>5000 ORDER BY BLKODU"_s),
+                 (Rows{u"5001|20"_s, u"5002|20"_s, u"5003|20"_s, u"5004|20"_s}));
+        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM KASAHR ORDER BY BLKODU"_s),
+                 (Rows{u"5001|20"_s, u"5002|20"_s}));
+
+        // the movement's voucher under a new number of the centre's series
+        QCOMPARE(rows(sites.centreGm(), u"SELECT BLKODU, FIS_TIPI, FIS_NO, DISHRKODU FROM YEVMIYE"_s),
+                 Rows{u"1001|1|71|CH_1001"_s});
+        QCOMPARE(rows(sites.centreGm(), u"SELECT BLKODU, BLMASKODU FROM YEVMIYEHR"_s), Rows{u"1001|1001"_s});
+
+        // stock
+        QCOMPARE(rows(c, u"SELECT BLKODU, STOKKODU FROM STOK"_s), Rows{u"1001|S9"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLSTKODU, FIYATI FROM STOK_FIYAT"_s), Rows{u"1001|1001|7.5"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLSTKODU, KPB_GMIK FROM STOKHR"_s), Rows{u"1001|1001|4"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLSTKODU, SERI_NO FROM SERI_NO"_s), Rows{u"1001|1001|SN1"_s});
+        QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM, OFFLINEBLSTKODU FROM STOK"_s), Rows{u"20|1001"_s});
+
+        // bank: the deposit's row points at the centre's cash row; the card row's branch link is dropped
+        QCOMPARE(rows(c, u"SELECT BLKODU, BAG_NO, BLCRKODU, TUTAR_BORC, TUTAR_ALACAK FROM BANKAHR ORDER BY BLKODU"_s),
+                 (Rows{u"1001||1001||12"_s, u"1002|KH1002||30|"_s}));
+        QCOMPARE(rows(c, u"SELECT BLKODU, COALESCE(BAG_NO, '-'), TUTAR_BORC FROM KREDI_KARTI"_s), Rows{u"1001||3"_s});
+
+        // day end of the branch only; the larger counter value
+        QCOMPARE(rows(c, u"SELECT BLKODU, SUBE_KODU, HESAP FROM GUN_SONU"_s), Rows{u"1001|S1|A"_s});
+        QCOMPARE(rows(c, u"SELECT GEN_ID(SAYAC_FAT_5001_GEN, 0) FROM RDB$DATABASE"_s), Rows{u"42"_s});
+
+        // the centre's log of the user: the send time and the run
+        const QString company = sites.centreCompany();
+        QCOMPARE(rows(company, u"SELECT BLSIRKETKODU, BLPERSKODU, IP_ADRESI, COUNT(*) FROM OFFLINE_VERIGOND WHERE "
+                               "SON_GONDERIM_ZAMANI IS NOT NULL GROUP BY 1, 2, 3"_s),
+                 Rows{u"1|1|127.0.0.1|1"_s});
+        QCOMPARE(rows(company, u"SELECT BLSIRKETKODU, BLPERSKODU, ISLEM_TIPI, COALESCE(MESAJ, '') FROM OFFLINE_LOG "
+                               "WHERE ISLEM_TIPI STARTING WITH 'Veri G' AND ISLEM_TIPI <> 'Veri Al (Manuel)'"_s),
+                 Rows{u"1|1|Veri Gönder (Manuel)|"_s});
+
+        // a second run adds nothing
+        const Rows before = centreCounts(sites);
+        const QString sendKey = rows(company, u"SELECT BLKODU FROM OFFLINE_VERIGOND"_s).constFirst();
+        QVERIFY(sites.send(&hata).constLast() == u"İşlem Tamamlandı."_s);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(centreCounts(sites), before);
+        // the send row gets a new key every time
+        QVERIFY(rows(company, u"SELECT BLKODU FROM OFFLINE_VERIGOND"_s).constFirst() != sendKey);
+    }
+
+    // A row copied and committed at the centre whose branch mark never came
+    // is found by its GUID and only marked.
+    void foundAtCentreIsNotCopiedAgain()
+    {
+        OfflineSendSites sites;
+        centreKeysFrom1000(sites);
+        run(sites.branchErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_GUID) VALUES (5001, 'C9', "
+                                "'0F0F0F0F-0000-4000-8000-000000000001')"_s,
+                                u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, OFFLINE_GUID) VALUES (5001, 1, 3, "
+                                "'0F0F0F0F-0000-4000-8000-000000000002')"_s});
+        run(sites.centreErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_GUID) VALUES (900, 'C9', "
+                                "'0F0F0F0F-0000-4000-8000-000000000001')"_s,
+                                u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, OFFLINE_GUID) VALUES (901, 1, 3, "
+                                "'0F0F0F0F-0000-4000-8000-000000000002')"_s});
+        QString hata;
+        sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(rows(sites.centreErp(), u"SELECT COUNT(*) FROM CARI WHERE CARIKODU='C9'"_s), Rows{u"1"_s});
+        QCOMPARE(rows(sites.centreErp(), u"SELECT COUNT(*) FROM CARIHR WHERE KPB_BTUT=3"_s), Rows{u"1"_s});
+        QCOMPARE(rows(sites.branchErp(), u"SELECT OFFLINE_DURUM, OFFLINEBLCRKODU FROM CARI WHERE BLKODU=5001"_s),
+                 Rows{u"20|900"_s});
+        QCOMPARE(rows(sites.branchErp(), u"SELECT OFFLINE_DURUM FROM CARIHR WHERE BLKODU=5001"_s), Rows{u"20"_s});
+    }
+
+    void loggedChanges()
+    {
+        OfflineSendSites sites;
+        centreKeysFrom1000(sites);
+        const QString b = sites.branchErp();
+        const QString c = sites.centreErp();
+        // documents sent earlier: the same GUIDs at both ends
+        run(b, {
+                   u"INSERT INTO TEKLIF (BLKODU, BLCRKODU, ACIKLAMA, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 1, "
+                   "'eski', 20, 'G-TEK')"_s,
+                   u"INSERT INTO TEKLIF (BLKODU, BLCRKODU, ACIKLAMA, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5002, 1, "
+                   "'gitmedi', 20, 'G-YOK')"_s,
+                   u"INSERT INTO SIPARIS (BLKODU, BLCRKODU, ACIKLAMA, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 1, "
+                   "'sip', 20, 'G-SIP')"_s,
+                   u"INSERT INTO SIPARISHR (BLKODU, BLMASKODU, BLSTKODU, STOKKODU, MIKTARI, OFFLINE_DURUM, "
+                   "OFFLINE_GUID) VALUES (5001, 5001, 5001, 'S-SUBE', 2, 20, 'G-SIPHR')"_s,
+                   u"INSERT INTO IRSALIYE (BLKODU, BLCRKODU, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 1, 20, "
+                   "'G-IRS')"_s,
+                   u"INSERT INTO IRSALIYEHR (BLKODU, OFFLINE_GUID) VALUES (5001, 'G-IRSHR')"_s,
+                   u"INSERT INTO STOK (BLKODU, STOKKODU, OFFLINE_DURUM, OFFLINEBLSTKODU) VALUES (5001, 'S9', 20, 77)"_s,
+               });
+        run(c, {
+                   u"INSERT INTO TEKLIF (BLKODU, BLCRKODU, ACIKLAMA, OFFLINE_DURUM, OFFLINE_GUID) VALUES (900, 2, "
+                   "'eski', 20, 'G-TEK')"_s,
+                   u"INSERT INTO SIPARIS (BLKODU, BLCRKODU, ACIKLAMA, OFFLINE_GUID) VALUES (910, 2, 'sip', 'G-SIP')"_s,
+                   u"INSERT INTO SIPARISHR (BLKODU, BLMASKODU, BLSTKODU, STOKKODU, MIKTARI, OFFLINE_GUID) VALUES "
+                   "(911, 910, 77, 'S-MERKEZ', 2, 'G-SIPHR')"_s,
+                   u"INSERT INTO IRSALIYE (BLKODU, BLCRKODU, OFFLINE_GUID) VALUES (912, 2, 'G-IRS')"_s,
+                   u"INSERT INTO IRSALIYEHR (BLKODU, OFFLINE_GUID) VALUES (913, 'G-IRSHR')"_s,
+               });
+        run(b, {u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        // edits at the branch, logged by its triggers
+        run(b, {
+                   u"UPDATE TEKLIF SET ACIKLAMA='yeni', BLCRKODU=99 WHERE BLKODU IN (5001, 5002)"_s,
+                   u"UPDATE SIPARIS SET ACIKLAMA='sip yeni' WHERE BLKODU=5001"_s,
+                   u"UPDATE SIPARISHR SET MIKTARI=5 WHERE BLKODU=5001"_s,
+                   u"UPDATE IRSALIYE SET ACIKLAMA='irs yeni' WHERE BLKODU=5001"_s,
+                   // delivered by the dispatch note, and by an invoice not sent yet
+                   u"INSERT INTO SIPARIS_TESLIM_DETAY (BLKODU, MODUL, BLMASKODU, BLHRKODU, BLSPKODU, SIPHRBLKODU, "
+                   "BLSTKODU, MIKTARI) VALUES (5001, 'IRSALIYE', 5001, 5001, 5001, 5001, 5001, 3)"_s,
+                   u"INSERT INTO FATURA (BLKODU, OFFLINE_BLKODU) VALUES (5001, 0)"_s,
+                   u"INSERT INTO SIPARIS_TESLIM_DETAY (BLKODU, MODUL, BLMASKODU, BLHRKODU, BLSPKODU, SIPHRBLKODU, "
+                   "BLSTKODU, MIKTARI) VALUES (5002, 'FATURA', 5001, 5001, 5001, 5001, 5001, 1)"_s,
+               });
+        QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG"_s), Rows{u"7"_s});
+        QString hata;
+        sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+
+        // the centre keeps its keys and account; the change never sent is dropped
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, ACIKLAMA FROM TEKLIF"_s), Rows{u"900|2|yeni"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, ACIKLAMA FROM SIPARIS"_s), Rows{u"910|sip yeni"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLMASKODU, BLSTKODU, STOKKODU, MIKTARI FROM SIPARISHR"_s),
+                 Rows{u"911|910|77|S-MERKEZ|5"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, ACIKLAMA FROM IRSALIYE"_s), Rows{u"912|irs yeni"_s});
+        // delivery details under new keys, pointing at the centre's copies
+        const Rows guids = rows(b, u"SELECT OFFLINE_GUID FROM SIPARIS_TESLIM_DETAY ORDER BY BLKODU"_s);
+        QCOMPARE(guids.size(), 2);
+        QCOMPARE(guids.at(0).size(), 36);
+        QCOMPARE(rows(c, u"SELECT MODUL, BLMASKODU, BLHRKODU, BLSPKODU, SIPHRBLKODU, BLSTKODU, MIKTARI, OFFLINE_GUID "
+                         "FROM SIPARIS_TESLIM_DETAY ORDER BY MIKTARI DESC"_s),
+                 (Rows{u"IRSALIYE|912|913|910|911|77|3|"_s + guids.at(0), u"FATURA|0||910|911|77|1|"_s + guids.at(1)}));
+        QCOMPARE(rows(c, u"SELECT COUNT(*) FROM SIPARIS_TESLIM_DETAY WHERE BLKODU>1000"_s), Rows{u"2"_s});
+        // handled log rows are gone; the GUIDs given at the branch were logged after the mark
+        QCOMPARE(rows(b, u"SELECT MODUL, COUNT(*) FROM OFFLINE_UPDATE_LOG GROUP BY MODUL"_s),
+                 Rows{u"SIPARIS_TESLIM_DETAY|2"_s});
+
+        // sent again: edited in place under a new key, nothing added
+        sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(rows(c, u"SELECT COUNT(*) FROM SIPARIS_TESLIM_DETAY"_s), Rows{u"2"_s});
+        QCOMPARE(rows(c, u"SELECT COUNT(*) FROM SIPARIS_TESLIM_DETAY WHERE BLKODU>1002"_s), Rows{u"2"_s});
+    }
+
+    void edgeCases_data()
+    {
+        QTest::addColumn<QStringList>("branch");
+        QTest::addColumn<QStringList>("centre");
+        QTest::addColumn<QString>("database"); // "centre", "branch", "company" or "log"
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("empty step") << QStringList() << QStringList() << u"log"_s << u"Cari kartları gönderiliyor"_s
+                                    << QStringList{u"Cari kartları gönderiliyor"_s, u"OK..."_s};
+        QTest::newRow("bank row without account")
+            << QStringList{u"INSERT INTO BANKAHR (BLKODU, TUTAR_BORC) VALUES (5001, 4)"_s} << QStringList()
+            << u"centre"_s << u"SELECT BLCRKODU, TUTAR_BORC FROM BANKAHR"_s << QStringList{u"0|4"_s};
+        QTest::newRow("KH_ card row")
+            << QStringList{u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH_3', 2)"_s}
+            << QStringList() << u"centre"_s << u"SELECT BAG_NO, TUTAR_BORC FROM KREDI_KARTI"_s
+            << QStringList{u"|2"_s};
+        QTest::newRow("card row of a movement waits for it")
+            << QStringList{u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'CH77', 2)"_s}
+            << QStringList() << u"branch"_s << u"SELECT COALESCE(OFFLINE_DURUM, 0) FROM KREDI_KARTI"_s
+            << QStringList{u"0"_s};
+        QTest::newRow("cash deposit without its bank row")
+            << QStringList{u"INSERT INTO KASAHR (BLKODU, BLBNHSKODU, KPB_GLTUT) VALUES (5001, 4, 9)"_s} << QStringList()
+            << u"centre"_s << u"SELECT KPB_GLTUT, (SELECT COUNT(*) FROM BANKAHR) FROM KASAHR"_s
+            << QStringList{u"9|0"_s};
+        QTest::newRow("day end without branch code")
+            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, HESAP) VALUES (5001, 'X')"_s} << QStringList() << u"centre"_s
+            << u"SELECT COUNT(*) FROM GUN_SONU"_s << QStringList{u"0"_s};
+        QTest::newRow("day end the centre has")
+            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', "
+                           "'A', '2026-05-06 00:00:00')"_s}
+            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (7, 'S1', 'A')"_s,
+                           u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (8, 's1', 'A')"_s}
+            << u"centre"_s << u"SELECT BLKODU, EXTRACT(DAY FROM RESTAURANT_GUNSONU) FROM GUN_SONU ORDER BY BLKODU"_s
+            << QStringList{u"7|6"_s, u"8|"_s};
+        QTest::newRow("counter missing at the centre")
+            << QStringList{u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5002, "
+                           "'FAT', 'K2', 'S1')"_s,
+                           u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 9"_s}
+            << QStringList() << u"centre"_s
+            << u"SELECT COUNT(*) FROM GEN_IDT WHERE GEN_NAME='SAYAC_FAT_5002_GEN'"_s << QStringList{u"0"_s};
+        QTest::newRow("counter lower than the centre's")
+            << QStringList{u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5002, "
+                           "'FAT', 'K2', 'S1')"_s,
+                           u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 9"_s}
+            << QStringList{u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 50"_s}
+            << u"centre"_s << u"SELECT GEN_ID(SAYAC_FAT_5002_GEN, 0) FROM RDB$DATABASE"_s << QStringList{u"50"_s};
+        QTest::newRow("changed card missing at the centre")
+            << QStringList{u"INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 'C8', "
+                           "30, 'G-NONE')"_s,
+                           u"INSERT INTO STOK (BLKODU, STOKKODU) VALUES (5001, 'S9')"_s}
+            << QStringList() << u"log"_s << u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s
+            << QStringList{u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s, u"OK..."_s};
+        QTest::newRow("movement of a centre card keeps its key")
+            << QStringList{u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 2, 8)"_s} << QStringList()
+            << u"centre"_s << u"SELECT BLCRKODU FROM CARIHR WHERE KPB_BTUT=8"_s << QStringList{u"2"_s};
+        QTest::newRow("year without ERP file")
+            << QStringList() << QStringList() << u"company"_s
+            << u"SELECT ISLEM_TIPI, COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder (Manuel)' GROUP BY 1"_s
+            << QStringList{u"Veri Gönder (Manuel)|2"_s};
+        QTest::newRow("month-old log rows go")
+            << QStringList()
+            << QStringList{u"INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9001, 'eski', "
+                           "DATEADD(-40 DAY TO CURRENT_TIMESTAMP))"_s,
+                           u"INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9002, 'yeni', "
+                           "DATEADD(-10 DAY TO CURRENT_TIMESTAMP))"_s}
+            << u"company"_s << u"SELECT ISLEM_TIPI FROM OFFLINE_LOG WHERE BLKODU>9000"_s << QStringList{u"yeni"_s};
+    }
+
+    void edgeCases()
+    {
+        QFETCH(QStringList, branch);
+        QFETCH(QStringList, centre);
+        QFETCH(QString, database);
+        QFETCH(QString, check);
+        QFETCH(QStringList, expected);
+        OfflineSendSites sites;
+        centreKeysFrom1000(sites);
+        if (!branch.isEmpty())
+            run(sites.branchErp(), branch);
+        const bool companyLog = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"month"_s);
+        if (!centre.isEmpty())
+            run(companyLog ? sites.centreCompany() : sites.centreErp(), centre);
+        if (QString::fromUtf8(QTest::currentDataTag()) == u"year without ERP file"_s)
+            run(sites.branchCompany(),
+                {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (99, 1, 2027)"_s});
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY2(!log.join(u'\n').contains(u"Hata : "_s), qPrintable(log.join(u'\n')));
+        if (database == u"log"_s) {
+            const qsizetype at = log.indexOf(check);
+            QVERIFY2(at >= 0, qPrintable(log.join(u'\n')));
+            QCOMPARE(log.mid(at, expected.size()), expected);
+            return;
+        }
+        const QString path = database == u"centre"_s ? sites.centreErp()
+                             : database == u"branch"_s ? sites.branchErp()
+                                                       : sites.centreCompany();
+        QCOMPARE(rows(path, check), expected);
+    }
+
+    // A centre table gone: the run ends with the message, the send log's
+    // ERROR row and the centre's log row; a hidden run raises it.
+    void errorPath_data()
+    {
+        QTest::addColumn<bool>("gizli");
+        QTest::addColumn<bool>("offlineLog");
+        QTest::newRow("visible, send log on") << false << true;
+        QTest::newRow("hidden, send log off") << true << false;
+    }
+
+    void errorPath()
+    {
+        QFETCH(bool, gizli);
+        QFETCH(bool, offlineLog);
+        OfflineSendSites sites;
+        sites.ayarlar().gizli = gizli;
+        sites.ayarlar().offlineLog = offlineLog;
+        run(sites.centreErp(), {u"DROP TABLE GUN_SONU"_s});
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY(log.constLast().startsWith(u"Hata : "_s));
+        QCOMPARE(hata.isEmpty(), !gizli);
+        if (gizli)
+            QCOMPARE(u"Hata : "_s + hata, log.constLast());
+        const Rows logged = rows(sites.centreCompany(), u"SELECT ISLEM_TIPI, MESAJ FROM OFFLINE_LOG WHERE MESAJ IS NOT "
+                                                        "NULL AND MESAJ <> ''"_s);
+        QCOMPARE(logged.size(), 1);
+        QVERIFY(logged.constFirst().startsWith(gizli ? u"Veri Gönder (Otomatik)|"_s : u"Veri Gönder (Manuel)|"_s));
+        const QString file = sites.logFolder() + u"/Offline_Log/"_s + QDate::currentDate().toString(u"dd_MM_yyyy"_s) +
+                             u".dbl"_s;
+        if (!offlineLog) {
+            QVERIFY(!QFileInfo::exists(file));
+            return;
+        }
+        TNkAdConnection sqlite;
+        sqlite.SetDriverName(u"SQLite"_s);
+        sqlite.Params().SetValue(u"Database"_s, file);
+        sqlite.Open();
+        TNkAdQuery query;
+        query.SetConnection(&sqlite);
+        query.Translated = false;
+        query.SetSQL(u"SELECT MODUL, LOCAL_BLKODU, SERVER_BLKODU, LOCAL_EVRAKNO FROM OFFLINE_SEND_LOG"_s);
+        query.Open();
+        QCOMPARE(query.RecordCount(), 1);
+        QCOMPARE(query.Fields(0)->AsString(), u"ERROR"_s);
+        QCOMPARE(query.Fields(1)->AsLargeInt(), 0);
+        QCOMPARE(query.Fields(3)->AsString(), QString());
+        query.Close();
+        sqlite.Close();
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestOfflineGonderim)
+#include "tst_offlinegonderim.moc"
