@@ -186,6 +186,7 @@ void NkOfflineGonderim::gonderimAdimlari()
     StokGonder();
     StokHrGonder();
     BankaHrGonder();
+    CekSenetGonder();
     KasaHrGonder();
     SeriNoGonder();
     GunSonuGonder();

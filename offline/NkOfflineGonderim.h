@@ -97,6 +97,7 @@ public:
     void StokGonder();
     void StokHrGonder();
     void BankaHrGonder();
+    void CekSenetGonder();
     void KasaHrGonder();
     void SeriNoGonder();
 
@@ -109,6 +110,7 @@ private:
         HavuzAna = 1,
         HavuzDetay = 2,
         HavuzBagli = 3,
+        HavuzCekCari = 5,
         HavuzKasa = 13,
         HavuzBanka = 14,
         HavuzKart = 15,

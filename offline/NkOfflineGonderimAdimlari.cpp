@@ -330,3 +330,66 @@ void NkOfflineGonderim::SeriNoGonder()
     };
     basitGonder(adim);
 }
+
+// Cheques with their movements (a movement tied to a current-account
+// movement brings it along), then the cheque vouchers.
+void NkOfflineGonderim::CekSenetGonder()
+{
+    Basit adim;
+    adim.baslik = u"Çek/Senetler gönderiliyor"_s;
+    adim.tablo = u"CEK_SENET"_s;
+    adim.generator = u"CEK_SENET_GEN"_s;
+    adim.secim = u"SELECT CS.*,%1 FROM CEK_SENET CS, CARI C WHERE CS.BLCRKODU=C.BLKODU AND  CS.OFFLINE_DURUM IS NULL"_s
+                     .arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
+    adim.haric = {u"KALAN_TUTAR"_s};
+    adim.okSonra = true;
+    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
+        alanlar << u"BLCRKODU"_s;
+        degerler << kartKodu(row, u"NEWBLCRKODU"_s);
+    };
+    adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
+        TNkAdQuery *hareketler = m_dm->KaynakSorgusu(HavuzDetay);
+        TNkAdQuery *cariHareket = m_dm->KaynakSorgusu(HavuzBagli);
+        TNkAdQuery *merkezHareket = acikSablon(HavuzDetay, u"CEK_SENET_DT"_s);
+        TNkAdQuery *merkezCari = acikSablon(HavuzCekCari, u"CARIHR"_s);
+        erp.push_back(merkezHareket);
+        erp.push_back(merkezCari);
+        hareketler->Close();
+        hareketler->SetSQL(u"SELECT * FROM CEK_SENET_DT WHERE BLCSKODU=%1"_s.arg(
+            row->FieldByName(u"BLKODU"_s).AsLargeInt()));
+        hareketler->Open();
+        for (hareketler->First(); !hareketler->Eof(); hareketler->Next()) {
+            QStringList alanlar{u"BLCSKODU"_s};
+            QVariantList degerler{kopya.blKodu};
+            const QString bag = hareketler->FieldByName(u"BAG_NO"_s).AsString();
+            if (bag.startsWith(u"CH"_s)) {
+                cariHareket->Close();
+                cariHareket->SetSQL(u"SELECT * FROM CARIHR WHERE BLKODU=%1"_s.arg(bag.mid(2).toLongLong()));
+                cariHareket->Open();
+                if (!cariHareket->IsEmpty()) {
+                    const Kopya ch = KayitKopyala(cariHareket, merkezCari, u"CARIHR_GEN"_s, {u"BLCRKODU"_s},
+                                                  {kartKodu(row, u"NEWBLCRKODU"_s)});
+                    liste << isaret(u"CARIHR"_s, cariHareket->FieldByName(u"BLKODU"_s).AsLargeInt());
+                    alanlar << u"BAG_NO"_s;
+                    degerler << u"CH"_s + QString::number(ch.blKodu);
+                }
+                cariHareket->Close();
+            }
+            // a cheque the centre had came with its movements
+            if (!kopya.yeni)
+                continue;
+            const Kopya hareket = KayitKopyala(hareketler, merkezHareket, u"CEK_SENET_DT_GEN"_s, alanlar, degerler);
+            YevmiyeGonder(u"CS_"_s, hareketler->FieldByName(u"BLKODU"_s).AsLargeInt(), hareket.blKodu);
+        }
+        hareketler->Close();
+    };
+    basitGonder(adim);
+
+    Basit bordro;
+    bordro.tablo = u"CEK_SENET_BORDRO"_s;
+    bordro.generator = u"CEK_SENET_BORDRO_GEN"_s;
+    bordro.secim = u"SELECT B.*,%1 FROM CEK_SENET_BORDRO B LEFT JOIN CARI C ON (B.BLCRKODU=C.BLKODU) WHERE "
+                   "B.OFFLINE_DURUM IS NULL"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
+    bordro.degerler = adim.degerler;
+    basitGonder(bordro);
+}

@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +24,14 @@ NkLayoutSettings branchLayout()
     layout.offline = true;
     return layout;
 }
+
+// The generators of the centre's tables a run writes.
+const QStringList CentreGenerators{
+    u"CARI_GEN"_s,      u"CARI_DOVIZ_GEN"_s, u"CARIHR_GEN"_s,  u"KASAHR_GEN"_s,         u"STOK_GEN"_s,
+    u"STOK_FIYAT_GEN"_s, u"STOKHR_GEN"_s,    u"BANKAHR_GEN"_s, u"KREDI_KARTI_GEN"_s,    u"SERI_NO_GEN"_s,
+    u"GUN_SONU_GEN"_s,  u"SIPARIS_TESLIM_DETAY_GEN"_s, u"CEK_SENET_GEN"_s, u"CEK_SENET_DT_GEN"_s,
+    u"CEK_SENET_BORDRO_GEN"_s};
+
 } // namespace
 
 OfflineSendSites::OfflineSendSites() : m_package(std::make_unique<OfflinePackageSites>())
@@ -96,4 +105,72 @@ QStringList OfflineSendSites::send(QString *hata)
     if (hata)
         *hata = ended.constFirst().constFirst().toString();
     return lines;
+}
+
+void OfflineSendSites::centreKeysFrom1000()
+{
+    QStringList statements;
+    for (const QString &generator : CentreGenerators)
+        statements << u"SET GENERATOR %1 TO 1000"_s.arg(generator);
+    OfflinePackageSites::run(centreErp(), statements);
+    OfflinePackageSites::run(centreGm(), {u"SET GENERATOR YEVMIYE_GEN TO 1000"_s, u"SET GENERATOR YEVMIYEHR_GEN TO 1000"_s,
+                           u"CREATE GENERATOR FIS_TIPINO_1_GEN"_s, u"SET GENERATOR FIS_TIPINO_1_GEN TO 70"_s});
+}
+
+void OfflineSendSites::addBranchRecords()
+{
+    OfflinePackageSites::run(branchErp(),
+        {
+            // a new card with a currency row, and the centre's card changed
+            u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (5001, 'C9', 'Dokuz', 'S1')"_s,
+            u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, DOVIZ_BIRIMI) VALUES (5001, 5001, 'USD')"_s,
+            u"UPDATE CARI SET TICARI_UNVANI='Bir Yeni', OFFLINE_DURUM=30 WHERE BLKODU=1"_s,
+            // movements of the new and the centre's card; the second ties a cash row
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, ISLEM_TURU, EVRAK_NO) VALUES (5001, 5001, 10, 0, 'E1')"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ISLEM_TURU, EVRAK_NO) VALUES (5002, 1, 20, 3, 'E2')"_s,
+            u"INSERT INTO KASAHR (BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KASA_ADI) VALUES (5001, 5002, 1, 20, 'K')"_s,
+            // an account transfer between them
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, BLTRANSFERKODU) VALUES (5003, 1, 5, 5004)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, BLTRANSFERKODU) VALUES (5004, 5001, 5, 5003)"_s,
+            // stock card with a price, a movement and a serial number
+            u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida')"_s,
+            u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, FIYAT_NO) VALUES (5001, 5001, 7.5, 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, KPB_GMIK, TUTAR_TURU) VALUES (5001, 5001, 4, 0)"_s,
+            u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERI_NO) VALUES (5001, 5001, 'SN1')"_s,
+            // a cash deposit with its bank row, a bank movement, a card row
+            u"INSERT INTO KASAHR (BLKODU, BLCRKODU, BLBNHSKODU, KPB_GLTUT, KASA_ADI) VALUES (5002, 5001, 1, 30, "
+            "'K')"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH5002', 30)"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BLCRKODU, TUTAR_ALACAK) VALUES (5002, 5001, 12)"_s,
+            u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'BH_7', 3)"_s,
+            // a cheque whose movement ties a current-account movement, and a cheque voucher
+            u"INSERT INTO CEK_SENET (BLKODU, BLCRKODU, KALAN_TUTAR) VALUES (5001, 5001, 99)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ENTEGRASYON) VALUES (5005, 5001, 15, 'CS_5001')"_s,
+            u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, BAG_NO) VALUES (5001, 5001, 'CH5005')"_s,
+            u"INSERT INTO CEK_SENET_BORDRO (BLKODU, BLCRKODU) VALUES (5001, 5001)"_s,
+            // day ends of the branch and of no branch
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', 'A', "
+            "'2026-03-04 10:00:00')"_s,
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (5002, '', 'B')"_s,
+            // a counter the centre has with a lower value
+            u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5001, 'FAT', 'K1', 'S1')"_s,
+            u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s,
+            u"SET GENERATOR SAYAC_FAT_5001_GEN TO 42"_s,
+        });
+    OfflinePackageSites::run(branchErp(), {u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+    OfflinePackageSites::run(centreErp(), {u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s, u"SET GENERATOR SAYAC_FAT_5001_GEN TO 40"_s});
+    const QString branchGm = QFileInfo(branchErp()).path() + u"/GMUHASEBE.FDB"_s;
+    OfflinePackageSites::run(branchGm, {u"INSERT INTO YEVMIYE (BLKODU, FIS_TIPI, FIS_NO, DISHRKODU) VALUES (5001, 1, '9', 'CH_5001')"_s,
+                   u"INSERT INTO YEVMIYEHR (BLKODU, BLMASKODU) VALUES (5001, 5001)"_s});
+}
+
+QStringList OfflineSendSites::centreCounts()
+{
+    QStringList counts;
+    for (const QString &table : {u"CARI"_s, u"CARI_DOVIZ"_s, u"CARIHR"_s, u"KASAHR"_s, u"STOK"_s, u"STOK_FIYAT"_s,
+                                 u"STOKHR"_s, u"BANKAHR"_s, u"KREDI_KARTI"_s, u"SERI_NO"_s, u"GUN_SONU"_s,
+                                 u"CEK_SENET"_s, u"CEK_SENET_DT"_s, u"CEK_SENET_BORDRO"_s})
+        counts << table + u'=' + OfflinePackageSites::rows(centreErp(), u"SELECT COUNT(*) FROM "_s + table).constFirst();
+    counts << u"YEVMIYE="_s + OfflinePackageSites::rows(centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s).constFirst();
+    return counts;
 }

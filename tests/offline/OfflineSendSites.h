@@ -29,6 +29,16 @@ public:
     NkOfflineGonderimAyarlari ayarlar() const { return m_ayarlar; }
     NkOfflineGonderimAyarlari &ayarlar() { return m_ayarlar; }
 
+    // The centre's keys of the sent tables start at 1001; its voucher series 1 at 71.
+    void centreKeysFrom1000();
+    // A branch row for each built step: new and changed cards with details,
+    // movements of centre and branch cards, a tied cash row, transfers,
+    // stock, serials, cash with its bank row, bank and card rows, day ends,
+    // a counter and a voucher.
+    void addBranchRecords();
+    // Rows of every centre table a run writes, as "TABLE=count".
+    QStringList centreCounts();
+
     // A run on its worker; its log lines. `hata` gets the end's failure text.
     QStringList send(QString *hata = nullptr);
 

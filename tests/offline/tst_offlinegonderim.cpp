@@ -25,75 +25,6 @@ void run(const QString &database, const QStringList &statements)
     OfflinePackageSites::run(database, statements);
 }
 
-// The centre's keys start above what it has.
-const QStringList CentreGenerators{
-    u"CARI_GEN"_s,      u"CARI_DOVIZ_GEN"_s, u"CARIHR_GEN"_s,  u"KASAHR_GEN"_s,         u"STOK_GEN"_s,
-    u"STOK_FIYAT_GEN"_s, u"STOKHR_GEN"_s,    u"BANKAHR_GEN"_s, u"KREDI_KARTI_GEN"_s,    u"SERI_NO_GEN"_s,
-    u"GUN_SONU_GEN"_s,  u"SIPARIS_TESLIM_DETAY_GEN"_s};
-
-void centreKeysFrom1000(OfflineSendSites &sites)
-{
-    QStringList statements;
-    for (const QString &generator : CentreGenerators)
-        statements << u"SET GENERATOR %1 TO 1000"_s.arg(generator);
-    run(sites.centreErp(), statements);
-    run(sites.centreGm(), {u"SET GENERATOR YEVMIYE_GEN TO 1000"_s, u"SET GENERATOR YEVMIYEHR_GEN TO 1000"_s,
-                           u"CREATE GENERATOR FIS_TIPINO_1_GEN"_s, u"SET GENERATOR FIS_TIPINO_1_GEN TO 70"_s});
-}
-
-// A branch with a row for each of the built steps.
-void branchRecords(OfflineSendSites &sites)
-{
-    run(sites.branchErp(),
-        {
-            // a new card with a currency row, and the centre's card changed
-            u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (5001, 'C9', 'Dokuz', 'S1')"_s,
-            u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, DOVIZ_BIRIMI) VALUES (5001, 5001, 'USD')"_s,
-            u"UPDATE CARI SET TICARI_UNVANI='Bir Yeni', OFFLINE_DURUM=30 WHERE BLKODU=1"_s,
-            // movements of the new and the centre's card; the second ties a cash row
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, ISLEM_TURU, EVRAK_NO) VALUES (5001, 5001, 10, 0, 'E1')"_s,
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ISLEM_TURU, EVRAK_NO) VALUES (5002, 1, 20, 3, 'E2')"_s,
-            u"INSERT INTO KASAHR (BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KASA_ADI) VALUES (5001, 5002, 1, 20, 'K')"_s,
-            // an account transfer between them
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, BLTRANSFERKODU) VALUES (5003, 1, 5, 5004)"_s,
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, BLTRANSFERKODU) VALUES (5004, 5001, 5, 5003)"_s,
-            // stock card with a price, a movement and a serial number
-            u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida')"_s,
-            u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, FIYAT_NO) VALUES (5001, 5001, 7.5, 1)"_s,
-            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, KPB_GMIK, TUTAR_TURU) VALUES (5001, 5001, 4, 0)"_s,
-            u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERI_NO) VALUES (5001, 5001, 'SN1')"_s,
-            // a cash deposit with its bank row, a bank movement, a card row
-            u"INSERT INTO KASAHR (BLKODU, BLCRKODU, BLBNHSKODU, KPB_GLTUT, KASA_ADI) VALUES (5002, 5001, 1, 30, "
-            "'K')"_s,
-            u"INSERT INTO BANKAHR (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH5002', 30)"_s,
-            u"INSERT INTO BANKAHR (BLKODU, BLCRKODU, TUTAR_ALACAK) VALUES (5002, 5001, 12)"_s,
-            u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'BH_7', 3)"_s,
-            // day ends of the branch and of no branch
-            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', 'A', "
-            "'2026-03-04 10:00:00')"_s,
-            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (5002, '', 'B')"_s,
-            // a counter the centre has with a lower value
-            u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5001, 'FAT', 'K1', 'S1')"_s,
-            u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s,
-            u"SET GENERATOR SAYAC_FAT_5001_GEN TO 42"_s,
-        });
-    run(sites.branchErp(), {u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
-    run(sites.centreErp(), {u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s, u"SET GENERATOR SAYAC_FAT_5001_GEN TO 40"_s});
-    const QString branchGm = QFileInfo(sites.branchErp()).path() + u"/GMUHASEBE.FDB"_s;
-    run(branchGm, {u"INSERT INTO YEVMIYE (BLKODU, FIS_TIPI, FIS_NO, DISHRKODU) VALUES (5001, 1, '9', 'CH_5001')"_s,
-                   u"INSERT INTO YEVMIYEHR (BLKODU, BLMASKODU) VALUES (5001, 5001)"_s});
-}
-
-// Every table a run writes at the centre, counted.
-Rows centreCounts(OfflineSendSites &sites)
-{
-    Rows counts;
-    for (const QString &table : {u"CARI"_s, u"CARI_DOVIZ"_s, u"CARIHR"_s, u"KASAHR"_s, u"STOK"_s, u"STOK_FIYAT"_s,
-                                 u"STOKHR"_s, u"BANKAHR"_s, u"KREDI_KARTI"_s, u"SERI_NO"_s, u"GUN_SONU"_s})
-        counts << table + u'=' + rows(sites.centreErp(), u"SELECT COUNT(*) FROM "_s + table).constFirst();
-    counts << u"YEVMIYE="_s + rows(sites.centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s).constFirst();
-    return counts;
-}
 } // namespace
 
 class TestOfflineGonderim : public QObject
@@ -109,8 +40,8 @@ private Q_SLOTS:
     void sendsBranchRecords()
     {
         OfflineSendSites sites;
-        centreKeysFrom1000(sites);
-        branchRecords(sites);
+        sites.centreKeysFrom1000();
+        sites.addBranchRecords();
         QString hata;
         const QStringList log = sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
@@ -134,11 +65,19 @@ private Q_SLOTS:
         // movements: the card's centre key, the tied cash row, the transfer pair at k-1 and k
         QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, KPB_BTUT, KPB_ATUT, BLTRANSFERKODU, EVRAK_NO FROM CARIHR "
                          "WHERE BLKODU>1000 ORDER BY BLKODU"_s),
-                 (Rows{u"1001|1001|10|||E1"_s, u"1002|1||20||E2"_s, u"1003|1|5||1004|"_s, u"1004|1001||5|1003|"_s}));
+                 (Rows{u"1001|1001|10|||E1"_s, u"1002|1||20||E2"_s, u"1003|1|5||1004|"_s, u"1004|1001||5|1003|"_s,
+                       u"1005|1001||15||"_s}));
         QCOMPARE(rows(c, u"SELECT BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KPB_GLTUT FROM KASAHR ORDER BY BLKODU"_s),
                  (Rows{u"1001|1002|1|20|"_s, u"1002||1001||30"_s}));
         QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARIHR WHERE BLKODU>5000 ORDER BY BLKODU"_s),
-                 (Rows{u"5001|20"_s, u"5002|20"_s, u"5003|20"_s, u"5004|20"_s}));
+                 (Rows{u"5001|20"_s, u"5002|20"_s, u"5003|20"_s, u"5004|20"_s, u"5005|20"_s}));
+        // the cheque with its movement, which names the centre's movement, and the voucher
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, KALAN_TUTAR FROM CEK_SENET"_s), Rows{u"1001|1001|"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCSKODU, BAG_NO FROM CEK_SENET_DT"_s), Rows{u"1001|1001|CH1005"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU FROM CEK_SENET_BORDRO"_s), Rows{u"1001|1001"_s});
+        QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM FROM CEK_SENET UNION ALL SELECT OFFLINE_DURUM FROM "
+                         "CEK_SENET_BORDRO"_s),
+                 (Rows{u"20"_s, u"20"_s}));
         QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM KASAHR ORDER BY BLKODU"_s),
                  (Rows{u"5001|20"_s, u"5002|20"_s}));
 
@@ -173,11 +112,11 @@ private Q_SLOTS:
                  Rows{u"1|1|Veri Gönder (Manuel)|"_s});
 
         // a second run adds nothing
-        const Rows before = centreCounts(sites);
+        const Rows before = sites.centreCounts();
         const QString sendKey = rows(company, u"SELECT BLKODU FROM OFFLINE_VERIGOND"_s).constFirst();
         QVERIFY(sites.send(&hata).constLast() == u"İşlem Tamamlandı."_s);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
-        QCOMPARE(centreCounts(sites), before);
+        QCOMPARE(sites.centreCounts(), before);
         // the send row gets a new key every time
         QVERIFY(rows(company, u"SELECT BLKODU FROM OFFLINE_VERIGOND"_s).constFirst() != sendKey);
     }
@@ -187,7 +126,7 @@ private Q_SLOTS:
     void foundAtCentreIsNotCopiedAgain()
     {
         OfflineSendSites sites;
-        centreKeysFrom1000(sites);
+        sites.centreKeysFrom1000();
         run(sites.branchErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_GUID) VALUES (5001, 'C9', "
                                 "'0F0F0F0F-0000-4000-8000-000000000001')"_s,
                                 u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, OFFLINE_GUID) VALUES (5001, 1, 3, "
@@ -209,7 +148,7 @@ private Q_SLOTS:
     void loggedChanges()
     {
         OfflineSendSites sites;
-        centreKeysFrom1000(sites);
+        sites.centreKeysFrom1000();
         const QString b = sites.branchErp();
         const QString c = sites.centreErp();
         // documents sent earlier: the same GUIDs at both ends
@@ -357,7 +296,7 @@ private Q_SLOTS:
         QFETCH(QString, check);
         QFETCH(QStringList, expected);
         OfflineSendSites sites;
-        centreKeysFrom1000(sites);
+        sites.centreKeysFrom1000();
         if (!branch.isEmpty())
             run(sites.branchErp(), branch);
         const bool companyLog = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"month"_s);
