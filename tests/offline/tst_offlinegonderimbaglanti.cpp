@@ -1,5 +1,9 @@
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
 #include "offline/NkOfflineGonderim.h"
+#include "offline/NkOfflineGuncellemeLogu.h"
+#include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -8,7 +12,8 @@
 
 using namespace Qt::StringLiterals;
 
-// How a send run reaches the centre's databases from the log-in reply.
+// How a send run reaches the centre's databases from the log-in reply, and
+// what it says to SQL Server.
 class TestOfflineGonderimBaglanti : public QObject
 {
     Q_OBJECT
@@ -85,6 +90,70 @@ private Q_SLOTS:
                     .match(guid)
                     .hasMatch());
         QVERIFY(NkOfflineGonderim::YeniGuid() != guid);
+    }
+
+    // A logged change of an offer on SQL Server: the branch's rows up to the
+    // mark, the centre's row by GUID updated without the kept fields, the log
+    // rows up to the mark deleted; values bound.
+    void loggedChangeOnSqlServer()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT MAX(BLKODU) FROM OFFLINE_UPDATE_LOG"_s, {{7}});
+        const QStringList columns{u"BLKODU"_s, u"OFFLINE_GUID"_s, u"ACIKLAMA"_s, u"BLCRKODU"_s, u"OFFLINE_DURUM"_s};
+        server.answer(u"FROM TEKLIF WHERE BLKODU IN"_s, {{5001, u"G-1"_s, u"yeni"_s, 99, 20}}, columns);
+        server.answer(u"FROM TEKLIF WHERE OFFLINE_GUID"_s, {{900, u"G-1"_s, u"eski"_s, 2, 20}}, columns);
+        TNkAdConnection sube, merkez;
+        for (TNkAdConnection *connection : {&sube, &merkez}) {
+            connection->SetDriverName(u"MSSQL"_s);
+            connection->Params().SetValue(u"Database"_s, u"PELMAR7_DEMO_2026_PELMAR"_s);
+            connection->Open();
+        }
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        NkOfflineGuncellemeLogu(genel, &sube, &merkez)
+            .GuncellemeLogGonder(u"TEKLIF"_s, {u"BLKODU"_s, u"OFFLINE_DURUM"_s, u"BLCRKODU"_s});
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const auto bound = [&](const QString &part) {
+            for (qsizetype i = 0; i < statements.size(); ++i)
+                if (statements[i].contains(part))
+                    return values.value(i);
+            return QVariantList{u"<none>"_s};
+        };
+        QVERIFY2(statements.join(u'\n').contains(u"SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG WHERE MODUL="_s),
+                 qPrintable(statements.join(u'\n')));
+        QCOMPARE(bound(u"FROM TEKLIF WHERE BLKODU IN"_s), (QVariantList{u"TEKLIF"_s, 7}));
+        QCOMPARE(bound(u"FROM TEKLIF WHERE OFFLINE_GUID"_s), QVariantList{u"G-1"_s});
+        const qsizetype update = statements.indexOf(QRegularExpression(u"^UPDATE TEKLIF SET .*"_s));
+        QVERIFY2(update >= 0, qPrintable(statements.join(u'\n')));
+        QVERIFY2(statements[update].contains(u"ACIKLAMA"_s) && !statements[update].contains(u"BLCRKODU="_s),
+                 qPrintable(statements[update]));
+        QVERIFY(values[update].contains(u"yeni"_s));
+        QVERIFY(!values[update].contains(99));
+        QCOMPARE(bound(u"DELETE FROM OFFLINE_UPDATE_LOG"_s), (QVariantList{u"TEKLIF"_s, 7}));
+        QCOMPARE(statements.constLast(), u"COMMIT"_s);
+    }
+
+    // A failing centre update leaves the log rows for the next run.
+    void failedChangeKeepsTheLog()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT MAX(BLKODU) FROM OFFLINE_UPDATE_LOG"_s, {{7}});
+        const QStringList columns{u"BLKODU"_s, u"OFFLINE_GUID"_s, u"ACIKLAMA"_s};
+        server.answer(u"FROM TEKLIF WHERE BLKODU IN"_s, {{5001, u"G-1"_s, u"yeni"_s}}, columns);
+        server.answer(u"FROM TEKLIF WHERE OFFLINE_GUID"_s, {{900, u"G-1"_s, u"eski"_s}}, columns);
+        server.fail(u"UPDATE TEKLIF"_s, u"Invalid object name 'TEKLIF'."_s, u"208"_s);
+        TNkAdConnection sube, merkez;
+        for (TNkAdConnection *connection : {&sube, &merkez}) {
+            connection->SetDriverName(u"MSSQL"_s);
+            connection->Params().SetValue(u"Database"_s, u"PELMAR7_DEMO_2026_PELMAR"_s);
+            connection->Open();
+        }
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        QVERIFY_THROWS_EXCEPTION(NkError, NkOfflineGuncellemeLogu(genel, &sube, &merkez)
+                                              .GuncellemeLogGonder(u"TEKLIF"_s, {u"BLKODU"_s}));
+        QVERIFY(!server.statements().join(u'\n').contains(u"DELETE FROM OFFLINE_UPDATE_LOG"_s));
     }
 };
 
