@@ -17,7 +17,7 @@ void NkOfflineGonderim::GunSonuGonder()
 {
     TNkAdQuery &kaynak = *m_dm->KaynakSorgusu(1);
     TNkAdQuery &merkez = *m_dm->MerkezSorgusu(1);
-    kaynak.SetSQL(u"SELECT * FROM GUN_SONU WHERE 1=1  AND COALESCE(SUBE_KODU,'') IN (%1,%2)"_s.arg(sq({}),
+    kaynak.SetSQL(u"SELECT * FROM GUN_SONU WHERE 1=1  AND COALESCE(SUBE_KODU,'') IN (%1,%2)"_s.arg(u"''"_s,
                                                                                                   m_subeKodlari));
     kaynak.Open();
     merkez.SetSQL(u"SELECT * FROM GUN_SONU"_s);
@@ -59,7 +59,7 @@ void NkOfflineGonderim::SayacGonder()
     TNkAdQuery &kaynak = *m_dm->KaynakSorgusu(1);
     QString sql = u"SELECT G.* FROM GEN_IDT G, FATURAFISSAYAC S WHERE G.GEN_NAME=CAST('SAYAC_' || S.SAYACTIPI || '_' "
                   "|| CAST(S.BLKODU AS VARCHAR(30))  || '_GEN' AS VARCHAR(64)) AND G.GEN_NAME LIKE 'SAYAC_%'"_s +
-                  u" AND COALESCE(SUBE_KODU,'') IN (%1,%2)"_s.arg(sq({}), m_subeKodlari);
+                  u" AND COALESCE(SUBE_KODU,'') IN (%1,%2)"_s.arg(u"''"_s, m_subeKodlari);
     const bool yonetici = m_ayarlar.kullanici == m_ayarlar.dbUserName;
     if (!yonetici)
         sql += u" AND (KULLANICILAR IS NULL OR ('|' || KULLANICILAR) LIKE :KULLANICI ESCAPE '\\')"_s;

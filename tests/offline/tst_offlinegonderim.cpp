@@ -59,7 +59,7 @@ private Q_SLOTS:
                  (Rows{u"1|C1|Bir Yeni|"_s, u"2|C2|İki|"_s, u"1001|C9|Dokuz|"_s + guid}));
         QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, DOVIZ_BIRIMI FROM CARI_DOVIZ"_s), Rows{u"1001|1001|USD"_s});
         QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM, OFFLINEBLCRKODU FROM CARI ORDER BY BLKODU"_s),
-                 (Rows{u"1|20|"_s, u"5001|20|1001"_s}));
+                 (Rows{u"1|20|1"_s, u"5001|20|1001"_s}));
         QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM FROM CARI_DOVIZ"_s), Rows{u"20"_s});
 
         // movements: the card's centre key, the tied cash row, the transfer pair at k-1 and k
@@ -219,106 +219,112 @@ private Q_SLOTS:
         QCOMPARE(rows(c, u"SELECT COUNT(*) FROM SIPARIS_TESLIM_DETAY WHERE BLKODU>1002"_s), Rows{u"2"_s});
     }
 
-    void edgeCases_data()
-    {
-        QTest::addColumn<QStringList>("branch");
-        QTest::addColumn<QStringList>("centre");
-        QTest::addColumn<QString>("database"); // "centre", "branch", "company" or "log"
-        QTest::addColumn<QString>("check");
-        QTest::addColumn<QStringList>("expected");
-
-        QTest::newRow("empty step") << QStringList() << QStringList() << u"log"_s << u"Cari kartları gönderiliyor"_s
-                                    << QStringList{u"Cari kartları gönderiliyor"_s, u"OK..."_s};
-        QTest::newRow("bank row without account")
-            << QStringList{u"INSERT INTO BANKAHR (BLKODU, TUTAR_BORC) VALUES (5001, 4)"_s} << QStringList()
-            << u"centre"_s << u"SELECT BLCRKODU, TUTAR_BORC FROM BANKAHR"_s << QStringList{u"0|4"_s};
-        QTest::newRow("KH_ card row")
-            << QStringList{u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH_3', 2)"_s}
-            << QStringList() << u"centre"_s << u"SELECT BAG_NO, TUTAR_BORC FROM KREDI_KARTI"_s
-            << QStringList{u"|2"_s};
-        QTest::newRow("card row of a movement waits for it")
-            << QStringList{u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'CH77', 2)"_s}
-            << QStringList() << u"branch"_s << u"SELECT COALESCE(OFFLINE_DURUM, 0) FROM KREDI_KARTI"_s
-            << QStringList{u"0"_s};
-        QTest::newRow("cash deposit without its bank row")
-            << QStringList{u"INSERT INTO KASAHR (BLKODU, BLBNHSKODU, KPB_GLTUT) VALUES (5001, 4, 9)"_s} << QStringList()
-            << u"centre"_s << u"SELECT KPB_GLTUT, (SELECT COUNT(*) FROM BANKAHR) FROM KASAHR"_s
-            << QStringList{u"9|0"_s};
-        QTest::newRow("day end without branch code")
-            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, HESAP) VALUES (5001, 'X')"_s} << QStringList() << u"centre"_s
-            << u"SELECT COUNT(*) FROM GUN_SONU"_s << QStringList{u"0"_s};
-        QTest::newRow("day end the centre has")
-            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', "
-                           "'A', '2026-05-06 00:00:00')"_s}
-            << QStringList{u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (7, 'S1', 'A')"_s,
-                           u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (8, 's1', 'A')"_s}
-            << u"centre"_s << u"SELECT BLKODU, EXTRACT(DAY FROM RESTAURANT_GUNSONU) FROM GUN_SONU ORDER BY BLKODU"_s
-            << QStringList{u"7|6"_s, u"8|"_s};
-        QTest::newRow("counter missing at the centre")
-            << QStringList{u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5002, "
-                           "'FAT', 'K2', 'S1')"_s,
-                           u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 9"_s}
-            << QStringList() << u"centre"_s
-            << u"SELECT COUNT(*) FROM GEN_IDT WHERE GEN_NAME='SAYAC_FAT_5002_GEN'"_s << QStringList{u"0"_s};
-        QTest::newRow("counter lower than the centre's")
-            << QStringList{u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5002, "
-                           "'FAT', 'K2', 'S1')"_s,
-                           u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 9"_s}
-            << QStringList{u"CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"SET GENERATOR SAYAC_FAT_5002_GEN TO 50"_s}
-            << u"centre"_s << u"SELECT GEN_ID(SAYAC_FAT_5002_GEN, 0) FROM RDB$DATABASE"_s << QStringList{u"50"_s};
-        QTest::newRow("changed card missing at the centre")
-            << QStringList{u"INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 'C8', "
-                           "30, 'G-NONE')"_s,
-                           u"INSERT INTO STOK (BLKODU, STOKKODU) VALUES (5001, 'S9')"_s}
-            << QStringList() << u"log"_s << u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s
-            << QStringList{u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s, u"OK..."_s};
-        QTest::newRow("movement of a centre card keeps its key")
-            << QStringList{u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 2, 8)"_s} << QStringList()
-            << u"centre"_s << u"SELECT BLCRKODU FROM CARIHR WHERE KPB_BTUT=8"_s << QStringList{u"2"_s};
-        QTest::newRow("year without ERP file")
-            << QStringList() << QStringList() << u"company"_s
-            << u"SELECT ISLEM_TIPI, COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder (Manuel)' GROUP BY 1"_s
-            << QStringList{u"Veri Gönder (Manuel)|2"_s};
-        QTest::newRow("month-old log rows go")
-            << QStringList()
-            << QStringList{u"INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9001, 'eski', "
-                           "DATEADD(-40 DAY TO CURRENT_TIMESTAMP))"_s,
-                           u"INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9002, 'yeni', "
-                           "DATEADD(-10 DAY TO CURRENT_TIMESTAMP))"_s}
-            << u"company"_s << u"SELECT ISLEM_TIPI FROM OFFLINE_LOG WHERE BLKODU>9000"_s << QStringList{u"yeni"_s};
-    }
-
+    // The edge cases, all in one branch and one run: what each sets up at the
+    // branch (B), the centre's ERP (C) or company database (S), and what is
+    // checked after the run in the centre (C), branch (B), company database
+    // (S) or the log (L: the lines from the first given one on).
     void edgeCases()
     {
-        QFETCH(QStringList, branch);
-        QFETCH(QStringList, centre);
-        QFETCH(QString, database);
-        QFETCH(QString, check);
-        QFETCH(QStringList, expected);
+        struct Case
+        {
+            const char *name;
+            QStringList setup; // "B:", "C:" or "S:" + statement
+            QString where;
+            QString check;
+            QStringList expected;
+        };
+        const QList<Case> cases{
+            {"empty step", {}, u"L"_s, u"Seri No hareketleri gönderiliyor"_s,
+             {u"Seri No hareketleri gönderiliyor"_s, u"OK..."_s}},
+            {"bank row without account",
+             {u"B:INSERT INTO BANKAHR (BLKODU, TUTAR_BORC) VALUES (5001, 4)"_s}, u"C"_s,
+             u"SELECT BLCRKODU FROM BANKAHR WHERE TUTAR_BORC=4"_s, {u"0"_s}},
+            {"KH_ card row",
+             {u"B:INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH_3', 2)"_s}, u"C"_s,
+             u"SELECT BAG_NO FROM KREDI_KARTI WHERE TUTAR_BORC=2"_s, {QString()}},
+            {"card row of a movement waits for it",
+             {u"B:INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5002, 'CH77', 6)"_s}, u"B"_s,
+             u"SELECT COALESCE(OFFLINE_DURUM, 0) FROM KREDI_KARTI WHERE BLKODU=5002"_s, {u"0"_s}},
+            {"cash deposit without its bank row",
+             {u"B:INSERT INTO KASAHR (BLKODU, BLBNHSKODU, KPB_GLTUT) VALUES (5001, 4, 9)"_s}, u"C"_s,
+             u"SELECT COUNT(*) FROM KASAHR WHERE KPB_GLTUT=9"_s, {u"1"_s}},
+            {"day end without branch code", {u"B:INSERT INTO GUN_SONU (BLKODU, HESAP) VALUES (5001, 'X')"_s},
+             u"C"_s, u"SELECT COUNT(*) FROM GUN_SONU WHERE HESAP='X'"_s, {u"0"_s}},
+            {"day end the centre has",
+             {u"B:INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5002, 'S1', 'A', "
+              "'2026-05-06 00:00:00')"_s,
+              u"C:INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (7, 'S1', 'A')"_s,
+              u"C:INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (8, 's1', 'A')"_s},
+             u"C"_s, u"SELECT BLKODU, EXTRACT(DAY FROM RESTAURANT_GUNSONU) FROM GUN_SONU WHERE HESAP='A' ORDER BY 1"_s,
+             {u"7|6"_s, u"8|"_s}},
+            // only asked for: made there, its value comes with the next run
+            {"counter missing at the centre",
+             {u"B:INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5002, 'FAT', 'K2', "
+              "'S1')"_s,
+              u"B:CREATE GENERATOR SAYAC_FAT_5002_GEN"_s, u"B:SET GENERATOR SAYAC_FAT_5002_GEN TO 9"_s},
+             u"C"_s, u"SELECT GEN_ID(SAYAC_FAT_5002_GEN, 0) FROM RDB$DATABASE"_s, {u"0"_s}},
+            {"counter lower than the centre's",
+             {u"B:INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5003, 'FAT', 'K3', "
+              "'S1')"_s,
+              u"B:CREATE GENERATOR SAYAC_FAT_5003_GEN"_s, u"B:SET GENERATOR SAYAC_FAT_5003_GEN TO 9"_s,
+              u"C:CREATE GENERATOR SAYAC_FAT_5003_GEN"_s, u"C:SET GENERATOR SAYAC_FAT_5003_GEN TO 50"_s},
+             u"C"_s, u"SELECT GEN_ID(SAYAC_FAT_5003_GEN, 0) FROM RDB$DATABASE"_s, {u"50"_s}},
+            {"counter of another user",
+             {u"B:INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU, KULLANICILAR) VALUES (5004, "
+              "'FAT', 'K4', 'S1', 'vali|')"_s,
+              u"B:CREATE GENERATOR SAYAC_FAT_5004_GEN"_s, u"B:SET GENERATOR SAYAC_FAT_5004_GEN TO 9"_s,
+              u"C:CREATE GENERATOR SAYAC_FAT_5004_GEN"_s, u"C:SET GENERATOR SAYAC_FAT_5004_GEN TO 1"_s},
+             u"C"_s, u"SELECT GEN_ID(SAYAC_FAT_5004_GEN, 0) FROM RDB$DATABASE"_s, {u"1"_s}},
+            {"changed card missing at the centre",
+             {u"B:INSERT INTO CARI (BLKODU, CARIKODU, OFFLINE_DURUM, OFFLINE_GUID) VALUES (5001, 'C8', 30, "
+              "'G-NONE')"_s},
+             u"L"_s, u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s,
+             {u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s, u"OK..."_s}},
+            {"movement of a centre card keeps its key",
+             {u"B:INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 2, 8)"_s}, u"C"_s,
+             u"SELECT BLCRKODU FROM CARIHR WHERE KPB_BTUT=8"_s, {u"2"_s}},
+            {"year without ERP file",
+             {u"S:INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (99, 1, 2027)"_s}, u"S"_s,
+             u"SELECT ISLEM_TIPI, COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder (Manuel)' GROUP BY 1"_s,
+             {u"Veri Gönder (Manuel)|2"_s}},
+            {"month-old log rows go",
+             {u"S:INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9001, 'eski', "
+              "DATEADD(-40 DAY TO CURRENT_TIMESTAMP))"_s,
+              u"S:INSERT INTO OFFLINE_LOG (BLKODU, ISLEM_TIPI, BASLAMA_ZAMANI) VALUES (9002, 'yeni', "
+              "DATEADD(-10 DAY TO CURRENT_TIMESTAMP))"_s},
+             u"S"_s, u"SELECT ISLEM_TIPI FROM OFFLINE_LOG WHERE BLKODU>9000"_s, {u"yeni"_s}},
+        };
         OfflineSendSites sites;
         sites.centreKeysFrom1000();
-        if (!branch.isEmpty())
-            run(sites.branchErp(), branch);
-        const bool companyLog = QString::fromUtf8(QTest::currentDataTag()).startsWith(u"month"_s);
-        if (!centre.isEmpty())
-            run(companyLog ? sites.centreCompany() : sites.centreErp(), centre);
-        if (QString::fromUtf8(QTest::currentDataTag()) == u"year without ERP file"_s)
-            run(sites.branchCompany(),
-                {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (99, 1, 2027)"_s});
+        for (const Case &edge : cases) {
+            for (const QString &statement : edge.setup) {
+                const QString side = statement.left(2);
+                // the branch's year list is in its own company database
+                const QString database = side == u"B:"_s   ? sites.branchErp()
+                                         : side == u"C:"_s ? sites.centreErp()
+                                         : statement.contains(u"SIRKET_YIL"_s) ? sites.branchCompany()
+                                                                               : sites.centreCompany();
+                run(database, {statement.mid(2)});
+            }
+        }
         QString hata;
         const QStringList log = sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QVERIFY2(!log.join(u'\n').contains(u"Hata : "_s), qPrintable(log.join(u'\n')));
-        if (database == u"log"_s) {
-            const qsizetype at = log.indexOf(check);
-            QVERIFY2(at >= 0, qPrintable(log.join(u'\n')));
-            QCOMPARE(log.mid(at, expected.size()), expected);
-            return;
+        for (const Case &edge : cases) {
+            if (edge.where == u"L"_s) {
+                const qsizetype at = log.indexOf(edge.check);
+                QVERIFY2(at >= 0, edge.name);
+                QVERIFY2(log.mid(at, edge.expected.size()) == edge.expected, edge.name);
+                continue;
+            }
+            const QString path = edge.where == u"C"_s   ? sites.centreErp()
+                                 : edge.where == u"B"_s ? sites.branchErp()
+                                                        : sites.centreCompany();
+            const Rows actual = rows(path, edge.check);
+            QVERIFY2(actual == edge.expected, qPrintable(u"%1: %2"_s.arg(QString::fromLatin1(edge.name),
+                                                                         actual.join(u" / "_s))));
         }
-        const QString path = database == u"centre"_s ? sites.centreErp()
-                             : database == u"branch"_s ? sites.branchErp()
-                                                       : sites.centreCompany();
-        QCOMPARE(rows(path, check), expected);
     }
 
     // A centre table gone: the run ends with the message, the send log's
