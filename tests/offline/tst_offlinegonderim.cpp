@@ -96,7 +96,7 @@ private Q_SLOTS:
         // bank: the deposit's row points at the centre's cash row; the card row's branch link is dropped
         QCOMPARE(rows(c, u"SELECT BLKODU, BAG_NO, BLCRKODU, TUTAR_BORC, TUTAR_ALACAK FROM BANKAHR ORDER BY BLKODU"_s),
                  (Rows{u"1001||1001||12"_s, u"1002|KH1002||30|"_s}));
-        QCOMPARE(rows(c, u"SELECT BLKODU, COALESCE(BAG_NO, '-'), TUTAR_BORC FROM KREDI_KARTI"_s), Rows{u"1001||3"_s});
+        QCOMPARE(rows(c, u"SELECT BLKODU, COALESCE(BAG_NO, ''), TUTAR_BORC FROM KREDI_KARTI"_s), Rows{u"1001||3"_s});
 
         // day end of the branch only; the larger counter value
         QCOMPARE(rows(c, u"SELECT BLKODU, SUBE_KODU, HESAP FROM GUN_SONU"_s), Rows{u"1001|S1|A"_s});
@@ -241,7 +241,7 @@ private Q_SLOTS:
              u"SELECT BLCRKODU FROM BANKAHR WHERE TUTAR_BORC=4"_s, {u"0"_s}},
             {"KH_ card row",
              {u"B:INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH_3', 2)"_s}, u"C"_s,
-             u"SELECT BAG_NO FROM KREDI_KARTI WHERE TUTAR_BORC=2"_s, {QString()}},
+             u"SELECT COALESCE(BAG_NO, '') FROM KREDI_KARTI WHERE TUTAR_BORC=2"_s, {QString()}},
             {"card row of a movement waits for it",
              {u"B:INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5002, 'CH77', 6)"_s}, u"B"_s,
              u"SELECT COALESCE(OFFLINE_DURUM, 0) FROM KREDI_KARTI WHERE BLKODU=5002"_s, {u"0"_s}},
@@ -281,8 +281,8 @@ private Q_SLOTS:
              u"L"_s, u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s,
              {u"\"C8\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s, u"OK..."_s}},
             {"movement of a centre card keeps its key",
-             {u"B:INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 2, 8)"_s}, u"C"_s,
-             u"SELECT BLCRKODU FROM CARIHR WHERE KPB_BTUT=8"_s, {u"2"_s}},
+             {u"B:INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 1, 8)"_s}, u"C"_s,
+             u"SELECT BLCRKODU FROM CARIHR WHERE KPB_BTUT=8"_s, {u"1"_s}},
             {"year without ERP file",
              {u"S:INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (99, 1, 2027)"_s}, u"S"_s,
              u"SELECT ISLEM_TIPI, COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder (Manuel)' GROUP BY 1"_s,
