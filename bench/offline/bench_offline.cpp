@@ -5,6 +5,7 @@
 // commit per row; best of two each. Server: ISC_USER/ISC_PASSWORD,
 // MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR (scripts/test.sh sets them).
 #include "bench/support/TableCopyBench.h"
+#include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "offline/NkOfflineGuncellemeLogu.h"
@@ -68,6 +69,9 @@ void block(TNkAdConnection &connection, const QString &body, int count)
 
 void prepare(TNkAdConnection &branch, TNkAdConnection &centre)
 {
+    // the generator draws and GEN_IDT of the program's databases
+    for (TNkAdConnection *connection : {&branch, &centre})
+        nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
     dbRun(branch, Tables);
     dbRun(centre, Tables);
     dbRun(branch, Documents);
@@ -134,41 +138,31 @@ double ours(TNkAdConnection &branch, TNkAdConnection &centre)
     return taken;
 }
 
-void execCommitted(TNkAdConnection &centre, QSqlQuery &statement)
-{
-    centre.StartTransaction();
-    if (!statement.exec())
-        throw std::runtime_error(statement.lastError().text().toStdString());
-    centre.Commit();
-}
-
 double reference(TNkAdConnection &branch, TNkAdConnection &centre)
 {
     reset(branch, centre);
     QElapsedTimer timer;
     timer.start();
     {
-        QSqlQuery read(branch.Database());
-        read.setForwardOnly(true);
-        read.exec(u"SELECT ACIKLAMA, TOPLAM, TARIHI, OFFLINE_GUID FROM TEKLIF"_s);
-        QSqlQuery update(centre.Database());
-        update.prepare(u"UPDATE TEKLIF SET ACIKLAMA=?, TOPLAM=?, TARIHI=? WHERE OFFLINE_GUID=?"_s);
-        while (read.next()) {
-            for (int i = 0; i < 4; ++i)
-                update.bindValue(i, read.value(i));
-            execCommitted(centre, update);
-        }
+        // a commit per row: the statement is prepared again in each transaction
+        QSqlQuery offers(branch.Database());
+        offers.setForwardOnly(true);
+        offers.exec(u"SELECT ACIKLAMA, TOPLAM, TARIHI, OFFLINE_GUID FROM TEKLIF"_s);
+        nkInsertCommittedEvery(offers, centre, u"UPDATE TEKLIF SET ACIKLAMA=?, TOPLAM=?, TARIHI=? WHERE OFFLINE_GUID=?"_s,
+                               1, [](const QSqlQuery &row, QSqlQuery &update) {
+                                   for (int i = 0; i < 4; ++i)
+                                       update.bindValue(i, row.value(i));
+                               });
         QSqlQuery details(branch.Database());
         details.setForwardOnly(true);
         details.exec(u"SELECT BLKODU, MIKTARI FROM SIPARIS_TESLIM_DETAY"_s);
-        QSqlQuery insert(centre.Database());
-        insert.prepare(u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (GEN_ID(SIPARIS_TESLIM_DETAY_GEN, 1), 'IRSALIYE', 1, "
-                       "1, 1, 1, 77, ?, 1, NULL, ?)"_s);
-        while (details.next()) {
-            insert.bindValue(0, details.value(1));
-            insert.bindValue(1, guid(details.value(0).toInt()));
-            execCommitted(centre, insert);
-        }
+        nkInsertCommittedEvery(details, centre,
+                               u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (GEN_ID(SIPARIS_TESLIM_DETAY_GEN, 1), "
+                               "'IRSALIYE', 1, 1, 1, 1, 77, ?, 1, NULL, ?)"_s,
+                               1, [](const QSqlQuery &row, QSqlQuery &insert) {
+                                   insert.bindValue(0, row.value(1));
+                                   insert.bindValue(1, guid(row.value(0).toInt()));
+                               });
     }
     const double taken = seconds(timer);
     check(centre);
