@@ -1,0 +1,174 @@
+#pragma once
+#include "core/files/DatabaseLayout.h"
+#include "offline/NkOfflineGonderimAyarlari.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class NkDataSet;
+class NkOfflineGonderimLogu;
+class TD_Offline;
+class TNkAdConnection;
+class TNkAdQuery;
+class TNkGenelCmp;
+
+// The "Veri Gönder" run of a branch: opens the branch's and the centre's
+// databases side by side and, company by company, copies the branch's new
+// records and logged changes to the centre. Runs on the thread that calls it
+// (a worker of its own) with connections of its own; what it has to say goes
+// out through the callbacks.
+class NkOfflineGonderim
+{
+public:
+    struct Cikis
+    {
+        std::function<void(const QString &line)> log;
+        // gauge: position and maximum; maximum 0 hides it
+        std::function<void(qint64 position, qint64 maximum)> ilerleme;
+        // automatic receive of a company after its send (hidden runs only)
+        std::function<void(qint64 sirketKodu)> otomatikVeriAl;
+    };
+
+    // The copy of a branch row: the centre key and whether it was made now
+    // (false: the centre had the row already, found by its OFFLINE_GUID).
+    struct Kopya
+    {
+        qint64 blKodu = 0;
+        bool yeni = true;
+    };
+
+    NkOfflineGonderim(NkOfflineGonderimAyarlari ayarlar, Cikis cikis);
+    ~NkOfflineGonderim();
+
+    // The whole run. A failure is logged as "Hata : " + message and written
+    // to the send log and to the centre's OFFLINE_LOG; a hidden run then
+    // raises it, a visible run ends quietly.
+    void VeriGonder();
+
+    // ---- The centre's databases and the closing steps of a company
+    // Path (Firebird) or database name (SQL Server) of a centre database.
+    QString MerkezYolu(const QString &desen, bool butunKurulum) const;
+    // Closes the connection, sets it to the centre's database and opens it.
+    void MerkezeBaglan(TNkAdConnection *connection, const QString &desen, bool butunKurulum);
+    void MerkezParametreleri(TNkAdConnection *connection, const QString &desen, bool butunKurulum) const;
+    bool MerkezGMVar() const { return m_ayarlar.merkez.genelMuhasebeYuklu; }
+    void GunSonuGonder();
+    void SayacGonder();
+    void GonderimZamaniYaz();
+    // A row of the centre's OFFLINE_LOG; a failure goes to the error log.
+    void OfflineLogYaz(const QString &islemTipi, const QString &mesaj);
+    QString IPAdresi() const;
+    void GonderimLogYaz(const QString &modul, const QString &evrakNo, qint64 localBlkodu, qint64 serverBlkodu);
+
+    // ---- Shared operations of the copy steps
+    static QString YeniGuid();
+    static QString YeniCariKoduSQL(const QString &alias, const QString &sonuc);
+    static QString YeniStokKoduSQL();
+    // Inserts the centre copy of the source's current row unless the centre
+    // has it already (same OFFLINE_GUID); a row without a GUID gets one,
+    // committed on the branch at once.
+    Kopya KayitKopyala(TNkAdQuery *kaynak, TNkAdQuery *merkez, const QString &generator, const QStringList &alanlar,
+                       const QVariantList &degerler, const QStringList &haric = {});
+    // Opens the step's branch rows and the centre's empty template; sets the gauge.
+    void GonderimHazirla(const QString &tablo, const QString &secim, TNkAdQuery *kaynak, TNkAdQuery *merkez);
+    void Sablon(TNkAdQuery *merkez, const QString &tablo);
+    void IlerlemeArtir(int adet);
+    // ERP side applied and committed, then the general ledger's.
+    void MerkezKaydet(const std::vector<NkDataSet *> &erp, const std::vector<NkDataSet *> &gm);
+    // The centre key of the table's row with the GUID; 0 when none.
+    qint64 MerkezdekiKod(const QString &tablo, const QString &guid);
+    // Cash, bank or card rows tied to a branch current-account movement;
+    // a movement the centre had already only marks them.
+    void BagliHareketGonder(TNkAdQuery *hareket, Kopya merkezHareket, qint64 merkezCari, QStringList &liste);
+    // The general-ledger vouchers of a movement or document.
+    void YevmiyeGonder(const QString &onEk, qint64 kaynakKodu, qint64 merkezKodu);
+    // Runs the branch's marks as one script and commits.
+    void SubeIsaretle(QStringList &liste);
+    void LogYaz(const QString &text);
+
+    // ---- Send steps, in the run's order
+    void CariGonder();
+    void CariHrGonder();
+    void StokGonder();
+    void StokHrGonder();
+    void BankaHrGonder();
+    void CekSenetGonder();
+    void KasaHrGonder();
+    void SeriNoGonder();
+
+    TD_Offline &Modul() { return *m_dm; }
+    TNkGenelCmp &Genel() { return *m_genel; }
+
+private:
+    // Query pool numbers: sources and centre templates.
+    enum Havuz {
+        HavuzAna = 1,
+        HavuzDetay = 2,
+        HavuzBagli = 3,
+        HavuzCekCari = 5,
+        HavuzKasa = 13,
+        HavuzBanka = 14,
+        HavuzKart = 15,
+        HavuzYevmiye = 17,
+        HavuzYevmiyeHr = 18,
+    };
+    // A step of one table: each row copied, its companions added, the
+    // centre committed, then the branch marked.
+    struct Basit
+    {
+        QString baslik; // progress text; empty: none
+        QString tablo, generator, secim;
+        QString yevmiyeOnEki;
+        QStringList haric;
+        std::function<void(TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler)> degerler;
+        std::function<void(TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp)> ek;
+        // the branch's mark; "UPDATE <table> SET OFFLINE_DURUM=20 ..." when not set
+        std::function<QString(qint64 subeKodu, qint64 merkezKodu)> isaret;
+        bool okSonra = false; // the caller logs "OK..."
+    };
+    struct Sirket
+    {
+        qint64 blKodu = 0;
+        NkCompanyYear yil;
+    };
+    // A transfer: the selected half and its partner arrive as keys k-1 and k.
+    struct Transfer
+    {
+        QString tablo, generator, bagAlani, partnerSecimi;
+        QString kartAlani, kartSonucu; // the card override: field and the selection's column
+        QString yevmiyeOnEki;
+    };
+
+    void sirketGonder(const Sirket &sirket, bool erpVar);
+    void gonderimAdimlari();
+    TNkAdQuery *acikSablon(int havuz, const QString &tablo);
+    std::vector<NkDataSet *> yevmiyeSablonlari();
+    void basitGonder(const Basit &adim);
+    // Reopens a centre template that holds more than 99 rows.
+    void sorguTazele(NkDataSet *dataSet);
+    void transferGonder(const Transfer &transfer, const QString &secim, const QString &baslik);
+    void subeKodlariOku(const Sirket &sirket);
+    void kaynakBaglan(TNkAdConnection *connection, const QString &yol);
+    void kapat(TNkAdConnection *connection);
+    void kapatHepsi();
+    void ilerleme(qint64 position, qint64 maximum);
+    QString sq(const QString &text) const;
+
+    NkOfflineGonderimAyarlari m_ayarlar;
+    Cikis m_cikis;
+    NkDatabaseLayout m_layout;
+    std::unique_ptr<TNkGenelCmp> m_genel;
+    std::unique_ptr<TD_Offline> m_dm;
+    std::unique_ptr<NkOfflineGonderimLogu> m_log;
+    Sirket m_sirket;
+    QDateTime m_sunucuTarihi;
+    QString m_subeKodlari;
+    int m_fisNumaraSistemi = 1;
+    qint64 m_pozisyon = 0;
+    qint64 m_maksimum = 0;
+};

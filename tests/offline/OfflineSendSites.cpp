@@ -1,0 +1,176 @@
+#include "tests/offline/OfflineSendSites.h"
+
+#include "core/NkErrors.h"
+#include "core/files/DatabaseLayout.h"
+#include "dblife/ZipArchive.h"
+#include "offline/NkOfflineGonderimIsi.h"
+#include "offline/NkOfflineProtocol.h"
+#include "tests/support/TestCreation.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+NkLayoutSettings branchLayout()
+{
+    NkLayoutSettings layout;
+    layout.databaseType = dbtFirebird;
+    layout.offline = true;
+    return layout;
+}
+
+// The generators of the centre's tables a run writes.
+const QStringList CentreGenerators{
+    u"CARI_GEN"_s,      u"CARI_DOVIZ_GEN"_s, u"CARIHR_GEN"_s,  u"KASAHR_GEN"_s,         u"STOK_GEN"_s,
+    u"STOK_FIYAT_GEN"_s, u"STOKHR_GEN"_s,    u"BANKAHR_GEN"_s, u"KREDI_KARTI_GEN"_s,    u"SERI_NO_GEN"_s,
+    u"GUN_SONU_GEN"_s,  u"SIPARIS_TESLIM_DETAY_GEN"_s, u"CEK_SENET_GEN"_s, u"CEK_SENET_DT_GEN"_s,
+    u"CEK_SENET_BORDRO_GEN"_s};
+
+} // namespace
+
+OfflineSendSites::OfflineSendSites() : m_package(std::make_unique<OfflinePackageSites>())
+{
+    OfflinePackageSites &sites = *m_package;
+    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
+                                                           std::shared_ptr<NkOfflinePaketHatti> hat) {
+        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
+    };
+    OfflineBranch branch(sites.centre());
+    if (!branch.logIn(u"ali"_s, OfflineCentre::parola()))
+        throw NkError(u"ali cannot log in to the test centre"_s);
+    const QStringList lines = branch.requestPackage();
+    if (lines.isEmpty() || !lines.constLast().startsWith(u"|FILEDOWNLOAD="_s))
+        throw NkError(u"No package: "_s + lines.join(u'\n'));
+    sites.centre().waitForBuilds();
+
+    // the branch's own folder, reached by the database server
+    m_branchFolder = NkDatabaseLayout(branchLayout()).VeritabaniDizini();
+    openFolderToServer(m_branchFolder + u"DEMO/2026"_s, NkDatabaseLayout::SuiteDizini());
+    NkZipOkuyucu zip(branch.announced.fileName);
+    for (const QString &entry : zip.Girisler()) {
+        const QString target = m_branchFolder + entry;
+        zip.Cikar(entry, target, 0666);
+        QFile::setPermissions(target, QFileDevice::Permissions(0x6666));
+    }
+    // the centre's company database where the reply's folder says it is
+    const QString centreFolder = sites.paths().serverFolder + u'/';
+    QFile::link(sites.paths().companyDatabase, centreFolder + u"SIRKET.FDB"_s);
+
+    m_ayarlar.layout = branchLayout();
+    TNkAdConnection probe;
+    TestDatabase::configure(probe, {});
+    m_ayarlar.kaynakParams = probe.Params();
+    m_ayarlar.merkez = branch.baglanti.Merkez();
+    m_ayarlar.merkez.dbPath = centreFolder;
+    m_ayarlar.sunucu = TestDatabase::host();
+    m_ayarlar.kullanici = u"ali"_s;
+    m_ayarlar.dbUserName = TestDatabase::user();
+    m_ayarlar.ipAdresi = branch.baglanti.UzakAdres();
+    m_ayarlar.offlineLog = true;
+    m_ayarlar.logKlasoru = m_logs.path() + u"/Offline_Log"_s;
+    branch.baglanti.DosyaSil(branch.announced.fileName);
+}
+
+OfflineSendSites::~OfflineSendSites()
+{
+    QFile::remove(m_package->paths().serverFolder + u"/SIRKET.FDB"_s);
+    QDir(m_branchFolder).removeRecursively();
+}
+
+QString OfflineSendSites::branchErp() const
+{
+    return m_branchFolder + u"DEMO/2026/PELMAR.FDB"_s;
+}
+
+QString OfflineSendSites::branchCompany() const
+{
+    return m_branchFolder + u"SIRKET.FDB"_s;
+}
+
+QStringList OfflineSendSites::send(QString *hata)
+{
+    NkOfflineGonderimIsi run(m_ayarlar);
+    QStringList lines;
+    QObject::connect(&run, &NkOfflineGonderimIsi::LogSatiri, &run, [&lines](const QString &line) { lines << line; });
+    QSignalSpy ended(&run, &NkOfflineGonderimIsi::Bitti);
+    run.Baslat();
+    if (!ended.wait(120'000))
+        throw NkError(u"The send run did not end"_s);
+    if (hata)
+        *hata = ended.constFirst().constFirst().toString();
+    return lines;
+}
+
+void OfflineSendSites::centreKeysFrom1000()
+{
+    QStringList statements;
+    for (const QString &generator : CentreGenerators)
+        statements << u"SET GENERATOR %1 TO 1000"_s.arg(generator);
+    OfflinePackageSites::run(centreErp(), statements);
+    OfflinePackageSites::run(centreGm(), {u"SET GENERATOR YEVMIYE_GEN TO 1000"_s, u"SET GENERATOR YEVMIYEHR_GEN TO 1000"_s,
+                           u"CREATE GENERATOR FIS_TIPINO_1_GEN"_s, u"SET GENERATOR FIS_TIPINO_1_GEN TO 70"_s});
+}
+
+void OfflineSendSites::addBranchRecords()
+{
+    OfflinePackageSites::run(branchErp(),
+        {
+            // a new card with a currency row, and the centre's card changed
+            u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (5001, 'C9', 'Dokuz', 'S1')"_s,
+            u"INSERT INTO CARI_DOVIZ (BLKODU, BLCRKODU, DOVIZ_BIRIMI) VALUES (5001, 5001, 'USD')"_s,
+            u"UPDATE CARI SET TICARI_UNVANI='Bir Yeni', OFFLINE_DURUM=30 WHERE BLKODU=1"_s,
+            // movements of the new and the centre's card; the second ties a cash row
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, ISLEM_TURU, EVRAK_NO) VALUES (5001, 5001, 10, 0, 'E1')"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ISLEM_TURU, EVRAK_NO) VALUES (5002, 1, 20, 3, 'E2')"_s,
+            u"INSERT INTO KASAHR (BLKODU, BLCHKODU, BLCRKODU, KPB_GDTUT, KASA_ADI) VALUES (5001, 5002, 1, 20, 'K')"_s,
+            // an account transfer between them
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, BLTRANSFERKODU) VALUES (5003, 1, 5, 5004)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, BLTRANSFERKODU) VALUES (5004, 5001, 5, 5003)"_s,
+            // stock card with a price, a movement and a serial number
+            u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida')"_s,
+            u"INSERT INTO STOK_FIYAT (BLKODU, BLSTKODU, FIYATI, FIYAT_NO) VALUES (5001, 5001, 7.5, 1)"_s,
+            u"INSERT INTO STOKHR (BLKODU, BLSTKODU, KPB_GMIK, TUTAR_TURU) VALUES (5001, 5001, 4, 0)"_s,
+            u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERI_NO) VALUES (5001, 5001, 'SN1')"_s,
+            // a cash deposit with its bank row, a bank movement, a card row
+            u"INSERT INTO KASAHR (BLKODU, BLCRKODU, BLBNHSKODU, KPB_GLTUT, KASA_ADI) VALUES (5002, 5001, 1, 30, "
+            "'K')"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'KH5002', 30)"_s,
+            u"INSERT INTO BANKAHR (BLKODU, BLCRKODU, TUTAR_ALACAK) VALUES (5002, 5001, 12)"_s,
+            u"INSERT INTO KREDI_KARTI (BLKODU, BAG_NO, TUTAR_BORC) VALUES (5001, 'BH_7', 3)"_s,
+            // a cheque whose movement ties a current-account movement, and a cheque voucher
+            u"INSERT INTO CEK_SENET (BLKODU, BLCRKODU, KALAN_TUTAR) VALUES (5001, 5001, 99)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_ATUT, ENTEGRASYON) VALUES (5005, 5001, 15, 'CS_5001')"_s,
+            u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, BAG_NO) VALUES (5001, 5001, 'CH5005')"_s,
+            u"INSERT INTO CEK_SENET_BORDRO (BLKODU, BLCRKODU) VALUES (5001, 5001)"_s,
+            // day ends of the branch and of no branch
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP, RESTAURANT_GUNSONU) VALUES (5001, 'S1', 'A', "
+            "'2026-03-04 10:00:00')"_s,
+            u"INSERT INTO GUN_SONU (BLKODU, SUBE_KODU, HESAP) VALUES (5002, '', 'B')"_s,
+            // a counter the centre has with a lower value
+            u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACTIPI, SAYACKODU, SUBE_KODU) VALUES (5001, 'FAT', 'K1', 'S1')"_s,
+            u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s,
+            u"SET GENERATOR SAYAC_FAT_5001_GEN TO 42"_s,
+        });
+    OfflinePackageSites::run(branchErp(), {u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+    OfflinePackageSites::run(centreErp(), {u"CREATE GENERATOR SAYAC_FAT_5001_GEN"_s, u"SET GENERATOR SAYAC_FAT_5001_GEN TO 40"_s});
+    const QString branchGm = QFileInfo(branchErp()).path() + u"/GMUHASEBE.FDB"_s;
+    OfflinePackageSites::run(branchGm, {u"INSERT INTO YEVMIYE (BLKODU, FIS_TIPI, FIS_NO, DISHRKODU) VALUES (5001, 1, '9', 'CH_5001')"_s,
+                   u"INSERT INTO YEVMIYEHR (BLKODU, BLMASKODU) VALUES (5001, 5001)"_s});
+}
+
+QStringList OfflineSendSites::centreCounts()
+{
+    QStringList counts;
+    for (const QString &table : {u"CARI"_s, u"CARI_DOVIZ"_s, u"CARIHR"_s, u"KASAHR"_s, u"STOK"_s, u"STOK_FIYAT"_s,
+                                 u"STOKHR"_s, u"BANKAHR"_s, u"KREDI_KARTI"_s, u"SERI_NO"_s, u"GUN_SONU"_s,
+                                 u"CEK_SENET"_s, u"CEK_SENET_DT"_s, u"CEK_SENET_BORDRO"_s})
+        counts << table + u'=' + OfflinePackageSites::rows(centreErp(), u"SELECT COUNT(*) FROM "_s + table).constFirst();
+    counts << u"YEVMIYE="_s + OfflinePackageSites::rows(centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s).constFirst();
+    return counts;
+}

@@ -1,0 +1,94 @@
+#include "tests/offline/OfflineSendSites.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList runSend(OfflineSendSites &sites, int lines)
+{
+    return runAndKill(QStringLiteral(MERKAN_OFFLINE_SEND_CHILD),
+                      {sites.package().paths().serverFolder + u'/', sites.logFolder()}, lines)
+        .printed;
+}
+
+bool passesFullValidation(const QString &database)
+{
+    QProcess gfix;
+    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, TestDatabase::user(), u"-password"_s,
+                           TestDatabase::password(), TestDatabase::host() + u':' + database});
+    if (!gfix.waitForFinished(-1))
+        return false;
+    return gfix.exitCode() == 0 && gfix.readAll().trimmed().isEmpty();
+}
+
+// The branch rows a run sends, with their state.
+QStringList branchStates(OfflineSendSites &sites)
+{
+    QStringList states;
+    for (const QString &table : {u"CARI"_s, u"CARI_DOVIZ"_s, u"CARIHR"_s, u"KASAHR"_s, u"STOK"_s, u"STOKHR"_s,
+                                 u"BANKAHR"_s, u"KREDI_KARTI"_s, u"SERI_NO"_s, u"CEK_SENET"_s, u"CEK_SENET_BORDRO"_s})
+        states << table + u'=' +
+                      OfflinePackageSites::rows(sites.branchErp(),
+                                                u"SELECT LIST(COALESCE(OFFLINE_DURUM, 0)) FROM (SELECT OFFLINE_DURUM "
+                                                "FROM %1 WHERE BLKODU>5000 OR OFFLINE_DURUM=30 ORDER BY BLKODU)"_s.arg(
+                                                    table))
+                          .constFirst();
+    return states;
+}
+
+} // namespace
+
+class TestOfflineGonderimKilled : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        REQUIRE_TEST_DATABASE();
+    }
+
+    // Killed anywhere and run again, over and over: in the end every branch
+    // record is once at the centre, every sent row is marked, and both sides
+    // pass the server's full validation.
+    void killedAndRunAgain()
+    {
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        sites.addBranchRecords();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        QList<int> points{1, 2, 3, 5, 8, 12, 17, 23, 30};
+        for (int i = 0; i < 6; ++i)
+            points << 1 + random.bounded(40);
+        QStringList where;
+        for (int point : points)
+            where << u"%1: %2"_s.arg(point).arg(runSend(sites, point).join(u" / "_s));
+        const QStringList last = runSend(sites, 1'000'000);
+        const QString context = u"seed %1\n%2\n%3"_s.arg(seed).arg(where.join(u'\n'), last.join(u" / "_s));
+        QVERIFY2(last.constLast() == u"END"_s && !last.join(u'\n').contains(u"Hata : "_s), qPrintable(context));
+
+        QCOMPARE(sites.centreCounts(),
+                 (QStringList{u"CARI=3"_s, u"CARI_DOVIZ=1"_s, u"CARIHR=10"_s, u"KASAHR=2"_s, u"STOK=1"_s,
+                              u"STOK_FIYAT=1"_s, u"STOKHR=1"_s, u"BANKAHR=2"_s, u"KREDI_KARTI=1"_s, u"SERI_NO=1"_s,
+                              u"GUN_SONU=1"_s, u"CEK_SENET=1"_s, u"CEK_SENET_DT=1"_s, u"CEK_SENET_BORDRO=1"_s,
+                              u"YEVMIYE=1"_s}));
+        QCOMPARE(branchStates(sites),
+                 (QStringList{u"CARI=20"_s, u"CARI_DOVIZ=20"_s, u"CARIHR=20,20,20,20,20"_s, u"KASAHR=20,20"_s,
+                              u"STOK=20"_s, u"STOKHR=20"_s, u"BANKAHR=20,20"_s, u"KREDI_KARTI=20"_s, u"SERI_NO=20"_s,
+                              u"CEK_SENET=20"_s, u"CEK_SENET_BORDRO=20"_s}));
+        for (const QString &database : {sites.branchErp(), sites.centreErp(), sites.centreGm(), sites.branchCompany()})
+            QVERIFY2(passesFullValidation(database), qPrintable(database + u'\n' + context));
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestOfflineGonderimKilled)
+#include "tst_offlinegonderimkilled.moc"
