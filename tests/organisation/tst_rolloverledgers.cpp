@@ -2,123 +2,15 @@
 // documents of the rollover on the private Firebird server, without the ERP
 // program: ABC at the default options, DEF at the other choices and with an
 // ERP database that cannot be reached.
-#include "core/db/NkAdConnection.h"
-#include "core/genel/NkGenelCmp.h"
-#include "dblife/ModuleSchemas.h"
-#include "dblife/ScriptApplier.h"
-#include "dblife/ServerObjects.h"
-#include "dblife/StructureHolders.h"
 #include "organisation/NkSirketDevir.h"
-#include "tests/organisation/RolloverSite.h"
-#include "tests/support/DbTestStatements.h"
-#include "tests/support/TestDatabase.h"
+#include "tests/organisation/RolloverCases.h"
 #include "tests/support/TestMain.h"
 
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString before = u"'1.6.2024'"_s;
-const QString after = u"'5.1.2025'"_s;
-
-// The ledger databases at the version of the module scripts, as a working year's are.
-void bringToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder)
-{
-    auto connection = TestDatabase::connectionTo(file);
-    connection->Open();
-    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s);
-    const auto schemas = nkModuleSchemas();
-    const auto schema = std::find_if(schemas.begin(), schemas.end(),
-                                     [&part](const NkModuleSchema &s) { return s.creationPart == part; });
-    const QString log = programFolder + part + u".Log"_s;
-    NkScriptApplier applier(genel, *connection, {{dbtFirebird, u"PXW_TURK_CI_AI"_s, false, {}}, NkUpdateMode::Normal, log});
-    if (!schema->genericHolder.isEmpty())
-        applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
-    applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false);
-    if (applier.failures() > 0)
-        throw std::runtime_error("structure update failed, see " + log.toStdString());
-    connection->Close();
-}
-
-QStringList generalLedger()
-{
-    return {u"DELETE FROM AYAR"_s,
-            u"INSERT INTO AYAR (BLKODU,FIS_KESINLIK_TARIHI,YVDF_SON_TARIH,YVDF_SON_MADDE,YVDF_SON_BORC,YVDF_SON_ALACAK,"
-            "DFKEBIR_SON_TARIH,YRDDF_SON_TARIH) VALUES (1,'31.12.2024','31.12.2024',40,1000,1000,'31.12.2024',"
-            "'31.12.2024')"_s,
-            u"INSERT INTO YEVMIYE (BLKODU,TARIHI) VALUES (1,%1)"_s.arg(before),
-            u"INSERT INTO YEVMIYE (BLKODU,TARIHI) VALUES (2,%1)"_s.arg(after),
-            u"INSERT INTO YEVMIYEHR (BLKODU,BLMASKODU) VALUES (11,1)"_s,
-            u"INSERT INTO YEVMIYEHR (BLKODU,BLMASKODU) VALUES (12,2)"_s,
-            u"INSERT INTO MMERKEZI_HR (BLKODU,BLYHKODU) VALUES (21,11)"_s,
-            u"INSERT INTO MMERKEZI_HR (BLKODU,BLYHKODU) VALUES (22,12)"_s,
-            u"INSERT INTO STOKHR (BLKODU,TARIHI) VALUES (1,%1)"_s.arg(before),
-            u"INSERT INTO STOKHR (BLKODU,TARIHI) VALUES (2,%1)"_s.arg(after),
-            u"INSERT INTO ZRAPORU_ISLM (BLKODU,BELGE_TARIHI) VALUES (1,%1)"_s.arg(before),
-            u"INSERT INTO ZRAPORU_ISLM (BLKODU,BELGE_TARIHI) VALUES (2,%1)"_s.arg(after),
-            u"INSERT INTO ZRAPORU_ISLMDT (BLKODU,BLMASKODU) VALUES (11,1)"_s,
-            u"INSERT INTO ZRAPORU_ISLMDT (BLKODU,BLMASKODU) VALUES (12,2)"_s,
-            u"INSERT INTO ZRAPORU (BLKODU,KUMULATIF_TOPLAM,KUMULATIF_KDV) VALUES (1,500,90)"_s,
-            u"INSERT INTO RAPORLAR (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO BEYANNAMELER (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO TEMP_YEVMIYE (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO HESAP_PLANI (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO ACIKLAMA (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO KDV_TANIM (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO STOK (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO YANSITMA (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO YANSITMA_DT (BLKODU) VALUES (1)"_s,
-            u"UPDATE GEN_IDT SET GEN_VALUE=7 WHERE GEN_NAME IN ('FIS_TIPINO_0_GEN','FIS_TIPINO_9_GEN',"
-            "'TEMP_YEVMIYE_GEN','YEVMIYE_DEFTERI_ID_GEN','RAPORLAR_GEN')"_s};
-}
-
-// Inventory type, carried VAT; the inventory rows; the chart's one account.
-QStringList businessLedger(const QString &type, int vat)
-{
-    return {u"DELETE FROM AYAR"_s,
-            u"INSERT INTO AYAR (BLKODU,ENVANTER_TIPI,DEVREDEN_KDV,PARA_HASSASIYETI,ID_SON_TARIH,ID_SIRANO,IDGL_SIRANO,"
-            "IDGL_GELIR,IDGL_MAL,IDGL_KDV,IDGD_SIRANO,IDGD_GIDER,IDGD_MAL,IDGD_KDV) VALUES (1,'%1',%2,2,'31.12.2024',9,"
-            "9,9,9,9,9,9,9,9)"_s.arg(type)
-                .arg(vat),
-            u"INSERT INTO DS_ENVANTER (BLKODU,SIRA_NO,HESAP_KODU,MIKTARI,FIYATI,TUTARI) VALUES (1,'1','153',3,10,100.004)"_s,
-            u"INSERT INTO DS_ENVANTER (BLKODU,SIRA_NO,HESAP_KODU,MIKTARI,FIYATI,TUTARI) VALUES (2,'2','999',0,25,50.006)"_s,
-            u"INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,HESAP_TIPI) VALUES "
-            "(1,'153','Ticari Mallar','15',2)"_s,
-            u"INSERT INTO HAREKET (BLKODU,TARIHI) VALUES (1001,%1)"_s.arg(before),
-            u"INSERT INTO HAREKET (BLKODU,TARIHI) VALUES (1002,%1)"_s.arg(after),
-            u"INSERT INTO ACIKLAMA (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO KDV_TANIM (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO HESAP_OZETI (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO BEYANNAMELER (BLKODU) VALUES (1)"_s,
-            u"INSERT INTO TEMP_HAREKET (BLKODU) VALUES (1)"_s};
-}
-
-QStringList humanResources()
-{
-    QStringList s{u"INSERT INTO GIRISCIKIS (BLKODU,GIRISTARIHI) VALUES (1,'31.10.2024')"_s,
-                  u"INSERT INTO GIRISCIKIS (BLKODU,GIRISTARIHI) VALUES (2,'1.11.2024')"_s,
-                  u"INSERT INTO ZIYARETCI (BLKODU,GELISTARIHI) VALUES (1,'30.11.2024')"_s,
-                  u"INSERT INTO ZIYARETCI (BLKODU,GELISTARIHI) VALUES (2,'1.12.2024')"_s,
-                  u"INSERT INTO PERSONEL_AVANS (BLKODU,TARIHI) VALUES (1,%1)"_s.arg(before),
-                  u"INSERT INTO PERSONEL_AVANS (BLKODU,TARIHI) VALUES (2,%1)"_s.arg(after),
-                  u"INSERT INTO PERSONEL (BLKODU,DEVR_GV_MATRAHI,DEVR_GV_TUTARI) VALUES (1,500,50)"_s};
-    for (const QString &table : {u"YSAYAR"_s, u"KIDEM"_s, u"IHBAR"_s, u"PERSONEL_IKRAMIYEHARCIRAH"_s, u"PUANTAJ"_s,
-                                 u"PUANTAJ_CETVELI"_s, u"PUANTAJ_KESINTI"_s, u"PUANTAJ_YARDIM"_s, u"ICMAL"_s, u"OGI"_s,
-                                 u"BORDRO_EVRAK_TAKIP"_s, u"AGI"_s, u"OFFLINE"_s, u"PERSONEL_DEVREDEN_SPM"_s,
-                                 u"YEMEKHANEGIRIS"_s, u"PERSONEL_AYLIK_YETKI"_s})
-        s << u"INSERT INTO %1 (BLKODU) VALUES (1)"_s.arg(table);
-    return s;
-}
-
-const QString openingLines =
-    u"SELECT COALESCE(HESAP_KODU,'') || ';' || COALESCE(HESAP_ADI,'') || ';' || COALESCE(UST_HESAP_KODU,'') || ';' || "
-    "COALESCE(HESAP_KODU_TIPI,0) || ';' || CAST(COALESCE(MIKTARI,0) AS NUMERIC(18,2)) || ';' || "
-    "CAST(COALESCE(MAL_FIYATI,0) AS NUMERIC(18,2)) || ';' || CAST(COALESCE(KDV_TUTARI,0) AS NUMERIC(18,2)) || ';' || "
-    "CAST(COALESCE(TOPLAM_TUTAR,0) AS NUMERIC(18,2)) || ';' || ACIKLAMA || ';' || EXTRACT(YEAR FROM TARIHI) FROM HAREKET "
-    "WHERE BLKODU<1000 ORDER BY BLKODU"_s;
 
 QList<NkDevirModulu> ledgerSteps()
 {
@@ -131,20 +23,9 @@ class TestRolloverLedgers : public QObject
 {
     Q_OBJECT
 
-    QStringList column(RolloverSite &site, const QString &path, const QString &sql)
-    {
-        TNkAdConnection connection;
-        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
-        const auto close = qScopeGuard([&connection] {
-            connection.RollbackAfterFailure();
-            connection.Close();
-        });
-        return dbColumn(connection, sql);
-    }
-
     QString keys(RolloverSite &site, const QString &path, const QString &table)
     {
-        return column(site, path, u"SELECT BLKODU FROM %1 ORDER BY 1"_s.arg(table)).join(u',');
+        return rolloverColumn(site, path, u"SELECT BLKODU FROM %1 ORDER BY 1"_s.arg(table)).join(u',');
     }
 
 private Q_SLOTS:
@@ -158,7 +39,7 @@ private Q_SLOTS:
             {u"GM"_s, u"gmuhasebedb"_s}, {u"IM"_s, u"imuhasebedb"_s}, {u"IK"_s, u"ikaynakdb"_s}};
         for (const NkDevirSirketi &company : std::as_const(site.companies)) {
             for (const auto &[code, part] : parts)
-                bringToVersion(site.database(company.KODU, 2024, code), part, site.f.genel,
+                ledgerToVersion(site.database(company.KODU, 2024, code), part, site.f.genel,
                                site.f.programFolder.path());
             site.run(site.database(company.KODU, 2024, u"GM"_s), generalLedger());
             site.run(site.database(company.KODU, 2024, u"IK"_s), humanResources());
@@ -207,19 +88,19 @@ private Q_SLOTS:
             for (const QString &table : {u"HESAP_PLANI"_s, u"ACIKLAMA"_s, u"KDV_TANIM"_s, u"STOK"_s, u"YANSITMA"_s,
                                          u"YANSITMA_DT"_s})
                 QCOMPARE(keys(site, gm, table), defaults ? u"1"_s : QString());
-            QCOMPARE(column(site, gm, u"SELECT CAST(KUMULATIF_TOPLAM AS INTEGER) || ' ' || CAST(KUMULATIF_KDV AS "
+            QCOMPARE(rolloverColumn(site, gm, u"SELECT CAST(KUMULATIF_TOPLAM AS INTEGER) || ' ' || CAST(KUMULATIF_KDV AS "
                                       "INTEGER) FROM ZRAPORU"_s),
                      QStringList{u"0 0"_s});
-            QCOMPARE(column(site, gm, u"SELECT COUNT(*) FROM AYAR WHERE FIS_KESINLIK_TARIHI IS NULL AND YVDF_SON_TARIH "
+            QCOMPARE(rolloverColumn(site, gm, u"SELECT COUNT(*) FROM AYAR WHERE FIS_KESINLIK_TARIHI IS NULL AND YVDF_SON_TARIH "
                                       "IS NULL AND YVDF_SON_MADDE=0 AND YVDF_SON_BORC=0 AND YVDF_SON_ALACAK=0 AND "
                                       "DFKEBIR_SON_TARIH IS NULL AND YRDDF_SON_TARIH IS NULL"_s),
                      QStringList{u"1"_s});
-            QCOMPARE(column(site, gm, u"SELECT DISTINCT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME IN ('FIS_TIPINO_0_GEN',"
+            QCOMPARE(rolloverColumn(site, gm, u"SELECT DISTINCT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME IN ('FIS_TIPINO_0_GEN',"
                                       "'FIS_TIPINO_9_GEN','TEMP_YEVMIYE_GEN','YEVMIYE_DEFTERI_ID_GEN','RAPORLAR_GEN')"_s),
                      QStringList{u"0"_s});
 
             const QString im = site.database(company, 2025, u"IM"_s);
-            QCOMPARE(column(site, im, openingLines),
+            QCOMPARE(rolloverColumn(site, im, openingLines),
                      defaults ? QStringList{u";;;0;0.00;150.01;80.00;230.01;2024 yılından mal ve KDV devri;2025"_s}
                               : QStringList{u"153;Ticari Mallar;15;2;3.00;30.00;0.00;30.00;2024 yılından devir;2025"_s,
                                             // an account missing from the chart
@@ -231,7 +112,7 @@ private Q_SLOTS:
             QCOMPARE(keys(site, im, u"HESAP_PLANI"_s), defaults ? QString() : u"1"_s);
             QCOMPARE(keys(site, im, u"ACIKLAMA"_s), defaults ? u"1"_s : QString());
             QCOMPARE(keys(site, im, u"KDV_TANIM"_s), defaults ? u"1"_s : QString());
-            QCOMPARE(column(site, im, u"SELECT COUNT(*) FROM AYAR WHERE ID_SON_TARIH IS NULL AND ID_SIRANO=0 AND "
+            QCOMPARE(rolloverColumn(site, im, u"SELECT COUNT(*) FROM AYAR WHERE ID_SON_TARIH IS NULL AND ID_SIRANO=0 AND "
                                       "IDGL_SIRANO=0 AND IDGL_GELIR=0 AND IDGL_MAL=0 AND IDGL_KDV=0 AND IDGD_SIRANO=0 "
                                       "AND IDGD_GIDER=0 AND IDGD_MAL=0 AND IDGD_KDV=0 AND DEVREDEN_KDV=0"_s),
                      QStringList{u"1"_s});
@@ -246,7 +127,7 @@ private Q_SLOTS:
                                          u"ICMAL"_s, u"OGI"_s, u"BORDRO_EVRAK_TAKIP"_s, u"AGI"_s, u"OFFLINE"_s,
                                          u"PERSONEL_DEVREDEN_SPM"_s, u"YEMEKHANEGIRIS"_s, u"PERSONEL_AYLIK_YETKI"_s})
                 QCOMPARE(keys(site, ik, table), QString());
-            QCOMPARE(column(site, ik, u"SELECT CAST(DEVR_GV_MATRAHI AS INTEGER) || ' ' || CAST(DEVR_GV_TUTARI AS "
+            QCOMPARE(rolloverColumn(site, ik, u"SELECT CAST(DEVR_GV_MATRAHI AS INTEGER) || ' ' || CAST(DEVR_GV_TUTARI AS "
                                       "INTEGER) FROM PERSONEL"_s),
                      QStringList{u"0 0"_s});
 
@@ -263,7 +144,7 @@ private Q_SLOTS:
         NkSirketDevir devir(site.environment(), site.options(2026), {nkDevirModulleri().at(2)});
         const NkDevirRaporu report = devir.Calistir({abc});
         QVERIFY2(report.Basarili(), qPrintable(report.Hata));
-        QCOMPARE(column(site, site.database(u"ABC"_s, 2026, u"IM"_s), openingLines),
+        QCOMPARE(rolloverColumn(site, site.database(u"ABC"_s, 2026, u"IM"_s), openingLines),
                  QStringList{u";;;0;2.00;10.00;0.00;10.00;2025 yılından devir;2026"_s});
     }
 };
