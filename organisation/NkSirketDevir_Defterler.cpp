@@ -14,7 +14,11 @@ NkDefterDevir::NkDefterDevir(NkSirketDevir &devir) : m_devir(devir) {}
 
 NkDefterDevir::~NkDefterDevir()
 {
-    EkBaglantiKapat();
+    try {
+        EkBaglantiKapat();
+    } catch (const std::exception &) {
+        // a close that fails leaves nothing to undo: the lookups only read
+    }
 }
 
 void NkDefterDevir::ekle(const QString &ifade)

@@ -94,9 +94,10 @@ private Q_SLOTS:
             const bool defaults = company == u"ABC"_s;
             QCOMPARE(rolloverColumn(site, target, u"SELECT BLKODU FROM DEGISIM_LOG ORDER BY 1"_s),
                      (QStringList{u"2"_s, u"3"_s, u"4"_s}));
-            QCOMPARE(rolloverColumn(site, target, u"SELECT BAG_NO FROM STOK_BLOKE ORDER BY BLKODU"_s),
-                     defaults ? QStringList{u"SIP_11"_s, u"SIP_12345678901"_s, u"TEK_22"_s, u"XYZ_1"_s}
-                              : QStringList{u"SIP_12345678901"_s, u"TEK_22"_s, u"MRP_72"_s, u"XYZ_1"_s});
+            const QStringList reservations =
+                defaults ? QStringList{u"SIP_11"_s, u"SIP_12345678901"_s, u"TEK_22"_s, u"XYZ_1"_s}
+                         : QStringList{u"SIP_12345678901"_s, u"TEK_22"_s, u"MRP_72"_s, u"XYZ_1"_s};
+            QCOMPARE(rolloverColumn(site, target, u"SELECT BAG_NO FROM STOK_BLOKE ORDER BY BLKODU"_s), reservations);
             QCOMPARE(rolloverColumn(site, target, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='ADISYONNO_GEN'"_s),
                      QStringList{u"0"_s});
         }

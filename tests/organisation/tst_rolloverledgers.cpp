@@ -100,12 +100,13 @@ private Q_SLOTS:
                      QStringList{u"0"_s});
 
             const QString im = site.database(company, 2025, u"IM"_s);
-            QCOMPARE(rolloverColumn(site, im, openingLines),
-                     defaults ? QStringList{u";;;0;0.00;150.01;80.00;230.01;2024 yılından mal ve KDV devri;2025"_s}
-                              : QStringList{u"153;Ticari Mallar;15;2;3.00;30.00;0.00;30.00;2024 yılından devir;2025"_s,
-                                            // an account missing from the chart
-                                            u";;;0;0.00;25.00;0.00;25.00;2024 yılından devir;2025"_s,
-                                            u";;;0;0.00;0.00;150.00;150.00;2024 yılından KDV devri;2025"_s});
+            const QStringList lines =
+                defaults ? QStringList{u";;;0;0.00;150.01;80.00;230.01;2024 yılından mal ve KDV devri;2025"_s}
+                         : QStringList{u"153;Ticari Mallar;15;2;3.00;30.00;0.00;30.00;2024 yılından devir;2025"_s,
+                                       // an account missing from the chart
+                                       u";;;0;0.00;25.00;0.00;25.00;2024 yılından devir;2025"_s,
+                                       u";;;0;0.00;0.00;150.00;150.00;2024 yılından KDV devri;2025"_s};
+            QCOMPARE(rolloverColumn(site, im, openingLines), lines);
             QCOMPARE(keys(site, im, u"HAREKET WHERE BLKODU>=1000"_s), u"1002"_s);
             for (const QString &table : {u"DS_ENVANTER"_s, u"HESAP_OZETI"_s, u"BEYANNAMELER"_s, u"TEMP_HAREKET"_s})
                 QCOMPARE(keys(site, im, table), QString());
