@@ -358,7 +358,7 @@ void compareDocuments(RolloverSite &site, const QString &company, bool defaults)
             keptHeads.value(headTable).isEmpty()
                 ? QStringList()
                 : rolloverColumn(site, source, u"SELECT BLKODU FROM %1 WHERE %2 IN (%3)"_s.arg(
-                                           table, headColumn, keptHeads.value(headTable).join(u','))));
+                                           table, headColumn, keptHeads.value(headTable).join(u',')));
         QCOMPARE(rolloverRows(site, target, table), rowsWithKeys(rolloverRows(site, source, table), keys));
     }
 }
