@@ -2,12 +2,7 @@
 
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
-#include "dblife/ModuleSchemas.h"
-#include "dblife/ScriptApplier.h"
-#include "dblife/ServerObjects.h"
-#include "dblife/StructureHolders.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/TestDatabase.h"
 
 #include <QScopeGuard>
 #include <QtTest>
@@ -204,24 +199,6 @@ QStringList lookedUpRows()
             u"INSERT INTO MRP_EMIRLERI_OPERASYON (BLKODU,BLURKODU,BLHRKODU,BLOPERASYONKODU) VALUES (600,71,700,5)"_s,
             u"INSERT INTO MRP_EMIRLERI_DETAY (BLKODU,BLMASKODU,BLSTKODU) VALUES (700,71,9)"_s,
             u"INSERT INTO FIRSAT (BLKODU) VALUES (800)"_s};
-}
-
-void ledgerToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder)
-{
-    auto connection = TestDatabase::connectionTo(file);
-    connection->Open();
-    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s);
-    const auto schemas = nkModuleSchemas();
-    const auto schema = std::find_if(schemas.begin(), schemas.end(),
-                                     [&part](const NkModuleSchema &s) { return s.creationPart == part; });
-    const QString log = programFolder + part + u".Log"_s;
-    NkScriptApplier applier(genel, *connection, {{dbtFirebird, u"PXW_TURK_CI_AI"_s, false, {}}, NkUpdateMode::Normal, log});
-    if (!schema->genericHolder.isEmpty())
-        applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
-    applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false);
-    if (applier.failures() > 0)
-        throw std::runtime_error("structure update failed, see " + log.toStdString());
-    connection->Close();
 }
 
 QStringList generalLedger()

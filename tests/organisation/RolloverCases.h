@@ -35,9 +35,6 @@ QStringList lookedUpRows();
 // Attached documents: key, link code, kept at the default options.
 const QList<std::tuple<int, QString, bool>> &documents();
 
-// A ledger database (GM, IM or IK creation part) at the version of the module
-// scripts, as a working year's is.
-void ledgerToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder);
 QStringList generalLedger();
 // Inventory type and carried VAT; two inventory rows (one of an account the
 // chart lacks) and the chart's one account.

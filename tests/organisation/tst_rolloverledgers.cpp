@@ -35,12 +35,7 @@ private Q_SLOTS:
     void ledgersAndDocuments()
     {
         RolloverSite site(NkInstalledModules{false, true, true, true});
-        const QList<std::pair<QString, QString>> parts{
-            {u"GM"_s, u"gmuhasebedb"_s}, {u"IM"_s, u"imuhasebedb"_s}, {u"IK"_s, u"ikaynakdb"_s}};
         for (const NkDevirSirketi &company : std::as_const(site.companies)) {
-            for (const auto &[code, part] : parts)
-                ledgerToVersion(site.database(company.KODU, 2024, code), part, site.f.genel,
-                               site.f.programFolder.path());
             site.run(site.database(company.KODU, 2024, u"GM"_s), generalLedger());
             site.run(site.database(company.KODU, 2024, u"IK"_s), humanResources());
             site.run(site.database(company.KODU, 2024, u"D2"_s),

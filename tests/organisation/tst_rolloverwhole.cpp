@@ -56,10 +56,6 @@ private Q_SLOTS:
     {
         RolloverSite site(NkInstalledModules{true, true, true, true});
         NkDevirSirketi abc = site.companies.at(0);
-        const QList<std::pair<QString, QString>> parts{
-            {u"GM"_s, u"gmuhasebedb"_s}, {u"IM"_s, u"imuhasebedb"_s}, {u"IK"_s, u"ikaynakdb"_s}};
-        for (const auto &[code, part] : parts)
-            ledgerToVersion(site.database(u"ABC"_s, 2024, code), part, site.f.genel, site.f.programFolder.path());
         site.run(site.database(u"ABC"_s, 2024, u"OM"_s), accountsAndStock() + sourceDocuments() + lookedUpRows());
         site.run(site.database(u"ABC"_s, 2024, u"GM"_s), generalLedger());
         site.run(site.database(u"ABC"_s, 2024, u"IM"_s), businessLedger(u"2"_s, 80));
