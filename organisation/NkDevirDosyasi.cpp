@@ -105,7 +105,7 @@ void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::functi
             const QString kirpik = satir.trimmed();
             if (kirpik == u"***"_s)
                 calistirici.Onayla();
-            else if (kirpik.contains(u"EXECUTE BLOCK"_s))
+            else if (kirpik.contains(u"EXECUTE BLOCK"_s) || kirpik.startsWith(u"DECLARE @"_s))
                 calistirici.Blok(satir);
             else if (!kirpik.isEmpty())
                 calistirici.Betik(satir);

@@ -28,7 +28,9 @@ public:
 // every reading sees the untouched copy. UTF-8, one statement a line ended by
 // CR LF, readable by its owner only. A line break inside a literal is written
 // as a character concatenation, elsewhere as a blank, so one statement stays
-// one line. One program folder runs one rollover at a time.
+// one line. A Firebird EXECUTE BLOCK and a SQL Server batch (a line beginning
+// "DECLARE @") reach the server whole. One program folder runs one rollover
+// at a time.
 class NkDevirDosyasi
 {
 public:

@@ -4,6 +4,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "organisation/NkDevirOkuma.h"
 #include "organisation/NkSirketDevir.h"
 
 using namespace Qt::StringLiterals;
@@ -20,23 +21,7 @@ void NkErpDevir::OkuyuculariEkle(NkDevirModulu &erp)
 
 std::unique_ptr<TNkAdQuery> NkErpDevir::oku(const QString &sql, const QVariantMap &degerler)
 {
-    auto sorgu = std::make_unique<TNkAdQuery>();
-    sorgu->SetConnection(&m_devir.GenelDB());
-    sorgu->Unidirectional = true;
-    sorgu->SetSQL(sql);
-    for (auto it = degerler.cbegin(); it != degerler.cend(); ++it) {
-        NkParam &param = sorgu->ParamByName(it.key());
-        if (it.value().typeId() == QMetaType::QString)
-            param.SetAsString(it.value().toString());
-        else if (it.value().typeId() == QMetaType::Double)
-            param.SetAsFloat(it.value().toDouble());
-        else
-            param.SetAsInteger(it.value().toLongLong());
-    }
-    if (!m_devir.GenelDB().InTransaction())
-        m_devir.GenelDB().StartTransaction();
-    sorgu->Open();
-    return sorgu;
+    return nkDevirOku(m_devir.GenelDB(), sql, degerler);
 }
 
 void NkErpDevir::ekle(const QString &ifade)

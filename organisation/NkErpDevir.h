@@ -39,7 +39,8 @@ public:
     // The rates of a currency into the run state; 0 each when it is missing.
     void DovizKuruAl(const QString &doviz);
 
-    // The readers of the ERP step, in the order the rollover runs them.
+    // The carry-forward readers: current accounts, stock, cash and bank, in
+    // this order (the step table places them among the document steps).
     static void OkuyuculariEkle(NkDevirModulu &erp);
 
 private:

@@ -3,10 +3,15 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/ModuleSchemas.h"
+#include "dblife/ScriptApplier.h"
+#include "dblife/ServerObjects.h"
+#include "dblife/StructureHolders.h"
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -26,6 +31,26 @@ void sampleRows(TNkAdConnection &connection, const QString &kod, QRandomGenerato
     for (int no = 1; no <= count; ++no)
         inserts << u"INSERT INTO DEVIR_ORNEK VALUES (%1, '%2-%3')"_s.arg(no).arg(kod).arg(random.generate());
     dbRun(connection, inserts);
+}
+
+
+// A ledger database at the version of the module scripts.
+void ledgerToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder)
+{
+    auto connection = TestDatabase::connectionTo(file);
+    connection->Open();
+    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s);
+    const auto schemas = nkModuleSchemas();
+    const auto schema = std::find_if(schemas.begin(), schemas.end(),
+                                     [&part](const NkModuleSchema &s) { return s.creationPart == part; });
+    const QString log = programFolder + part + u".Log"_s;
+    NkScriptApplier applier(genel, *connection, {{dbtFirebird, u"PXW_TURK_CI_AI"_s, false, {}}, NkUpdateMode::Normal, log});
+    if (!schema->genericHolder.isEmpty())
+        applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
+    applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false);
+    if (applier.failures() > 0)
+        throw std::runtime_error("structure update failed, see " + log.toStdString());
+    connection->Close();
 }
 
 } // namespace
@@ -58,6 +83,13 @@ RolloverSite::RolloverSite(NkInstalledModules installed, quint32 seed) : modules
             QFile::remove(path);
             erpVersionedDatabase(path, f.programFolder.path(), f.genel, *f.module->Sirket_DB, company.BLKODU);
         }
+    const QList<std::tuple<bool, QString, QString>> ledgers{{modules.GenelMuhasebeYuklu, u"GM"_s, u"gmuhasebedb"_s},
+                                                            {modules.IsletmeYuklu, u"IM"_s, u"imuhasebedb"_s},
+                                                            {modules.IKYuklu, u"IK"_s, u"ikaynakdb"_s}};
+    for (const auto &[installed, kod, part] : ledgers)
+        if (installed)
+            for (const NkDevirSirketi &company : std::as_const(companies))
+                ledgerToVersion(database(company.KODU, 2024, kod), part, f.genel, f.programFolder.path());
     fill(seed);
 }
 

@@ -180,6 +180,8 @@ private Q_SLOTS:
                                    << QStringList{u"query:SELECT MAX(B) FROM T"_s, u"script:SET GENERATOR G TO 12"_s};
         QTest::newRow("block") << QStringList{u"EXECUTE BLOCK AS BEGIN DELETE FROM X; END"_s} << 1
                                << QStringList{u"block:EXECUTE BLOCK AS BEGIN DELETE FROM X; END"_s};
+        QTest::newRow("sql server batch") << QStringList{u"DECLARE @A INT SET @A=1; DELETE FROM X WHERE B=@A"_s} << 1
+                                          << QStringList{u"block:DECLARE @A INT SET @A=1; DELETE FROM X WHERE B=@A"_s};
         QTest::newRow("statement") << QStringList{u"DELETE FROM X"_s, u"DELETE FROM Y"_s} << 2
                                    << QStringList{u"script:DELETE FROM X"_s, u"script:DELETE FROM Y"_s};
     }
