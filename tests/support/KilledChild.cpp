@@ -42,7 +42,8 @@ QStringList folderState(const QString &folder)
 
 void waitUntilStill(const QString &folder)
 {
-    constexpr int StillPolls = 20, PollMs = 250, MostPolls = 2400;
+    // Ten still seconds: on a loaded machine the server pauses for seconds between pages.
+    constexpr int StillPolls = 40, PollMs = 250, MostPolls = 2400;
     QStringList last = folderState(folder);
     for (int still = 0, polls = 0; still < StillPolls && polls < MostPolls; ++polls) {
         QThread::msleep(PollMs);
