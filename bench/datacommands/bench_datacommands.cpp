@@ -10,10 +10,7 @@
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
-#include "tests/gateway/DataServiceFixture.h"
-#include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
-#include "tests/support/TestCreation.h"
+#include "tests/gateway/DataServiceErpYear.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -145,15 +142,9 @@ int main(int argc, char **argv)
 
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/bdc_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    const QString yearFile = folder + u"/ABC/2024/PELMAR.FDB"_s;
-    openFolderToServer(folder + u"/ABC/2024"_s, folder);
-    f.run(companyRows(folder));
+    auto year = dataServiceErpYear(f, folder, companyRows(folder), yearRows);
     auto company = f.company.database().connection();
     company->Open();
-    erpVersionedDatabase(yearFile, f.program.path(), f.genel, *company, 1);
-    auto year = TestDatabase::connectionTo(yearFile);
-    year->Open();
-    dbRun(*year, yearRows);
 
     // a session of its own for each round: one idles out while the reference runs
     const auto stockList = [&f] {

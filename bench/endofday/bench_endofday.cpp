@@ -11,10 +11,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkMemTable.h"
 #include "gateway/TGunSonuRaporu1.h"
-#include "tests/gateway/DataServiceFixture.h"
-#include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
-#include "tests/support/TestCreation.h"
+#include "tests/gateway/DataServiceErpYear.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,15 +149,7 @@ int main(int argc, char **argv)
 
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/beod_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    const QString yearFile = folder + u"/ABC/2024/PELMAR.FDB"_s;
-    openFolderToServer(folder + u"/ABC/2024"_s, folder);
-    f.run(companyRows(folder));
-    auto company = f.company.database().connection();
-    company->Open();
-    erpVersionedDatabase(yearFile, f.program.path(), f.genel, *company, 1);
-    auto year = TestDatabase::connectionTo(yearFile);
-    year->Open();
-    dbRun(*year, yearRows());
+    auto year = dataServiceErpYear(f, folder, companyRows(folder), yearRows());
     const QStringList statements = tracedStatements(f, *year);
     if (statements.size() < 20)
         qFatal("the trace held %d statements", int(statements.size()));

@@ -218,8 +218,9 @@ private Q_SLOTS:
         m_erp = m_site->target(u"pelmardb"_s);
         m_ledger = m_site->target(u"gmuhasebedb"_s);
         m_book = m_site->target(u"imuhasebedb"_s);
+        // FIS_TIPINO_1_GEN comes with the ledger's structure; the old counter does not.
         dbRun(*m_ledger, {u"CREATE SEQUENCE FISTURU1_GEN"_s, u"ALTER SEQUENCE FISTURU1_GEN RESTART WITH 40"_s,
-                          u"CREATE SEQUENCE FIS_TIPINO_1_GEN"_s, u"ALTER SEQUENCE FIS_TIPINO_1_GEN RESTART WITH 5"_s});
+                          u"ALTER SEQUENCE FIS_TIPINO_1_GEN RESTART WITH 5"_s});
         runModule(*m_erp, [](NkUpgradeCopy &copy) {
             NkUpgradeOlderTransfer transfer(copy);
             namespace F = NkUpgradeOlderFinance;

@@ -8,7 +8,7 @@
 #include "gateway/TGunSonuRaporu1.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/ErpYearSite.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
@@ -164,31 +164,16 @@ const QStringList kapanis{
 
 } // namespace
 
-class TestGunSonuBakiyeler : public QObject
+class TestGunSonuBakiyeler : public QObject, ErpYearSite
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!TestDatabase::available())
-            return;
-        company.create();
-        QDir().mkpath(data);
-        openFolderToServer(data, data);
-        auto connection = company.database().connection();
-        connection->Open();
-        erpVersionedDatabase(yearFile, program.path(), genel, *connection, 1);
-        year = TestDatabase::connectionTo(yearFile);
-        year->Open();
-        dbRun(*year, cariStokKasa);
-        dbRun(*year, cekSenet);
-        dbRun(*year, banka);
+        if (TestDatabase::available())
+            OpenYear({cariStokKasa, cekSenet, banka});
     }
-    void cleanupTestCase()
-    {
-        year.reset();
-        QDir(data).removeRecursively();
-    }
+    void cleanupTestCase() { CloseYear(); }
 
     // The whole report with every switch on: the difference accounts over the
     // day, the inventory difference 120 - (-130), and what stays unexplained:
@@ -400,12 +385,6 @@ private:
         return r;
     }
 
-    TempProgramFolder program{u"Merkan"_s};
-    CompanyDatabase company;
-    TNkGenelCmp genel;
-    QString data = TestDatabase::folder() + u"/gb_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    QString yearFile = data + u"/PELMAR.FDB"_s;
-    std::unique_ptr<TNkAdConnection> year;
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestGunSonuBakiyeler)

@@ -11,7 +11,7 @@
 #include "gateway/TGunSonuRaporu1.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/ErpYearSite.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
@@ -130,31 +130,16 @@ const QStringList basliklar{
 
 } // namespace
 
-class TestGunSonuHareketler : public QObject
+class TestGunSonuHareketler : public QObject, ErpYearSite
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase()
     {
-        if (!TestDatabase::available())
-            return;
-        company.create();
-        QDir().mkpath(data);
-        openFolderToServer(data, data);
-        auto connection = company.database().connection();
-        connection->Open();
-        erpVersionedDatabase(yearFile, program.path(), genel, *connection, 1);
-        year = TestDatabase::connectionTo(yearFile);
-        year->Open();
-        dbRun(*year, belgeler);
-        dbRun(*year, kasaCari);
-        dbRun(*year, cekBanka);
+        if (TestDatabase::available())
+            OpenYear({belgeler, kasaCari, cekBanka});
     }
-    void cleanupTestCase()
-    {
-        year.reset();
-        QDir(data).removeRecursively();
-    }
+    void cleanupTestCase() { CloseYear(); }
 
     void sections_data()
     {
@@ -470,12 +455,6 @@ private:
         return satirlar(table);
     }
 
-    TempProgramFolder program{u"Merkan"_s};
-    CompanyDatabase company;
-    TNkGenelCmp genel;
-    QString data = TestDatabase::folder() + u"/gs_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    QString yearFile = data + u"/PELMAR.FDB"_s;
-    std::unique_ptr<TNkAdConnection> year;
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestGunSonuHareketler)

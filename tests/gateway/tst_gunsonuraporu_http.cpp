@@ -3,10 +3,8 @@
 // request may send and the limits of ordinary users.
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
-#include "tests/gateway/DataServiceFixture.h"
+#include "tests/gateway/DataServiceErpYear.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
-#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -124,19 +122,11 @@ class Fixture
 public:
     QString folder = TestDatabase::folder() + u"/gh_"_s + QUuid::createUuid().toString(QUuid::Id128);
     DataServiceFixture f;
-    QString yearFile = folder + u"/ABC/2024/PELMAR.FDB"_s;
     std::unique_ptr<TNkAdConnection> year;
 
     Fixture()
     {
-        openFolderToServer(folder + u"/ABC/2024"_s, folder);
-        f.run(companies(folder));
-        auto company = f.company.database().connection();
-        company->Open();
-        erpVersionedDatabase(yearFile, f.program.path(), f.genel, *company, 1);
-        year = TestDatabase::connectionTo(yearFile);
-        year->Open();
-        dbRun(*year, erpRows);
+        year = dataServiceErpYear(f, folder, companies(folder), erpRows);
     }
     ~Fixture()
     {

@@ -37,11 +37,16 @@ public:
         const QByteArray init = read(24);
         m_width = u16(init.mid(0, 2));
         m_height = u16(init.mid(2, 2));
-        m_bytesPerPixel = static_cast<unsigned char>(init[4]) / 8;
         read(int(u32(init.mid(20, 4)))); // the desktop's name
+        // 32-bit true colour, little endian: Qt's server converts pixels only
+        // for a client that has named its format.
+        m_socket.write(QByteArray("\x00\x00\x00\x00"
+                                  "\x20\x18\x00\x01\x00\xff\x00\xff\x00\xff\x10\x08\x00\x00\x00\x00",
+                                  20));
+        m_bytesPerPixel = 4;
         // Raw pixels; Qt's server sends nothing before it knows an encoding.
         m_socket.write(QByteArray("\x02\x00\x00\x01\x00\x00\x00\x00", 8));
-        return m_width > 0 && m_height > 0 && m_bytesPerPixel > 0;
+        return m_width > 0 && m_height > 0;
     }
 
     bool screenHasSomethingDrawn()

@@ -1,0 +1,21 @@
+#include "tests/gateway/DataServiceErpYear.h"
+
+#include "core/db/NkAdConnection.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/TestCreation.h"
+#include "tests/support/TestDatabase.h"
+
+std::unique_ptr<TNkAdConnection> dataServiceErpYear(DataServiceFixture &f, const QString &folder,
+                                                    const QStringList &companyRows, const QStringList &yearRows)
+{
+    openFolderToServer(folder + QStringLiteral("/ABC/2024"), folder);
+    f.run(companyRows);
+    auto company = f.company.database().connection();
+    company->Open();
+    erpVersionedDatabase(folder + QStringLiteral("/ABC/2024/PELMAR.FDB"), f.program.path(), f.genel, *company, 1);
+    auto year = TestDatabase::connectionTo(folder + QStringLiteral("/ABC/2024/PELMAR.FDB"));
+    year->Open();
+    dbRun(*year, yearRows);
+    return year;
+}
