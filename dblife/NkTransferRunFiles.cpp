@@ -6,9 +6,13 @@
 #include "dblife/NkTransferJournal.h"
 #include "platform/OwnerOnlyFile.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -28,6 +32,20 @@ void renameFile(const QString &from, const QString &to)
     removeFile(to);
     if (!QFile::rename(from, to))
         throw NkError(u"%1 -> %2 taşınamadı"_s.arg(from, to));
+}
+
+// The data module makes a company's and a year's folders before the first database in them is
+// entered, so a run killed in between leaves folders the journal does not name. Only empty ones go.
+void removeEmptyFolders(const QString &databaseFolder)
+{
+    QStringList folders;
+    QDirIterator it(databaseFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        folders << it.next();
+    // the deepest first, so that a folder emptied by its children's removal goes too
+    std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    for (const QString &folder : folders)
+        QDir().rmdir(folder);
 }
 
 } // namespace
@@ -60,6 +78,7 @@ void nkTransferUndo(const QString &settingsFolder, const std::function<void(cons
         const QString databaseFolder = QFileInfo(entries.first()).absolutePath();
         if (detachFolder)
             detachFolder(databaseFolder + u'/');
+        removeEmptyFolders(databaseFolder);
         journal.RollBack(removeFile, QFileInfo(databaseFolder).absolutePath());
     }
     if (QFileInfo::exists(settingsFolder + OldSettingsFile))

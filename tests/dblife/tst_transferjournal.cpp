@@ -1,5 +1,6 @@
 #include "core/NkErrors.h"
 #include "dblife/NkTransferJournal.h"
+#include "dblife/NkTransferRun.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -65,6 +66,30 @@ private Q_SLOTS:
         QCOMPARE(QDir(root + u"/ABC/2025"_s).exists(), foreignFile);
         QVERIFY(QDir(root).exists());
         QVERIFY(!again.Exists());
+    }
+
+    // Killed after the data module made a company's folder but before a database in it was entered.
+    void aKilledRunsEmptyFoldersGoAtTheNextStart()
+    {
+        QTemporaryDir settings, data;
+        const QString root = data.filePath(u"Database_FB"_s);
+        const QString company = root + u"/SIRKET.FDB"_s;
+        const QString foreign = root + u"/ABC/notlar.txt"_s;
+        touch(settings.filePath(u"merkan.ini"_s));
+        touch(settings.filePath(u"merkan_OLD.ini"_s));
+        NkTransferJournal(settings.filePath(u"DBTransfer.Journal"_s)).Enter(company, false);
+        touch(company);
+        touch(foreign);
+        QVERIFY(QDir().mkpath(root + u"/ABC/2025"_s));
+        QVERIFY(QDir().mkpath(root + u"/XYZ/2025"_s));
+
+        QVERIFY(NkTransferRun::RollBackInterrupted(settings.path() + u'/'));
+
+        QVERIFY(!QFile::exists(company));
+        QVERIFY(QFile::exists(foreign));
+        QVERIFY(!QDir(root + u"/ABC/2025"_s).exists());
+        QVERIFY(!QDir(root + u"/XYZ"_s).exists());
+        QVERIFY(!QFile::exists(settings.filePath(u"merkan_OLD.ini"_s)));
     }
 
     void anExistingTargetStopsTheTransfer()
