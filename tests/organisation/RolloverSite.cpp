@@ -33,24 +33,14 @@ void sampleRows(TNkAdConnection &connection, const QString &kod, QRandomGenerato
     dbRun(connection, inserts);
 }
 
-
-// A ledger database at the version of the module scripts.
-void ledgerToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder)
+const QList<std::pair<QString, QString>> &creationParts()
 {
-    auto connection = TestDatabase::connectionTo(file);
-    connection->Open();
-    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s);
-    const auto schemas = nkModuleSchemas();
-    const auto schema = std::find_if(schemas.begin(), schemas.end(),
-                                     [&part](const NkModuleSchema &s) { return s.creationPart == part; });
-    const QString log = programFolder + part + u".Log"_s;
-    NkScriptApplier applier(genel, *connection, {{dbtFirebird, u"PXW_TURK_CI_AI"_s, false, {}}, NkUpdateMode::Normal, log});
-    if (!schema->genericHolder.isEmpty())
-        applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
-    applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false);
-    if (applier.failures() > 0)
-        throw std::runtime_error("structure update failed, see " + log.toStdString());
-    connection->Close();
+    static const QList<std::pair<QString, QString>> parts{{u"OM"_s, u"pelmardb"_s},
+                                                          {u"GM"_s, u"gmuhasebedb"_s},
+                                                          {u"IM"_s, u"imuhasebedb"_s},
+                                                          {u"IK"_s, u"ikaynakdb"_s},
+                                                          {u"D2"_s, u"dosya_2db"_s}};
+    return parts;
 }
 
 } // namespace
@@ -83,13 +73,11 @@ RolloverSite::RolloverSite(NkInstalledModules installed, quint32 seed) : modules
             QFile::remove(path);
             erpVersionedDatabase(path, f.programFolder.path(), f.genel, *f.module->Sirket_DB, company.BLKODU);
         }
-    const QList<std::tuple<bool, QString, QString>> ledgers{{modules.GenelMuhasebeYuklu, u"GM"_s, u"gmuhasebedb"_s},
-                                                            {modules.IsletmeYuklu, u"IM"_s, u"imuhasebedb"_s},
-                                                            {modules.IKYuklu, u"IK"_s, u"ikaynakdb"_s}};
-    for (const auto &[installed, kod, part] : ledgers)
-        if (installed)
+    // the other module databases too; the ERP's needs its procedures, made above
+    for (const QString &kod : codes())
+        if (kod != u"OM"_s)
             for (const NkDevirSirketi &company : std::as_const(companies))
-                ledgerToVersion(database(company.KODU, 2024, kod), part, f.genel, f.programFolder.path());
+                toProgramStructure(database(company.KODU, 2024, kod), kod);
     fill(seed);
 }
 
@@ -131,6 +119,29 @@ NkDevirSecenekleri RolloverSite::options(int year) const
     options.SonIslemTarihi = QDate(year - 1, 12, 31);
     options.Yedekle = false;
     return options;
+}
+
+int RolloverSite::toProgramStructure(const QString &file, const QString &kod)
+{
+    const auto part = std::find_if(creationParts().begin(), creationParts().end(),
+                                   [&kod](const auto &entry) { return entry.first == kod; })->second;
+    auto connection = TestDatabase::connectionTo(file);
+    connection->Open();
+    nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s);
+    const auto schemas = nkModuleSchemas();
+    const auto schema = std::find_if(schemas.begin(), schemas.end(),
+                                     [&part](const NkModuleSchema &s) { return s.creationPart == part; });
+    const QString log = f.programFolder.path() + part + u".Log"_s;
+    NkScriptApplier applier(f.genel, *connection,
+                            {{dbtFirebird, u"PXW_TURK_CI_AI"_s, false, {}}, NkUpdateMode::Normal, log});
+    int applied = 0;
+    if (!schema->genericHolder.isEmpty())
+        applied += applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
+    applied += applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false);
+    if (applier.failures() > 0)
+        throw std::runtime_error("structure update failed, see " + log.toStdString());
+    connection->Close();
+    return applied;
 }
 
 QStringList RolloverSite::codes() const

@@ -8,10 +8,11 @@
 #include <functional>
 
 // An installation whose companies ABC and DEF have the working year 2024,
-// their databases made by the creation code for the installed programs (the
-// ERP's brought to the version of the module scripts) and filled by a seeded
-// generator. Each filler adds rows to one module database
-// of a source year; the module steps' own tests add theirs.
+// their databases made by the creation code for the installed programs,
+// brought to the program's structure (the ERP's to the version of the module
+// scripts with its procedures) and filled by a seeded generator. Each filler
+// adds rows to one module database of a source year; the module steps' own
+// tests add theirs.
 class RolloverSite
 {
 public:
@@ -35,6 +36,9 @@ public:
     static QByteArray checksum(const QString &path);
     // "TABLE=rows" of every user table of a Firebird database.
     QStringList rows(const QString &path);
+    // Brings a module database to the program's structure as the module
+    // update does; returns the items applied, raises when a line fails.
+    int toProgramStructure(const QString &file, const QString &kod);
     // Runs statements on one database, each committed.
     void run(const QString &path, const QStringList &statements);
     QVariant scalar(const QString &path, const QString &sql);

@@ -5,12 +5,14 @@
 #include "core/db/NkSqlTranslate.h"
 #include "core/genel/NkGenelCmp.h"
 #include "organisation/NkBelgeDevir.h"
+#include "organisation/NkDevirKurallari.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -45,8 +47,7 @@ public:
         f.genel.DBUserName = u"sa"_s;
     }
 
-    // The lines written, untranslated.
-    QStringList written(const NkDevirModulu &module)
+    NkDevirOrtami environment()
     {
         NkDevirOrtami ortam;
         ortam.genel = &f.genel;
@@ -55,16 +56,32 @@ public:
         layout.databaseType = dbtSQLServer;
         ortam.layout = NkDatabaseLayout(layout);
         ortam.programDizini = f.programFolder.path();
+        ortam.geciciKlasor = f.programFolder.path();
+        return ortam;
+    }
+    static NkDevirSecenekleri options()
+    {
         NkDevirSecenekleri options;
         options.Yil = 2025;
         options.SonIslemTarihi = QDate(2024, 12, 31);
+        options.Yedekle = false;
+        return options;
+    }
+    static NkDevirSirketi abc()
+    {
         NkDevirSirketi sirket;
         sirket.BLKODU = 1;
         sirket.KODU = u"ABC"_s;
         sirket.KAYNAK_YIL = 2024;
+        return sirket;
+    }
+
+    // The lines written, untranslated.
+    QStringList written(const NkDevirModulu &module)
+    {
         {
-            NkSirketDevir devir(ortam, options, {module});
-            devir.ModulOku(sirket, module);
+            NkSirketDevir devir(environment(), options(), {module});
+            devir.ModulOku(abc(), module);
         }
         QFile file(f.programFolder.path() + u"Devir.SQL"_s);
         if (!file.open(QIODevice::ReadOnly))
@@ -396,6 +413,63 @@ private Q_SLOTS:
             u"UPDATE PERSONEL SET DEVR_GV_MATRAHI=0, DEVR_GV_TUTARI=0"_s,
         };
         QCOMPARE(lines, expected);
+    }
+
+    // The whole run of a company whose ERP step is the change-log cleanup and
+    // whose documents' step looks its links up: the batch reaches the new ERP
+    // year whole, once, after its copy and before the year row; the lookups
+    // bind their keys and the documents' deletes are replayed as written.
+    void replayOnSqlServer()
+    {
+        SqlServerSite site;
+        TNkAdConnection master;
+        master.SetDriverName(u"MSSQL"_s);
+        master.Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
+        master.Params().SetValue(u"Database"_s, u"master"_s);
+        master.Open();
+        NkDevirOrtami ortam = site.environment();
+        ortam.master = &master;
+        ortam.moduller = NkInstalledModules{true, false, false, false};
+        const QString erpYear = nkModulVeritabaniYolu(ortam.layout, u"OM"_s, u"ABC"_s, {}, 2025);
+        const QString documentsYear = nkModulVeritabaniYolu(ortam.layout, u"D2"_s, u"ABC"_s, {}, 2025);
+        RecordingSqlServer &server = site.server;
+        // the documents' year is there once its copy is
+        server.onStatement(u"RESTORE DATABASE"_s, [&server, documentsYear](const QString &sql) {
+            if (sql.contains(documentsYear))
+                server.answer(nkDevirMsVarMiIfadesi(documentsYear), {{1}});
+        });
+        server.answer(u"FROM DEGISIM_LOG"_s, {{2}}, {u"SAYI"_s});
+        server.answer(u"COUNT(*) AS SAYI FROM DOSYA"_s, {{4}}, {u"SAYI"_s});
+        server.answer(u"BLKODU,BAGKODU FROM DOSYA"_s,
+                      {{1, u"PO_SRV1_5"_s}, {2, u"PO_SRV1_6"_s}, {3, u"PO_SRV1_X"_s}, {4, u"GM_BYN_7"_s}},
+                      {u"BLKODU"_s, u"BAGKODU"_s});
+        server.answerBound(u"FROM SERVIS WHERE BLKODU"_s, {qlonglong(5)}, {{0}}, {u"SAYI"_s});
+        server.answerBound(u"FROM SERVIS WHERE BLKODU"_s, {qlonglong(6)}, {{1}}, {u"SAYI"_s});
+        server.clear();
+        QList<NkDevirModulu> modules = nkBosDevirModulleri();
+        modules[0].Okuyucular = {[](NkSirketDevir &d) { NkBelgeDevir(d).DegisimLogTemizle(); }};
+        modules[4].Okuyucular = nkDevirModulleri().at(4).Okuyucular;
+
+        NkSirketDevir devir(ortam, SqlServerSite::options(), modules);
+        const NkDevirRaporu report = devir.Calistir({SqlServerSite::abc()});
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+
+        const QStringList statements = server.statements();
+        QCOMPARE(statements.filter(u"DEGISIM_LOG_C"_s), QStringList{NkBelgeDevir::DegisimLogIfadesi(true)});
+        const qsizetype batch = statements.indexOf(NkBelgeDevir::DegisimLogIfadesi(true));
+        const qsizetype copied = statements.indexOf(QRegularExpression(u"RESTORE DATABASE .*"_s + erpYear + u".*"_s));
+        QVERIFY(copied >= 0 && copied < batch);
+        QVERIFY(batch < statements.indexOf(QRegularExpression(u"INSERT INTO SIRKET_YIL.*"_s)));
+        QList<QVariantList> lookups;
+        for (qsizetype at = 0; at < statements.size(); ++at)
+            if (statements.at(at).contains(u"FROM SERVIS WHERE BLKODU"_s))
+                lookups << server.boundValues().at(at);
+        QCOMPARE(lookups, (QList<QVariantList>{{qlonglong(5)}, {qlonglong(6)}}));
+        QCOMPARE(statements.filter(u"DELETE FROM DOSYA"_s),
+                 (QStringList{u"DELETE FROM DOSYA WHERE BLKODU=1"_s, u"DELETE FROM DOSYA WHERE BLKODU=4"_s}));
+        QCOMPARE(report.Uyarilar,
+                 (QStringList{u"DEGISIM_LOG: tablosu bu veritabanında olmayan 2 kayıt olduğu gibi bırakıldı."_s,
+                              u"DOSYA_2: bağlı kaydı denetlenemeyen 1 belge korundu."_s}));
     }
 };
 

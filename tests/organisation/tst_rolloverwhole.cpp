@@ -1,46 +1,40 @@
 // The whole rollover of a company with every module installed, at the
-// default options: 2024 -> 2025 and on into 2026. Balances and stock
-// quantities stay what they were, open documents stay as they were.
+// default options: 2024 -> 2025 and, once the new year opened as the next
+// login opens it, on into 2026. Balances and stock quantities stay what they
+// were, open documents stay as they were.
+#include "core/db/NkAdQuery.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverCases.h"
+#include "tests/organisation/WholeRoll.h"
 #include "tests/support/TestMain.h"
 
+#include <QFileInfo>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// One current account and one stock card with movements before and after
-// the last date.
-QStringList accountsAndStock()
+// What the administrator's next login does with the new year: the data
+// module walks every company's years, finds each module database where it
+// looks for them and makes none; opening each applies no item of the
+// program's structure.
+void opensThroughDataModule(RolloverSite &site, int year)
 {
-    return {u"DELETE FROM AYAR"_s,
-            u"INSERT INTO AYAR (BLKODU,DOVIZ_KULLAN,PARA_SIMGESI,MIKTAR_HASSASIYETI,PARA_HASSASIYETI,DOVIZ_HASSASIYET,"
-            "CRBKY_ODEMEGUNU) VALUES (1,0,'TL',2,2,2,0)"_s,
-            u"INSERT INTO CARI (BLKODU,CARIKODU,SUBE_KODU) VALUES (1,'C1','MERKEZ')"_s,
-            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
-            "(100001,1,'1.3.2024','1.3.2024',1000,NULL,0,1,0)"_s,
-            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
-            "(100002,1,'1.6.2024','1.6.2024',NULL,400,0,1,0)"_s,
-            u"INSERT INTO CARIHR (BLKODU,BLCRKODU,TARIHI,VADESI,KPB_BTUT,KPB_ATUT,DOVIZ_KULLAN,KPBDVZ,SILINDI) VALUES "
-            "(100003,1,'5.1.2025','5.1.2025',50,NULL,0,1,0)"_s,
-            u"INSERT INTO STOK (BLKODU,STOKKODU) VALUES (1,'S1')"_s,
-            u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_GTUT,DOVIZ_KULLAN,"
-            "DOVIZ_HES_ISLE,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (100001,1,'1.2.2024','MERKEZ',1,10,10,100,0,0,1,0,"
-            "1,0)"_s,
-            u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_CMIK,KPB_CTUT,DOVIZ_KULLAN,"
-            "DOVIZ_HES_ISLE,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (100002,1,'1.4.2024','MERKEZ',0,4,4,40,0,0,1,0,1,"
-            "0)"_s,
-            u"INSERT INTO STOKHR (BLKODU,BLSTKODU,TARIHI,SUBE_KODU,TUTAR_TURU,MIKTARI,KPB_GMIK,KPB_GTUT,DOVIZ_KULLAN,"
-            "DOVIZ_HES_ISLE,KPBDVZ,IADE,MALIYETE_EKLE,SILINDI) VALUES (100003,1,'3.1.2025','MERKEZ',1,2,2,20,0,0,1,0,1,"
-            "0)"_s};
+    RecordingDataModule &module = *site.f.module;
+    module.created.clear();
+    module.VeritabanlariniKontrolEt();
+    QCOMPARE(module.created, QStringList());
+    QVERIFY(module.Sirket_Ds->Locate(u"SIRKETKODU"_s, u"ABC"_s));
+    QVERIFY(module.Yil_Ds->Locate(u"CALISMA_YILI"_s, year));
+    const QString folder = module.Yil_Ds->FieldByName(u"YOL"_s).AsString() + u'/' + QString::number(year);
+    QCOMPARE(folder, site.yearFolder(u"ABC"_s, year));
+    for (const QString &kod : site.codes()) {
+        const QString database = site.database(u"ABC"_s, year, kod);
+        QCOMPARE(QFileInfo(database).absolutePath(), folder);
+        QCOMPARE(site.toProgramStructure(database, kod), 0);
+    }
 }
-
-const QString accountBalances = u"SELECT BLCRKODU || '=' || CAST(SUM(COALESCE(KPB_BTUT,0)-COALESCE(KPB_ATUT,0)) AS "
-                                "NUMERIC(18,2)) FROM CARIHR WHERE COALESCE(SILINDI,0)=0 GROUP BY BLCRKODU ORDER BY 1"_s;
-const QString stockQuantities = u"SELECT BLSTKODU || '=' || CAST(SUM(COALESCE(KPB_GMIK,0)-COALESCE(KPB_CMIK,0)) AS "
-                                "NUMERIC(18,2)) FROM STOKHR WHERE COALESCE(SILINDI,0)=0 GROUP BY BLSTKODU ORDER BY 1"_s;
 
 } // namespace
 
@@ -54,16 +48,9 @@ private Q_SLOTS:
 
     void everyModuleTwoYears()
     {
-        RolloverSite site(NkInstalledModules{true, true, true, true});
+        RolloverSite site(everyModule());
         NkDevirSirketi abc = site.companies.at(0);
-        site.run(site.database(u"ABC"_s, 2024, u"OM"_s), accountsAndStock() + sourceDocuments() + lookedUpRows());
-        site.run(site.database(u"ABC"_s, 2024, u"GM"_s), generalLedger());
-        site.run(site.database(u"ABC"_s, 2024, u"IM"_s), businessLedger(u"2"_s, 80));
-        site.run(site.database(u"ABC"_s, 2024, u"IK"_s), humanResources());
-        QStringList attached;
-        for (const auto &[key, link, kept] : documents())
-            attached << u"INSERT INTO DOSYA (BLKODU,BAGKODU) VALUES (%1,'%2')"_s.arg(key).arg(link);
-        site.run(site.database(u"ABC"_s, 2024, u"D2"_s), attached);
+        fillWholeRoll(site);
 
         for (const int year : {2025, 2026}) {
             const QString source = site.database(u"ABC"_s, year - 1, u"OM"_s);
@@ -78,6 +65,9 @@ private Q_SLOTS:
             QCOMPARE(rolloverColumn(site, target, accountBalances), balances);
             QCOMPARE(rolloverColumn(site, target, stockQuantities), quantities);
             if (year == 2025) {
+                opensThroughDataModule(site, year);
+                if (QTest::currentTestFailed())
+                    return;
                 compareDocuments(site, u"ABC"_s, true);
                 QStringList keptDocuments;
                 for (const auto &[key, link, kept] : documents())

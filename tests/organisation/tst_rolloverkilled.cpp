@@ -1,0 +1,101 @@
+// The whole rollover of a company with every module installed, killed at
+// points spread over its run (copies, each module's replay, the year row).
+// The next start finds the source year as it was and the new year either
+// gone, so that a new run completes, or complete; either way the year ends
+// as an uninterrupted run leaves it.
+#include "organisation/NkDevirGunlugu.h"
+#include "organisation/NkSirketDevir.h"
+#include "tests/organisation/WholeRoll.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QtTest>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rounds = 3;
+
+QStringList checksums(RolloverSite &site, int year)
+{
+    QStringList sums;
+    for (const QString &kod : site.codes())
+        sums << kod + u' ' + QString::fromLatin1(RolloverSite::checksum(site.database(u"ABC"_s, year, kod)));
+    return sums;
+}
+
+int yearRows(RolloverSite &site, const NkDevirSirketi &company, int year)
+{
+    return site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=%2"_s
+                             .arg(company.BLKODU)
+                             .arg(year))
+        .toInt();
+}
+
+// Takes the year away again, for the next round to make it anew.
+void removeYear(RolloverSite &site, const NkDevirSirketi &company, int year)
+{
+    site.f.exec(u"DELETE FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=%2"_s.arg(company.BLKODU).arg(year));
+    QDir(site.yearFolder(company.KODU, year)).removeRecursively();
+}
+
+} // namespace
+
+class TestRolloverKilled : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { REQUIRE_TEST_DATABASE(); }
+    void cleanup() { nkInstalledModules() = {}; }
+
+    void killedWholeRoll()
+    {
+        RolloverSite site(everyModule());
+        fillWholeRoll(site);
+        const NkDevirSirketi abc = site.companies.at(0);
+        const QStringList source = checksums(site, 2024);
+        const QStringList arguments{site.f.database.database().path(),
+                                    site.f.settings->values.value(u"DBPATH_ADDITION"_s), QString::number(abc.BLKODU),
+                                    abc.KODU, u"2025"_s};
+        const QStringList whole =
+            runAndKill(QStringLiteral(MERKAN_ROLLOVER_CHILD), arguments, std::numeric_limits<int>::max()).printed;
+        QVERIFY2(!whole.isEmpty() && whole.last() == u"done"_s, qPrintable(whole.join(u'\n')));
+        const QStringList uninterrupted = wholeRollFigures(site, abc.KODU, 2025);
+        removeYear(site, abc, 2025);
+
+        // each round kills within its own part of the run's lines
+        const int part = int(whole.size() - 2) / Rounds;
+        for (int round = 0; round < Rounds; ++round) {
+            const int at = 2 + round * part + int(QRandomGenerator::global()->bounded(qMax(part, 1)));
+            const ChildRun killed = runAndKill(QStringLiteral(MERKAN_ROLLOVER_CHILD), arguments, at);
+            const QString where = u"killed after \"%1\""_s.arg(killed.printed.value(at - 1));
+            if (killed.killed) {
+                // the next start
+                waitUntilStill(site.f.dataFolder());
+                const bool yearWritten = yearRows(site, abc, 2025) > 0;
+                const bool journal = !NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty();
+                QCOMPARE(NkSirketDevir::YarimKalanlariGeriAl(site.environment()).size(), journal ? 1 : 0);
+                QVERIFY2(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty(), qPrintable(where));
+                QVERIFY2(checksums(site, 2024) == source, qPrintable(where));
+                if (!yearWritten) {
+                    QVERIFY2(!QFileInfo::exists(site.yearFolder(abc.KODU, 2025)), qPrintable(where));
+                    NkSirketDevir devir(site.environment(), site.options(2025));
+                    const NkDevirRaporu report = devir.Calistir({abc});
+                    QVERIFY2(report.Basarili(), qPrintable(where + u": "_s + report.Hata));
+                }
+            }
+            QVERIFY2(wholeRollFigures(site, abc.KODU, 2025) == uninterrupted, qPrintable(where));
+            QCOMPARE(yearRows(site, abc, 2025), 1);
+            removeYear(site, abc, 2025);
+        }
+    }
+};
+
+MERKAN_TEST_MAIN(TestRolloverKilled)
+#include "tst_rolloverkilled.moc"
