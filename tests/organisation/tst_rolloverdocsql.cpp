@@ -2,6 +2,7 @@
 // Server: their readings answered by script, each module's statement file as
 // the server gets its lines.
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlNames.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/genel/NkGenelCmp.h"
 #include "organisation/NkBelgeDevir.h"
@@ -11,8 +12,9 @@
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -428,6 +430,12 @@ private Q_SLOTS:
         master.Params().SetValue(u"Database"_s, u"master"_s);
         master.Open();
         NkDevirOrtami ortam = site.environment();
+        // the year's folder goes to a data folder of this test's own
+        NkLayoutSettings layout;
+        layout.databaseType = dbtSQLServer;
+        layout.pathAddition = site.f.settings->values.value(u"DBPATH_ADDITION"_s);
+        ortam.layout = NkDatabaseLayout(layout);
+        const auto removeFolder = qScopeGuard([&ortam] { QDir(ortam.layout.VeritabaniDizini()).removeRecursively(); });
         ortam.master = &master;
         ortam.moduller = NkInstalledModules{true, false, false, false};
         const QString erpYear = nkModulVeritabaniYolu(ortam.layout, u"OM"_s, u"ABC"_s, {}, 2025);
@@ -439,6 +447,7 @@ private Q_SLOTS:
                 server.answer(nkDevirMsVarMiIfadesi(documentsYear), {{1}});
         });
         server.answer(u"FROM DEGISIM_LOG"_s, {{2}}, {u"SAYI"_s});
+        answerReadings(server);
         server.answer(u"COUNT(*) AS SAYI FROM DOSYA"_s, {{4}}, {u"SAYI"_s});
         server.answer(u"BLKODU,BAGKODU FROM DOSYA"_s,
                       {{1, u"PO_SRV1_5"_s}, {2, u"PO_SRV1_6"_s}, {3, u"PO_SRV1_X"_s}, {4, u"GM_BYN_7"_s}},
@@ -456,10 +465,14 @@ private Q_SLOTS:
 
         const QStringList statements = server.statements();
         QCOMPARE(statements.filter(u"DEGISIM_LOG_C"_s), QStringList{NkBelgeDevir::DegisimLogIfadesi(true)});
-        const qsizetype batch = statements.indexOf(NkBelgeDevir::DegisimLogIfadesi(true));
-        const qsizetype copied = statements.indexOf(QRegularExpression(u"RESTORE DATABASE .*"_s + erpYear + u".*"_s));
-        QVERIFY(copied >= 0 && copied < batch);
-        QVERIFY(batch < statements.indexOf(QRegularExpression(u"INSERT INTO SIRKET_YIL.*"_s)));
+        const auto firstWith = [&statements](const QString &part) {
+            const auto found = std::find_if(statements.begin(), statements.end(),
+                                            [&part](const QString &statement) { return statement.contains(part); });
+            return found - statements.begin();
+        };
+        const qsizetype batch = firstWith(u"DEGISIM_LOG_C"_s);
+        QVERIFY(firstWith(u"RESTORE DATABASE "_s + nkQuoteSqlServerName(erpYear)) < batch);
+        QVERIFY(batch < firstWith(u"INSERT INTO SIRKET_YIL"_s));
         QList<QVariantList> lookups;
         for (qsizetype at = 0; at < statements.size(); ++at)
             if (statements.at(at).contains(u"FROM SERVIS WHERE BLKODU"_s))
