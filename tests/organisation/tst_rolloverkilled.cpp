@@ -83,6 +83,8 @@ private Q_SLOTS:
                 QCOMPARE(NkSirketDevir::YarimKalanlariGeriAl(site.environment()).size(), journal ? 1 : 0);
                 QVERIFY2(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty(), qPrintable(where));
                 QVERIFY2(checksums(site, 2024) == source, qPrintable(where));
+                qInfo("%s of %lld lines: the year was %s", qPrintable(where), qlonglong(whole.size()),
+                      yearWritten ? "complete" : "undone");
                 if (!yearWritten) {
                     QVERIFY2(!QFileInfo::exists(site.yearFolder(abc.KODU, 2025)), qPrintable(where));
                     NkSirketDevir devir(site.environment(), site.options(2025));
