@@ -69,10 +69,14 @@ private Q_SLOTS:
         const QStringList uninterrupted = wholeRollFigures(site, abc.KODU, 2025);
         removeYear(site, abc, 2025);
 
-        // each round kills within its own part of the run's lines
+        // each round kills within its own part of the run's lines, the last
+        // one after the last line before the end (the year row, the journal's end)
         const int part = int(whole.size() - 2) / Rounds;
-        for (int round = 0; round < Rounds; ++round) {
-            const int at = 2 + round * part + int(QRandomGenerator::global()->bounded(qMax(part, 1)));
+        QList<int> points;
+        for (int round = 0; round < Rounds; ++round)
+            points << 2 + round * part + int(QRandomGenerator::global()->bounded(qMax(part, 1)));
+        points << int(whole.size()) - 1;
+        for (const int at : std::as_const(points)) {
             const ChildRun killed = runAndKill(QStringLiteral(MERKAN_ROLLOVER_CHILD), arguments, at);
             const QString where = u"killed after \"%1\""_s.arg(killed.printed.value(at - 1));
             if (killed.killed) {
@@ -91,6 +95,8 @@ private Q_SLOTS:
                     const NkDevirRaporu report = devir.Calistir({abc});
                     QVERIFY2(report.Basarili(), qPrintable(where + u": "_s + report.Hata));
                 }
+            } else {
+                qInfo("the run ended before the kill after %d lines", at);
             }
             QVERIFY2(wholeRollFigures(site, abc.KODU, 2025) == uninterrupted, qPrintable(where));
             QCOMPARE(yearRows(site, abc, 2025), 1);
