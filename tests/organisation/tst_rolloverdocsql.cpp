@@ -478,6 +478,9 @@ private Q_SLOTS:
             if (statements.at(at).contains(u"FROM SERVIS WHERE BLKODU"_s))
                 lookups << server.boundValues().at(at);
         QCOMPARE(lookups, (QList<QVariantList>{{qlonglong(5)}, {qlonglong(6)}}));
+        // the key reaches the server as a parameter, never in the text
+        QCOMPARE(statements.filter(u"FROM SERVIS WHERE"_s),
+                 QStringList(2, u"SELECT COUNT(*) AS SAYI FROM SERVIS WHERE BLKODU=?"_s));
         QCOMPARE(statements.filter(u"DELETE FROM DOSYA"_s),
                  (QStringList{u"DELETE FROM DOSYA WHERE BLKODU=1"_s, u"DELETE FROM DOSYA WHERE BLKODU=4"_s}));
         QCOMPARE(report.Uyarilar,
