@@ -2,8 +2,10 @@
 
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
+#include "core/db/NkSqlScript.h"
 #include "platform/OwnerOnlyFile.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -87,6 +89,22 @@ QString NkDevirDosyasi::satiriHazirla(const QString &satir, NkDevirCalistirici &
     return satir.left(ayirac) + QString::number(sonuc);
 }
 
+// The statement of a line that may share the replay's transaction: one
+// INSERT, UPDATE or DELETE on Firebird; empty otherwise. Anything else (a
+// generator, a table made for the next lines) commits at once as written.
+QString NkDevirDosyasi::topluIfade(const QString &satir) const
+{
+    if (m_engine != dbtFirebird)
+        return {};
+    const QList<NkScriptCommand> komutlar = nkSplitScript(satir + u";"_s, NkDialect::Firebird);
+    if (komutlar.size() != 1 || komutlar.first().kind != NkScriptCommand::Kind::Statement)
+        return {};
+    const QString metin = komutlar.first().text.trimmed();
+    static const QRegularExpression degistiren(u"^(INSERT|UPDATE|DELETE)\\s"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+    return degistiren.match(metin).hasMatch() ? metin : QString();
+}
+
 void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::function<void(int, int)> &gosterge)
 {
     if (gosterge)
@@ -95,25 +113,54 @@ void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::functi
     QFile okunan(m_yol);
     if (!okunan.open(QIODevice::ReadOnly))
         throw NkError(u"%1 okunamadı: %2"_s.arg(m_yol, okunan.errorString()));
+    // ordinary lines run since the last commit; a block's work never waits among them
+    int bekleyen = 0;
+    const auto onayla = [&] {
+        if (bekleyen > 0)
+            calistirici.Onayla();
+        bekleyen = 0;
+    };
     int konum = 0;
     while (!okunan.atEnd()) {
         QString satir = QString::fromUtf8(okunan.readLine());
         while (satir.endsWith(u'\n') || satir.endsWith(u'\r'))
             satir.chop(1);
+        bool tekIfade = false;
         try {
             satir = satiriHazirla(satir, calistirici);
             const QString kirpik = satir.trimmed();
-            if (kirpik == u"***"_s)
+            const QString ifade = topluIfade(kirpik);
+            if (kirpik == u"***"_s) {
                 calistirici.Onayla();
-            else if (kirpik.contains(u"EXECUTE BLOCK"_s) || kirpik.startsWith(u"DECLARE @"_s))
+                bekleyen = 0;
+            } else if (kirpik.contains(u"EXECUTE BLOCK"_s) || kirpik.startsWith(u"DECLARE @"_s)) {
+                onayla();
                 calistirici.Blok(satir);
-            else if (!kirpik.isEmpty())
+            } else if (!ifade.isEmpty()) {
+                tekIfade = true;
+                calistirici.Ifade(ifade);
+                if (++bekleyen >= TopluOnay)
+                    onayla();
+            } else if (!kirpik.isEmpty()) {
+                onayla();
                 calistirici.Betik(satir);
+            }
         } catch (const std::exception &error) {
-            throw NkError(QStringList{nkTranslate(u"Devir işleminde hata ile karşılaşıldı."_s), satir, nkMessageOf(error)}
+            QString mesaj = nkMessageOf(error);
+            try {
+                // the lines before stay; the failing one and a block's work before it do not
+                if (bekleyen > 0)
+                    onayla();
+                else if (tekIfade)
+                    calistirici.GeriAl();
+            } catch (const std::exception &onayHatasi) {
+                mesaj += u"\r\n"_s + nkMessageOf(onayHatasi);
+            }
+            throw NkError(QStringList{nkTranslate(u"Devir işleminde hata ile karşılaşıldı."_s), satir, mesaj}
                               .join(u"\r\n"_s));
         }
         if (gosterge)
             gosterge(++konum, m_satirSayisi);
     }
+    onayla();
 }

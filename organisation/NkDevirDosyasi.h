@@ -19,8 +19,13 @@ public:
     virtual void Blok(const QString &sql) = 0;
     // Runs the text through the script runner (";" separates) and commits.
     virtual void Betik(const QString &sql) = 0;
+    // Runs one data-changing statement in the current transaction; a failing
+    // one leaves the transaction as it was before it.
+    virtual void Ifade(const QString &sql) = 0;
     // Commits the current transaction.
     virtual void Onayla() = 0;
+    // Rolls the current transaction back.
+    virtual void GeriAl() = 0;
 };
 
 // "Devir.SQL": the statements one module step decides on, written while the
@@ -50,14 +55,22 @@ public:
     // DevirDosyasiCalistir. `gosterge` gets (position, maximum) before the
     // first line and after each. A failing line raises an NkError whose text
     // is "Devir işleminde hata ile karşılaşıldı.", the line as run and the
-    // error, one a line; what was committed before it stays.
+    // error, one a line; what was committed before it stays. Every ordinary
+    // line counts as committed once it has run: on Firebird, where a failing
+    // statement undoes only itself, single INSERT, UPDATE and DELETE lines
+    // share a transaction that is committed every `TopluOnay` lines, before
+    // any other line and before a failing line's error is raised; a killed
+    // run therefore still leaves the lines up to a commit.
     void Calistir(NkDevirCalistirici &calistirici, const std::function<void(int, int)> &gosterge);
 
     // The statement as it is written: line breaks taken out.
     static QString TekSatir(const QString &ifade, TDatabaseType engine);
 
+    static constexpr int TopluOnay = 1000;
+
 private:
     QString satiriHazirla(const QString &satir, NkDevirCalistirici &calistirici) const;
+    QString topluIfade(const QString &satir) const;
 
     QString m_yol;
     TDatabaseType m_engine;

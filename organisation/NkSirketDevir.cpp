@@ -6,10 +6,10 @@
 #include "core/db/NkTransactionGuard.h"
 #include "core/files/DatabaseFolder.h"
 #include "core/genel/NkGenelCmp.h"
-#include "core/sql/NkScalarQuery.h"
 #include "organisation/NkDevirGunlugu.h"
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
+#include "organisation/NkGenelDBCalistirici.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,35 +40,6 @@ QString adimAdi(const QString &kod)
                                                {u"D2"_s, u"Dosya"_s}};
     return nkTranslate(adlar.value(kod, kod));
 }
-
-// The replay of the statement file on Genel_DB.
-class GenelDBCalistirici : public NkDevirCalistirici
-{
-public:
-    GenelDBCalistirici(TNkGenelCmp &genel, TNkAdConnection &baglanti) : m_genel(genel), m_baglanti(baglanti) {}
-
-    QVariant Sorgu(const QString &sql) override { return nkReadScalar(&m_baglanti, sql); }
-    void Blok(const QString &sql) override
-    {
-        if (!m_baglanti.InTransaction())
-            m_baglanti.StartTransaction();
-        m_baglanti.ExecuteDirect(sql);
-    }
-    void Betik(const QString &sql) override
-    {
-        QStringList satirlar{sql};
-        m_genel.SQLCalistirScr(&m_baglanti, {&satirlar}, true, u";"_s, true);
-    }
-    void Onayla() override
-    {
-        if (m_baglanti.InTransaction())
-            m_baglanti.CommitRetaining();
-    }
-
-private:
-    TNkGenelCmp &m_genel;
-    TNkAdConnection &m_baglanti;
-};
 
 } // namespace
 
@@ -233,7 +204,7 @@ void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
         DevirSatiriEkle(u"DELETE FROM PERSONEL_AYLIK_YETKI"_s);
         m_genelDB.Commit();
     }
-    GenelDBCalistirici calistirici(*m_ortam.genel, m_genelDB);
+    NkGenelDBCalistirici calistirici(*m_ortam.genel, m_genelDB);
     m_dosya.Calistir(calistirici, [this](int konum, int azami) {
         gosterge(nkTranslate(u"Devir bilgileri yazılıyor."_s), konum, azami);
         olaylariIsle();

@@ -79,8 +79,9 @@ SET TERM ^ ;
    dearest entry unit price, 10 LIFO (the earliest entries remain) and 11 FIFO
    (the latest entries remain); entries are the movements with an entry
    quantity up to TARIH2. Under LIFO and FIFO a remaining quantity not above 0,
-   or more than came in, is valued at the weighted average. The other flags
-   are accepted for the callers and change nothing. */
+   or more than came in, is valued at the weighted average. P14 1 adds each
+   entry's extra cost (EKMALIYET in the amounts' currency) to its amount. The
+   other flags are accepted for the callers and change nothing. */
 CREATE OR ALTER PROCEDURE STOK_ENVANTER(USERID BIGINT, MALIYET_YONTEMI SMALLINT, STOK_SART VARCHAR(8000),
   TARIH1 VARCHAR(40), TARIH2 VARCHAR(40), PARA_BIRIMI VARCHAR(5), P6 INTEGER, P7 INTEGER, P8 INTEGER,
   P9 INTEGER, P10 VARCHAR(5), P11 INTEGER, SUBE_SART VARCHAR(8000), P13 INTEGER, P14 INTEGER, P15 SMALLINT)
@@ -91,6 +92,7 @@ DECLARE VARIABLE GIRISLER VARCHAR(20000);
 DECLARE VARIABLE KART_SART VARCHAR(8000);
 DECLARE VARIABLE ONCE VARCHAR(100);
 DECLARE VARIABLE SUTUN VARCHAR(4);
+DECLARE VARIABLE GIRIS_TUTARI VARCHAR(100);
 DECLARE VARIABLE PB VARCHAR(5);
 DECLARE VARIABLE KART BIGINT;
 DECLARE VARIABLE DEVIR DOUBLE PRECISION;
@@ -121,6 +123,10 @@ BEGIN
     SUTUN = 'DVZ_';
     HAREKET = HAREKET || ' AND H.DOVIZ_KULLAN = 1 AND H.DOVIZ_BIRIMI = ''' || REPLACE(PB, '''', '''''') || '''';
   END
+  /* an entry's amount, with its extra cost when P14 is 1 */
+  GIRIS_TUTARI = 'COALESCE(H.' || SUTUN || 'GTUT, 0)';
+  IF (P14 = 1) THEN
+    GIRIS_TUTARI = GIRIS_TUTARI || ' + COALESCE(H.' || SUTUN || 'EKMALIYET, 0)';
   KART_SART = COALESCE(STOK_SART, '');
   HAREKET = HAREKET || REPLACE(REPLACE(KART_SART || COALESCE(SUBE_SART, ''), ' SUBE_KODU', ' H.SUBE_KODU'),
     '(SUBE_KODU', '(H.SUBE_KODU');
@@ -129,7 +135,7 @@ BEGIN
     || 'H.BLSTKODU, SUM(CASE WHEN ' || ONCE || ' THEN COALESCE(H.' || SUTUN || 'GMIK, 0) - COALESCE(H.' || SUTUN
     || 'CMIK, 0) ELSE 0 END) DEVIR, SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(H.' || SUTUN || 'GMIK, 0) END) '
     || 'GIREN, SUM(CASE WHEN ' || ONCE || ' THEN 0 ELSE COALESCE(H.' || SUTUN || 'CMIK, 0) END) CIKAN, '
-    || 'SUM(COALESCE(H.' || SUTUN || 'GMIK, 0)) GIREN_TOPLAM, SUM(COALESCE(H.' || SUTUN || 'GTUT, 0)) GIREN_TUTAR '
+    || 'SUM(COALESCE(H.' || SUTUN || 'GMIK, 0)) GIREN_TOPLAM, SUM(' || GIRIS_TUTARI || ') GIREN_TUTAR '
     || 'FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE ' || HAREKET
     || ' GROUP BY H.BLSTKODU) M ON M.BLSTKODU = S.BLKODU WHERE S.BLKODU > 0';
   /* a condition on the movements leaves only the cards it finds movements for */
@@ -149,17 +155,17 @@ BEGIN
       SELECT MAX(FIYATI) FROM STOK_FIYAT WHERE BLSTKODU = :KART AND HESAP = :PB AND ALIS_SATIS = '1'
         AND FIYAT_NO = :MALIYET_YONTEMI INTO :FIYAT;
     ELSE IF (MALIYET_YONTEMI = 5) THEN
-      EXECUTE STATEMENT ('SELECT FIRST 1 COALESCE(H.' || SUTUN || 'GTUT, 0) / H.' || SUTUN || 'GMIK' || GIRISLER
+      EXECUTE STATEMENT ('SELECT FIRST 1 (' || GIRIS_TUTARI || ') / H.' || SUTUN || 'GMIK' || GIRISLER
         || ' ORDER BY H.TARIHI DESC, H.BLKODU DESC') INTO :FIYAT;
     ELSE IF (MALIYET_YONTEMI IN (6, 8, 9)) THEN
       EXECUTE STATEMENT ('SELECT ' || CASE MALIYET_YONTEMI WHEN 6 THEN 'AVG' WHEN 8 THEN 'MIN' ELSE 'MAX' END
-        || '(COALESCE(H.' || SUTUN || 'GTUT, 0) / H.' || SUTUN || 'GMIK)' || GIRISLER) INTO :FIYAT;
+        || '((' || GIRIS_TUTARI || ') / H.' || SUTUN || 'GMIK)' || GIRISLER) INTO :FIYAT;
     ELSE IF (MALIYET_YONTEMI IN (10, 11) AND KALAN > 0) THEN
     BEGIN
       /* what remains is made of the earliest (LIFO) or the latest (FIFO) entries */
       KALAN_KATMAN = KALAN;
       TUTAR = 0;
-      FOR EXECUTE STATEMENT ('SELECT H.' || SUTUN || 'GMIK, COALESCE(H.' || SUTUN || 'GTUT, 0)' || GIRISLER
+      FOR EXECUTE STATEMENT ('SELECT H.' || SUTUN || 'GMIK, ' || GIRIS_TUTARI || GIRISLER
         || CASE WHEN MALIYET_YONTEMI = 10 THEN ' ORDER BY H.TARIHI, H.BLKODU' ELSE ' ORDER BY H.TARIHI DESC, H.BLKODU DESC' END)
         INTO :KATMAN, :KATMAN_TUTAR DO
       BEGIN

@@ -63,7 +63,7 @@ BEGIN
   -- one row per card in ##STOK_ENVANTER_<user>: carried in before TARIH1, entries and exits up to TARIH2,
   -- what remains and its value by MALIYET_YONTEMI (as the Firebird procedure); STOK_SART and SUBE_SART are
   -- conditions on the movement H and its card S, a bare SUBE_KODU the movement's branch; the dates are read
-  -- as dates, never run
+  -- as dates, never run; P14 1 adds each entry's extra cost (EKMALIYET in the amounts' currency) to its amount
   DECLARE @TABLO SYSNAME = '##STOK_ENVANTER_' + CAST(@USERID AS VARCHAR(20));
   DECLARE @ILK VARCHAR(40) = LTRIM(RTRIM(REPLACE(COALESCE(@TARIH1, ''), '''', '')));
   DECLARE @SON VARCHAR(40) = LTRIM(RTRIM(REPLACE(COALESCE(@TARIH2, ''), '''', '')));
@@ -84,6 +84,8 @@ BEGIN
     SET @SUTUN = 'DVZ_';
     SET @HAREKET = @HAREKET + ' AND H.DOVIZ_KULLAN = 1 AND H.DOVIZ_BIRIMI = ''' + REPLACE(@PB, '''', '''''') + '''';
   END
+  DECLARE @GIRIS_TUTARI VARCHAR(100) = 'COALESCE(H.' + @SUTUN + 'GTUT, 0)'
+    + CASE WHEN @P14 = 1 THEN ' + COALESCE(H.' + @SUTUN + 'EKMALIYET, 0)' ELSE '' END;
   SET @HAREKET = @HAREKET + REPLACE(REPLACE(@KART_SART + COALESCE(@SUBE_SART, ''), ' SUBE_KODU', ' H.SUBE_KODU'),
     '(SUBE_KODU', '(H.SUBE_KODU');
   IF OBJECT_ID('tempdb..' + @TABLO) IS NOT NULL EXEC('DROP TABLE ' + @TABLO);
@@ -96,13 +98,13 @@ BEGIN
     + 'SUM(CASE WHEN ' + @ONCE + ' THEN COALESCE(H.' + @SUTUN + 'GMIK, 0) - COALESCE(H.' + @SUTUN + 'CMIK, 0) ELSE 0 END) DEVIR, '
     + 'SUM(CASE WHEN ' + @ONCE + ' THEN 0 ELSE COALESCE(H.' + @SUTUN + 'GMIK, 0) END) GIREN, '
     + 'SUM(CASE WHEN ' + @ONCE + ' THEN 0 ELSE COALESCE(H.' + @SUTUN + 'CMIK, 0) END) CIKAN, '
-    + 'SUM(COALESCE(H.' + @SUTUN + 'GMIK, 0)) GIREN_TOPLAM, SUM(COALESCE(H.' + @SUTUN + 'GTUT, 0)) GIREN_TUTAR '
+    + 'SUM(COALESCE(H.' + @SUTUN + 'GMIK, 0)) GIREN_TOPLAM, SUM(' + @GIRIS_TUTARI + ') GIREN_TUTAR '
     + 'FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE ' + @HAREKET
     + ' GROUP BY H.BLSTKODU) M ON M.BLSTKODU = S.BLKODU WHERE S.BLKODU > 0'
     + CASE WHEN CHARINDEX('H.', @KART_SART) > 0 OR CHARINDEX('SUBE_KODU', @KART_SART) > 0 THEN ' AND M.BLSTKODU IS NOT NULL'
            ELSE @KART_SART END);
   -- the entries of the row's card with their unit price
-  SET @BIRIM = 'COALESCE(H.' + @SUTUN + 'GTUT, 0) / H.' + @SUTUN + 'GMIK';
+  SET @BIRIM = '(' + @GIRIS_TUTARI + ') / H.' + @SUTUN + 'GMIK';
   SET @GIRISLER = ' FROM STOKHR H JOIN STOK S ON S.BLKODU = H.BLSTKODU WHERE H.BLSTKODU = T.BLSTKODU AND COALESCE(H.'
     + @SUTUN + 'GMIK, 0) <> 0 AND ' + @HAREKET;
   IF @MALIYET_YONTEMI BETWEEN 1 AND 4

@@ -1,9 +1,16 @@
 // The year-end rollover's run on the private Firebird server: two companies
 // of 2024 rolled into 2025, all or nothing per company.
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "organisation/NkDevirDosyasi.h"
 #include "organisation/NkDevirGunlugu.h"
+#include "organisation/NkGenelDBCalistirici.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverSite.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TempProgramFolder.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -263,6 +270,68 @@ private Q_SLOTS:
             NkSirketDevir devir(site.environment(), site.options());
             QVERIFY(devir.Calistir(site.companies).Basarili());
         }
+    }
+
+    // What the replay leaves committed on the server: every line before a
+    // failing one, not the failing line's own changes, not a block's work that
+    // no later line has committed.
+    void replayCommits_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("committed");
+        const QString insert = u"INSERT INTO T VALUES (%1)"_s;
+        const QString block = u"EXECUTE BLOCK AS BEGIN INSERT INTO T VALUES (5); END"_s;
+        const QString failing = u"UPDATE T SET A = 10 / (A - 2)"_s; // changes row 1, then fails on row 2
+        QTest::newRow("a failing statement") << QStringList{insert.arg(1), insert.arg(2), failing, insert.arg(3)}
+                                             << true << u"1,2"_s;
+        QTest::newRow("a block before the failing line")
+            << QStringList{insert.arg(1), block, insert.arg(u"'x'"_s)} << true << u"1"_s;
+        QTest::newRow("a block a later line committed")
+            << QStringList{block, insert.arg(2), insert.arg(1), failing} << true << u"1,2,5"_s;
+        QTest::newRow("a generator reads the lines before it")
+            << QStringList{insert.arg(1), insert.arg(7), u"SET GENERATOR G TO |SELECT MAX(A) FROM T"_s,
+                           insert.arg(u"NEXT VALUE FOR G"_s), u"***"_s, insert.arg(u"NEXT VALUE FOR G"_s)}
+            << false << u"1,7,8,9"_s;
+        QStringList many;
+        QStringList kept;
+        for (int i = 1; i <= NkDevirDosyasi::TopluOnay + 2; ++i) {
+            many << insert.arg(i);
+            kept << QString::number(i);
+        }
+        QTest::newRow("past a commit's worth") << (many << failing) << true << kept.join(u',');
+    }
+    void replayCommits()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(bool, fails);
+        QFETCH(QString, committed);
+        TestDatabase database;
+        database.create();
+        auto replayed = database.connection();
+        replayed->Open();
+        dbRun(*replayed, {u"CREATE TABLE T (A INTEGER)"_s, u"CREATE GENERATOR G"_s});
+        TempProgramFolder program;
+        NkDevirDosyasi file(program.path(), dbtFirebird);
+        file.Baslat();
+        for (const QString &line : std::as_const(lines))
+            file.SatirEkle(line);
+        TNkGenelCmp genel;
+        NkGenelDBCalistirici runner(genel, *replayed);
+        bool failed = false;
+        try {
+            file.Calistir(runner, {});
+        } catch (const NkError &error) {
+            failed = true;
+            QVERIFY2(error.message().startsWith(u"Devir işleminde hata ile karşılaşıldı."_s), qPrintable(error.message()));
+        }
+        QCOMPARE(failed, fails);
+        auto reader = database.connection();
+        reader->Open();
+        QCOMPARE(dbColumn(*reader, u"SELECT A FROM T ORDER BY A"_s).join(u','), committed);
+        reader->Close();
+        replayed->RollbackAfterFailure();
+        replayed->Close();
     }
 
     // Statements with ";" and line breaks inside literals come back as written.

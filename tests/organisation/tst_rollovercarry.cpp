@@ -209,7 +209,9 @@ QString money(const QString &expression)
 // Cards for the pricing methods. Card 1 (local): entries 10 @ 10, 10 @ 12,
 // 5 @ 20, an exit of 12: 13 remain. Card 2 (dollars): entries 4 @ 2, 6 @ 3, an
 // exit of 5: 5 remain. Card 3: 2 @ 5 in MERKEZ, 3 @ 7 in SUBE2. Card 4: 2 @ 5
-// in, 5 out: -3 remain. Buying prices 1-4: 11-14 TL, 2.1-2.4 USD.
+// in, 5 out: -3 remain. Buying prices 1-4: 11-14 TL, 2.1-2.4 USD. Extra
+// costs: 10 and 20 TL on card 1's first and third entries, 2 USD (50 TL) on
+// card 2's first.
 QStringList pricingCards()
 {
     QStringList s{u"DELETE FROM AYAR"_s,
@@ -241,6 +243,9 @@ QStringList pricingCards()
                  .arg(value(in), value(out), in > 0 ? value(amount) : u"NULL"_s,
                       in > 0 ? u"NULL"_s : value(amount));
     }
+    for (const auto &[key, extraCosts] : {std::pair{1, u"KPB_EKMALIYET=10"_s}, std::pair{3, u"KPB_EKMALIYET=20"_s},
+                                          std::pair{5, u"DVZ_EKMALIYET=2,KPB_EKMALIYET=50"_s}})
+        s << u"UPDATE STOKHR SET %1 WHERE BLKODU=%2"_s.arg(extraCosts).arg(movementKey + key);
     for (int no = 1; no <= 4; ++no)
         s << u"INSERT INTO STOK_FIYAT (BLKODU,BLSTKODU,HESAP,ALIS_SATIS,FIYAT_NO,FIYATI) VALUES (%1,1,'TL','1',%2,%3)"_s
                  .arg(no)
@@ -415,8 +420,8 @@ private Q_SLOTS:
         QCOMPARE(column(site, target, u"SELECT DISTINCT DONEM_KODU FROM KREDI_KARTI WHERE DEVIR=1"_s),
                  QStringList{u"202412"_s});
     }
-    // The valuation of what remains, computed by hand for every method; each
-    // user number reads its own rows.
+    // The valuation of what remains, computed by hand for every method, with
+    // the entries' extra costs or without; each user number reads its own rows.
     void pricingMethods()
     {
         RolloverSite site(NkInstalledModules{true, false, false, false});
@@ -429,7 +434,8 @@ private Q_SLOTS:
             connection.Close();
         });
         // method, card condition, currency, movement currency, remaining, value
-        const QList<std::tuple<int, QString, QString, QString, double, double>> cases{
+        using Cases = QList<std::tuple<int, QString, QString, QString, double, double>>;
+        const Cases cases{
             {1, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 143},
             {2, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 156},
             {3, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 169},
@@ -458,38 +464,50 @@ private Q_SLOTS:
             {10, u" AND S.BLKODU=4"_s, u"TL"_s, {}, -3, -15},
             {11, u" AND S.BLKODU=4"_s, u"TL"_s, {}, -3, -15},
         };
+        // card 1's entries then cost 11, 12 and 24 a unit, card 2's first 2.5 USD; the card's prices stay
+        const Cases withExtraCosts{
+            {1, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 143},       {5, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 312},
+            {6, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 611.0 / 3}, {7, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 182},
+            {8, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 143},       {9, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 312},
+            {10, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 146},      {11, u" AND S.BLKODU=1"_s, u"TL"_s, {}, 13, 216},
+            {7, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 14},        {8, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 12.5},
+            {10, u" AND S.BLKODU=2"_s, u"USD"_s, {}, 5, 13},
+        };
         qint64 user = 500;
         QList<std::pair<qint64, double>> written;
-        for (const auto &[method, condition, currency, movementCurrency, remaining, value] : cases) {
-            TNkAdQuery procedure;
-            procedure.SetConnection(&connection);
-            procedure.SetSQL(u"EXECUTE PROCEDURE STOK_ENVANTER :P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,"
-                             ":P13,:P14,:P15"_s);
-            procedure.ParamByName(u"P0"_s).SetAsInteger(++user);
-            procedure.ParamByName(u"P1"_s).SetAsInteger(method);
-            procedure.ParamByName(u"P2"_s).SetAsString(condition);
-            procedure.ParamByName(u"P3"_s).SetAsString(u" "_s);
-            procedure.ParamByName(u"P4"_s).SetAsString(u" 31.Dec.2024 23.59.59"_s);
-            procedure.ParamByName(u"P5"_s).SetAsString(currency);
-            procedure.ParamByName(u"P10"_s).SetAsString(movementCurrency.isEmpty() ? u" "_s : movementCurrency);
-            for (const QString &name : {u"P6"_s, u"P7"_s, u"P8"_s, u"P9"_s, u"P11"_s, u"P13"_s, u"P14"_s, u"P15"_s})
-                procedure.ParamByName(name).SetAsInteger(0);
-            site.f.genel.ExecProc(&procedure);
-            connection.Commit(); // the rows are read outside the procedure's transaction
-            written.append({user, value});
-            const QString row = u"method %1%2"_s.arg(method).arg(condition);
-            QCOMPARE(dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user)),
-                     QStringList{u"1"_s});
-            QVERIFY2(qAbs(dbScalar(connection, u"SELECT MIKTAR_KALAN FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(
-                                                   user))
-                              .toDouble()
-                          - remaining)
-                         < 1e-9,
-                     qPrintable(row));
-            const double found =
-                dbScalar(connection, u"SELECT ENV_TUTARI FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user))
-                    .toDouble();
-            QVERIFY2(qAbs(found - value) < 1e-9, qPrintable(row + u" gave "_s + QString::number(found)));
+        for (const auto &[extraCosts, table] : {std::pair{0, &cases}, std::pair{1, &withExtraCosts}}) {
+            for (const auto &[method, condition, currency, movementCurrency, remaining, value] : *table) {
+                TNkAdQuery procedure;
+                procedure.SetConnection(&connection);
+                procedure.SetSQL(u"EXECUTE PROCEDURE STOK_ENVANTER :P0,:P1,:P2,:P3,:P4,:P5,:P6,:P7,:P8,:P9,:P10,:P11,:P12,"
+                                 ":P13,:P14,:P15"_s);
+                procedure.ParamByName(u"P0"_s).SetAsInteger(++user);
+                procedure.ParamByName(u"P1"_s).SetAsInteger(method);
+                procedure.ParamByName(u"P2"_s).SetAsString(condition);
+                procedure.ParamByName(u"P3"_s).SetAsString(u" "_s);
+                procedure.ParamByName(u"P4"_s).SetAsString(u" 31.Dec.2024 23.59.59"_s);
+                procedure.ParamByName(u"P5"_s).SetAsString(currency);
+                procedure.ParamByName(u"P10"_s).SetAsString(movementCurrency.isEmpty() ? u" "_s : movementCurrency);
+                for (const QString &name : {u"P6"_s, u"P7"_s, u"P8"_s, u"P9"_s, u"P11"_s, u"P13"_s, u"P15"_s})
+                    procedure.ParamByName(name).SetAsInteger(0);
+                procedure.ParamByName(u"P14"_s).SetAsInteger(extraCosts);
+                site.f.genel.ExecProc(&procedure);
+                connection.Commit(); // the rows are read outside the procedure's transaction
+                written.append({user, value});
+                const QString row = u"method %1%2 extra costs %3"_s.arg(method).arg(condition).arg(extraCosts);
+                QCOMPARE(dbColumn(connection, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user)),
+                         QStringList{u"1"_s});
+                QVERIFY2(qAbs(dbScalar(connection, u"SELECT MIKTAR_KALAN FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(
+                                                       user))
+                                  .toDouble()
+                              - remaining)
+                             < 1e-9,
+                         qPrintable(row));
+                const double found =
+                    dbScalar(connection, u"SELECT ENV_TUTARI FROM PTMP_STOK_ENVANTER WHERE USERID=%1"_s.arg(user))
+                        .toDouble();
+                QVERIFY2(qAbs(found - value) < 1e-9, qPrintable(row + u" gave "_s + QString::number(found)));
+            }
         }
         // every user number still holds its own row
         for (const auto &[number, value] : written)
@@ -609,6 +627,11 @@ private Q_SLOTS:
                            u"SELECT CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) FROM STOKHR WHERE "
                            "DEVIR=1 AND BLSTKODU=3 => 4 40"_s,
                            foreignStock + u"0 30 600;1 0 0"_s};
+        // an entry's extra cost of 100 TL raises the weighted average of card 1 in MERKEZ from 20 to 25
+        QTest::newRow("extra costs")
+            << 14 << QStringList{u"UPDATE STOKHR SET KPB_EKMALIYET=100 WHERE BLKODU=100001"_s}
+            << QStringList{u"SELECT SUBE_KODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) "
+                           "FROM STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU => MERKEZ 15 375;SUBE2 -3 0"_s};
     }
     void options()
     {
@@ -644,6 +667,7 @@ private Q_SLOTS:
                 o.SERINO = 2;
                 o.BNSBKY = false;
             },
+            [&] { o.STEKMLY = true; },
         };
         set[row]();
         NkSirketDevir devir(site.environment(), o);

@@ -27,7 +27,9 @@ public:
     }
     void Blok(const QString &sql) override { record(u"block:"_s + sql); }
     void Betik(const QString &sql) override { record(u"script:"_s + sql); }
+    void Ifade(const QString &sql) override { record(u"statement:"_s + sql); }
     void Onayla() override { calls << u"commit"_s; }
+    void GeriAl() override { calls << u"rollback"_s; }
 
 private:
     void record(const QString &call)
@@ -166,32 +168,64 @@ private Q_SLOTS:
         QCOMPARE(NkDevirDosyasi::TekSatir(statement, TDatabaseType(engine)), line);
     }
 
-    // Each line kind as the replay reads it.
+    // Each line kind as the replay reads it. On Firebird single data-changing
+    // statements share a transaction committed before any other kind of line.
     void lineKinds_data()
     {
+        QTest::addColumn<int>("engine");
         QTest::addColumn<QStringList>("appended");
         QTest::addColumn<int>("counted");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("nothing") << QStringList() << 0 << QStringList();
-        QTest::newRow("blank not written") << QStringList{u"   "_s} << 0 << QStringList();
-        QTest::newRow("commit") << QStringList{u"  ***  "_s} << 1 << QStringList{u"commit"_s};
-        QTest::newRow("starts with stars") << QStringList{u"*** X"_s} << 1 << QStringList{u"script:*** X"_s};
-        QTest::newRow("generator") << QStringList{u"SET GENERATOR G TO |SELECT MAX(B) FROM T"_s} << 1
+        const int fb = dbtFirebird;
+        QTest::newRow("nothing") << fb << QStringList() << 0 << QStringList();
+        QTest::newRow("blank not written") << fb << QStringList{u"   "_s} << 0 << QStringList();
+        QTest::newRow("commit") << fb << QStringList{u"  ***  "_s} << 1 << QStringList{u"commit"_s};
+        QTest::newRow("starts with stars") << fb << QStringList{u"*** X"_s} << 1 << QStringList{u"script:*** X"_s};
+        QTest::newRow("generator") << fb << QStringList{u"SET GENERATOR G TO |SELECT MAX(B) FROM T"_s} << 1
                                    << QStringList{u"query:SELECT MAX(B) FROM T"_s, u"script:SET GENERATOR G TO 12"_s};
-        QTest::newRow("block") << QStringList{u"EXECUTE BLOCK AS BEGIN DELETE FROM X; END"_s} << 1
+        QTest::newRow("block") << fb << QStringList{u"EXECUTE BLOCK AS BEGIN DELETE FROM X; END"_s} << 1
                                << QStringList{u"block:EXECUTE BLOCK AS BEGIN DELETE FROM X; END"_s};
-        QTest::newRow("sql server batch") << QStringList{u"DECLARE @A INT SET @A=1; DELETE FROM X WHERE B=@A"_s} << 1
+        QTest::newRow("sql server batch") << int(dbtSQLServer)
+                                          << QStringList{u"DECLARE @A INT SET @A=1; DELETE FROM X WHERE B=@A"_s} << 1
                                           << QStringList{u"block:DECLARE @A INT SET @A=1; DELETE FROM X WHERE B=@A"_s};
-        QTest::newRow("statement") << QStringList{u"DELETE FROM X"_s, u"DELETE FROM Y"_s} << 2
-                                   << QStringList{u"script:DELETE FROM X"_s, u"script:DELETE FROM Y"_s};
+        QTest::newRow("statements") << fb << QStringList{u"DELETE FROM X"_s, u" insert into Y values (1);"_s,
+                                                         u"UPDATE Z SET A=';'"_s}
+                                    << 3
+                                    << QStringList{u"statement:DELETE FROM X"_s, u"statement:insert into Y values (1)"_s,
+                                                   u"statement:UPDATE Z SET A=';'"_s, u"commit"_s};
+        QTest::newRow("other lines commit first")
+            << fb
+            << QStringList{u"DELETE FROM X"_s, u"CREATE TABLE T (A INTEGER)"_s, u"DELETE FROM Y"_s,
+                           u"SET GENERATOR G TO |SELECT MAX(B) FROM T"_s, u"DELETE FROM Z"_s,
+                           u"EXECUTE BLOCK AS BEGIN END"_s, u"DELETE FROM W; DELETE FROM V"_s}
+            << 7
+            << QStringList{u"statement:DELETE FROM X"_s, u"commit"_s, u"script:CREATE TABLE T (A INTEGER)"_s,
+                           u"statement:DELETE FROM Y"_s, u"query:SELECT MAX(B) FROM T"_s, u"commit"_s,
+                           u"script:SET GENERATOR G TO 12"_s, u"statement:DELETE FROM Z"_s, u"commit"_s,
+                           u"block:EXECUTE BLOCK AS BEGIN END"_s, u"script:DELETE FROM W; DELETE FROM V"_s};
+        QTest::newRow("stars after statements") << fb << QStringList{u"DELETE FROM X"_s, u"***"_s} << 2
+                                                << QStringList{u"statement:DELETE FROM X"_s, u"commit"_s};
+        QTest::newRow("sql server commits every line")
+            << int(dbtSQLServer) << QStringList{u"DELETE FROM X"_s, u"DELETE FROM Y"_s} << 2
+            << QStringList{u"script:DELETE FROM X"_s, u"script:DELETE FROM Y"_s};
+        QStringList many, manyCalls;
+        for (int i = 1; i <= NkDevirDosyasi::TopluOnay + 1; ++i) {
+            many << u"DELETE FROM X WHERE A=%1"_s.arg(i);
+            manyCalls << u"statement:"_s + many.last();
+            if (i == NkDevirDosyasi::TopluOnay)
+                manyCalls << u"commit"_s;
+        }
+        QTest::newRow("a commit every so many statements") << fb << many << int(many.size())
+                                                           << (manyCalls << u"commit"_s);
     }
     void lineKinds()
     {
+        QFETCH(int, engine);
         QFETCH(QStringList, appended);
         QFETCH(int, counted);
         QFETCH(QStringList, calls);
         TempProgramFolder program;
-        NkDevirDosyasi file(program.path(), dbtFirebird);
+        NkDevirDosyasi file(program.path(), TDatabaseType(engine));
         file.Baslat();
         for (const QString &statement : appended)
             file.SatirEkle(statement);
@@ -205,6 +239,41 @@ private Q_SLOTS:
         QFile written(file.Yol());
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().count("\r\n"), counted);
+    }
+
+    // What a failing line leaves: the ordinary lines before it committed, a
+    // block's work after the last of them not.
+    void failureCommits_data()
+    {
+        QTest::addColumn<QStringList>("appended");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("statements before") << QStringList{u"DELETE FROM A"_s, u"DELETE FROM FAIL"_s, u"DELETE FROM B"_s}
+                                           << QStringList{u"statement:DELETE FROM A"_s, u"commit"_s};
+        QTest::newRow("first line") << QStringList{u"DELETE FROM FAIL"_s} << QStringList{u"rollback"_s};
+        QTest::newRow("block before")
+            << QStringList{u"DELETE FROM A"_s, u"EXECUTE BLOCK AS BEGIN END"_s, u"DELETE FROM FAIL"_s}
+            << QStringList{u"statement:DELETE FROM A"_s, u"commit"_s, u"block:EXECUTE BLOCK AS BEGIN END"_s,
+                           u"rollback"_s};
+        QTest::newRow("block kept by a later line")
+            << QStringList{u"EXECUTE BLOCK AS BEGIN END"_s, u"DELETE FROM A"_s, u"DELETE FROM FAIL"_s}
+            << QStringList{u"block:EXECUTE BLOCK AS BEGIN END"_s, u"statement:DELETE FROM A"_s, u"commit"_s};
+        QTest::newRow("failing script") << QStringList{u"DELETE FROM A"_s, u"CREATE TABLE FAIL (A INTEGER)"_s}
+                                        << QStringList{u"statement:DELETE FROM A"_s, u"commit"_s};
+        QTest::newRow("failing block") << QStringList{u"DELETE FROM A"_s, u"EXECUTE BLOCK AS BEGIN FAIL END"_s}
+                                       << QStringList{u"statement:DELETE FROM A"_s, u"commit"_s};
+    }
+    void failureCommits()
+    {
+        QFETCH(QStringList, appended);
+        QFETCH(QStringList, calls);
+        TempProgramFolder program;
+        NkDevirDosyasi file(program.path(), dbtFirebird);
+        file.Baslat();
+        for (const QString &statement : appended)
+            file.SatirEkle(statement);
+        RecordingRunner runner;
+        QVERIFY_THROWS_EXCEPTION(NkError, file.Calistir(runner, {}));
+        QCOMPARE(runner.calls, calls);
     }
 
     void errorLines_data()
@@ -242,7 +311,7 @@ private Q_SLOTS:
             QCOMPARE(lines.value(1), failing);
             QCOMPARE(lines.size(), 3);
         }
-        QVERIFY(!runner.calls.contains(u"script:DELETE FROM B"_s));
+        QVERIFY(!runner.calls.contains(u"statement:DELETE FROM B"_s));
         QVERIFY(QFile::exists(file.Yol()));
     }
 
