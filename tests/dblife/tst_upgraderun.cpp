@@ -1,4 +1,5 @@
 #include "core/db/NkAdConnection.h"
+#include "dblife/NkTransferStructure.h"
 #include "dblife/NkUpgradeOlderRoutines.h"
 #include "dblife/NkUpgradeRun.h"
 #include "dblife/NkUpgradeWipe.h"
@@ -38,6 +39,45 @@ NkCompanyYear companyYear(const QString &code)
     year.sirketKodu = code;
     year.calismaYili = u"2024"_s;
     return year;
+}
+
+// Rows added to the older product's main file of FIRMA1's newest year.
+void addOldRows(UpgradeSite &site, int kind, const QStringList &statements)
+{
+    auto old = TestDatabase::connectionTo(site.olderFolder(kind) + u"FIRMA1/2024/"_s
+                                          + (kind == 1 ? u"SEFRANO.FDB"_s : u"DRAVELLU.FDB"_s));
+    old->Open();
+    dbRun(*old, statements);
+    old->Close();
+}
+
+// A run over the older product with the modules ticked and every built routine.
+NkUpgradeSettings olderSettings(UpgradeSite &site, int kind, const QSet<QString> &modules)
+{
+    NkUpgradeSettings settings = site.upgradeSettings();
+    settings.sourceFolder = site.olderFolder(kind);
+    settings.modules = modules;
+    settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+    return settings;
+}
+
+// The year database made from `part` gets the statements as soon as it is
+// made; its path goes to `made`.
+void prepareYearDatabase(NkUpgradeSettings &settings, const QString &part, const QStringList &statements,
+                         QString &made)
+{
+    settings.createDatabase = [create = settings.createDatabase, part, statements,
+                               &made](const QString &path, const QString &code, const QString &year,
+                                      const QString &created) {
+        create(path, code, year, created);
+        if (created != part)
+            return;
+        made = path;
+        auto target = TestDatabase::connectionTo(path);
+        target->Open();
+        dbRun(*target, statements);
+        target->Close();
+    };
 }
 
 } // namespace
@@ -182,7 +222,9 @@ private Q_SLOTS:
     }
 
     // Kinds 1 and 2 with the general ledger, the business book and the fixed
-    // assets ticked: their routines run in order after their log lines.
+    // assets ticked: their routines run in order after their log lines, into
+    // databases brought to the program's structure first (the rows below go
+    // to tables and columns the base structure lacks).
     void olderProductsRunTheLedgers_data() { olderProductsRunWithModulesUnticked_data(); }
     void olderProductsRunTheLedgers()
     {
@@ -190,10 +232,12 @@ private Q_SLOTS:
         QFETCH(int, kind);
         UpgradeSite site(1);
         site.buildOlderSource(kind);
-        NkUpgradeSettings settings = site.upgradeSettings();
-        settings.sourceFolder = site.olderFolder(kind);
-        settings.modules = {u"GM"_s, u"IM"_s, u"DM"_s};
-        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+        addOldRows(site, kind,
+                   {u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, MIKTARI) VALUES (7, 1, '153', 2.5)"_s,
+                    u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s,
+                    u"INSERT INTO IM_DEMIRBAS (BLIM_DMKODU, CINSI) VALUES (4, 'Masa')"_s,
+                    u"INSERT INTO IM_DM_YIL (BLIM_DMYILKODU, BLIM_DMKODU, YILI, DEGERI) VALUES (5, 4, 2024, 900)"_s});
+        const NkUpgradeSettings settings = olderSettings(site, kind, {u"GM"_s, u"IM"_s, u"DM"_s});
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(kind, site.olderRows(), {});
         QVERIFY2(result.Succeeded(), qPrintable(result.error + result.hataBilgisi));
@@ -208,6 +252,50 @@ private Q_SLOTS:
                                      u"IM Envanter Aktarımı yapılıyor"_s, u"IM Hareket Aktarımı yapılıyor"_s,
                                      u"IM KDV Aktarımı yapılıyor"_s, u"IM Hesap Planı Aktarımı yapılıyor"_s,
                                      u"IM Demirbaş Aktarımı yapılıyor"_s}));
+
+        const QList<std::tuple<NkTransferKind, QString, QStringList>> written{
+            {NkTransferKind::GM, u"SELECT BLKODU||'|'||CAST(MIKTARI AS NUMERIC(9,2)) FROM YEVMIYEHR"_s, {u"7|2.50"_s}},
+            {NkTransferKind::ID, u"SELECT ACIKLAMA FROM ACIKLAMA"_s, {u"Kira"_s}},
+            {NkTransferKind::ID, u"SELECT BLMASKODU||'|'||YILI||'|'||CAST(DEMIRBAS_DEGERI AS INTEGER) FROM DEMIRBAS_YIL"_s,
+             {u"4|2024|900"_s}}};
+        for (const auto &[databaseKind, sql, rows] : written) {
+            auto target =
+                TestDatabase::connectionTo(site.targetSide().DatabaseName(databaseKind, companyYear(u"FIRMA1"_s)));
+            target->Open();
+            QCOMPARE(dbColumn(*target, sql), rows);
+            QCOMPARE(nkTransferDatabaseVersion(site.genel, *target), nkTransferProgramVersion(databaseKind, dbtFirebird));
+            target->Close();
+        }
+    }
+
+    // A module database that cannot be brought to the program's structure
+    // stops its company-year before any routine writes into it: the message
+    // names the database, the company-year's databases are taken back.
+    void aFailedStructureStepEndsTheCompanyYear()
+    {
+        REQUIRE_TEST_DATABASE();
+        UpgradeSite site(1);
+        site.buildOlderSource(1);
+        addOldRows(site, 1, {u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s});
+        NkUpgradeSettings settings = olderSettings(site, 1, {u"IM"_s});
+        // the new book already has a table the structure makes
+        QString book;
+        prepareYearDatabase(settings, u"imuhasebedb"_s,
+                            {u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s}, book);
+        NkUpgradeRun run(site.genel, *site.company, settings);
+        const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
+        QVERIFY(!result.Succeeded());
+        QVERIFY2(result.error.contains(u"programın yapı sürümüne getirilemedi"_s), qPrintable(result.error));
+        QVERIFY2(result.error.contains(QFileInfo(book).fileName()), qPrintable(result.error));
+        const QString folder = site.genel.IniDizini();
+        const QStringList log = fileLines(folder + NkUpgradeRun::LogFile());
+        QVERIFY(log.join(u'\n').contains(u"programın yapı sürümüne getirilemedi"_s));
+        for (const QString &line : log)
+            QVERIFY2(!line.startsWith(u"IM "_s), qPrintable(line));
+        QVERIFY(!book.isEmpty());
+        QVERIFY(!QFileInfo::exists(book));
+        QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
+        QVERIFY(!site.structureUpdateRan);
     }
 
     // A statement the target rejects (a duplicate key) ends the company-year
@@ -218,28 +306,12 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         UpgradeSite site(1);
         site.buildOlderSource(1);
-        auto old = TestDatabase::connectionTo(site.olderFolder(1) + u"FIRMA1/2024/SEFRANO.FDB"_s);
-        old->Open();
-        dbRun(*old, {u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s});
-        old->Close();
-        NkUpgradeSettings settings = site.upgradeSettings();
-        settings.sourceFolder = site.olderFolder(1);
-        settings.modules = {u"GM"_s};
-        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+        addOldRows(site, 1, {u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s});
+        NkUpgradeSettings settings = olderSettings(site, 1, {u"GM"_s});
         // the new ledger already holds the key the old account brings
-        const auto create = settings.createDatabase;
         QString ledger;
-        settings.createDatabase = [&](const QString &path, const QString &code, const QString &year,
-                                      const QString &part) {
-            create(path, code, year, part);
-            if (part != u"gmuhasebedb"_s)
-                return;
-            ledger = path;
-            auto target = TestDatabase::connectionTo(path);
-            target->Open();
-            dbRun(*target, {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s});
-            target->Close();
-        };
+        prepareYearDatabase(settings, u"gmuhasebedb"_s,
+                            {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s}, ledger);
         // every statement traced
         site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);
