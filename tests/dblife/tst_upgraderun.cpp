@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -268,68 +270,77 @@ private Q_SLOTS:
         }
     }
 
-    // A module database that cannot be brought to the program's structure
-    // stops its company-year before any routine writes into it: the message
-    // names the database, the company-year's databases are taken back.
-    void aFailedStructureStepEndsTheCompanyYear()
+    // A company-year of an older product ends through the failure path when
+    // the target rejects a row (a duplicate key) or when its module database
+    // cannot be brought to the program's structure (before any routine
+    // writes): the message in the log, a rejected statement - without the old
+    // values - in the owner-only statement file, the company-year taken back.
+    void aFailureEndsTheOlderCompanyYear_data()
     {
-        REQUIRE_TEST_DATABASE();
-        UpgradeSite site(1);
-        site.buildOlderSource(1);
-        addOldRows(site, 1, {u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s});
-        NkUpgradeSettings settings = olderSettings(site, 1, {u"IM"_s});
-        // the new book already has a table the structure makes
-        QString book;
-        prepareYearDatabase(settings, u"imuhasebedb"_s,
-                            {u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s}, book);
-        NkUpgradeRun run(site.genel, *site.company, settings);
-        const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
-        QVERIFY(!result.Succeeded());
-        QVERIFY2(result.error.contains(u"programın yapı sürümüne getirilemedi"_s), qPrintable(result.error));
-        QVERIFY2(result.error.contains(QFileInfo(book).fileName()), qPrintable(result.error));
-        const QString folder = site.genel.IniDizini();
-        const QStringList log = fileLines(folder + NkUpgradeRun::LogFile());
-        QVERIFY(log.join(u'\n').contains(u"programın yapı sürümüne getirilemedi"_s));
-        for (const QString &line : log)
-            QVERIFY2(!line.startsWith(u"IM "_s), qPrintable(line));
-        QVERIFY(!book.isEmpty());
-        QVERIFY(!QFileInfo::exists(book));
-        QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
-        QVERIFY(!site.structureUpdateRan);
-    }
-
-    // A statement the target rejects (a duplicate key) ends the company-year
-    // through the failure path: the server's message in the log, the
-    // statement - without the old values - in the owner-only statement file.
-    void aRejectedLedgerRowEndsTheCompanyYear()
-    {
-        REQUIRE_TEST_DATABASE();
-        UpgradeSite site(1);
-        site.buildOlderSource(1);
-        addOldRows(site, 1, {u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s});
-        NkUpgradeSettings settings = olderSettings(site, 1, {u"GM"_s});
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("oldRow");
+        QTest::addColumn<QString>("oldValue");
+        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("routinesRan");
         // the new ledger already holds the key the old account brings
-        QString ledger;
-        prepareYearDatabase(settings, u"gmuhasebedb"_s,
-                            {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s}, ledger);
+        QTest::newRow("rejected ledger row")
+            << u"GM"_s << u"gmuhasebedb"_s
+            << u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s
+            << u"Eski Kasa"_s << u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s
+            << u"HESAP_PLANI"_s << u"INSERT INTO HESAP_PLANI"_s << true;
+        // the new book already has a table the structure makes
+        QTest::newRow("failed structure line")
+            << u"IM"_s << u"imuhasebedb"_s << u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s
+            << u"Kira"_s << u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s
+            << u"programın yapı sürümüne getirilemedi"_s << QString() << false;
+    }
+    void aFailureEndsTheOlderCompanyYear()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, module);
+        QFETCH(QString, part);
+        QFETCH(QString, oldRow);
+        QFETCH(QString, oldValue);
+        QFETCH(QString, prepared);
+        QFETCH(QString, error);
+        QFETCH(QString, statement);
+        QFETCH(bool, routinesRan);
+        UpgradeSite site(1);
+        site.buildOlderSource(1);
+        addOldRows(site, 1, {oldRow});
+        NkUpgradeSettings settings = olderSettings(site, 1, {module});
+        QString database;
+        prepareYearDatabase(settings, part, {prepared}, database);
         // every statement traced
         site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
         QVERIFY(!result.Succeeded());
-        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(u"Eski Kasa"_s));
-        QVERIFY2(result.error.contains(u"HESAP_PLANI"_s), qPrintable(result.error));
+        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(oldValue));
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
         const QString folder = site.genel.IniDizini();
-        QVERIFY(fileLines(folder + NkUpgradeRun::LogFile()).join(u'\n').contains(u"HESAP_PLANI"_s));
-        const QString statement = fileLines(folder + NkUpgradeRun::StatementFile()).join(u'\n');
-        QVERIFY2(statement.startsWith(u"INSERT INTO HESAP_PLANI"_s), qPrintable(statement));
-        QVERIFY(!statement.contains(u"Eski Kasa"_s));
-        QCOMPARE(QFile::permissions(folder + NkUpgradeRun::StatementFile()) & (QFile::ReadGroup | QFile::ReadOther),
-                 QFileDevice::Permissions());
+        const QStringList log = fileLines(folder + NkUpgradeRun::LogFile());
+        QVERIFY(log.join(u'\n').contains(error));
+        QCOMPARE(std::any_of(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(module + u' '); }),
+                 routinesRan);
+        const QString written = fileLines(folder + NkUpgradeRun::StatementFile()).join(u'\n');
+        if (statement.isEmpty()) {
+            QVERIFY2(result.error.contains(QFileInfo(database).fileName()), qPrintable(result.error));
+            QVERIFY(!QFileInfo::exists(folder + NkUpgradeRun::StatementFile()));
+        } else {
+            QVERIFY2(written.startsWith(statement), qPrintable(written));
+            QVERIFY(!written.contains(oldValue));
+            QCOMPARE(QFile::permissions(folder + NkUpgradeRun::StatementFile()) & (QFile::ReadGroup | QFile::ReadOther),
+                     QFileDevice::Permissions());
+        }
         // the company-year is taken back
-        QVERIFY(!ledger.isEmpty());
-        QVERIFY(!QFileInfo::exists(ledger));
+        QVERIFY(!database.isEmpty());
+        QVERIFY(!QFileInfo::exists(database));
         QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
+        QVERIFY(!site.structureUpdateRan);
     }
 
     // The developer's wipe after a run: the year databases and their folders
