@@ -69,13 +69,6 @@ NkOlderTable periods(const QString &periodKey, const QString &yearKey)
              cut(u"ISLEM_GORDU"_s, u"ISLEM_GORDU"_s, 1), cut(u"MUHASEBELENDI"_s, u"MUHASEBELENDI"_s, 1)}};
 }
 
-void write(NkUpgradeOlderTransfer &transfer, const NkOlderTable &table, const QSqlRecord &old, const QString &key)
-{
-    transfer.Writer().Begin(table.target, key);
-    nkPutOlderColumns(transfer.Writer(), old, table.columns);
-    transfer.Writer().Write();
-}
-
 } // namespace
 
 NkOlderAssetTables NkUpgradeOlderAssets::GeneralLedger()
@@ -123,12 +116,12 @@ void NkUpgradeOlderAssets::Aktar(NkUpgradeOlderTransfer &transfer, const NkOlder
         u"SELECT * FROM %1 WHERE %2=? ORDER BY %3"_s.arg(tables.periods, tables.yearKey, tables.periodKey);
     transfer.TableRows(tables.routine, tables.caption, tables.assets, tables.assetKey, [&](const QSqlRecord &asset) {
         const QVariant assetKey = asset.value(tables.assetKey);
-        write(transfer, tables.demirbas, asset, assetKey.toString());
+        transfer.WriteRow(tables.demirbas, asset, assetKey.toString());
         transfer.SubRows(tables.years, yearsOf, {assetKey}, [&](const QSqlRecord &year) {
             const QVariant yearKey = year.value(tables.yearKey);
-            write(transfer, tables.yil, year, yearKey.toString());
+            transfer.WriteRow(tables.yil, year, yearKey.toString());
             transfer.SubRows(tables.periods, periodsOf, {yearKey}, [&](const QSqlRecord &period) {
-                write(transfer, tables.donem, period, period.value(tables.periodKey).toString());
+                transfer.WriteRow(tables.donem, period, period.value(tables.periodKey).toString());
             });
         });
     });

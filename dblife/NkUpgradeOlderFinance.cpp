@@ -263,13 +263,6 @@ QString keyText(const QSqlRecord &old, const QString &column)
     return old.value(column).toString();
 }
 
-void write(NkUpgradeOlderTransfer &transfer, const NkOlderTable &table, const QSqlRecord &old, const QString &key)
-{
-    NkUpgradeRowWriter &writer = transfer.Writer();
-    writer.Begin(table.target, key);
-    nkPutOlderColumns(writer, old, table.columns);
-}
-
 // A movement's kind by the code table: NULL and listed when the table lacks it.
 void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
 {
@@ -339,12 +332,12 @@ void NkUpgradeOlderFinance::CariAktar(NkUpgradeOlderTransfer &transfer)
     transfer.TableRows(u"CariAktar"_s, nkTranslate(u"Cari kartları aktarılıyor."_s), u"CARI"_s, u"BLCRKODU"_s,
                        [&](const QSqlRecord &old) {
                            const QString key = keyText(old, u"BLCRKODU"_s);
-                           write(transfer, Cari, old, key);
+                           transfer.Put(Cari, old, key);
                            writer.Constant(u"STOK_FIYATI"_s, qMax<qint64>(1, nkOlderInteger(old.value(u"STOK_FIYATI"_s))));
                            writer.Write();
                            if (old.value(u"KPB_KLIM"_s).toDouble() <= 0)
                                return;
-                           write(transfer, CariKredi, old, key);
+                           transfer.Put(CariKredi, old, key);
                            writer.Constant(u"BLKODU"_s, transfer.DrawKey(u"CARI_DOVIZ_GEN"_s));
                            writer.Constant(u"DOVIZ_BIRIMI"_s, transfer.KPBSimgesi());
                            writer.Write();
@@ -380,15 +373,11 @@ void NkUpgradeOlderFinance::KasaAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderFinance::BankaAktar(NkUpgradeOlderTransfer &transfer)
 {
-    NkUpgradeRowWriter &writer = transfer.Writer();
     transfer.TableRows(u"BankaAktar"_s, nkTranslate(u"Banka kartları aktarılıyor."_s), u"BANKA"_s, u"BLBKKODU"_s,
                        [&](const QSqlRecord &old) {
                            const QString key = keyText(old, u"BLBKKODU"_s);
-                           write(transfer, BankaAdi, old, key);
-                           writer.Write();
-                           write(transfer, BankaHesap, old, key);
-                           writer.Constant(u"BLKODU"_s, transfer.DrawKey(u"BANKA_HESAP_GEN"_s));
-                           writer.Write();
+                           transfer.WriteRow(BankaAdi, old, key);
+                           transfer.WriteRow(BankaHesap, old, key, transfer.NewKey(u"BANKA_HESAP_GEN"_s));
                        });
     transfer.Finish({{u"BANKA_ADI"_s, u"BANKA_ADI_GEN"_s}});
 }
@@ -403,7 +392,7 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
     const qint64 instalments = transfer.SourceValue(u"SELECT COUNT(*) FROM CARIHR WHERE IS_TURU=?"_s, {taksit}).toLongLong();
     transfer.Rows(u"CariHareketAktar"_s, nkTranslate(u"Cari hareketleri aktarılıyor."_s), count, u"CARIHR"_s,
                   u"SELECT * FROM CARIHR WHERE "_s + moved, {taksit}, [&](const QSqlRecord &old) {
-                      write(transfer, CariHareket, old, keyText(old, u"BLCHKODU"_s));
+                      transfer.Put(CariHareket, old, keyText(old, u"BLCHKODU"_s));
                       const Bank bank = bankNamed(transfer, old);
                       putBank(writer, bank);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
@@ -448,7 +437,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
                 transfer.Skip(u"aktarılmayan hareket türü"_s);
                 return;
             }
-            write(transfer, BankaHareket, old, key);
+            transfer.Put(BankaHareket, old, key);
             kind(writer, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
             QVariant bagNo{QMetaType::fromType<QString>()};
             for (const auto &[column, prefix] : {std::pair{u"BLCHKODU"_s, u"CH"_s}, std::pair{u"BLCSKODU"_s, u"CS"_s},
@@ -489,7 +478,7 @@ void NkUpgradeOlderFinance::KasaHareketAktar(NkUpgradeOlderTransfer &transfer)
     NkUpgradeRowWriter &writer = transfer.Writer();
     transfer.TableRows(u"KasaHareketAktar"_s, nkTranslate(u"Kasa hareketleri aktarılıyor."_s), u"KASAHR"_s,
                        u"BLKHKODU"_s, [&](const QSqlRecord &old) {
-                           write(transfer, KasaHareket, old, keyText(old, u"BLKHKODU"_s));
+                           transfer.Put(KasaHareket, old, keyText(old, u"BLKHKODU"_s));
                            putBank(writer, bankNamed(transfer, old));
                            // "1" is money in, anything else money out
                            const bool in = old.value(u"IS_TURU"_s).toString() == u"1"_s;

@@ -5,7 +5,6 @@
 #include "dblife/NkUpgradeOlderTransfer.h"
 
 #include <QSqlRecord>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 using F = NkOlderForm;
@@ -124,27 +123,6 @@ const NkOlderTable ImHesapPlani{u"HESAP_PLANI"_s,
                                  number(u"OKH"_s, u"OKH"_s), number(u"KDV_ORANI"_s, u"KDV_ORANI"_s),
                                  trimmed(u"KDV_DAHIL"_s, u"KDV_DAHIL"_s, 1)}};
 
-// One row of the table: its mapped columns, then whatever `more` adds.
-void write(NkUpgradeOlderTransfer &transfer, const NkOlderTable &table, const QSqlRecord &old, const QString &key,
-           const std::function<void(NkUpgradeRowWriter &)> &more = {})
-{
-    NkUpgradeRowWriter &writer = transfer.Writer();
-    writer.Begin(table.target, key);
-    nkPutOlderColumns(writer, old, table.columns);
-    if (more)
-        more(writer);
-    writer.Write();
-}
-
-// The key of a table whose rows get new keys.
-NkUpgradeOlderTransfer::More newKey(NkUpgradeOlderTransfer &transfer,
-                                                                       const QString &generator)
-{
-    return [&transfer, generator](NkUpgradeRowWriter &writer, const QSqlRecord &) {
-        writer.Constant(u"BLKODU"_s, transfer.DrawKey(generator));
-    };
-}
-
 } // namespace
 
 void NkUpgradeOlderLedger::GMHesapPlaniAktar(NkUpgradeOlderTransfer &transfer)
@@ -184,13 +162,13 @@ void NkUpgradeOlderLedger::GMFisHareketAktar(NkUpgradeOlderTransfer &transfer)
 void NkUpgradeOlderLedger::GMAciklamaAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"GMAciklamaAktar"_s, u"Muhasebe açıklamaları aktarılıyor."_s, u"GM_ACIKLAMA"_s, u"BLACKODU"_s,
-          GmAciklama, {}, newKey(transfer, u"ACIKLAMA_GEN"_s));
+          GmAciklama, {}, transfer.NewKey(u"ACIKLAMA_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::GMKDVAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"GMKDVAktar"_s, u"Muhasebe kdv tanımları aktarılıyor."_s, u"MUHASEBE_KDV"_s, u"BLMKKODU"_s, GmKdv,
-          {}, newKey(transfer, u"KDV_TANIM_GEN"_s));
+          {}, transfer.NewKey(u"KDV_TANIM_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::GMDemirbasAktar(NkUpgradeOlderTransfer &transfer)
@@ -201,13 +179,13 @@ void NkUpgradeOlderLedger::GMDemirbasAktar(NkUpgradeOlderTransfer &transfer)
 void NkUpgradeOlderLedger::IMAciklamaAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"IMAciklamaAktar"_s, u"İ.D. Açıklama tanımları aktarılıyor."_s, u"IM_ACIKLAMA"_s, u"BLACKODU"_s,
-          ImAciklama, {}, newKey(transfer, u"ACIKLAMA_GEN"_s));
+          ImAciklama, {}, transfer.NewKey(u"ACIKLAMA_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::IMEnvanterAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"IMEnvanterAktar"_s, u"İ.D. Dönem sonu envanteri aktarılıyor."_s, u"IM_ENVANTER"_s,
-          u"BLIM_ENKODU"_s, ImEnvanter, {}, newKey(transfer, u"DS_ENVANTER_GEN"_s));
+          u"BLIM_ENKODU"_s, ImEnvanter, {}, transfer.NewKey(u"DS_ENVANTER_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::IMHareketAktar(NkUpgradeOlderTransfer &transfer)
@@ -232,10 +210,8 @@ void NkUpgradeOlderLedger::IMKDVAktar(NkUpgradeOlderTransfer &transfer)
                                transfer.Skip(u"KDV oranı 0"_s);
                                return;
                            }
-                           write(transfer, ImKdv, old, old.value(u"BLIM_KDKODU"_s).toString(),
-                                 [&](NkUpgradeRowWriter &writer) {
-                                     writer.Constant(u"BLKODU"_s, transfer.DrawKey(u"KDV_TANIM_GEN"_s));
-                                 });
+                           transfer.WriteRow(ImKdv, old, old.value(u"BLIM_KDKODU"_s).toString(),
+                                             transfer.NewKey(u"KDV_TANIM_GEN"_s));
                        });
     transfer.Finish();
 }
@@ -243,7 +219,7 @@ void NkUpgradeOlderLedger::IMKDVAktar(NkUpgradeOlderTransfer &transfer)
 void NkUpgradeOlderLedger::IMHesapPlaniAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"IMHesapPlaniAktar"_s, u"İ.D. Hesap planı aktarılıyor."_s, u"IM_MUHKODU"_s, u"BLIM_MHKODU"_s,
-          ImHesapPlani, {}, newKey(transfer, u"HESAP_PLANI_GEN"_s));
+          ImHesapPlani, {}, transfer.NewKey(u"HESAP_PLANI_GEN"_s));
 }
 
 void NkUpgradeOlderLedger::IMDemirbasAktar(NkUpgradeOlderTransfer &transfer)

@@ -53,8 +53,7 @@ void NkUpgradeOlderProduction::BasitUretimAktar(NkUpgradeOlderTransfer &transfer
                                             "COALESCE(BLSTKODU,0)<1"_s,
                                             {old.value(u"BLURKODU"_s)},
                                             [&](const QSqlRecord &sums) { other = sums.value(local ? 0 : 1); });
-                           writer.Begin(Recete.target, old.value(u"BLURKODU"_s).toString());
-                           nkPutOlderColumns(writer, old, Recete.columns);
+                           transfer.Put(Recete, old, old.value(u"BLURKODU"_s).toString());
                            if (local)
                                writer.Constant(u"HESAP"_s, transfer.KPBSimgesi());
                            else
@@ -75,8 +74,7 @@ void NkUpgradeOlderProduction::BasitUretimHareketAktar(NkUpgradeOlderTransfer &t
                                transfer.Skip(u"stok kartı olmayan reçete satırı"_s);
                                return;
                            }
-                           writer.Begin(ReceteSatiri.target, old.value(u"BLUR_HRKODU"_s).toString());
-                           nkPutOlderColumns(writer, old, ReceteSatiri.columns);
+                           transfer.Put(ReceteSatiri, old, old.value(u"BLUR_HRKODU"_s).toString());
                            const double miktari = old.value(u"MIKTARI"_s).toDouble();
                            writer.Number(u"TOPLAM_MIKTAR"_s, miktari + old.value(u"FIRE"_s).toDouble());
                            const double dvzFiyat = old.value(u"DVZ_FIYAT"_s).toDouble();

@@ -69,14 +69,31 @@ void NkUpgradeOlderTransfer::OneToOne(const QString &routine, const QString &cap
                                       const QString &oldKey, const NkOlderTable &table,
                                       const QList<QPair<QString, QString>> &generators, const More &more)
 {
-    TableRows(routine, caption, oldTable, oldKey, [&](const QSqlRecord &old) {
-        m_writer.Begin(table.target, old.value(oldKey).toString());
-        nkPutOlderColumns(m_writer, old, table.columns);
-        if (more)
-            more(m_writer, old);
-        m_writer.Write();
-    });
+    TableRows(routine, caption, oldTable, oldKey,
+              [&](const QSqlRecord &old) { WriteRow(table, old, old.value(oldKey).toString(), more); });
     Finish(generators);
+}
+
+void NkUpgradeOlderTransfer::Put(const NkOlderTable &table, const QSqlRecord &old, const QString &key)
+{
+    m_writer.Begin(table.target, key);
+    nkPutOlderColumns(m_writer, old, table.columns);
+}
+
+void NkUpgradeOlderTransfer::WriteRow(const NkOlderTable &table, const QSqlRecord &old, const QString &key,
+                                      const More &more)
+{
+    Put(table, old, key);
+    if (more)
+        more(m_writer, old);
+    m_writer.Write();
+}
+
+NkUpgradeOlderTransfer::More NkUpgradeOlderTransfer::NewKey(const QString &generator)
+{
+    return [this, generator](NkUpgradeRowWriter &writer, const QSqlRecord &) {
+        writer.Constant(u"BLKODU"_s, DrawKey(generator));
+    };
 }
 
 void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select, const QVariantList &values,

@@ -37,9 +37,15 @@ public:
     // "SELECT * FROM <table> ORDER BY <key>" counted by "SELECT COUNT(*) FROM <table>".
     void TableRows(const QString &routine, const QString &caption, const QString &table, const QString &key,
                    const Row &row);
-    // A routine whose every old row is one row of the target table: its
-    // mapped columns, then whatever `more` adds; then Finish.
+    // What a routine adds to a row beyond its mapped columns.
     using More = std::function<void(NkUpgradeRowWriter &writer, const QSqlRecord &old)>;
+    // Begins the target row of the table under the key, its mapped columns put.
+    void Put(const NkOlderTable &table, const QSqlRecord &old, const QString &key);
+    // Put, then whatever `more` adds, then the row written.
+    void WriteRow(const NkOlderTable &table, const QSqlRecord &old, const QString &key, const More &more = {});
+    // A row's BLKODU drawn from the generator, for tables whose rows get new keys.
+    More NewKey(const QString &generator);
+    // A routine whose every old row is one row of the target table (WriteRow); then Finish.
     void OneToOne(const QString &routine, const QString &caption, const QString &oldTable, const QString &oldKey,
                   const NkOlderTable &table, const QList<QPair<QString, QString>> &generators, const More &more = {});
     // Rows of another old table, read while a routine's rows are.

@@ -9,6 +9,7 @@
 #include "core/db/NkBoundQuery.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
+#include "dblife/NkTransferStructure.h"
 #include "dblife/NkUpgradeDatabases.h"
 #include "dblife/NkUpgradeOlderCompany.h"
 #include "dblife/NkUpgradeTables.h"
@@ -172,7 +173,8 @@ struct NkUpgradeRun::Private
     void previousVersionYear(const NkUpgradeCompanyYear &row);
     void olderProductYear(const NkUpgradeCompanyYear &row);
     void olderModule(const QString &module, NkTransferKind kind, const NkUpgradeCompanyYear &row,
-                     const QString &kpbSimgesi);
+                     const NkUpgradeOlderCompanyResult &made, const QString &kpbSimgesi);
+    void bringTargetToStructure(NkTransferKind kind, qint64 companyKey);
     void orderSystem(const NkUpgradeCompanyYear &row);
     // The company-year's main database file of the source kind.
     QString mainFile(const NkUpgradeCompanyYear &row) const;
@@ -395,16 +397,16 @@ void NkUpgradeRun::Private::olderProductYear(const NkUpgradeCompanyYear &row)
         symbol = QSqlQuery();
         source.Close();
     }
-    olderModule(u"OM"_s, NkTransferKind::PO, row, kpbSimgesi);
-    olderModule(u"GM"_s, NkTransferKind::GM, row, kpbSimgesi);
-    olderModule(u"IM"_s, NkTransferKind::ID, row, kpbSimgesi);
+    olderModule(u"OM"_s, NkTransferKind::PO, row, made, kpbSimgesi);
+    olderModule(u"GM"_s, NkTransferKind::GM, row, made, kpbSimgesi);
+    olderModule(u"IM"_s, NkTransferKind::ID, row, made, kpbSimgesi);
     if (made.yearKey > 0)
         result.convertedYears << made.yearKey;
 }
 
 // A ticked module whose routines exist; the ledgers only where the target's year has their database.
 void NkUpgradeRun::Private::olderModule(const QString &module, NkTransferKind kind, const NkUpgradeCompanyYear &row,
-                                        const QString &kpbSimgesi)
+                                        const NkUpgradeOlderCompanyResult &made, const QString &kpbSimgesi)
 {
     const auto routine = settings.olderProductRoutines.constFind(module);
     if (!settings.modules.contains(module) || routine == settings.olderProductRoutines.cend())
@@ -415,6 +417,7 @@ void NkUpgradeRun::Private::olderModule(const QString &module, NkTransferKind ki
     if (kind != NkTransferKind::PO && !NkUpgradeDatabases(settings.target).Exists(settings.target.DatabaseName(kind, year)))
         return;
     openTarget(kind, row);
+    bringTargetToStructure(kind, made.companyKey);
     openSource(source, mainFile(row));
     const NkReadOnlySource readOnly(source);
     NkUpgradeCopy copy = makeCopy(row, module);
@@ -428,6 +431,22 @@ void NkUpgradeRun::Private::olderModule(const QString &module, NkTransferKind ki
     copy.GeneratorAktar();
     routine.value()(copy);
     source.Close();
+}
+
+// A module database of an older product's year is made at its base
+// structure; the routines write the program's tables and columns, so it is
+// brought to the program's structure before anything is written into it.
+// A line that fails stops the company-year, which takes the database back.
+void NkUpgradeRun::Private::bringTargetToStructure(NkTransferKind kind, qint64 companyKey)
+{
+    QString structureLog;
+    const int failures = nkTransferBringToVersion(genel, target, company, kind, companyKey, &structureLog);
+    if (failures > 0)
+        throw NkError(nkTranslate(u"\"%1\" veritabanı programın yapı sürümüne getirilemedi; yapı güncellemesinde %2 "
+                                  "satır çalıştırılamadı : %3"_s)
+                          .arg(target.Params().Value(u"Database"_s))
+                          .arg(failures)
+                          .arg(structureLog));
 }
 
 QString NkUpgradeRun::Private::mainFile(const NkUpgradeCompanyYear &row) const

@@ -96,6 +96,8 @@ UpgradeSite::UpgradeSite(int count, int broken)
 {
     prepare();
     writeFirebirdCreationArchive(programFolder->path());
+    // the older products' runs bring their module databases to the program's structure
+    writeProgramArchive(programFolder->path(), u"mtsFBPRC.azt"_s);
     buildSource(broken);
     buildTarget();
 }

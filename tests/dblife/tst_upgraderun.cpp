@@ -1,4 +1,5 @@
 #include "core/db/NkAdConnection.h"
+#include "dblife/NkTransferStructure.h"
 #include "dblife/NkUpgradeOlderRoutines.h"
 #include "dblife/NkUpgradeRun.h"
 #include "dblife/NkUpgradeWipe.h"
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +41,45 @@ NkCompanyYear companyYear(const QString &code)
     year.sirketKodu = code;
     year.calismaYili = u"2024"_s;
     return year;
+}
+
+// Rows added to the older product's main file of FIRMA1's newest year.
+void addOldRows(UpgradeSite &site, int kind, const QStringList &statements)
+{
+    auto old = TestDatabase::connectionTo(site.olderFolder(kind) + u"FIRMA1/2024/"_s
+                                          + (kind == 1 ? u"SEFRANO.FDB"_s : u"DRAVELLU.FDB"_s));
+    old->Open();
+    dbRun(*old, statements);
+    old->Close();
+}
+
+// A run over the older product with the modules ticked and every built routine.
+NkUpgradeSettings olderSettings(UpgradeSite &site, int kind, const QSet<QString> &modules)
+{
+    NkUpgradeSettings settings = site.upgradeSettings();
+    settings.sourceFolder = site.olderFolder(kind);
+    settings.modules = modules;
+    settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+    return settings;
+}
+
+// The year database made from `part` gets the statements as soon as it is
+// made; its path goes to `made`.
+void prepareYearDatabase(NkUpgradeSettings &settings, const QString &part, const QStringList &statements,
+                         QString &made)
+{
+    settings.createDatabase = [create = settings.createDatabase, part, statements,
+                               &made](const QString &path, const QString &code, const QString &year,
+                                      const QString &created) {
+        create(path, code, year, created);
+        if (created != part)
+            return;
+        made = path;
+        auto target = TestDatabase::connectionTo(path);
+        target->Open();
+        dbRun(*target, statements);
+        target->Close();
+    };
 }
 
 } // namespace
@@ -182,7 +224,9 @@ private Q_SLOTS:
     }
 
     // Kinds 1 and 2 with the general ledger, the business book and the fixed
-    // assets ticked: their routines run in order after their log lines.
+    // assets ticked: their routines run in order after their log lines, into
+    // databases brought to the program's structure first (the rows below go
+    // to tables and columns the base structure lacks).
     void olderProductsRunTheLedgers_data() { olderProductsRunWithModulesUnticked_data(); }
     void olderProductsRunTheLedgers()
     {
@@ -190,10 +234,12 @@ private Q_SLOTS:
         QFETCH(int, kind);
         UpgradeSite site(1);
         site.buildOlderSource(kind);
-        NkUpgradeSettings settings = site.upgradeSettings();
-        settings.sourceFolder = site.olderFolder(kind);
-        settings.modules = {u"GM"_s, u"IM"_s, u"DM"_s};
-        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
+        addOldRows(site, kind,
+                   {u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, MIKTARI) VALUES (7, 1, '153', 2.5)"_s,
+                    u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s,
+                    u"INSERT INTO IM_DEMIRBAS (BLIM_DMKODU, CINSI) VALUES (4, 'Masa')"_s,
+                    u"INSERT INTO IM_DM_YIL (BLIM_DMYILKODU, BLIM_DMKODU, YILI, DEGERI) VALUES (5, 4, 2024, 900)"_s});
+        const NkUpgradeSettings settings = olderSettings(site, kind, {u"GM"_s, u"IM"_s, u"DM"_s});
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(kind, site.olderRows(), {});
         QVERIFY2(result.Succeeded(), qPrintable(result.error + result.hataBilgisi));
@@ -208,56 +254,93 @@ private Q_SLOTS:
                                      u"IM Envanter Aktarımı yapılıyor"_s, u"IM Hareket Aktarımı yapılıyor"_s,
                                      u"IM KDV Aktarımı yapılıyor"_s, u"IM Hesap Planı Aktarımı yapılıyor"_s,
                                      u"IM Demirbaş Aktarımı yapılıyor"_s}));
+
+        const QList<std::tuple<NkTransferKind, QString, QStringList>> written{
+            {NkTransferKind::GM, u"SELECT BLKODU||'|'||CAST(MIKTARI AS NUMERIC(9,2)) FROM YEVMIYEHR"_s, {u"7|2.50"_s}},
+            {NkTransferKind::ID, u"SELECT ACIKLAMA FROM ACIKLAMA"_s, {u"Kira"_s}},
+            {NkTransferKind::ID, u"SELECT BLMASKODU||'|'||YILI||'|'||CAST(DEMIRBAS_DEGERI AS INTEGER) FROM DEMIRBAS_YIL"_s,
+             {u"4|2024|900"_s}}};
+        for (const auto &[databaseKind, sql, rows] : written) {
+            auto target =
+                TestDatabase::connectionTo(site.targetSide().DatabaseName(databaseKind, companyYear(u"FIRMA1"_s)));
+            target->Open();
+            QCOMPARE(dbColumn(*target, sql), rows);
+            QCOMPARE(nkTransferDatabaseVersion(site.genel, *target), nkTransferProgramVersion(databaseKind, dbtFirebird));
+            target->Close();
+        }
     }
 
-    // A statement the target rejects (a duplicate key) ends the company-year
-    // through the failure path: the server's message in the log, the
-    // statement - without the old values - in the owner-only statement file.
-    void aRejectedLedgerRowEndsTheCompanyYear()
+    // A company-year of an older product ends through the failure path when
+    // the target rejects a row (a duplicate key) or when its module database
+    // cannot be brought to the program's structure (before any routine
+    // writes): the message in the log, a rejected statement - without the old
+    // values - in the owner-only statement file, the company-year taken back.
+    void aFailureEndsTheOlderCompanyYear_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("oldRow");
+        QTest::addColumn<QString>("oldValue");
+        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<bool>("routinesRan");
+        // the new ledger already holds the key the old account brings
+        QTest::newRow("rejected ledger row")
+            << u"GM"_s << u"gmuhasebedb"_s
+            << u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s
+            << u"Eski Kasa"_s << u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s
+            << u"HESAP_PLANI"_s << u"INSERT INTO HESAP_PLANI"_s << true;
+        // the new book already has a table the structure makes
+        QTest::newRow("failed structure line")
+            << u"IM"_s << u"imuhasebedb"_s << u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s
+            << u"Kira"_s << u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s
+            << u"programın yapı sürümüne getirilemedi"_s << QString() << false;
+    }
+    void aFailureEndsTheOlderCompanyYear()
     {
         REQUIRE_TEST_DATABASE();
+        QFETCH(QString, module);
+        QFETCH(QString, part);
+        QFETCH(QString, oldRow);
+        QFETCH(QString, oldValue);
+        QFETCH(QString, prepared);
+        QFETCH(QString, error);
+        QFETCH(QString, statement);
+        QFETCH(bool, routinesRan);
         UpgradeSite site(1);
         site.buildOlderSource(1);
-        auto old = TestDatabase::connectionTo(site.olderFolder(1) + u"FIRMA1/2024/SEFRANO.FDB"_s);
-        old->Open();
-        dbRun(*old, {u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s});
-        old->Close();
-        NkUpgradeSettings settings = site.upgradeSettings();
-        settings.sourceFolder = site.olderFolder(1);
-        settings.modules = {u"GM"_s};
-        settings.olderProductRoutines = NkUpgradeOlderRoutines::Modules();
-        // the new ledger already holds the key the old account brings
-        const auto create = settings.createDatabase;
-        QString ledger;
-        settings.createDatabase = [&](const QString &path, const QString &code, const QString &year,
-                                      const QString &part) {
-            create(path, code, year, part);
-            if (part != u"gmuhasebedb"_s)
-                return;
-            ledger = path;
-            auto target = TestDatabase::connectionTo(path);
-            target->Open();
-            dbRun(*target, {u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s});
-            target->Close();
-        };
+        addOldRows(site, 1, {oldRow});
+        NkUpgradeSettings settings = olderSettings(site, 1, {module});
+        QString database;
+        prepareYearDatabase(settings, part, {prepared}, database);
         // every statement traced
         site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(1, site.olderRows(), {});
         QVERIFY(!result.Succeeded());
-        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(u"Eski Kasa"_s));
-        QVERIFY2(result.error.contains(u"HESAP_PLANI"_s), qPrintable(result.error));
+        QVERIFY(!QString::fromUtf8(site.programFolder->readFile(u"sqlquery.txt"_s)).contains(oldValue));
+        QVERIFY2(result.error.contains(error), qPrintable(result.error));
         const QString folder = site.genel.IniDizini();
-        QVERIFY(fileLines(folder + NkUpgradeRun::LogFile()).join(u'\n').contains(u"HESAP_PLANI"_s));
-        const QString statement = fileLines(folder + NkUpgradeRun::StatementFile()).join(u'\n');
-        QVERIFY2(statement.startsWith(u"INSERT INTO HESAP_PLANI"_s), qPrintable(statement));
-        QVERIFY(!statement.contains(u"Eski Kasa"_s));
-        QCOMPARE(QFile::permissions(folder + NkUpgradeRun::StatementFile()) & (QFile::ReadGroup | QFile::ReadOther),
-                 QFileDevice::Permissions());
+        const QStringList log = fileLines(folder + NkUpgradeRun::LogFile());
+        QVERIFY(log.join(u'\n').contains(error));
+        QCOMPARE(std::any_of(log.cbegin(), log.cend(), [&](const QString &line) { return line.startsWith(module + u' '); }),
+                 routinesRan);
+        const QString written = fileLines(folder + NkUpgradeRun::StatementFile()).join(u'\n');
+        if (statement.isEmpty()) {
+            QVERIFY2(result.error.contains(QFileInfo(database).fileName()), qPrintable(result.error));
+            QVERIFY(!QFileInfo::exists(folder + NkUpgradeRun::StatementFile()));
+        } else {
+            QVERIFY2(written.startsWith(statement), qPrintable(written));
+            QVERIFY(!written.contains(oldValue));
+            QCOMPARE(QFile::permissions(folder + NkUpgradeRun::StatementFile()) & (QFile::ReadGroup | QFile::ReadOther),
+                     QFileDevice::Permissions());
+        }
         // the company-year is taken back
-        QVERIFY(!ledger.isEmpty());
-        QVERIFY(!QFileInfo::exists(ledger));
+        QVERIFY(!database.isEmpty());
+        QVERIFY(!QFileInfo::exists(database));
         QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
+        QVERIFY(!site.structureUpdateRan);
     }
 
     // The developer's wipe after a run: the year databases and their folders
