@@ -207,6 +207,15 @@ void NkUpgradeRowWriter::UpperName(const QString &column, const QVariant &old, i
     put(column, old.toString(), u"UPPER(CAST(? AS VARCHAR(%1))%2)"_s.arg(qMax(1, length)).arg(collate));
 }
 
+void NkUpgradeRowWriter::UpperText(const QString &column, const QVariant &old, int length, bool orNull)
+{
+    if (orNull && old.isNull()) {
+        put(column, QVariant(QMetaType::fromType<QString>()));
+        return;
+    }
+    UpperName(column, SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column))), length);
+}
+
 void NkUpgradeRowWriter::Constant(const QString &column, const QVariant &value)
 {
     put(column, value);

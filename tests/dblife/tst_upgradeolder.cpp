@@ -7,6 +7,7 @@
 #include "dblife/NkUpgradeOlderLedger.h"
 #include "dblife/NkUpgradeOlderProduction.h"
 #include "dblife/NkUpgradeOlderRoutines.h"
+#include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "tests/dblife/OlderProductSite.h"
 #include "tests/support/DbTestStatements.h"
@@ -109,6 +110,7 @@ class TestUpgradeOlder : public QObject
         NkUpgradeCopy copy(m_site->genel, *m_source, target);
         copy.kpbSimgesi = u"TL"_s;
         copy.demirbas = true;
+        copy.row.cYili = u"2024"_s;
         routines(copy);
         m_log << copy.Log();
         m_problems << copy.Problems();
@@ -224,9 +226,12 @@ private Q_SLOTS:
         runModule(*m_erp, [](NkUpgradeCopy &copy) {
             NkUpgradeOlderTransfer transfer(copy);
             namespace F = NkUpgradeOlderFinance;
-            for (const auto &routine : {F::CariAktar, F::CariDovizAktar, F::DovizAktar, F::DovizHareketAktar,
-                                        F::KasaAktar, F::BankaAktar, F::CariHareketAktar, F::BankaHareketAktar,
-                                        F::KasaHareketAktar, NkUpgradeOlderProduction::BasitUretimAktar,
+            namespace S = NkUpgradeOlderStock;
+            for (const auto &routine : {F::CariAktar, F::CariDovizAktar, S::StokAktar, S::GrupAktar, S::DepoAktar,
+                                        F::DovizAktar, F::DovizHareketAktar, F::KasaAktar, S::StokBirimAktar,
+                                        S::StokPaketAktar, F::BankaAktar, F::CariHareketAktar, F::BankaHareketAktar,
+                                        F::KasaHareketAktar, S::StokHareketAktar, S::SeriNoAktar,
+                                        NkUpgradeOlderProduction::BasitUretimAktar,
                                         NkUpgradeOlderProduction::BasitUretimHareketAktar})
                 routine(transfer);
         });
@@ -258,6 +263,7 @@ private Q_SLOTS:
         TNkAdConnection &target = module == u"OM"_s ? *m_erp : module == u"GM"_s ? *m_ledger : *m_book;
         const QList<NkOlderTable> tables = module == u"OM"_s
                                                ? NkUpgradeOlderFinance::Mappings() + NkUpgradeOlderProduction::Mappings()
+                                                     + NkUpgradeOlderStock::Mappings()
                                                : NkUpgradeOlderLedger::Mappings(module);
         target.StartTransaction();
         for (const NkOlderTable &table : tables)
@@ -384,6 +390,114 @@ private Q_SLOTS:
     }
     void erpValues() { check(*m_erp); }
 
+    void stockValues_data()
+    {
+        const QString user = TestDatabase::user();
+        const QString transferRow = u"BLKODU>3 AND DEVIR=0 AND TUTAR_TURU=%1"_s;
+        // each half of a transfer points at the other
+        const QString paired = u" AND BLDEPOTRS_KODU=(SELECT X.BLKODU FROM STOKHR X WHERE X.BLDEPOTRS_KODU=STOKHR.BLKODU)"_s;
+        expectedRows({
+            {u"STOK"_s, u"BLKODU=1"_s, u"STOK_ADI"_s, u"Çay"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"KDV_ORANI"_s, u"<null>"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"BIRIMLER"_s, u"V01BR=Koli|KS=12|IS=1\r"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"SIPARIS_EKLE"_s, u"0"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"ANA_STOK"_s, u"0"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"AKTIF"_s, u"1"_s},
+            {u"STOK"_s, u"BLKODU=1"_s, u"KAYIT_TARIHI"_s, u"2024-01-02 00:00:00"_s},
+            // a blank second unit, or a factor of 0: no unit list
+            {u"STOK"_s, u"BLKODU=2"_s, u"BIRIMLER"_s, QString()},
+            {u"STOK"_s, u"BLKODU=2"_s, u"KDV_ORANI"_s, u"18"_s},
+            {u"STOK"_s, u"BLKODU=2"_s, u"SIPARIS_EKLE"_s, u"1"_s},
+            {u"STOK"_s, u"BLKODU=3"_s, u"BIRIMLER"_s, QString()},
+            // a purchase price of 0 brings no row, the sale price one
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='TL'"_s, u"TANIMI"_s, u"SATIŞ FİYATI -1"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='TL'"_s, u"ALIS_SATIS"_s, u"2"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='TL'"_s, u"FIYAT_NO"_s, u"1"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='TL'"_s, u"FIYATI"_s, u"12.5"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='TL'"_s, u"KPB_MI"_s, u"1"_s},
+            // both rows of the card's currency, none of another
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD'"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD' AND ALIS_SATIS='1'"_s, u"TANIMI"_s, u"ALIŞ FİYATI -1"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD' AND ALIS_SATIS='1'"_s, u"FIYATI"_s, u"1.5"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD' AND ALIS_SATIS='2'"_s, u"TANIMI"_s, u"SATIŞ FİYATI -2"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD' AND ALIS_SATIS='2'"_s, u"FIYAT_NO"_s, u"2"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='USD' AND ALIS_SATIS='2'"_s, u"KPB_MI"_s, u"0"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=1 AND HESAP='EUR'"_s, u"COUNT(*)"_s, u"0"_s},
+            {u"STOK_FIYAT"_s, u"BLSTKODU=2"_s, u"TANIMI"_s, u"ALIŞ FİYATI -1"_s},
+            // group names upper-cased, Turkish letters too; names differing in case both arrive
+            {u"GRUP"_s, u"MODUL='CARI' AND GRUP_ADI='TOPTAN'"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"GRUP"_s, u"MODUL='CARI' AND ACIKLAMA='Toptancılar'"_s, u"GRUP_ADI"_s, u"TOPTAN"_s},
+            {u"GRUP"_s, u"MODUL='FATURA'"_s, u"GRUP_ADI"_s, u"IŞIK"_s},
+            {u"GRUP_ARA"_s, u"MODUL='FATURA'"_s, u"COUNT(*)"_s, u"0"_s},
+            {u"GRUP_ARA"_s, u"MODUL='CARI'"_s, u"GRUP_ADI"_s, u"İSTANBUL"_s},
+            {u"GRUP_ARA"_s, u"MODUL='CARI'"_s, u"UST_GRUP_ADI"_s, u"TOPTAN"_s},
+            {u"GRUP_ARA"_s, u"MODUL='CARI'"_s, u"ACIKLAMA"_s, u"alt grup"_s},
+            {u"GRUP"_s, u"MODUL='STOK'"_s, u"GRUP_ADI"_s, u"GIDA"_s},
+            {u"GRUP_ARA"_s, u"MODUL='STOK'"_s, u"GRUP_ADI"_s, u"ÇAY"_s},
+            {u"GRUP_ARA"_s, u"MODUL='STOK'"_s, u"UST_GRUP_ADI"_s, u"GIDA"_s},
+            {u"DEPO"_s, u"BLKODU=1"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
+            {u"DEPO"_s, u"BLKODU=1"_s, u"ADRESI"_s, u"Adres 1 Kat 2"_s},
+            {u"DEPO"_s, u"BLKODU=1"_s, u"DEGISTIREN"_s, u"Can"_s},
+            {u"DEPO"_s, u"BLKODU=2"_s, u"DEPO_ADI"_s, u"ŞUBE"_s},
+            {u"STOK_BIRIMLERI"_s, u"BLKODU=1"_s, u"BIRIMI"_s, u"ADET"_s},
+            {u"STOK_BIRIMLERI"_s, u"BLKODU=1"_s, u"HASSASIYET"_s, u"2"_s},
+            {u"STOK_BIRIMLERI"_s, u"BLKODU=2"_s, u"HASSASIYET"_s, u"<null>"_s},
+            {u"STOK_BIRIMLERI"_s, u"BLKODU=3"_s, u"HASSASIYET"_s, u"<null>"_s},
+            {u"STOK_PAKET"_s, u"BLKODU=1"_s, u"PAKET_ADI"_s, u"Paket\r\nbir"_s},
+            {u"STOK_PAKET_DT"_s, u"BLKODU=1"_s, u"BLMASKODU"_s, u"1"_s},
+            {u"STOK_PAKET_DT"_s, u"BLKODU=1"_s, u"FIYATI"_s, u"<null>"_s},
+            {u"STOK_PAKET_DT"_s, u"BLKODU=2"_s, u"FIYATI"_s, u"7.5"_s},
+            {u"STOK_PAKET_DT"_s, u"BLKODU=2"_s, u"STOK_ADI"_s, u"Kahve"_s},
+            // an entry fills the entry columns, anything else the exit ones
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"KPB_GMIK"_s, u"5"_s},
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"KPB_GTUT"_s, u"50"_s},
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"KPB_CMIK"_s, u"0"_s},
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"EVRAK_NO"_s, u"<null>"_s},
+            {u"STOKHR"_s, u"BLKODU=1"_s, u"MALIYETE_EKLE"_s, u"1"_s},
+            {u"STOKHR"_s, u"BLKODU=2"_s, u"KPB_CMIK"_s, u"3"_s},
+            {u"STOKHR"_s, u"BLKODU=2"_s, u"KPB_CTUT"_s, u"30"_s},
+            {u"STOKHR"_s, u"BLKODU=2"_s, u"KPB_GMIK"_s, u"0"_s},
+            {u"STOKHR"_s, u"BLKODU=2"_s, u"DEPO_ADI"_s, u"<null>"_s},
+            // a movement without a stock card stays behind
+            {u"STOKHR"_s, u"BLKODU=3"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"DEPO_ADI"_s, u"ŞUBE"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"KPB_GMIK"_s, u"5"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"KPB_CMIK"_s, u"0"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"TARIHI"_s, u"2024-02-10 00:00:00"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"ACIKLAMA"_s, u"Transfer"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"BIRIM_2"_s, u"Adet"_s},
+            {u"STOKHR"_s, transferRow.arg(1), u"MALIYETE_EKLE"_s, u"0"_s},
+            {u"STOKHR"_s, transferRow.arg(0), u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
+            {u"STOKHR"_s, transferRow.arg(0), u"KPB_CMIK"_s, u"5"_s},
+            {u"STOKHR"_s, transferRow.arg(0), u"KPB_GMIK"_s, u"0"_s},
+            {u"STOKHR"_s, transferRow.arg(1) + paired, u"COUNT(*)"_s, u"1"_s},
+            {u"STOKHR"_s, transferRow.arg(0) + paired, u"COUNT(*)"_s, u"1"_s},
+            // a carry-over of -3 at the start of the year; a carry-over of 0 stays behind
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"MIKTARI"_s, u"-3"_s},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"KPB_GMIK"_s, u"-3"_s},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"TUTAR_TURU"_s, u"1"_s},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"TARIHI"_s, u"2024-01-01 00:00:00"_s},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"KAYDEDEN"_s, user},
+            {u"STOKHR"_s, u"DEVIR=1"_s, u"ACIKLAMA"_s, u"<null>"_s},
+            {u"STOKHR"_s, u"DEVIR=1 AND BLDEPOTRS_KODU=BLKODU+1"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"BLSTKODU"_s, u"1"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"BAG_NO"_s, u"FT_22"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"ISLEM_TURU"_s, u"1"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"BLFHKODU"_s, u"10"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"GARANTI_TARIHI"_s, u"2026-02-01 00:00:00"_s},
+            {u"SERI_NO"_s, u"BLKODU=1"_s, u"KAYDEDEN"_s, user},
+            // a code on two cards gives the lower key, on none NULL
+            {u"SERI_NO"_s, u"BLKODU=2"_s, u"BLSTKODU"_s, u"2"_s},
+            {u"SERI_NO"_s, u"BLKODU=2"_s, u"BAG_NO"_s, u"IR_5"_s},
+            {u"SERI_NO"_s, u"BLKODU=3"_s, u"BLSTKODU"_s, u"<null>"_s},
+            {u"SERI_NO"_s, u"BLKODU=3"_s, u"BLFHKODU"_s, u"<null>"_s},
+        });
+    }
+    void stockValues() { check(*m_erp); }
+
     void ledgerValues_data()
     {
         expectedRows({
@@ -475,6 +589,12 @@ private Q_SLOTS:
         QVERIFY(listed(m_problems, u"YEVMIYEHR"_s, u"2"_s, u"UST_HESAP_KODU"_s));
         QVERIFY(listed(m_problems, u"HAREKET"_s, u"3"_s, u"HRK_TIPI"_s));
         QVERIFY(!listed(m_problems, u"CARI"_s, u"2"_s, u"ADI"_s));
+        QVERIFY(listed(m_problems, u"STOK_BIRIMLERI"_s, u"2"_s, u"HASSASIYET"_s));
+        QVERIFY(listed(m_problems, u"STOK_BIRIMLERI"_s, u"3"_s, u"HASSASIYET"_s));
+        QVERIFY(!listed(m_problems, u"STOK_BIRIMLERI"_s, u"1"_s, u"HASSASIYET"_s));
+        QVERIFY(listed(m_problems, u"SERI_NO"_s, u"2"_s, u"BLSTKODU"_s));
+        QVERIFY(!listed(m_problems, u"SERI_NO"_s, u"1"_s, u"BLSTKODU"_s));
+        QVERIFY(m_log.contains(u"StokHareketAktar: 1 kayıt aktarılmadı (stok kartı olmayan hareket)"_s));
         for (const NkTransferProblem &problem : m_problems)
             QVERIFY2(!problem.reason.contains(u"Ayşe"_s), qPrintable(problem.reason));
         QVERIFY(m_log.contains(u"CariHareketAktar: 1 kayıt aktarılmadı (taksit hareketi)"_s));
@@ -504,6 +624,14 @@ private Q_SLOTS:
         QVERIFY(generator(*m_erp, u"BANKAHR_GEN"_s) >= 3);
         QVERIFY(generator(*m_erp, u"CARI_DOVIZ_GEN"_s) > 12);
         QVERIFY(generator(*m_erp, u"BASIT_URETIMHR_GEN"_s) >= 3);
+        QVERIFY(generator(*m_erp, u"STOK_GEN"_s) >= 3);
+        QVERIFY(generator(*m_erp, u"DEPO_GEN"_s) >= 2);
+        QVERIFY(generator(*m_erp, u"STOK_BIRIMLERI_GEN"_s) >= 3);
+        QVERIFY(generator(*m_erp, u"STOK_PAKET_DT_GEN"_s) >= 2);
+        QVERIFY(generator(*m_erp, u"SERI_NO_GEN"_s) >= 3);
+        // the transfer and carry-over keys came from the generator past the movements
+        QCOMPARE(dbScalar(*m_erp, u"SELECT COUNT(*) FROM STOKHR WHERE BLKODU>GEN_ID(STOKHR_GEN, 0)"_s).toInt(), 0);
+        QCOMPARE(dbScalar(*m_erp, u"SELECT COUNT(*) FROM STOKHR"_s).toInt(), 5);
         QVERIFY(generator(*m_ledger, u"YEVMIYE_GEN"_s) >= 4);
         QVERIFY(generator(*m_ledger, u"DEMIRBAS_DONEM_GEN"_s) >= 100);
         QVERIFY(generator(*m_book, u"HAREKET_GEN"_s) >= 3);

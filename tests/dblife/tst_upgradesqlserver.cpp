@@ -5,6 +5,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
 #include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "dblife/NkUpgradeRun.h"
@@ -169,6 +170,45 @@ private Q_SLOTS:
         QCOMPARE(values.value(update), QVariantList({u"10"_s, 10.0, u"CH1"_s}));
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"Neil"_s), qPrintable(statement));
+    }
+
+    // Warehouses on SQL Server: the name upper-cased in the installation's
+    // collation, the address joined and cut, every old value bound.
+    void warehousesWithTheirUpperNames()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM DEPO"_s, {{1}});
+        server.answer(u"SELECT * FROM DEPO ORDER BY BLDPKODU"_s,
+                      {{7, u"merkez'depo"_s, u"Veli"_s, QVariant(), QVariant(), u"Adres "_s, u"uzun satır"_s, u"Ali"_s,
+                        QVariant()}},
+                      {u"BLDPKODU"_s, u"DEPOADI"_s, u"YETKILI"_s, u"TEL"_s, u"FAX"_s, u"ADRES1"_s, u"ADRES2"_s,
+                       u"KAYDEDEN"_s, u"DUZENLEYEN"_s});
+        server.answer(u"TABLE_NAME='DEPO'"_s, {{u"DEPO_ADI"_s, 50}, {u"ADRESI"_s, 10}});
+        TNkAdConnection source;
+        source.SetDriverName(u"MSSQL"_s);
+        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
+        source.Open();
+        TNkAdConnection target;
+        target.SetDriverName(u"MSSQL"_s);
+        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        target.Open();
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBCollate = u"Turkish_CI_AS"_s;
+        NkUpgradeCopy copy(genel, source, target);
+        {
+            NkUpgradeOlderTransfer transfer(copy);
+            NkUpgradeOlderStock::DepoAktar(transfer);
+        }
+        const QStringList statements = server.statements();
+        const qsizetype insert = statements.indexOf(
+            u"INSERT INTO DEPO (BLKODU, YETKILISI, TELEFON, FAKS, ADRESI, KAYDEDEN, DEGISTIREN, DEPO_ADI) VALUES (?, ?, ?, "
+            "?, ?, ?, ?, UPPER(CAST(? AS VARCHAR(150)) COLLATE Turkish_CI_AS))"_s);
+        QVERIFY2(insert >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(server.boundValues().value(insert),
+                 QVariantList({qint64(7), u"Veli"_s, u""_s, u""_s, u"Adres uzun"_s, u"Ali"_s, u""_s, u"merkez'depo"_s}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"merkez"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the
