@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
 #include "dblife/NkUpgradeCopy.h"
+#include "dblife/NkUpgradeOlderCheques.h"
 #include "dblife/NkUpgradeOlderCodes.h"
 #include "dblife/NkUpgradeOlderFinance.h"
 #include "dblife/NkUpgradeOlderLedger.h"
@@ -69,6 +70,10 @@ QString storedValue(TNkAdConnection &target, const QString &table, const QString
     const QString value = spelled(query.value(0));
     return query.next() ? u"<more rows>"_s : value;
 }
+
+// The fixture's first bank: its text and the key of its account.
+const QString ziraat = u"Ziraat - GENEL - Vadesiz"_s;
+const QString ziraatAccount = u"(SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=1)"_s;
 
 bool listed(const QList<NkTransferProblem> &problems, const QString &table, const QString &key, const QString &column)
 {
@@ -176,6 +181,26 @@ private Q_SLOTS:
                                        << u"10"_s;
         QTest::newRow("parent: other") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"100.01"_s, u"100"_s); })
                                        << u"100"_s;
+        QTest::newRow("cheque kind: own bill")
+            << Code([] { return text(NkUpgradeOlderCheques::CekSenetKodlari(u"Kendi Senedim"_s, false)); }) << u"4"_s;
+        QTest::newRow("cheque kind: collateral")
+            << Code([] { return text(NkUpgradeOlderCheques::CekSenetKodlari(u"Verilen Teminat Çeki"_s, true)); })
+            << u"3"_s;
+        QTest::newRow("cheque kind: collateral name, not collateral")
+            << Code([] { return text(NkUpgradeOlderCheques::CekSenetKodlari(u"Verilen Teminat Çeki"_s, false)); })
+            << u"<none>"_s;
+        QTest::newRow("cheque status: bank-processed and paid") << Code([] {
+            return text(NkUpgradeOlderCheques::CekSenetDurumKodu(u"Kendi Çekim"_s, u"Banka İşlemli"_s, false, true));
+        }) << u"32"_s;
+        QTest::newRow("cheque status: bank-processed, not paid") << Code([] {
+            return text(NkUpgradeOlderCheques::CekSenetDurumKodu(u"Kendi Çekim"_s, u"Banka İşlemli"_s, false, false));
+        }) << u"31"_s;
+        QTest::newRow("cheque status: collateral returned") << Code([] {
+            return text(NkUpgradeOlderCheques::CekSenetDurumKodu(u"Verilen Teminat Snd."_s, u"Geri Alındı"_s, true, false));
+        }) << u"42"_s;
+        QTest::newRow("cheque status: none") << Code([] {
+            return text(NkUpgradeOlderCheques::CekSenetDurumKodu(u"Müşteri Çeki"_s, u"Teminatta"_s, false, false));
+        }) << u"<none>"_s;
         QTest::newRow("parent: one") << Code([] { return NkUpgradeOlderCodes::UstHesapKodu(u"1"_s, u"X"_s); })
                                      << u"X"_s;
     }
@@ -191,12 +216,17 @@ private Q_SLOTS:
     {
         QStringList names;
         QStringList lines;
+        QStringList missing;
         for (const NkOlderRoutine &routine : NkUpgradeOlderRoutines::Order()) {
             if (routine.module != u"OM"_s)
                 continue;
             names << routine.name;
             lines << routine.logLine;
+            if (!routine.run)
+                missing << routine.name;
         }
+        QCOMPARE(missing, QStringList({u"FaturaAktar"_s, u"IrsaliyeAktar"_s, u"SiparisAktar"_s, u"TeklifAktar"_s,
+                                       u"HareketAciklamaAktar"_s}));
         QCOMPARE(names.size(), 24);
         QCOMPARE(names.mid(0, 3), QStringList({u"CariAktar"_s, u"CariDovizAktar"_s, u"StokAktar"_s}));
         QCOMPARE(names.mid(10, 4), QStringList({u"BankaAktar"_s, u"CariHareketAktar"_s, u"BankaHareketAktar"_s,
@@ -205,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(lines.value(16), u"İrsaliye Aktarımı yapılıyor"_s);
         QCOMPARE(lines.value(20), u"Hareket Açıklama Aktarımı yapılıyor"_s);
         QCOMPARE(lines.value(23), u"Basit Üretim Hareket Aktarımı yapılıyor"_s);
-        // the stock and document routines are not here yet: the wizard offers the ledgers only
+        // the document routines are not here yet: the wizard offers the ledgers only
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"GM"_s));
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"IM"_s));
         QVERIFY(!NkUpgradeOlderRoutines::Complete(u"OM"_s));
@@ -231,6 +261,7 @@ private Q_SLOTS:
                                         F::DovizAktar, F::DovizHareketAktar, F::KasaAktar, S::StokBirimAktar,
                                         S::StokPaketAktar, F::BankaAktar, F::CariHareketAktar, F::BankaHareketAktar,
                                         F::KasaHareketAktar, S::StokHareketAktar, S::SeriNoAktar,
+                                        NkUpgradeOlderCheques::CekSenetAktar,
                                         NkUpgradeOlderProduction::BasitUretimAktar,
                                         NkUpgradeOlderProduction::BasitUretimHareketAktar})
                 routine(transfer);
@@ -263,7 +294,7 @@ private Q_SLOTS:
         TNkAdConnection &target = module == u"OM"_s ? *m_erp : module == u"GM"_s ? *m_ledger : *m_book;
         const QList<NkOlderTable> tables = module == u"OM"_s
                                                ? NkUpgradeOlderFinance::Mappings() + NkUpgradeOlderProduction::Mappings()
-                                                     + NkUpgradeOlderStock::Mappings()
+                                                     + NkUpgradeOlderStock::Mappings() + NkUpgradeOlderCheques::Mappings()
                                                : NkUpgradeOlderLedger::Mappings(module);
         target.StartTransaction();
         for (const NkOlderTable &table : tables)
@@ -281,8 +312,6 @@ private Q_SLOTS:
         const QString adi = u"Ayşe'nin Dükkânı uzun bir ad ki elli karakteri de "_s;
         const QString adres = u"Cumhuriyet Mahallesi Bağdat Caddesi Kaya Apartmanı Numara 123 Daire 45 Kadıköy İstanbul "
                               "Türkiye uzunPosta kutusu 9876 şube arkası otopark girişi ikinc"_s;
-        const QString ziraat = u"Ziraat - GENEL - Vadesiz"_s;
-        const QString ziraatAccount = u"(SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=1)"_s;
         expectedRows({
             // cut, quote, breaks, Turkish texts, integers of no number, 0 as NULL, empty dates
             {u"CARI"_s, u"BLKODU=1"_s, u"ADI"_s, adi},
@@ -498,6 +527,167 @@ private Q_SLOTS:
     }
     void stockValues() { check(*m_erp); }
 
+    void chequeValues_data()
+    {
+        expectedRows({
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"EVRAK_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET"_s, u"BLKODU=102"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=102"_s, u"EVRAK_DURUMU"_s, u"12"_s},
+            {u"CEK_SENET"_s, u"BLKODU=103"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=103"_s, u"EVRAK_DURUMU"_s, u"13"_s},
+            {u"CEK_SENET"_s, u"BLKODU=104"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=104"_s, u"EVRAK_DURUMU"_s, u"14"_s},
+            {u"CEK_SENET"_s, u"BLKODU=105"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=105"_s, u"EVRAK_DURUMU"_s, u"15"_s},
+            {u"CEK_SENET"_s, u"BLKODU=106"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=106"_s, u"EVRAK_DURUMU"_s, u"21"_s},
+            {u"CEK_SENET"_s, u"BLKODU=107"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=107"_s, u"EVRAK_DURUMU"_s, u"22"_s},
+            {u"CEK_SENET"_s, u"BLKODU=108"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=108"_s, u"EVRAK_DURUMU"_s, u"23"_s},
+            {u"CEK_SENET"_s, u"BLKODU=109"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=109"_s, u"EVRAK_DURUMU"_s, u"24"_s},
+            {u"CEK_SENET"_s, u"BLKODU=110"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=110"_s, u"EVRAK_DURUMU"_s, u"25"_s},
+            {u"CEK_SENET"_s, u"BLKODU=111"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=111"_s, u"EVRAK_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET"_s, u"BLKODU=112"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=112"_s, u"EVRAK_DURUMU"_s, u"32"_s},
+            {u"CEK_SENET"_s, u"BLKODU=113"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=113"_s, u"EVRAK_DURUMU"_s, u"33"_s},
+            {u"CEK_SENET"_s, u"BLKODU=114"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=114"_s, u"EVRAK_DURUMU"_s, u"34"_s},
+            {u"CEK_SENET"_s, u"BLKODU=115"_s, u"EVRAK_TURU"_s, u"4"_s},
+            {u"CEK_SENET"_s, u"BLKODU=115"_s, u"EVRAK_DURUMU"_s, u"41"_s},
+            {u"CEK_SENET"_s, u"BLKODU=116"_s, u"EVRAK_TURU"_s, u"4"_s},
+            {u"CEK_SENET"_s, u"BLKODU=116"_s, u"EVRAK_DURUMU"_s, u"43"_s},
+            {u"CEK_SENET"_s, u"BLKODU=117"_s, u"EVRAK_TURU"_s, u"4"_s},
+            {u"CEK_SENET"_s, u"BLKODU=117"_s, u"EVRAK_DURUMU"_s, u"44"_s},
+            {u"CEK_SENET"_s, u"BLKODU=118"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=118"_s, u"EVRAK_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET"_s, u"BLKODU=119"_s, u"EVRAK_TURU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=119"_s, u"EVRAK_DURUMU"_s, u"13"_s},
+            {u"CEK_SENET"_s, u"BLKODU=120"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=120"_s, u"EVRAK_DURUMU"_s, u"21"_s},
+            {u"CEK_SENET"_s, u"BLKODU=121"_s, u"EVRAK_TURU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=121"_s, u"EVRAK_DURUMU"_s, u"23"_s},
+            {u"CEK_SENET"_s, u"BLKODU=122"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=122"_s, u"EVRAK_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET"_s, u"BLKODU=123"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=123"_s, u"EVRAK_DURUMU"_s, u"32"_s},
+            {u"CEK_SENET"_s, u"BLKODU=124"_s, u"EVRAK_TURU"_s, u"4"_s},
+            {u"CEK_SENET"_s, u"BLKODU=124"_s, u"EVRAK_DURUMU"_s, u"41"_s},
+            {u"CEK_SENET"_s, u"BLKODU=125"_s, u"EVRAK_TURU"_s, u"4"_s},
+            {u"CEK_SENET"_s, u"BLKODU=125"_s, u"EVRAK_DURUMU"_s, u"42"_s},
+            {u"CEK_SENET"_s, u"BLKODU=127"_s, u"EVRAK_TURU"_s, u"3"_s},
+            {u"CEK_SENET"_s, u"BLKODU=127"_s, u"EVRAK_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102"_s, u"COUNT(*)"_s, u"3"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=105"_s, u"COUNT(*)"_s, u"4"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=107"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=111"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=113"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=114"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=115"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=117"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=119"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=122"_s, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=123"_s, u"COUNT(*)"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=127"_s, u"COUNT(*)"_s, u"1"_s},
+            // a customer cheque in the portfolio: received from its current-account movement
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"BANKA_DURUMU"_s, u"0"_s},
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"BLCRKODU"_s, u"1"_s},
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"CIRO1"_s, u"Ali Veli"_s},
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"BANKA_ADI"_s, u"<null>"_s},
+            {u"CEK_SENET"_s, u"BLKODU=101"_s, u"GM_ENTEGRASYON"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"CS_DURUMU_YENI"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"BAG_NO"_s, u"CH20"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"ISLEM_KODU"_s, u"C001"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"TICARI_UNVANI"_s, u"Çelik"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"EVRAK_NO"_s, u"E20"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=101 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"TARIHI"_s, u"2024-04-01 00:00:00"_s},
+            // in the bank and collected from the clearing: bank state 2
+            {u"CEK_SENET"_s, u"BLKODU=102"_s, u"BANKA_DURUMU"_s, u"2"_s},
+            {u"CEK_SENET"_s, u"BLKODU=102"_s, u"BANKA_ADI"_s, ziraat},
+            {u"CEK_SENET"_s, u"BLKODU=102 AND BLBNHSKODU="_s + ziraatAccount, u"COUNT(*)"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"BAG_NO"_s, u"CH0"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"EVRAK_NO"_s, u"G-102"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"ISLEM_KODU"_s, u"C002"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"TARIHI"_s, u"2024-04-02 00:00:00"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"ISLEM_KODU"_s, ziraat},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"TARIHI"_s, u"2024-04-06 00:00:00"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"CS_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"BANKA_DURUMU"_s, u"0"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"CS_DURUMU_YENI"_s, u"12"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"BANKA_DURUMU_YENI"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"BANKA_ADI"_s, ziraat},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"BAG_NO"_s, u"BH30"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"TARIHI"_s, u"2024-04-20 00:00:00"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"CS_DURUMU"_s, u"12"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"BANKA_DURUMU"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"BANKA_DURUMU_YENI"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=102 AND ISLEM_TIPI='Takastan -> Tahsil Edildi'"_s, u"EVRAK_NO"_s, u"B30"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103 AND ISLEM_TIPI='Portföyden -> Kasaya'"_s, u"BAG_NO"_s, u"KH40"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103 AND ISLEM_TIPI='Portföyden -> Kasaya'"_s, u"ISLEM_KODU"_s, u"merkez kasa"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103 AND ISLEM_TIPI='Portföyden -> Kasaya'"_s, u"TICARI_UNVANI"_s, u"Çek/Senet Tahsilatı"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103 AND ISLEM_TIPI='Portföyden -> Kasaya'"_s, u"CS_DURUMU_YENI"_s, u"13"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=103 AND ISLEM_TIPI='Portföyden -> Kasaya'"_s, u"CS_DURUMU"_s, u"11"_s},
+            // endorsed: the receipt, then the endorsement leaving 11 for 14
+            {u"CEK_SENET"_s, u"BLKODU=104"_s, u"CIROBLCRKODU"_s, u"2"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104 AND ISLEM_TIPI='Müşteriden -> Portföye'"_s, u"BAG_NO"_s, u"CH21"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104 AND ISLEM_TIPI='Portföyden -> Ciro Edildi'"_s, u"CS_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104 AND ISLEM_TIPI='Portföyden -> Ciro Edildi'"_s, u"CS_DURUMU_YENI"_s, u"14"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104 AND ISLEM_TIPI='Portföyden -> Ciro Edildi'"_s, u"BAG_NO"_s, u"CH22"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=104 AND ISLEM_TIPI='Portföyden -> Ciro Edildi'"_s, u"TICARI_UNVANI"_s, u"Mehmet Ltd"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=105 AND ISLEM_TIPI='Portföyden -> İade Edildi'"_s, u"BAG_NO"_s, u"CH24"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=105 AND ISLEM_TIPI='Portföyden -> İade Edildi'"_s, u"CS_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=105 AND ISLEM_TIPI='Portföyden -> İade Edildi'"_s, u"CS_DURUMU_YENI"_s, u"15"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=105 AND ISLEM_TIPI='Ciro Edildi -> Portföye'"_s, u"BAG_NO"_s, u"CH23"_s},
+            // a bank the target lacks: NULL, listed; a missing bank movement leaves the values empty
+            {u"CEK_SENET"_s, u"BLKODU=107"_s, u"BANKA_ADI"_s, u"<null>"_s},
+            {u"CEK_SENET"_s, u"BLKODU=107"_s, u"BLBNHSKODU"_s, u"<null>"_s},
+            {u"CEK_SENET"_s, u"BLKODU=107"_s, u"BANKA_DURUMU"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=107 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"TARIHI"_s, u"<null>"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=107 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"ISLEM_KODU"_s, QString()},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=107 AND ISLEM_TIPI='Portföyden -> Takasa'"_s, u"BAG_NO"_s, QString()},
+            {u"CEK_SENET"_s, u"BLKODU=111"_s, u"BANKA_DURUMU"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=111 AND ISLEM_TIPI='Çek Kesildi > Satıcıya'"_s, u"BANKA_DURUMU_YENI"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=111 AND ISLEM_TIPI='Çek Kesildi > Satıcıya'"_s, u"CS_DURUMU_YENI"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"CS_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"BANKA_DURUMU"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"CS_DURUMU_YENI"_s, u"32"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"BANKA_DURUMU_YENI"_s, u"1"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"BAG_NO"_s, u"BH31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=112 AND ISLEM_TIPI='Ödenmedi -> Bankadan Ödendi'"_s, u"TARIHI"_s, u"2024-05-01 00:00:00"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=113 AND ISLEM_TIPI='Ödenmedi -> Kasadan Ödendi'"_s, u"BAG_NO"_s, QString()},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=113 AND ISLEM_TIPI='Ödenmedi -> Kasadan Ödendi'"_s, u"TARIHI"_s, u"<null>"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=114 AND ISLEM_TIPI='Ödenmedi -> İade Alındı'"_s, u"CS_DURUMU_YENI"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=115 AND ISLEM_TIPI='Senet Verildi > Satıcıya'"_s, u"CS_DURUMU_YENI"_s, u"41"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=117 AND ISLEM_TIPI='Ödenmedi -> İade Alındı'"_s, u"CS_DURUMU_YENI"_s, u"41"_s},
+            // collateral: the account from the target, every movement at k1
+            {u"CEK_SENET"_s, u"BLKODU=118"_s, u"BANKA_DURUMU"_s, u"0"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118 AND ISLEM_TIPI='Müşteriden -> Teminata'"_s, u"CS_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118 AND ISLEM_TIPI='Müşteriden -> Teminata'"_s, u"ISLEM_KODU"_s, u"C001"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118 AND ISLEM_TIPI='Müşteriden -> Teminata'"_s, u"TICARI_UNVANI"_s, u"Çelik Ödemeli"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118 AND ISLEM_TIPI='Müşteriden -> Teminata'"_s, u"TARIHI"_s, u"2024-04-18 00:00:00"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=118 AND ISLEM_TIPI='Müşteriden -> Teminata'"_s, u"CS_DURUMU_YENI"_s, u"<null>"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=119 AND ISLEM_TIPI='Teminattan -> İade Edildi'"_s, u"TARIHI"_s, u"<null>"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=119 AND ISLEM_TIPI='Teminattan -> İade Edildi'"_s, u"CS_DURUMU"_s, u"11"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=122 AND ISLEM_TIPI='Evrak Verildi -> Teminata'"_s, u"CS_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=123 AND ISLEM_TIPI='Teminattan -> İade Alındı'"_s, u"CS_DURUMU"_s, u"31"_s},
+            {u"CEK_SENET_DT"_s, u"BLCSKODU=123 AND ISLEM_TIPI='Teminattan -> İade Alındı'"_s, u"TARIHI"_s, u"<null>"_s},
+            // a kind and status that give no code: left out, listed
+            {u"CEK_SENET"_s, u"BLKODU=126"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"CEK_SENET"_s, u"BLKODU=127"_s, u"BANKA_DURUMU"_s, u"1"_s},
+        });
+    }
+    void chequeValues() { check(*m_erp); }
+
     void ledgerValues_data()
     {
         expectedRows({
@@ -595,6 +785,10 @@ private Q_SLOTS:
         QVERIFY(listed(m_problems, u"SERI_NO"_s, u"2"_s, u"BLSTKODU"_s));
         QVERIFY(!listed(m_problems, u"SERI_NO"_s, u"1"_s, u"BLSTKODU"_s));
         QVERIFY(m_log.contains(u"StokHareketAktar: 1 kayıt aktarılmadı (stok kartı olmayan hareket)"_s));
+        QVERIFY(listed(m_problems, u"CEK_SENET"_s, u"126"_s, u"EVRAK_DURUMU"_s));
+        QVERIFY(listed(m_problems, u"CEK_SENET"_s, u"107"_s, u"BANKA_ADI"_s));
+        QVERIFY(!listed(m_problems, u"CEK_SENET"_s, u"102"_s, u"BANKA_ADI"_s));
+        QVERIFY(m_log.contains(u"CekSenetAktar: 1 kayıt aktarılmadı (türü ve durumu kod vermeyen çek/senet)"_s));
         for (const NkTransferProblem &problem : m_problems)
             QVERIFY2(!problem.reason.contains(u"Ayşe"_s), qPrintable(problem.reason));
         QVERIFY(m_log.contains(u"CariHareketAktar: 1 kayıt aktarılmadı (taksit hareketi)"_s));
