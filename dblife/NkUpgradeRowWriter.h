@@ -74,9 +74,12 @@ private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
     // The text cut to the width, listed when something was cut off.
     QString cut(const QString &column, const QString &text, int width);
+    // " CHARACTER SET <set>" of the collation on Firebird; empty elsewhere.
+    QString collationCharacterSet();
 
     TNkAdConnection &m_target;
     QString m_collation;
+    QString m_characterSet;
     QString m_table;
     QString m_rowKey;
     QString m_widthsOf;

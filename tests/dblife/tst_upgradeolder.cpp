@@ -422,7 +422,8 @@ private Q_SLOTS:
     void stockValues_data()
     {
         const QString user = TestDatabase::user();
-        const QString transferRow = u"BLKODU>3 AND DEVIR=0 AND TUTAR_TURU=%1"_s;
+        // the old movements keep their keys 1 and 2; the transfer's halves come after them
+        const QString transferRow = u"BLKODU>2 AND DEVIR=0 AND TUTAR_TURU=%1"_s;
         // each half of a transfer points at the other
         const QString paired = u" AND BLDEPOTRS_KODU=(SELECT X.BLKODU FROM STOKHR X WHERE X.BLDEPOTRS_KODU=STOKHR.BLKODU)"_s;
         expectedRows({
@@ -490,7 +491,7 @@ private Q_SLOTS:
             {u"STOKHR"_s, u"BLKODU=2"_s, u"KPB_GMIK"_s, u"0"_s},
             {u"STOKHR"_s, u"BLKODU=2"_s, u"DEPO_ADI"_s, u"<null>"_s},
             // a movement without a stock card stays behind
-            {u"STOKHR"_s, u"BLKODU=3"_s, u"BLKODU"_s, u"<no row>"_s},
+            {u"STOKHR"_s, u"BLSTKODU=0"_s, u"COUNT(*)"_s, u"0"_s},
             {u"STOKHR"_s, transferRow.arg(1), u"DEPO_ADI"_s, u"ŞUBE"_s},
             {u"STOKHR"_s, transferRow.arg(1), u"KPB_GMIK"_s, u"5"_s},
             {u"STOKHR"_s, transferRow.arg(1), u"KPB_CMIK"_s, u"0"_s},
