@@ -2,9 +2,11 @@
 
 #include "core/NkErrors.h"
 #include "dblife/NkUpgradeCopy.h"
+#include "dblife/NkUpgradeOlderCheques.h"
 #include "dblife/NkUpgradeOlderFinance.h"
 #include "dblife/NkUpgradeOlderLedger.h"
 #include "dblife/NkUpgradeOlderProduction.h"
+#include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 
 using namespace Qt::StringLiterals;
@@ -14,6 +16,7 @@ namespace {
 namespace Finance = NkUpgradeOlderFinance;
 namespace Ledger = NkUpgradeOlderLedger;
 namespace Production = NkUpgradeOlderProduction;
+namespace Stock = NkUpgradeOlderStock;
 
 } // namespace
 
@@ -22,26 +25,26 @@ const QList<NkOlderRoutine> &NkUpgradeOlderRoutines::Order()
     static const QList<NkOlderRoutine> order{
         {u"OM"_s, u"Cari Aktarımı yapılıyor"_s, u"CariAktar"_s, Finance::CariAktar},
         {u"OM"_s, u"Cari Döviz Aktarımı yapılıyor"_s, u"CariDovizAktar"_s, Finance::CariDovizAktar},
-        {u"OM"_s, u"Stok Aktarımı yapılıyor"_s, u"StokAktar"_s, {}},
-        {u"OM"_s, u"Grup Aktarımı yapılıyor"_s, u"GrupAktar"_s, {}},
-        {u"OM"_s, u"Depo Aktarımı yapılıyor"_s, u"DepoAktar"_s, {}},
+        {u"OM"_s, u"Stok Aktarımı yapılıyor"_s, u"StokAktar"_s, Stock::StokAktar},
+        {u"OM"_s, u"Grup Aktarımı yapılıyor"_s, u"GrupAktar"_s, Stock::GrupAktar},
+        {u"OM"_s, u"Depo Aktarımı yapılıyor"_s, u"DepoAktar"_s, Stock::DepoAktar},
         {u"OM"_s, u"Döviz Aktarımı yapılıyor"_s, u"DovizAktar"_s, Finance::DovizAktar},
         {u"OM"_s, u"Döviz Hareket Aktarımı yapılıyor"_s, u"DovizHareketAktar"_s, Finance::DovizHareketAktar},
         {u"OM"_s, u"Kasa Aktarımı yapılıyor"_s, u"KasaAktar"_s, Finance::KasaAktar},
-        {u"OM"_s, u"Stok Birimleri Aktarımı yapılıyor"_s, u"StokBirimAktar"_s, {}},
-        {u"OM"_s, u"Stok Paketleri Aktarımı yapılıyor"_s, u"StokPaketAktar"_s, {}},
+        {u"OM"_s, u"Stok Birimleri Aktarımı yapılıyor"_s, u"StokBirimAktar"_s, Stock::StokBirimAktar},
+        {u"OM"_s, u"Stok Paketleri Aktarımı yapılıyor"_s, u"StokPaketAktar"_s, Stock::StokPaketAktar},
         {u"OM"_s, u"Banka Aktarımı yapılıyor"_s, u"BankaAktar"_s, Finance::BankaAktar},
         {u"OM"_s, u"Cari Hareket Aktarımı yapılıyor"_s, u"CariHareketAktar"_s, Finance::CariHareketAktar},
         {u"OM"_s, u"Banka Hareket Aktarımı yapılıyor"_s, u"BankaHareketAktar"_s, Finance::BankaHareketAktar},
         {u"OM"_s, u"Kasa Hareket Aktarımı yapılıyor"_s, u"KasaHareketAktar"_s, Finance::KasaHareketAktar},
-        {u"OM"_s, u"Stok Hareket Aktarımı yapılıyor"_s, u"StokHareketAktar"_s, {}},
+        {u"OM"_s, u"Stok Hareket Aktarımı yapılıyor"_s, u"StokHareketAktar"_s, Stock::StokHareketAktar},
         {u"OM"_s, u"Fatura Aktarımı yapılıyor"_s, u"FaturaAktar"_s, {}},
         {u"OM"_s, u"İrsaliye Aktarımı yapılıyor"_s, u"IrsaliyeAktar"_s, {}},
         {u"OM"_s, u"Sipariş Aktarımı yapılıyor"_s, u"SiparisAktar"_s, {}},
         {u"OM"_s, u"Teklif Aktarımı yapılıyor"_s, u"TeklifAktar"_s, {}},
-        {u"OM"_s, u"Seri No Aktarımı yapılıyor"_s, u"SeriNoAktar"_s, {}},
+        {u"OM"_s, u"Seri No Aktarımı yapılıyor"_s, u"SeriNoAktar"_s, Stock::SeriNoAktar},
         {u"OM"_s, u"Hareket Açıklama Aktarımı yapılıyor"_s, u"HareketAciklamaAktar"_s, {}},
-        {u"OM"_s, u"Çek Senet Aktarımı yapılıyor"_s, u"CekSenetAktar"_s, {}},
+        {u"OM"_s, u"Çek Senet Aktarımı yapılıyor"_s, u"CekSenetAktar"_s, NkUpgradeOlderCheques::CekSenetAktar},
         {u"OM"_s, u"Basit Üretim Aktarımı yapılıyor"_s, u"BasitUretimAktar"_s, Production::BasitUretimAktar},
         {u"OM"_s, u"Basit Üretim Hareket Aktarımı yapılıyor"_s, u"BasitUretimHareketAktar"_s,
          Production::BasitUretimHareketAktar},

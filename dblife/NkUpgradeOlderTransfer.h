@@ -27,6 +27,7 @@ public:
     NkUpgradeOlderTransfer &operator=(const NkUpgradeOlderTransfer &) = delete;
 
     NkUpgradeRowWriter &Writer() { return m_writer; }
+    NkUpgradeCopy &Copy() { return m_copy; }
     TNkAdConnection &Target();
     const QString &KPBSimgesi() const;
 

@@ -3,11 +3,13 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/sql/NkScalarQuery.h"
 #include "dblife/NkTransferCopier.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -203,8 +205,36 @@ void NkUpgradeRowWriter::DateAndTime(const QString &column, const QVariant &date
 
 void NkUpgradeRowWriter::UpperName(const QString &column, const QVariant &old, int length)
 {
+    const QString cast = u"CAST(? AS VARCHAR(%1)%2)"_s.arg(qMax(1, length)).arg(collationCharacterSet());
     const QString collate = m_collation.isEmpty() ? QString() : u" COLLATE "_s + m_collation;
-    put(column, old.toString(), u"UPPER(CAST(? AS VARCHAR(%1))%2)"_s.arg(qMax(1, length)).arg(collate));
+    put(column, old.toString(), u"UPPER(%1%2)"_s.arg(cast, collate));
+}
+
+QString NkUpgradeRowWriter::collationCharacterSet()
+{
+    // Firebird ties a collation to its character set; a parameter comes in the connection's
+    if (m_collation.isEmpty() || nkEngineOf(&m_target) != dbtFirebird)
+        return {};
+    if (m_characterSet.isEmpty()) {
+        QSqlQuery query = nkRunBound(m_target,
+                                     u"SELECT S.RDB$CHARACTER_SET_NAME FROM RDB$COLLATIONS C INNER JOIN RDB$CHARACTER_SETS S "
+                                     "ON S.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID WHERE C.RDB$COLLATION_NAME=?"_s,
+                                     {m_collation.toUpper()});
+        if (!query.next())
+            throw NkError(u"Bilinmeyen karşılaştırma: %1"_s.arg(m_collation));
+        m_characterSet = query.value(0).toString().trimmed();
+        requirePlain(m_characterSet);
+    }
+    return u" CHARACTER SET "_s + m_characterSet;
+}
+
+void NkUpgradeRowWriter::UpperText(const QString &column, const QVariant &old, int length, bool orNull)
+{
+    if (orNull && old.isNull()) {
+        put(column, QVariant(QMetaType::fromType<QString>()));
+        return;
+    }
+    UpperName(column, SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column))), length);
 }
 
 void NkUpgradeRowWriter::Constant(const QString &column, const QVariant &value)

@@ -50,6 +50,9 @@ public:
     void DateAndTime(const QString &column, const QVariant &date, const QVariant &time);
     // Kept in capitals in the installation's collation.
     void UpperName(const QString &column, const QVariant &old, int length);
+    // A text (cut to the width, line breaks made blanks) kept in capitals as
+    // UpperName; `orNull`: a null old value stays NULL.
+    void UpperText(const QString &column, const QVariant &old, int length, bool orNull = false);
     void Constant(const QString &column, const QVariant &value);
     // The row's INSERT; the statement's text names only the table, columns and placeholders.
     void Write();
@@ -71,9 +74,12 @@ private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
     // The text cut to the width, listed when something was cut off.
     QString cut(const QString &column, const QString &text, int width);
+    // " CHARACTER SET <set>" of the collation on Firebird; empty elsewhere.
+    QString collationCharacterSet();
 
     TNkAdConnection &m_target;
     QString m_collation;
+    QString m_characterSet;
     QString m_table;
     QString m_rowKey;
     QString m_widthsOf;

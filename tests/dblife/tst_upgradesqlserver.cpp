@@ -4,7 +4,9 @@
 #include "dblife/NkUpgradeDatabases.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
+#include "dblife/NkUpgradeOlderCheques.h"
 #include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "dblife/NkUpgradeRun.h"
@@ -169,6 +171,99 @@ private Q_SLOTS:
         QCOMPARE(values.value(update), QVariantList({u"10"_s, 10.0, u"CH1"_s}));
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"Neil"_s), qPrintable(statement));
+    }
+
+    // Warehouses on SQL Server: the name upper-cased in the installation's
+    // collation, the address joined and cut, every old value bound.
+    void warehousesWithTheirUpperNames()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM DEPO"_s, {{1}});
+        server.answer(u"SELECT * FROM DEPO ORDER BY BLDPKODU"_s,
+                      {{7, u"merkez'depo"_s, u"Veli"_s, QVariant(), QVariant(), u"Adres "_s, u"uzun satır"_s, u"Ali"_s,
+                        QVariant()}},
+                      {u"BLDPKODU"_s, u"DEPOADI"_s, u"YETKILI"_s, u"TEL"_s, u"FAX"_s, u"ADRES1"_s, u"ADRES2"_s,
+                       u"KAYDEDEN"_s, u"DUZENLEYEN"_s});
+        server.answer(u"TABLE_NAME='DEPO'"_s, {{u"DEPO_ADI"_s, 50}, {u"ADRESI"_s, 10}});
+        TNkAdConnection source;
+        source.SetDriverName(u"MSSQL"_s);
+        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
+        source.Open();
+        TNkAdConnection target;
+        target.SetDriverName(u"MSSQL"_s);
+        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        target.Open();
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBCollate = u"Turkish_CI_AS"_s;
+        NkUpgradeCopy copy(genel, source, target);
+        {
+            NkUpgradeOlderTransfer transfer(copy);
+            NkUpgradeOlderStock::DepoAktar(transfer);
+        }
+        const QStringList statements = server.statements();
+        const qsizetype insert = statements.indexOf(
+            u"INSERT INTO DEPO (BLKODU, YETKILISI, TELEFON, FAKS, ADRESI, KAYDEDEN, DEGISTIREN, DEPO_ADI) VALUES (?, ?, ?, "
+            "?, ?, ?, ?, UPPER(CAST(? AS VARCHAR(150)) COLLATE Turkish_CI_AS))"_s);
+        QVERIFY2(insert >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(server.boundValues().value(insert),
+                 QVariantList({qint64(7), u"Veli"_s, u""_s, u""_s, u"Adres uzun"_s, u"Ali"_s, u""_s, u"merkez'depo"_s}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"merkez"_s), qPrintable(statement));
+    }
+
+    // A customer bill collected from the clearing on SQL Server: its movement
+    // leaves the status the latest one entered, and the document's bank state
+    // becomes 2, every key and text bound.
+    void aBillCollectedFromTheClearing()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM CEKSENET"_s, {{1}});
+        server.answer(u"SELECT * FROM CEKSENET ORDER BY BLCSKODU"_s,
+                      {{9, u"0"_s, u"Müşteri Senedi"_s, u"Bankada"_s, u"Ziraat"_s, 3}},
+                      {u"BLCSKODU"_s, u"TEMINAT_MI"_s, u"EVRAK_TURU"_s, u"EVRAK_DURUMU"_s, u"BANKA_ADI"_s, u"BLCRKODU"_s});
+        server.answer(u"FROM BANKAHR WHERE BLCSKODU"_s, {{77, u"Tahsil Edildi"_s, u"B'77"_s}},
+                      {u"BLBHKODU"_s, u"CS_DURUMU"_s, u"EVRAK_NO"_s});
+        server.answer(u"FROM BANKA_ADI B"_s, {{u"Ziraat"_s, u"GENEL"_s, u"Vadesiz"_s, 55}});
+        server.answer(u"FROM CEK_SENET_DT WHERE BLCSKODU"_s, {{22, 1}});
+        server.answer(u"SP_GEN_ID"_s, {{500}});
+        server.answer(u"TABLE_NAME='CEK_SENET_DT'"_s, {{u"BANKA_ADI"_s, 150}});
+        TNkAdConnection source;
+        source.SetDriverName(u"MSSQL"_s);
+        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
+        source.Open();
+        TNkAdConnection target;
+        target.SetDriverName(u"MSSQL"_s);
+        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+        target.Open();
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        NkUpgradeCopy copy(genel, source, target);
+        {
+            NkUpgradeOlderTransfer transfer(copy);
+            NkUpgradeOlderCheques::CekSenetAktar(transfer);
+        }
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        QCOMPARE(values.value(statements.indexOf(u"SELECT * FROM BANKAHR WHERE BLCSKODU=? ORDER BY BLBHKODU"_s)),
+                 QVariantList({9}));
+        const QString movement = u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, ISLEM_TIPI, TICARI_UNVANI, "
+                                 "ISLEM_KODU, EVRAK_NO, BAG_NO, CS_DURUMU_YENI, BANKA_DURUMU_YENI, CS_DURUMU, "
+                                 "BANKA_DURUMU, BANKA_ADI, BLBNHSKODU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+        const qsizetype collected = statements.lastIndexOf(movement);
+        QVERIFY2(collected >= 0, qPrintable(statements.join(u'\n')));
+        const QVariantList row = values.value(collected);
+        QCOMPARE(row.value(3), QVariant(u"Takastan -> Tahsil Edildi"_s));
+        QCOMPARE(row.value(6), QVariant(u"B'77"_s));
+        QCOMPARE(row.value(7), QVariant(u"BH77"_s));
+        QCOMPARE(row.value(8), QVariant(22));
+        QCOMPARE(row.value(9), QVariant(2));
+        QCOMPARE(row.value(12), QVariant(u"Ziraat - GENEL - Vadesiz"_s));
+        const qsizetype update = statements.indexOf(u"UPDATE CEK_SENET SET BANKA_DURUMU=2 WHERE BLKODU=?"_s);
+        QVERIFY2(update > collected, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(update), QVariantList({qint64(9)}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the
