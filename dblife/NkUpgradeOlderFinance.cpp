@@ -1,6 +1,7 @@
 #include "dblife/NkUpgradeOlderFinance.h"
 
 #include "core/NkTranslation.h"
+#include "dblife/NkUpgradeOlderBank.h"
 #include "dblife/NkUpgradeOlderCodes.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 
@@ -274,47 +275,8 @@ void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
     }
 }
 
-// The target bank account of a movement that names its bank; none when the
-// name is empty, listed when no target bank has it.
-struct Bank
-{
-    bool named = false;
-    QVariant text;    // BANKA_ADI - TANIMI - HESAP_TURU
-    QVariant account; // the BANKA_HESAP key
-};
-
-Bank bankNamed(NkUpgradeOlderTransfer &transfer, const QSqlRecord &old)
-{
-    Bank bank;
-    const QString name = old.value(u"BANKA_ADI"_s).toString();
-    if (name.isEmpty())
-        return bank;
-    bank.named = true;
-    const QSqlRecord found = transfer.TargetRow(
-        u"SELECT B.BANKA_ADI, H.TANIMI, H.HESAP_TURU, H.BLKODU FROM BANKA_ADI B INNER JOIN BANKA_HESAP H ON "
-        "H.BLBNKODU=B.BLKODU WHERE B.BANKA_ADI=? ORDER BY H.BLKODU"_s,
-        {name});
-    if (found.isEmpty()) {
-        transfer.Writer().List(u"BANKA_ADI"_s, u"hedefte bu adda banka yok"_s);
-        return bank;
-    }
-    bank.text = QStringList{found.value(0).toString(), found.value(1).toString(), found.value(2).toString()}.join(
-        u" - "_s);
-    bank.account = found.value(3);
-    return bank;
-}
-
-void putBank(NkUpgradeRowWriter &writer, const Bank &bank)
-{
-    if (bank.text.isNull())
-        writer.Constant(u"BANKA_ADI"_s, QVariant(QMetaType::fromType<QString>()));
-    else
-        writer.Joined(u"BANKA_ADI"_s, bank.text, QString());
-    writer.NumberOrNull(u"BLBNHSKODU"_s, bank.account.toLongLong());
-}
-
 // The detail text of a slip or card, "Varsayılan" when the old one is empty.
-QVariant detail(const Bank &bank, const QSqlRecord &old, const QString &column)
+QVariant detail(const NkOlderBank &bank, const QSqlRecord &old, const QString &column)
 {
     if (!bank.named)
         return QVariant(QMetaType::fromType<QString>());
@@ -393,8 +355,8 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
     transfer.Rows(u"CariHareketAktar"_s, nkTranslate(u"Cari hareketleri aktarılıyor."_s), count, u"CARIHR"_s,
                   u"SELECT * FROM CARIHR WHERE "_s + moved, {taksit}, [&](const QSqlRecord &old) {
                       transfer.Put(CariHareket, old, keyText(old, u"BLCHKODU"_s));
-                      const Bank bank = bankNamed(transfer, old);
-                      putBank(writer, bank);
+                      const NkOlderBank bank = NkOlderBank::Named(transfer, old.value(u"BANKA_ADI"_s).toString());
+                      bank.Put(writer);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
                       writer.Constant(u"KKARTI_DETAY"_s, detail(bank, old, u"KKARTI_DETAY"_s));
                       kind(writer, NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
@@ -479,7 +441,7 @@ void NkUpgradeOlderFinance::KasaHareketAktar(NkUpgradeOlderTransfer &transfer)
     transfer.TableRows(u"KasaHareketAktar"_s, nkTranslate(u"Kasa hareketleri aktarılıyor."_s), u"KASAHR"_s,
                        u"BLKHKODU"_s, [&](const QSqlRecord &old) {
                            transfer.Put(KasaHareket, old, keyText(old, u"BLKHKODU"_s));
-                           putBank(writer, bankNamed(transfer, old));
+                           NkOlderBank::Named(transfer, old.value(u"BANKA_ADI"_s).toString()).Put(writer);
                            // "1" is money in, anything else money out
                            const bool in = old.value(u"IS_TURU"_s).toString() == u"1"_s;
                            const QString chosen = in ? u"GD"_s : u"GL"_s;
