@@ -71,8 +71,6 @@ public:
     // Number format of a numeric field as the forms set it (",0.00;-,0.00");
     // exports read it, the display text does not.
     QString DisplayFormat;
-    // The same for a number being edited ("0.00;-0.00").
-    QString EditFormat;
     bool Visible = true;
     bool ReadOnly = false;
     bool Required = false;

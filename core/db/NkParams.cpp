@@ -11,12 +11,6 @@ bool nkIsTextType(NkDataType type)
         || type == NkDataType::WideMemo;
 }
 
-bool nkIsNumericType(NkDataType type)
-{
-    return type == NkDataType::SmallInt || type == NkDataType::Integer || type == NkDataType::LargeInt
-        || type == NkDataType::Float || type == NkDataType::Currency || type == NkDataType::BCD;
-}
-
 NkDataType nkDataTypeOf(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<NkDecimal>())

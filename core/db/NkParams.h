@@ -12,7 +12,6 @@ enum class NkDataType {
 };
 
 bool nkIsTextType(NkDataType type);
-bool nkIsNumericType(NkDataType type);
 NkDataType nkDataTypeOf(const QVariant &value);
 
 // A named statement parameter (":NAME" in the SQL text).

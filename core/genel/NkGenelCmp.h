@@ -290,9 +290,6 @@ public:
     // Puts the field's dataset into edit state and replaces the named part of its text.
     void BlobSetPart(NkField *field, const QString &partName, const QString &value);
     void FieldToUnicode(QObject *owner, bool force);
-    // Number formats of amounts and quantities: only numeric fields carry them,
-    // others (and missing fields) are passed over.
-    static void FieldHassAyarla(const QList<NkField *> &fields, const QString &editFormat, const QString &displayFormat);
 
     // ---- Pictures, stored files and machine facts
     static bool FileIsPicture(const QString &fileName);

@@ -185,13 +185,3 @@ void TNkGenelCmp::FieldToUnicode(QObject *owner, bool force)
             dataSet->Open();
     }
 }
-
-void TNkGenelCmp::FieldHassAyarla(const QList<NkField *> &fields, const QString &editFormat, const QString &displayFormat)
-{
-    for (NkField *field : fields) {
-        if (!field || !nkIsNumericType(field->DataType()))
-            continue;
-        field->EditFormat = editFormat;
-        field->DisplayFormat = displayFormat;
-    }
-}
