@@ -3,6 +3,7 @@
 // the state read stands.
 #include "tests/support/ErpYearSite.h"
 #include "tests/support/TestMain.h"
+#include "tests/web/IsMerkeziTestVerisi.h"
 #include "web/OIIWIsMerkeziIslemleri.h"
 #include "web/gantt/GanttTakvim.h"
 
@@ -12,36 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Work centre 1 with machines 5 and 7; order 10 (released) with operation 20,
-// whose raw materials are order lines 12 and 13; operation rows on machine 5:
-// 100 waiting (10 units of 30 minutes), 101 running since 02.03.2026 10:00
-// (planned batch 900), 102 stopped; 103 waiting on machine 7. Working day
-// 08:00-17:00 with a break 12:00-13:00.
-const QStringList fixture{
-    u"INSERT INTO MRP_IS_MERKEZI (BLKODU, IM_KODU, IM_TANIMI, YETKILI_PERSONELLER) VALUES (1, 'IM1', 'Kesim', 'ali|')"_s,
-    u"INSERT INTO MRP_MAKINE (BLKODU, IM_BLKODU) VALUES (5, 1)"_s,
-    u"INSERT INTO MRP_MAKINE (BLKODU, IM_BLKODU) VALUES (7, 1)"_s,
-    u"INSERT INTO MRP_EMIRLERI (BLKODU, DURUMU, URETIM_KODU, URETIM_ADI) VALUES (10, 2, 'U-1', 'Masa')"_s,
-    u"INSERT INTO MRP_EMIRLERI_OPERASYON (BLKODU, TANIMI, HAMMADDE_BLKODU, BLOPERASYONKODU) VALUES (20, 'Kesim', '12,abc,13,', 4)"_s,
-    u"INSERT INTO MRP_EMIRLERI_DETAY (BLKODU, BLSTKODU, STOKKODU, STOK_ADI, BIRIMI) VALUES (12, 50, 'S-12', 'Sac', 'KG')"_s,
-    u"INSERT INTO MRP_EMIRLERI_DETAY (BLKODU, BLSTKODU, STOKKODU, STOK_ADI, BIRIMI) VALUES (13, 51, 'S-13', 'Vida', 'AD')"_s,
-    u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, BLURHRKODU, PARTI_NO, SONUCLANDI, "
-    "URETIM_MIKTARI, URETILEN_MIKTAR, BIRIM_SURE, MAKINE_ADI, STOK_ADI, TEDARIKCI) "
-    "VALUES (100, 10, 20, 5, 12, 1, 0, 10, 0, 30, 'M5', 'Sac', '0')"_s,
-    u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, BLURHRKODU, PARTI_NO, SONUCLANDI, "
-    "BASLAMA_ZAMANI, URETIM_MIKTARI, URETILEN_MIKTAR, BIRIM_SURE, MAKINE_ADI) "
-    "VALUES (101, 10, 20, 5, 12, 2, 2, '2026-03-02 10:00:00', 10, 0, 30, 'M5')"_s,
-    u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, PARTI_NO, SONUCLANDI, MAKINE_ADI) "
-    "VALUES (102, 10, 20, 5, 3, 3, 'M5')"_s,
-    u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, PARTI_NO, SONUCLANDI, MAKINE_ADI) "
-    "VALUES (103, 10, 20, 7, 1, 0, 'M7')"_s,
-    u"INSERT INTO MRP_EMIRLERI_GANTT (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, PARTI_NO, DURUMU, FIRE_MIKTARI) "
-    "VALUES (900, 10, 20, 5, 2, 2, 0)"_s,
-    u"INSERT INTO MRP_EMIRLERI_GANTT_DETAY (BLKODU, BLMASKODU, FIRE_MIKTARI) VALUES (901, 900, 0)"_s,
-    u"INSERT INTO MRP_MESAI_TAKVIMI (BLKODU, BASLAMA_TARIHI, BITIS_TARIHI) VALUES (1, '2026-03-02 08:00:00', '2026-03-02 17:00:00')"_s,
-    u"INSERT INTO MRP_MOLA (BLKODU, BASLAMA_SAATI, BITIS_SAATI, MOLA_TURU) VALUES (1, '2026-01-01 12:00:00', '2026-01-01 13:00:00', 1)"_s,
-};
 
 QDateTime zaman(const QString &text) { return QDateTime::fromString(text, u"dd.MM.yyyy HH:mm"_s); }
 
@@ -102,7 +73,7 @@ private Q_SLOTS:
             return;
         REQUIRE_TEST_DATABASE();
         m_site = std::make_unique<ErpYearSite>();
-        m_site->OpenYear({fixture});
+        m_site->OpenYear({isMerkeziVerisi});
         m_islemler = std::make_unique<TIsMerkeziIslemleri>(m_site->genel, *m_site->year, 2);
     }
     void cleanup()
