@@ -6,6 +6,7 @@
 #include "core/db/NkDataSource.h"
 #include "core/genel/NkFieldFormats.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "core/text/NkFloatFormat.h"
 #include "web/NkIWButton.h"
 #include "web/NkIWDateEdit.h"
 #include "web/NkIWDialogBox.h"
@@ -89,7 +90,6 @@ TOIIW_IsMerkezleriF::TOIIW_IsMerkezleriF(NkWebSession &session) : NkWebPage(sess
         KullaniciAnahtariKaydet();
     else
         KullaniciAnahtariSil();
-    m_sorguSablonu = TIsMerkeziIslemleri::ListeSorgusu(false, user.AnaDurum().DatabaseType, ListeKayitSayisi());
     WebLogYaz(DilCevir(u"Web Servisi Kullanıcı Adı"_s) + u" : "_s + user.GirisKullaniciAdi + u" ("_s + user.PersonelAdi + u' ' +
               user.PersonelSoyadi + u')');
     user.OturumAciklamasi = DilCevir(u"Şirket"_s) + u" : "_s + user.CalismaYili + u" - "_s +
@@ -339,7 +339,7 @@ QString TOIIW_IsMerkezleriF::alanMetni(const QString &name)
     if (sureAlanlari.contains(name))
         return field->AsFloat() > 0 ? SureMetni(field->AsFloat()) : u"0"_s;
     if (miktarAlanlari.contains(name))
-        return field->DisplayText() + u' ' + m_liste->FieldByName(u"BIRIMI"_s).AsString().trimmed();
+        return nkFormatFloat(field->DisplayFormat, field->AsFloat()) + u' ' + m_liste->FieldByName(u"BIRIMI"_s).AsString().trimmed();
     return field->DisplayText();
 }
 

@@ -166,7 +166,6 @@ private:
     int m_komut = kBaslat;
     TOperasyonSatiri m_satir;
     double m_hesaplananMiktar = 0;
-    QString m_sorguSablonu;
     TNkAdQuery *m_liste;
     TNkAdQuery *m_personel;
     TNkAdQuery *m_hammadde;
