@@ -1,4 +1,5 @@
 #include "tests/support/TestMain.h"
+#include "core/files/InstalledModules.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/web/BrowserScenario.h"
 #include "tests/web/BrowserScenarioPage.h"
@@ -68,6 +69,7 @@ private Q_SLOTS:
             year.emplace();
             year->Prepare();
             year->Fill(isMerkeziVerisi + isMerkeziSayfaVerisi);
+            nkInstalledModules().IKYuklu = true;
         }
         if (pages == u"controls"_s)
             nkKontrolDenemeSayfasiKaydet();
@@ -89,6 +91,7 @@ private Q_SLOTS:
             nkWebSayfaKaydet(TOIIWServerController::LoginPage,
                              [](NkWebSession &session) { return std::make_unique<GridScenarioPage>(session, TOIIWServerController::LoginPage); });
         const BrowserScenarioResult result = nkRunBrowserScenario(file, web.Port());
+        nkInstalledModules().IKYuklu = false;
         if (!result.passed)
             qWarning().noquote() << result.output;
         QVERIFY(result.passed);

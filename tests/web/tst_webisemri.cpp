@@ -2,6 +2,8 @@
 // private server: each action in one transaction, its state change only while
 // the state read stands.
 #include "tests/support/ErpYearSite.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "tests/support/TestMain.h"
 #include "tests/web/IsMerkeziTestVerisi.h"
 #include "web/OIIWIsMerkeziIslemleri.h"
@@ -82,6 +84,58 @@ private Q_SLOTS:
         if (m_site)
             m_site->CloseYear();
         m_site.reset();
+    }
+
+    void listShowsTheCentresOperations_data()
+    {
+        QTest::addColumn<bool>("waiting");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QList<qint64>>("keys");
+        QTest::newRow("running, operator") << false << 1 << u"Kimse"_s << QList<qint64>{101, 102};
+        QTest::newRow("waiting, operator") << true << 1 << u"Kimse"_s << QList<qint64>{100, 103};
+        QTest::newRow("waiting, by name") << true << 0 << u"Ali Veli"_s << QList<qint64>{103};
+        QTest::newRow("running, another name") << false << 0 << u"Kimse"_s << QList<qint64>{};
+    }
+    void listShowsTheCentresOperations()
+    {
+        QFETCH(bool, waiting);
+        QFETCH(int, right);
+        QFETCH(QString, person);
+        dbRun(*m_site->year, {u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET PERSONEL = 'Ali Veli' WHERE BLKODU = 103"_s});
+        TNkAdQuery list;
+        list.SetConnection(m_site->year.get());
+        list.SetSQL(TIsMerkeziIslemleri::ListeSorgusu(waiting, dbtFirebird, 30));
+        list.ParamByName(u"PARAM1"_s).SetAsInteger(1);
+        list.ParamByName(u"PARAM2"_s).SetAsInteger(waiting ? 0 : 2);
+        list.ParamByName(u"PARAM3"_s).SetAsInteger(waiting ? -1 : 3);
+        list.ParamByName(u"PARAM4"_s).SetAsString(person);
+        list.ParamByName(u"PARAM5"_s).SetAsInteger(right);
+        list.Open();
+        QList<qint64> keys;
+        for (; !list.Eof(); list.Next())
+            keys << list.FieldByName(u"BLKODU"_s).AsLargeInt();
+        std::sort(keys.begin(), keys.end());
+        QTEST(keys, "keys");
+        QCOMPARE(list.FieldByName(u"URETIM_KODU"_s).FieldName(), u"URETIM_KODU"_s);
+    }
+
+    // 35 waiting rows: the first 30 are listed.
+    void waitingListStopsAtThirty()
+    {
+        QStringList rows;
+        for (int i = 0; i < 35; ++i)
+            rows << u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, SONUCLANDI) "
+                    "VALUES (%1, 10, 20, 5, 0)"_s.arg(2000 + i);
+        dbRun(*m_site->year, rows);
+        TNkAdQuery list;
+        list.SetConnection(m_site->year.get());
+        list.SetSQL(TIsMerkeziIslemleri::ListeSorgusu(true, dbtFirebird, 30));
+        for (const auto &[name, value] : {std::pair{u"PARAM1"_s, QVariant(1)}, {u"PARAM2"_s, QVariant(0)}, {u"PARAM3"_s, QVariant(-1)},
+                                          {u"PARAM4"_s, QVariant(u"x"_s)}, {u"PARAM5"_s, QVariant(1)}})
+            list.ParamByName(name).SetValue(value);
+        list.Open();
+        QCOMPARE(list.RecordCount(), 30);
     }
 
     // 10 units of 30 minutes from 10:00: 10:00-12:00, the break, 13:00-16:00.

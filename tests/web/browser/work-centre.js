@@ -18,10 +18,13 @@ module.exports = async (page, t) => {
     await page.click('#COMBOSIRKET_button');
     await page.waitForSelector('.modal-dialog input[clickindex="0"]', { visible: true });
     await page.click('.modal-dialog input[clickindex="0"]');
-    await page.waitForFunction(() => document.getElementById('COMBOYIL').value === 'Yıl : 2025');
+    await page.waitForFunction(() => document.getElementById('COMBOSUBE').value === 'Şube : S4');
     await page.click('#SIRKETGONDER');
 
-    await page.waitForSelector('#BAGLANTIBILGI');
+    await page.waitForSelector('#BAGLANTIBILGI').catch(async (error) => {
+        const body = await page.evaluate(() => document.body.innerText.slice(0, 400));
+        throw new Error(`no work-centre page at ${page.url()}: ${body}: ${error.message}`);
+    });
     await t.waitText('#BAGLANTIBILGI', 'Adı Soyadı : Ali Yılmaz<script>x()</script> - (IM1 - Kesim)');
     const grid = '#NKIWJQGRID1_NkGrid';
     // The listed operations, in key order.
