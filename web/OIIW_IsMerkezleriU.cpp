@@ -97,16 +97,20 @@ TOIIW_IsMerkezleriF::TOIIW_IsMerkezleriF(NkWebSession &session) : NkWebPage(sess
     SayfaHazirla(*this);
     RegisterCallback(u"OnIsMerkeziSec"_s, [this](const QMap<QString, QString> &params) { IsMerkeziSec(params); });
 
-    m_liste->SetSQL(u"SELECT IM_TANIMI, IM_KODU, BLKODU, YETKILI_PERSONELLER FROM MRP_IS_MERKEZI ORDER BY IM_KODU"_s);
-    m_liste->Open();
-    for (; !m_liste->Eof(); m_liste->Next()) {
-        const QStringList yetkililer = m_liste->FieldByName(u"YETKILI_PERSONELLER"_s).AsString().split(u'|');
-        if (yetkililer.contains(user.GirisKullaniciAdi))
-            IsMerkeziEkle(m_liste->FieldByName(u"IM_KODU"_s).AsString().trimmed() + u" - "_s +
-                              m_liste->FieldByName(u"IM_TANIMI"_s).AsString(),
-                          m_liste->FieldByName(u"BLKODU"_s).AsLargeInt());
+    // Read whole first: adding the first centre lists its operations.
+    QList<QPair<QString, qint64>> merkezler;
+    auto merkez = std::make_unique<TNkAdQuery>();
+    merkez->SetConnection(user.Pelmar_DB);
+    merkez->SetSQL(u"SELECT IM_TANIMI, IM_KODU, BLKODU, YETKILI_PERSONELLER FROM MRP_IS_MERKEZI ORDER BY IM_KODU"_s);
+    merkez->Open();
+    for (; !merkez->Eof(); merkez->Next()) {
+        if (merkez->FieldByName(u"YETKILI_PERSONELLER"_s).AsString().split(u'|').contains(user.GirisKullaniciAdi))
+            merkezler.append({merkez->FieldByName(u"IM_KODU"_s).AsString().trimmed() + u" - "_s +
+                                  merkez->FieldByName(u"IM_TANIMI"_s).AsString(),
+                              merkez->FieldByName(u"BLKODU"_s).AsLargeInt()});
     }
-    m_liste->Close();
+    for (const auto &[metin, anahtar] : merkezler)
+        IsMerkeziEkle(metin, anahtar);
     if (m_isMerkezleri.isEmpty())
         IsMerkeziYenile();
 
