@@ -167,18 +167,23 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     NkIWButtonBekleme = dugme(NkIWRegion1, u"NkIWButtonBekleme"_s, u"Bekleme"_s, u"bekelem32.png"_s, 0, 6, 120, 44);
     ButtonIMerkezi = dugme(NkIWRegion1, u"ButtonIMerkezi"_s, u"İş Merkezi"_s, u"islem.png"_s, 0, 6, 130, 44);
     NkIWButtonCikis = dugme(NkIWRegion1, u"NkIWButtonCikis"_s, u"Çıkış"_s, u"cikis.png"_s, 0, 6, 100, 44);
+    // The header buttons stand at the right end, whatever the width.
+    int right = 10;
+    for (TNkIWButton *button : {NkIWButtonCikis, ButtonIMerkezi, NkIWButtonBekleme, NkIWButtonDEden}) {
+        AddStyleRule(u"#%1{left:auto !important;right:%2px;}"_s.arg(button->HTMLName()).arg(right));
+        right += button->Width() + 6;
+    }
     DialogBox = Add<TNkIWDialogBox>(nullptr, u"DialogBox"_s);
     SIRKETGONDER = AddControl(NkWebControl::Kind::Button, u"SIRKETGONDER"_s);
     SIRKETGONDER->SetText(DilCevir(u"İŞLEMLER"_s));
     SIRKETGONDER->SetCss(u"btn btn-info"_s);
     SIRKETGONDER->SetBounds(0, 56, -1, 40);
     AddStyleRule(u"#SIRKETGONDER{left:0;right:0;width:100%;}"_s);
-    IWRegionGrid = bolge(nullptr, u"IWRegionGrid"_s, 0, 96, -1, -1);
+    IWRegionGrid = bolge(nullptr, u"IWRegionGrid"_s, 0, 96, 1280, 600);
     IWRegionGrid->Border = false;
-    AddStyleRule(u"#IWREGIONGRID{left:0;right:0;bottom:0;width:100%;}"_s);
+    AddStyleRule(u"#IWREGIONGRID{left:0;right:0;bottom:0;width:auto !important;height:auto !important;}"_s);
     NkIWJQGrid1 = Add<TNkIWJQGrid>(IWRegionGrid, u"NkIWJQGrid1"_s);
-    NkIWJQGrid1->SetBounds(0, 0, -1, -1);
-    AddStyleRule(u"#NKIWJQGRID1{left:0;right:0;top:0;bottom:0;}"_s);
+    NkIWJQGrid1->SetBounds(0, 0, 1280, 600);
     NkIWJQGrid1->DataSource = m_listeKaynak.get();
     for (const Sutun &sutun : listeSutunlari) {
         TNkColumn *column = NkIWJQGrid1->Columns.Add();
@@ -227,12 +232,6 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
 void TOIIW_IsMerkezleriF::OnRender()
 {
     AddScript(u"$(\"#%1\").css(\"overflow\",\"hidden\");"_s.arg(IWRegionGrid->HTMLName()));
-    // The header buttons stand at the right end, whatever the width.
-    int right = 10;
-    for (TNkIWButton *button : {NkIWButtonCikis, ButtonIMerkezi, NkIWButtonBekleme, NkIWButtonDEden}) {
-        AddStyleRule(u"#%1{left:auto;right:%2px;}"_s.arg(button->HTMLName()).arg(right));
-        right += button->Width() + 6;
-    }
     ModDugmeleriBoya();
 }
 

@@ -1,8 +1,8 @@
 'use strict';
 // The work-centre page after "Giriş Yap": ali's work centres only (not the
 // one of "vali"), names shown as text; the running list; a waiting operation
-// started through the actions and the state dialog, after which it is listed
-// as running; the detail view; "Çıkış" with "Hayır" stays, with "Evet" goes
+// refused while its machine runs another, one of another machine started
+// through the actions and the state dialog, after which it is listed as running; the detail view; "Çıkış" with "Hayır" stays, with "Evet" goes
 // back to the log-in page.
 module.exports = async (page, t) => {
     await page.setViewport({ width: 1280, height: 800 });
@@ -46,21 +46,31 @@ module.exports = async (page, t) => {
     await page.click('.modal-dialog a.list-group-item:nth-child(1)');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
-    // A waiting operation started.
+    // A waiting operation: refused on machine 5, which runs one; started on machine 7.
     await page.click('#NKIWBUTTONBEKLEME');
     await listed('100,103', 'the waiting list');
-    await page.click(`${grid} tr[id="100"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
-    await t.until((g) => document.querySelector(`${g} tr[id="100"]`).getAttribute('aria-selected') === 'true', 'row 100 chosen', grid);
-    await page.click('#SIRKETGONDER');
-    await page.waitForSelector('#BUTTONBASLAT', { visible: true });
-    await t.screenshot('webbrowser_workcentre_actions');
-    await page.click('#BUTTONBASLAT');
+    const choose = async (id) => {
+        await page.click(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
+        await t.until((g, i) => document.querySelector(`${g} tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
+            `row ${id} chosen`, grid, id);
+        await page.click('#SIRKETGONDER');
+        await page.waitForSelector('#BUTTONBASLAT', { visible: true });
+        await page.click('#BUTTONBASLAT');
+    };
+    await choose('100');
+    await t.until(() => document.body.innerText.includes('İş Merkezinde Devam Eden Operasyon Var.'), 'the running operation told');
+    await t.screenshot('webbrowser_workcentre_blocked');
+    const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
+    await ok.click();
+    await page.click('#BUTTONOK');
+    await page.waitForSelector('.bootstrap-dialog', { hidden: true });
+    await choose('103');
     await page.waitForSelector('#IWBUTTON2', { visible: true });
     await t.screenshot('webbrowser_workcentre_start');
     await page.click('#IWBUTTON2');
-    await listed('103', 'the started operation leaving the waiting list');
+    await listed('100', 'the started operation leaving the waiting list');
     await page.click('#NKIWBUTTONDEDEN');
-    await listed('100,101,102', 'the started operation among the running');
+    await listed('101,102,103', 'the started operation among the running');
 
     // The detail view.
     await page.click(`${grid} tr[id="101"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
