@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers the log-in, administrator log-in and settings pages, and a
-// stand-in for the work-centre page while none is registered.
+// Registers the log-in, administrator log-in, settings and work-centre
+// pages; a work-centre page registered before (a test's) stays.
 void nkOIIWSayfalariKaydet();

@@ -5,6 +5,10 @@
 #include "core/db/NkField.h"
 #include "core/files/InstalledModules.h"
 #include "platform/ProgramFolder.h"
+#include "core/genel/NkGenelCmp.h"
+#include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/web/AyarTablosu.h"
 #include "web/OIIWSayfaKayitlari.h"
@@ -17,6 +21,7 @@
 #include <QSet>
 #include <QUrl>
 #include <QUuid>
+#include <span>
 
 using namespace Qt::StringLiterals;
 
@@ -133,8 +138,15 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
                      {suite + u"Database_FB/DOSYA.FDB"_s, u"dosyadb"_s},
                      {year + u"DOSYA_2.FDB"_s, u"dosya_2db"_s}};
     NkDatabaseCreator creator(testCreationSettings(program));
-    for (const auto &each : databases)
+    for (const auto &each : std::span(databases).subspan(1))
         creator.VeritabaniOlustur(each.file, u"A"_s, u"2025"_s, each.part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+    // The year's ERP database at the module scripts' version: the work-centre page reads its production tables.
+    CompanyDatabase company;
+    company.create();
+    const auto companyConnection = company.database().connection();
+    companyConnection->Open();
+    TNkGenelCmp genel;
+    erpVersionedDatabase(databases[0].file, program, genel, *companyConnection, 1);
     const std::unique_ptr<TNkAdConnection> erp = TestDatabase::connectionTo(databases[0].file);
     erp->Open();
     ayarSutunlariniTamamla(*erp);
@@ -147,6 +159,13 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
                            .arg(precisions.miktar)
                            .arg(precisions.birim2));
     erp->Close();
+}
+
+void YearDatabases::Fill(const QStringList &statements) const
+{
+    const std::unique_ptr<TNkAdConnection> erp = TestDatabase::connectionTo(suite + u"Database_FB/A/2025/PELMAR.FDB"_s);
+    erp->Open();
+    dbRun(*erp, statements);
 }
 
 YearDatabases::~YearDatabases()

@@ -4,6 +4,7 @@
 #include "tests/web/WebTestServer.h"
 
 #include <QString>
+#include <QStringList>
 
 // The company database, the web server with the real pages, and a browser on
 // the log-in page.
@@ -44,6 +45,8 @@ struct YearDatabases
     // After the web server took its own program folder, this one takes its place
     // (the server gives the first back when it ends).
     void Prepare(const AyarHassasiyetleri &precisions = {2, 4, 6, 3, 1, 0});
+    // Statements run on the year's ERP database, each on its own.
+    void Fill(const QStringList &statements) const;
     // Dropped after the web server and its sessions are gone.
     ~YearDatabases();
 

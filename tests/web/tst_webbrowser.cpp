@@ -1,9 +1,12 @@
 #include "tests/support/TestMain.h"
+#include "core/files/InstalledModules.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/web/BrowserScenario.h"
 #include "tests/web/BrowserScenarioPage.h"
 #include "tests/web/ControlsTestPage.h"
 #include "tests/web/GridScenarioPage.h"
+#include "tests/web/IsMerkeziTestVerisi.h"
+#include "tests/web/LoginSite.h"
 #include "tests/web/LoginTestData.h"
 #include "tests/web/WebTestServer.h"
 #include "web/OIIWSayfaKayitlari.h"
@@ -49,17 +52,25 @@ private Q_SLOTS:
         QTest::newRow("picture over the page") << u"popup-image.js"_s << u"scenario"_s;
         QTest::newRow("time-out page") << u"time-out.js"_s << u"scenario"_s;
         QTest::newRow("grid") << u"grid.js"_s << u"grid"_s;
+        QTest::newRow("work-centre page") << u"work-centre.js"_s << u"workcentre"_s;
     }
     void scenario()
     {
         QFETCH(QString, file);
         QFETCH(QString, pages);
         std::optional<LoginTestData> company;
-        if (pages == u"company"_s) {
+        std::optional<YearDatabases> year;
+        if (pages == u"company"_s || pages == u"workcentre"_s) {
             REQUIRE_TEST_DATABASE();
             company.emplace();
         }
         WebTestServer web;
+        if (pages == u"workcentre"_s) {
+            year.emplace();
+            year->Prepare();
+            year->Fill(isMerkeziVerisi + isMerkeziSayfaVerisi);
+            nkInstalledModules().IKYuklu = true;
+        }
         if (pages == u"controls"_s)
             nkKontrolDenemeSayfasiKaydet();
         if (company) {
@@ -80,6 +91,7 @@ private Q_SLOTS:
             nkWebSayfaKaydet(TOIIWServerController::LoginPage,
                              [](NkWebSession &session) { return std::make_unique<GridScenarioPage>(session, TOIIWServerController::LoginPage); });
         const BrowserScenarioResult result = nkRunBrowserScenario(file, web.Port());
+        nkInstalledModules().IKYuklu = false;
         if (!result.passed)
             qWarning().noquote() << result.output;
         QVERIFY(result.passed);

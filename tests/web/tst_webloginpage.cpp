@@ -189,7 +189,7 @@ private Q_SLOTS:
         const HttpReply entered = site.Enter("&NKWEB_POSTED=1&CHECKBOXHATIRLA=on");
         QCOMPARE(entered.body, QByteArray(R"({"location":"/$/page"})"));
         const QString page = site.Page();
-        QVERIFY2(page.contains(u"Ali Yılmaz&lt;script&gt;x()&lt;/script&gt; - A / 2025 / S4"_s), qPrintable(page));
+        QVERIFY2(page.contains(u"Adı Soyadı : Ali Yılmaz&lt;script&gt;x()&lt;/script&gt; - ()"_s), qPrintable(page));
         QVERIFY(!page.contains(u"<script>x()"_s));
         QFile ini(year.program + u"wwwroot/Files/UserIni/ali/isemriayar.ini"_s);
         QVERIFY(ini.open(QIODevice::ReadOnly));

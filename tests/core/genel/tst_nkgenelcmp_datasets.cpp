@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkMemTable.h"
+#include "core/genel/NkFieldFormats.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/TestMain.h"
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void trsRollbackADropsPendingChanges();
     void fieldToUnicode();
     void blobParts();
+    void fieldHassAyarlaSetsNumericFieldsOnly();
 
 private:
     TNkGenelCmp m_cmp;
@@ -184,6 +186,24 @@ void TestNkGenelCmpDataSets::blobParts()
     QCOMPARE(m_cmp.BlobGetPart(&notes, u"CARI_YETKI"_s), u"A\r\nB"_s);
     QCOMPARE(m_cmp.BlobGetPart(&notes, u"STOK_YETKI"_s), u"S"_s);
     QVERIFY(m_cmp.BlobGetPart(&notes, u"YOK"_s).isEmpty());
+}
+
+
+void TestNkGenelCmpDataSets::fieldHassAyarlaSetsNumericFieldsOnly()
+{
+    TNkMemTable table;
+    defineFields(table);
+    table.CreateField(u"MIKTAR"_s, NkDataType::Float);
+    table.CreateField(u"TUTAR"_s, NkDataType::BCD, 4);
+    table.Open();
+    const QList<NkField *> fields{&table.FieldByName(u"MIKTAR"_s), &table.FieldByName(u"ADI"_s), nullptr,
+                                  &table.FieldByName(u"TUTAR"_s), &table.FieldByName(u"TARIH"_s),
+                                  &table.FieldByName(u"BLKODU"_s)};
+    FieldHassAyarla(fields, u",0.00;-,0.00"_s);
+    for (const QString &name : {u"MIKTAR"_s, u"TUTAR"_s, u"BLKODU"_s})
+        QCOMPARE(table.FieldByName(name).DisplayFormat, u",0.00;-,0.00"_s);
+    for (const QString &name : {u"ADI"_s, u"TARIH"_s})
+        QVERIFY(table.FieldByName(name).DisplayFormat.isEmpty());
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkGenelCmpDataSets)
