@@ -36,6 +36,9 @@ public:
     // stock, serials, cash with its bank row, bank and card rows, day ends,
     // a counter and a voucher.
     void addBranchRecords();
+    // Documents of every kind with their whole graphs, restaurant cards,
+    // bills and card movements, over a new card and stock card of the branch.
+    void addBranchDocuments();
     // Rows of every centre table a run writes, as "TABLE=count".
     QStringList centreCounts();
 
