@@ -1,5 +1,6 @@
 #include "offline/NkOfflineGonderim.h"
 
+#include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
@@ -77,6 +78,8 @@ TNkAdQuery *NkOfflineGonderim::hedef(const QString &tablo)
     for (TNkAdQuery *query : m_hedefler)
         if (query->UpdateTableName() == tablo)
             return query;
+    if (m_hedefler.size() >= std::size(DetayHavuzlari))
+        throw NkError(u"No centre query left for "_s + tablo);
     TNkAdQuery *query = m_dm->MerkezSorgusu(DetayHavuzlari[m_hedefler.size()]);
     Sablon(query, tablo);
     m_hedefler.push_back(query);
@@ -220,8 +223,6 @@ void NkOfflineGonderim::evrakGonder(const Evrak &e)
                         e.cariZorunlu ? u"JOIN"_s : u"LEFT JOIN"_s),
                     kaynak, merkez);
     m_hedefler.clear();
-    for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
-        m_dm->MerkezSorgusu(havuz)->Close();
     for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
         const qint64 subeKodu = kod(kaynak);
         // an invoice the branch knows as sent stays as it is
@@ -237,6 +238,9 @@ void NkOfflineGonderim::evrakGonder(const Evrak &e)
                 Sablon(query, query->UpdateTableName());
         const Kopya belge = KayitKopyala(kaynak, merkez, e.generator, {u"BLCRKODU"_s},
                                          {Anahtar(kaynak, u"NEWBLCRKODU"_s)});
+        // opened again by the tied rows of this document, if it has any
+        for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
+            m_dm->MerkezSorgusu(havuz)->Close();
         QStringList liste;
         TNkGenelCmp::StatementList merkezListesi;
         // a document the centre had came with everything below in its commit

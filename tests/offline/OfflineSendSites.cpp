@@ -93,9 +93,24 @@ OfflineSendSites::~OfflineSendSites()
     QDir(m_branchFolder).removeRecursively();
 }
 
-QString OfflineSendSites::branchErp() const
+QString OfflineSendSites::branchErp(const QString &company) const
 {
-    return m_branchFolder + u"DEMO/2026/PELMAR.FDB"_s;
+    return m_branchFolder + company + u"/2026/PELMAR.FDB"_s;
+}
+
+void OfflineSendSites::addSecondCompany()
+{
+    const QString folder = m_branchFolder + u"IKI/2026"_s;
+    openFolderToServer(folder, NkDatabaseLayout::SuiteDizini());
+    for (const QString &file : {u"PELMAR.FDB"_s, u"GMUHASEBE.FDB"_s}) {
+        const QString target = folder + u'/' + file;
+        if (!QFile::copy(QFileInfo(branchErp()).path() + u'/' + file, target))
+            throw NkError(u"Cannot copy "_s + file);
+        QFile::setPermissions(target, QFileDevice::Permissions(0x6666));
+    }
+    OfflinePackageSites::run(branchCompany(),
+                             {u"UPDATE OR INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (2, 'IKI') MATCHING (BLKODU)"_s,
+                              u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (98, 2, 2026)"_s});
 }
 
 QString OfflineSendSites::branchCompany() const

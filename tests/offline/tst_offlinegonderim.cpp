@@ -228,6 +228,53 @@ private Q_SLOTS:
         QCOMPARE(sites.centreCounts(), before);
     }
 
+    // A centre without the general ledger: the records go, their vouchers stay.
+    void centreWithoutLedger()
+    {
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        sites.addBranchRecords();
+        sites.ayarlar().merkez.genelMuhasebeYuklu = false;
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(log.constLast(), u"İşlem Tamamlandı."_s);
+        QCOMPARE(rows(sites.centreErp(), u"SELECT COUNT(*) FROM CARIHR WHERE BLKODU>1000"_s), Rows{u"5"_s});
+        QCOMPARE(rows(sites.branchErp(), u"SELECT COUNT(*) FROM CARIHR WHERE OFFLINE_DURUM=20 AND BLKODU>5000"_s),
+                 Rows{u"5"_s});
+        QCOMPARE(rows(sites.centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s), Rows{u"0"_s});
+    }
+
+    // Each company's records reach its own centre databases.
+    void twoCompanies()
+    {
+        OfflineSendSites sites;
+        sites.addSecondCompany();
+        run(sites.branchErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (5001, 'C9')"_s,
+                                u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        run(sites.branchErp(u"IKI"_s), {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (5001, 'K2')"_s,
+                                        u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 5001, 6)"_s,
+                                        u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY(log.contains(u"\"IKI\" nolu şirkete ait veriler gönderilmeye başlanıyor."_s));
+        const QString demo = sites.centreErp();
+        const QString iki = sites.package().erpPath(u"IKI"_s, 2026);
+        QCOMPARE(rows(demo, u"SELECT COUNT(*) FROM CARI WHERE CARIKODU IN ('C9', 'K2') GROUP BY CARIKODU"_s),
+                 Rows{u"1"_s});
+        QCOMPARE(rows(demo, u"SELECT CARIKODU FROM CARI WHERE CARIKODU IN ('C9', 'K2')"_s), Rows{u"C9"_s});
+        QCOMPARE(rows(iki, u"SELECT CARIKODU FROM CARI WHERE CARIKODU IN ('C9', 'K2')"_s), Rows{u"K2"_s});
+        // the movement under the card's key in its own company's centre
+        QCOMPARE(rows(iki, u"SELECT C.CARIKODU FROM CARIHR H JOIN CARI C ON (C.BLKODU=H.BLCRKODU) WHERE "
+                           "H.KPB_BTUT=6"_s),
+                 Rows{u"K2"_s});
+        QCOMPARE(rows(demo, u"SELECT COUNT(*) FROM CARIHR WHERE KPB_BTUT=6"_s), Rows{u"0"_s});
+        QCOMPARE(rows(sites.centreCompany(), u"SELECT BLSIRKETKODU FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder "
+                                             "(Manuel)' ORDER BY 1"_s),
+                 (Rows{u"1"_s, u"2"_s}));
+    }
+
     // A row copied and committed at the centre whose branch mark never came
     // is found by its GUID and only marked.
     void foundAtCentreIsNotCopiedAgain()
@@ -297,9 +344,13 @@ private Q_SLOTS:
                    "BLSTKODU, MIKTARI) VALUES (5002, 'FATURA', 5001, 5001, 5001, 5001, 5001, 1)"_s,
                });
         QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG"_s), Rows{u"7"_s});
+        const QString mark = rows(b, u"SELECT MAX(BLKODU) FROM OFFLINE_UPDATE_LOG"_s).constFirst();
         QString hata;
         sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        // the rows up to the mark are gone, those written during the run (after it) stay
+        QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG WHERE BLKODU <= "_s + mark), Rows{u"0"_s});
+        QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG WHERE BLKODU > "_s + mark), Rows{u"2"_s});
 
         // the centre keeps its keys and account; the change never sent is dropped
         QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, ACIKLAMA FROM TEKLIF"_s), Rows{u"900|2|yeni"_s});
