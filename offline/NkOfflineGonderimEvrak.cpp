@@ -8,6 +8,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "offline/D_Offline.h"
 
+#include <iterator>
 #include <map>
 
 using namespace Qt::StringLiterals;

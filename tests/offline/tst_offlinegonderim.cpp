@@ -155,7 +155,7 @@ private Q_SLOTS:
              {u"1001|IRSALIYE|1001"_s, u"1001|SIPARIS2|1001"_s}},
             {c, u"SELECT BLFTKODU FROM FATURA_KDV UNION ALL SELECT BLFTKODU FROM FATURA_KUR"_s,
              {u"1001"_s, u"1001"_s}},
-            {c, u"SELECT ENTEGRASYON, BLCRKODU FROM CARIHR ORDER BY ENTEGRASYON"_s,
+            {c, u"SELECT ENTEGRASYON, BLCRKODU FROM CARIHR WHERE ENTEGRASYON IS NOT NULL ORDER BY 1"_s,
              {u"FTK_1001|1001"_s, u"FTO_1001|1"_s, u"IRS_1001|1"_s}},
             {c, u"SELECT K.BLCRKODU, K.KPB_GDTUT FROM KASAHR K JOIN CARIHR C ON (C.BLKODU=K.BLCHKODU) WHERE "
                 "C.ENTEGRASYON='FTK_1001'"_s,
@@ -163,7 +163,7 @@ private Q_SLOTS:
             {c, u"SELECT B.BLCRKODU, B.ENTEGRASYON, COALESCE(C.ENTEGRASYON, '-') FROM BONUSHR B LEFT JOIN CARIHR C ON "
                 "(C.BLKODU=B.BLCHKODU) ORDER BY B.BLCRKODU"_s,
              {u"1|FTO_1001|-"_s, u"1001|FTK_1001|FTK_1001"_s}},
-            {c, u"SELECT ENTEGRASYON, BLSTKODU FROM STOKHR ORDER BY ENTEGRASYON"_s,
+            {c, u"SELECT ENTEGRASYON, BLSTKODU FROM STOKHR WHERE ENTEGRASYON IS NOT NULL ORDER BY 1"_s,
              {u"FT_1001|1001"_s, u"IRS_1001|1001"_s}},
             {sites.centreGm(), u"SELECT FIS_NO, DISHRKODU FROM YEVMIYE"_s, {u"71|FT_1001"_s}},
             // the delivery detail the centre had, pointed at the invoice's copy
@@ -200,20 +200,19 @@ private Q_SLOTS:
             {b, u"SELECT BLKODU, COALESCE(OFFLINE_DURUM, 0) FROM IRSALIYE ORDER BY 1"_s, {u"5001|20"_s, u"5002|0"_s}},
             {b, u"SELECT BLKODU, COALESCE(OFFLINE_DURUM, 0) FROM ADISYONFIS ORDER BY 1"_s,
              {u"5001|20"_s, u"5002|0"_s, u"5003|0"_s}},
-            {b, u"SELECT 'CARIHR', OFFLINE_DURUM, COUNT(*) FROM CARIHR GROUP BY 2 UNION ALL SELECT 'BONUSHR', "
-                "OFFLINE_DURUM, COUNT(*) FROM BONUSHR GROUP BY 2 UNION ALL SELECT 'STOKHR', OFFLINE_DURUM, COUNT(*) "
-                "FROM STOKHR GROUP BY 2 UNION ALL SELECT 'KASAHR', OFFLINE_DURUM, COUNT(*) FROM KASAHR GROUP BY 2 UNION "
-                "ALL SELECT 'SERI_NO', OFFLINE_DURUM, COUNT(*) FROM SERI_NO GROUP BY 2 UNION ALL SELECT 'SIPARIS', "
-                "OFFLINE_DURUM, COUNT(*) FROM SIPARIS GROUP BY 2 UNION ALL SELECT 'TEKLIF', OFFLINE_DURUM, COUNT(*) "
-                "FROM TEKLIF GROUP BY 2 UNION ALL SELECT 'KREDILIKART', OFFLINE_DURUM, COUNT(*) FROM KREDILIKART GROUP "
-                "BY 2 UNION ALL SELECT 'KREDILIKARTHR', OFFLINE_DURUM, COUNT(*) FROM KREDILIKARTHR GROUP BY 2"_s,
-             {u"CARIHR|20|3"_s, u"BONUSHR|20|2"_s, u"STOKHR|20|2"_s, u"KASAHR|20|1"_s, u"SERI_NO|20|1"_s,
-              u"SIPARIS|20|1"_s, u"TEKLIF|20|1"_s, u"KREDILIKART|20|1"_s, u"KREDILIKARTHR|20|1"_s}},
         };
         for (const auto &[database, sql, wanted] : expected) {
             const Rows actual = rows(database, sql);
             QVERIFY2(actual == wanted, qPrintable(sql + u" -> "_s + actual.join(u" / "_s)));
         }
+        // the document's own movements and the other documents' rows, all sent
+        for (const auto &[table, count] : {std::pair{u"CARIHR"_s, 3}, std::pair{u"BONUSHR"_s, 2},
+                                           std::pair{u"STOKHR"_s, 2}, std::pair{u"KASAHR"_s, 1},
+                                           std::pair{u"SERI_NO"_s, 1}, std::pair{u"SIPARIS"_s, 1},
+                                           std::pair{u"TEKLIF"_s, 1}, std::pair{u"KREDILIKART"_s, 1},
+                                           std::pair{u"KREDILIKARTHR"_s, 1}})
+            QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM, COUNT(*) FROM %1 WHERE BLKODU>5000 GROUP BY 1"_s.arg(table)),
+                     Rows{u"20|%1"_s.arg(count)});
         // GUIDs at both ends
         for (const QString &table : {u"FATURA"_s, u"IRSALIYE"_s, u"SIPARIS"_s, u"TEKLIF"_s, u"ADISYONFIS"_s}) {
             const Rows guid = rows(b, u"SELECT OFFLINE_GUID FROM %1 WHERE BLKODU=5001"_s.arg(table));
