@@ -248,6 +248,7 @@ private Q_SLOTS:
     void twoCompanies()
     {
         OfflineSendSites sites;
+        sites.centreKeysFrom1000();
         sites.addSecondCompany();
         run(sites.branchErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (5001, 'C9')"_s,
                                 u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
@@ -257,7 +258,8 @@ private Q_SLOTS:
         QString hata;
         const QStringList log = sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
-        QVERIFY(log.contains(u"\"IKI\" nolu şirkete ait veriler gönderilmeye başlanıyor."_s));
+        QVERIFY2(log.contains(u"\"IKI\" nolu şirkete ait veriler gönderilmeye başlanıyor."_s),
+                 qPrintable(log.join(u'\n')));
         const QString demo = sites.centreErp();
         const QString iki = sites.package().erpPath(u"IKI"_s, 2026);
         QCOMPARE(rows(demo, u"SELECT COUNT(*) FROM CARI WHERE CARIKODU IN ('C9', 'K2') GROUP BY CARIKODU"_s),
