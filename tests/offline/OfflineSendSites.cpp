@@ -195,8 +195,10 @@ void OfflineSendSites::addBranchDocuments()
 {
     OfflinePackageSites::run(branchErp(),
         {
-            u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI) VALUES (5001, 'C9', 'Dokuz')"_s,
-            u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida')"_s,
+            // the cards of addBranchRecords, when that came first
+            u"UPDATE OR INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI) VALUES (5001, 'C9', 'Dokuz') MATCHING "
+            "(BLKODU)"_s,
+            u"UPDATE OR INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI) VALUES (5001, 'S9', 'Vida') MATCHING (BLKODU)"_s,
             // an invoice with every detail, movements with a tied cash row, bonus rows and a voucher
             u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, OFFLINE_BLKODU) VALUES (5001, 5001, 'F1', 0)"_s,
             u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (5001, 5001, 5001, 2)"_s,

@@ -37,7 +37,8 @@ public:
     // a counter and a voucher.
     void addBranchRecords();
     // Documents of every kind with their whole graphs, restaurant cards,
-    // bills and card movements, over a new card and stock card of the branch.
+    // bills and card movements, over a new card and stock card of the branch
+    // (those of addBranchRecords: both may be added).
     void addBranchDocuments();
     // The centre's second company "IKI" (2026) at the branch too: its year in
     // the branch's company database, its ERP and ledger databases copies of
