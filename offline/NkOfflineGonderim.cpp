@@ -186,9 +186,15 @@ void NkOfflineGonderim::gonderimAdimlari()
     StokGonder();
     StokHrGonder();
     BankaHrGonder();
+    FaturaGonder();
+    // promotion sales stay at the branch
+    IrsaliyeGonder();
+    SiparisGonder();
+    TeklifGonder();
     CekSenetGonder();
     KasaHrGonder();
     SeriNoGonder();
+    AdisyonGonder();
     GunSonuGonder();
     for (const auto &[tablo, korunan] : guncellenenTablolar())
         NkOfflineGuncellemeLogu(*m_genel, m_dm->SourceW_DB, m_dm->DestW_DB).GuncellemeLogGonder(tablo, korunan);

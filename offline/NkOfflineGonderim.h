@@ -1,5 +1,6 @@
 #pragma once
 #include "core/files/DatabaseLayout.h"
+#include "core/genel/NkGenelCmp.h"
 #include "offline/NkOfflineGonderimAyarlari.h"
 
 #include <QDateTime>
@@ -15,7 +16,6 @@ class NkOfflineGonderimLogu;
 class TD_Offline;
 class TNkAdConnection;
 class TNkAdQuery;
-class TNkGenelCmp;
 
 // The "Veri Gönder" run of a branch: opens the branch's and the centre's
 // databases side by side and, company by company, copies the branch's new
@@ -69,6 +69,8 @@ public:
     static QString YeniGuid();
     static QString YeniCariKoduSQL(const QString &alias, const QString &sonuc);
     static QString YeniStokKoduSQL();
+    // A key read with a selection (a card's centre key, ...); 0 when NULL.
+    static QVariant Anahtar(TNkAdQuery *row, const QString &kolon);
     // Inserts the centre copy of the source's current row unless the centre
     // has it already (same OFFLINE_GUID); a row without a GUID gets one,
     // committed on the branch at once.
@@ -78,8 +80,10 @@ public:
     void GonderimHazirla(const QString &tablo, const QString &secim, TNkAdQuery *kaynak, TNkAdQuery *merkez);
     void Sablon(TNkAdQuery *merkez, const QString &tablo);
     void IlerlemeArtir(int adet);
-    // ERP side applied and committed, then the general ledger's.
-    void MerkezKaydet(const std::vector<NkDataSet *> &erp, const std::vector<NkDataSet *> &gm);
+    // ERP side applied and committed (with the centre statements, if any),
+    // then the general ledger's.
+    void MerkezKaydet(const std::vector<NkDataSet *> &erp, const std::vector<NkDataSet *> &gm,
+                      TNkGenelCmp::StatementList *merkezListesi = nullptr);
     // The centre key of the table's row with the GUID; 0 when none.
     qint64 MerkezdekiKod(const QString &tablo, const QString &guid);
     // Cash, bank or card rows tied to a branch current-account movement;
@@ -90,6 +94,8 @@ public:
     // Runs the branch's marks as one script and commits.
     void SubeIsaretle(QStringList &liste);
     void LogYaz(const QString &text);
+    // Empties the document step's centre templates that hold more than 99 rows.
+    void HedefSorgulariTazele();
 
     // ---- Send steps, in the run's order
     void CariGonder();
@@ -97,9 +103,14 @@ public:
     void StokGonder();
     void StokHrGonder();
     void BankaHrGonder();
+    void FaturaGonder();
+    void IrsaliyeGonder();
+    void SiparisGonder();
+    void TeklifGonder();
     void CekSenetGonder();
     void KasaHrGonder();
     void SeriNoGonder();
+    void AdisyonGonder();
 
     TD_Offline &Modul() { return *m_dm; }
     TNkGenelCmp &Genel() { return *m_genel; }
@@ -130,7 +141,12 @@ private:
         // the branch's mark; "UPDATE <table> SET OFFLINE_DURUM=20 ..." when not set
         std::function<QString(qint64 subeKodu, qint64 merkezKodu)> isaret;
         bool okSonra = false; // the caller logs "OK..."
+        // read afresh before the copy; false: the row is left alone
+        std::function<bool(qint64 subeKodu)> gonderilsin;
+        // after the branch's mark
+        std::function<void(TNkAdQuery *row, Kopya kopya)> gonderildi;
     };
+    struct Evrak;
     struct Sirket
     {
         qint64 blKodu = 0;
@@ -152,6 +168,16 @@ private:
     // Reopens a centre template that holds more than 99 rows.
     void sorguTazele(NkDataSet *dataSet);
     void transferGonder(const Transfer &transfer, const QString &secim, const QString &baslik);
+    void evrakGonder(const Evrak &evrak);
+    void evrakSatirlari(const Evrak &evrak, qint64 subeKodu, qint64 merkezKodu,
+                        TNkGenelCmp::StatementList &merkezListesi);
+    void evrakEkleri(const Evrak &evrak, qint64 subeKodu, qint64 merkezKodu);
+    void evrakHareketleri(const Evrak &evrak, qint64 subeKodu, Kopya belge, QStringList &liste);
+    void atifBagla(const Evrak &evrak, qint64 subeKodu, qint64 merkezKodu, TNkGenelCmp::StatementList &merkezListesi);
+    TNkAdQuery *hedef(const QString &tablo);
+    QString guidKosulu(const QString &kolon, const QString &secim);
+    void ekKopyala(const QString &secim, const QString &tablo, const QStringList &alanlar,
+                   const std::function<QVariantList(TNkAdQuery *)> &degerler);
     void subeKodlariOku(const Sirket &sirket);
     void kaynakBaglan(TNkAdConnection *connection, const QString &yol);
     void kapat(TNkAdConnection *connection);
@@ -171,4 +197,5 @@ private:
     int m_fisNumaraSistemi = 1;
     qint64 m_pozisyon = 0;
     qint64 m_maksimum = 0;
+    std::vector<TNkAdQuery *> m_hedefler; // the document step's centre templates
 };

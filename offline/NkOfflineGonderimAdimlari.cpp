@@ -10,14 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// The card override of a row: the centre key read with the selection, 0 when
-// the row has no card.
-QVariant kartKodu(TNkAdQuery *row, const QString &column)
-{
-    const NkField &field = row->FieldByName(column);
-    return field.IsNull() ? QVariant(qint64(0)) : QVariant(field.AsLargeInt());
-}
-
 QString isaret(const QString &tablo, qint64 subeKodu)
 {
     return u"UPDATE %1 SET OFFLINE_DURUM=20 WHERE BLKODU=%2"_s.arg(tablo).arg(subeKodu);
@@ -39,6 +31,10 @@ void NkOfflineGonderim::basitGonder(const Basit &adim)
     GonderimHazirla(adim.tablo, adim.secim, kaynak, merkez);
     for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
         const qint64 subeKodu = kaynak->FieldByName(u"BLKODU"_s).AsLargeInt();
+        if (adim.gonderilsin && !adim.gonderilsin(subeKodu)) {
+            IlerlemeArtir(1);
+            continue;
+        }
         QStringList alanlar;
         QVariantList degerler;
         if (adim.degerler)
@@ -55,6 +51,8 @@ void NkOfflineGonderim::basitGonder(const Basit &adim)
             sorguTazele(dataSet);
         liste << (adim.isaret ? adim.isaret(subeKodu, kopya.blKodu) : isaret(adim.tablo, subeKodu));
         SubeIsaretle(liste);
+        if (adim.gonderildi)
+            adim.gonderildi(kaynak, kopya);
         IlerlemeArtir(1);
     }
     kaynak->Close();
@@ -157,11 +155,11 @@ void NkOfflineGonderim::CariHrGonder()
                        "COALESCE(CH.BLTRANSFERKODU,0)=0 AND CH.OFFLINE_DURUM IS NULL"_s;
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLCRKODU"_s;
-        degerler << kartKodu(row, u"NEWBLCRKODU"_s);
+        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
     };
     adim.yevmiyeOnEki = u"CH_"_s;
     adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
-        BagliHareketGonder(row, kopya, kartKodu(row, u"NEWBLCRKODU"_s).toLongLong(), liste);
+        BagliHareketGonder(row, kopya, Anahtar(row, u"NEWBLCRKODU"_s).toLongLong(), liste);
         for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
             if (m_dm->MerkezSorgusu(havuz)->Active())
                 erp.push_back(m_dm->MerkezSorgusu(havuz));
@@ -218,7 +216,7 @@ void NkOfflineGonderim::StokHrGonder()
                        "COALESCE(SH.BLDEPOTRS_KODU,0)=0 AND SH.OFFLINE_DURUM IS NULL"_s;
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLSTKODU"_s;
-        degerler << kartKodu(row, u"NEWBLSTKODU"_s);
+        degerler << Anahtar(row, u"NEWBLSTKODU"_s);
     };
     basitGonder(adim);
     Transfer depo{u"STOKHR"_s, u"STOKHR_GEN"_s, u"BLDEPOTRS_KODU"_s,
@@ -243,7 +241,7 @@ void NkOfflineGonderim::BankaHrGonder()
                      YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLCRKODU"_s;
-        degerler << kartKodu(row, u"NEWBLCRKODU"_s);
+        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
     };
     adim.yevmiyeOnEki = u"BH_"_s;
     adim.okSonra = true;
@@ -284,7 +282,7 @@ void NkOfflineGonderim::KasaHrGonder()
                      YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLCRKODU"_s;
-        degerler << kartKodu(row, u"NEWBLCRKODU"_s);
+        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
     };
     adim.yevmiyeOnEki = u"KH_"_s;
     adim.okSonra = true;
@@ -326,7 +324,7 @@ void NkOfflineGonderim::SeriNoGonder()
                  "NULL AND COALESCE(BAG_NO,'')=''"_s.arg(YeniStokKoduSQL());
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLSTKODU"_s;
-        degerler << kartKodu(row, u"NEWBLSTKODU"_s);
+        degerler << Anahtar(row, u"NEWBLSTKODU"_s);
     };
     basitGonder(adim);
 }
@@ -345,7 +343,7 @@ void NkOfflineGonderim::CekSenetGonder()
     adim.okSonra = true;
     adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
         alanlar << u"BLCRKODU"_s;
-        degerler << kartKodu(row, u"NEWBLCRKODU"_s);
+        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
     };
     adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
         TNkAdQuery *hareketler = m_dm->KaynakSorgusu(HavuzDetay);
@@ -368,7 +366,7 @@ void NkOfflineGonderim::CekSenetGonder()
                 cariHareket->Open();
                 if (!cariHareket->IsEmpty()) {
                     const Kopya ch = KayitKopyala(cariHareket, merkezCari, u"CARIHR_GEN"_s, {u"BLCRKODU"_s},
-                                                  {kartKodu(row, u"NEWBLCRKODU"_s)});
+                                                  {Anahtar(row, u"NEWBLCRKODU"_s)});
                     liste << isaret(u"CARIHR"_s, cariHareket->FieldByName(u"BLKODU"_s).AsLargeInt());
                     alanlar << u"BAG_NO"_s;
                     degerler << u"CH"_s + QString::number(ch.blKodu);

@@ -27,6 +27,12 @@ QString NkOfflineGonderim::YeniStokKoduSQL()
     return u"CASE WHEN S.OFFLINEBLSTKODU > 0 THEN S.OFFLINEBLSTKODU ELSE S.BLKODU END AS NEWBLSTKODU"_s;
 }
 
+QVariant NkOfflineGonderim::Anahtar(TNkAdQuery *row, const QString &kolon)
+{
+    const NkField &field = row->FieldByName(kolon);
+    return field.IsNull() ? QVariant(qint64(0)) : QVariant(field.AsLargeInt());
+}
+
 qint64 NkOfflineGonderim::MerkezdekiKod(const QString &tablo, const QString &guid)
 {
     if (guid.trimmed().isEmpty())
@@ -99,9 +105,10 @@ void NkOfflineGonderim::IlerlemeArtir(int adet)
     ilerleme(m_pozisyon + adet, m_maksimum);
 }
 
-void NkOfflineGonderim::MerkezKaydet(const std::vector<NkDataSet *> &erp, const std::vector<NkDataSet *> &gm)
+void NkOfflineGonderim::MerkezKaydet(const std::vector<NkDataSet *> &erp, const std::vector<NkDataSet *> &gm,
+                                     TNkGenelCmp::StatementList *merkezListesi)
 {
-    m_genel->TrsCommitA(m_dm->DestW_DB, erp, {}, false, true);
+    m_genel->TrsCommitA(m_dm->DestW_DB, erp, {merkezListesi}, false, true);
     if (m_dm->DestGM_DB->Connected())
         m_genel->TrsCommitA(m_dm->DestGM_DB, gm, {}, false, true);
 }

@@ -12,6 +12,20 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString TeslimDetay = u"SIPARIS_TESLIM_DETAY"_s;
 
+// Delivery details read with what the centre needs of their documents: the
+// invoice's centre key, the GUIDs of the other documents and lines, the
+// stock's centre key. One selection instead of lookups per row.
+const QString TeslimDetaySecimi =
+    u"SELECT D.*, F.OFFLINE_BLKODU AS BAG_FATURA, FH.OFFLINE_GUID AS BAG_FATURAHR, I.OFFLINE_GUID AS BAG_IRSALIYE, "
+    "IH.OFFLINE_GUID AS BAG_IRSALIYEHR, SP.OFFLINE_GUID AS BAG_SIPARIS, SH.OFFLINE_GUID AS BAG_SIPARISHR, "_s +
+    NkOfflineGonderim::YeniStokKoduSQL() +
+    u" FROM SIPARIS_TESLIM_DETAY D LEFT JOIN FATURA F ON (D.MODUL='FATURA' AND F.BLKODU=D.BLMASKODU) "
+    "LEFT JOIN FATURAHR FH ON (D.MODUL='FATURA' AND FH.BLKODU=D.BLHRKODU) "
+    "LEFT JOIN IRSALIYE I ON (D.MODUL='IRSALIYE' AND I.BLKODU=D.BLMASKODU) "
+    "LEFT JOIN IRSALIYEHR IH ON (D.MODUL='IRSALIYE' AND IH.BLKODU=D.BLHRKODU) "
+    "LEFT JOIN SIPARIS SP ON (SP.BLKODU=D.BLSPKODU) LEFT JOIN SIPARISHR SH ON (SH.BLKODU=D.SIPHRBLKODU) "
+    "LEFT JOIN STOK S ON (S.BLKODU=D.BLSTKODU)"_s;
+
 // An empty GUID matches nothing: the column it fills becomes NULL.
 QVariant guidDegeri(const QString &guid)
 {
@@ -24,11 +38,6 @@ NkOfflineGuncellemeLogu::NkOfflineGuncellemeLogu(TNkGenelCmp &genel, TNkAdConnec
 {
 }
 
-QString NkOfflineGuncellemeLogu::subeDegeri(const QString &sql)
-{
-    return m_genel.SQLCalistir1(m_sube, sql, QString(), true).toString().trimmed();
-}
-
 void NkOfflineGuncellemeLogu::GuncellemeLogGonder(const QString &tablo, const QStringList &korunan)
 {
     // rows logged after this read wait for the next run
@@ -37,8 +46,10 @@ void NkOfflineGuncellemeLogu::GuncellemeLogGonder(const QString &tablo, const QS
     TNkAdQuery sube;
     sube.setObjectName(u"bClnQ"_s);
     sube.SetConnection(m_sube);
-    sube.SetSQL(u"SELECT * FROM %1 WHERE BLKODU IN(SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG WHERE MODUL=:MODUL AND "
-                "BLKODU <=:SINIR)"_s.arg(tablo));
+    const QString logdakiler =
+        u"BLKODU IN(SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG WHERE MODUL=:MODUL AND BLKODU <=:SINIR)"_s;
+    sube.SetSQL(tablo == TeslimDetay ? TeslimDetaySecimi + u" WHERE D."_s + logdakiler
+                                     : u"SELECT * FROM %1 WHERE "_s.arg(tablo) + logdakiler);
     sube.ParamByName(u"MODUL"_s).SetValue(tablo);
     sube.ParamByName(u"SINIR"_s).SetValue(sinir);
     sube.Open();
@@ -93,28 +104,14 @@ void NkOfflineGuncellemeLogu::teslimDetayGonder(TNkAdQuery &sube, TNkAdQuery &me
         update.ExecSQL();
         m_genel.TrsCommit(m_sube);
     }
-    const QString modul = sube.FieldByName(u"MODUL"_s).AsString();
-    const bool fatura = modul == u"FATURA"_s;
-    qint64 faturaKodu = 0;
-    QString belgeGuid, satirGuid;
-    if (fatura) {
-        faturaKodu = m_genel.SQLCalistir1(m_sube, u"SELECT OFFLINE_BLKODU FROM FATURA WHERE BLKODU=%1"_s.arg(
-                                                      kod(u"BLMASKODU"_s)),
-                                          0, true)
-                         .toLongLong();
-        satirGuid = subeDegeri(u"SELECT OFFLINE_GUID FROM FATURAHR WHERE BLKODU=%1"_s.arg(kod(u"BLHRKODU"_s)));
-    } else if (modul == u"IRSALIYE"_s) {
-        belgeGuid = subeDegeri(u"SELECT OFFLINE_GUID FROM IRSALIYE WHERE BLKODU=%1"_s.arg(kod(u"BLMASKODU"_s)));
-        satirGuid = subeDegeri(u"SELECT OFFLINE_GUID FROM IRSALIYEHR WHERE BLKODU=%1"_s.arg(kod(u"BLHRKODU"_s)));
-    }
-    const QString siparisGuid = subeDegeri(u"SELECT OFFLINE_GUID FROM SIPARIS WHERE BLKODU=%1"_s.arg(kod(u"BLSPKODU"_s)));
-    const QString siparisSatirGuid =
-        subeDegeri(u"SELECT OFFLINE_GUID FROM SIPARISHR WHERE BLKODU=%1"_s.arg(kod(u"SIPHRBLKODU"_s)));
-    const qint64 stokKodu = m_genel.SQLCalistir1(m_sube, u"SELECT %1 FROM STOK S WHERE S.BLKODU=%2"_s.arg(
-                                                             NkOfflineGonderim::YeniStokKoduSQL())
-                                                             .arg(kod(u"BLSTKODU"_s)),
-                                                 0, true)
-                                .toLongLong();
+    const auto bag = [&](const QString &field) { return sube.FieldByName(field).AsString().trimmed(); };
+    const bool fatura = sube.FieldByName(u"MODUL"_s).AsString() == u"FATURA"_s;
+    const qint64 faturaKodu = NkOfflineGonderim::Anahtar(&sube, u"BAG_FATURA"_s).toLongLong();
+    const QString belgeGuid = bag(u"BAG_IRSALIYE"_s);
+    const QString satirGuid = fatura ? bag(u"BAG_FATURAHR"_s) : bag(u"BAG_IRSALIYEHR"_s);
+    const QString siparisGuid = bag(u"BAG_SIPARIS"_s);
+    const QString siparisSatirGuid = bag(u"BAG_SIPARISHR"_s);
+    const qint64 stokKodu = NkOfflineGonderim::Anahtar(&sube, u"NEWBLSTKODU"_s).toLongLong();
 
     merkez.Close();
     merkez.ParamByName(u"GUID"_s).SetValue(guid);

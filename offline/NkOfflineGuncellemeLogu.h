@@ -19,7 +19,6 @@ public:
 
 private:
     void teslimDetayGonder(TNkAdQuery &sube, TNkAdQuery &merkez);
-    QString subeDegeri(const QString &sql);
 
     TNkGenelCmp &m_genel;
     TNkAdConnection *m_sube;

@@ -18,7 +18,7 @@ public:
     ~OfflineSendSites();
 
     OfflinePackageSites &package() { return *m_package; }
-    QString branchErp() const;
+    QString branchErp(const QString &company = QStringLiteral("DEMO")) const;
     QString branchCompany() const;
     QString centreErp() const { return m_package->erpPath(QStringLiteral("DEMO"), 2026); }
     QString centreGm() const { return m_package->paths().gm(QStringLiteral("DEMO"), 2026); }
@@ -36,6 +36,14 @@ public:
     // stock, serials, cash with its bank row, bank and card rows, day ends,
     // a counter and a voucher.
     void addBranchRecords();
+    // Documents of every kind with their whole graphs, restaurant cards,
+    // bills and card movements, over a new card and stock card of the branch
+    // (those of addBranchRecords: both may be added).
+    void addBranchDocuments();
+    // The centre's second company "IKI" (2026) at the branch too: its year in
+    // the branch's company database, its ERP and ledger databases copies of
+    // DEMO's as the package brought them (nothing to send).
+    void addSecondCompany();
     // Rows of every centre table a run writes, as "TABLE=count".
     QStringList centreCounts();
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTest>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -121,6 +122,160 @@ private Q_SLOTS:
         QVERIFY(rows(company, u"SELECT BLKODU FROM OFFLINE_VERIGOND"_s).constFirst() != sendKey);
     }
 
+    void sendsDocuments()
+    {
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        sites.addBranchDocuments();
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY2(!log.join(u'\n').contains(u"Hata : "_s), qPrintable(log.join(u'\n')));
+        for (const QString &step : {u"Faturalar gönderiliyor"_s, u"İrsaliyeler gönderiliyor"_s,
+                                    u"Siparişler gönderiliyor"_s, u"Teklifler gönderiliyor"_s,
+                                    u"Kredili kartlar gönderiliyor"_s, u"Adisyon hareketleri gönderiliyor"_s,
+                                    u"Kredili kart hareketleri gönderiliyor"_s})
+            QVERIFY2(log.contains(step), qPrintable(step));
+        const QString c = sites.centreErp();
+        const QString b = sites.branchErp();
+        // what is compared at the centre (C) and the branch (B)
+        const QList<std::tuple<QString, QString, Rows>> expected{
+            // the invoice under the new card's centre key; the one without an account with 0
+            {c, u"SELECT BLKODU, BLCRKODU, FATURA_NO FROM FATURA ORDER BY FATURA_NO"_s,
+             {u"1001|1001|F1"_s, u"1002|0|F3"_s}},
+            {c, u"SELECT BLKODU, BLFTKODU, BLSTKODU, MIKTARI FROM FATURAHR"_s, {u"1001|1001|1001|2"_s}},
+            {c, u"SELECT MODUL, BLMASKODU, BLHRKODU, BLSTKODU FROM FATURA_ASORTI"_s, {u"FATURA|1001|1001|1001"_s}},
+            {c, u"SELECT BLFTKODU, BLFHKODU, BLSTKODU FROM FATURA_SERINO"_s, {u"1001|1001|1001"_s}},
+            {c, u"SELECT BAG_NO, BLFHKODU, BLSTKODU FROM SERI_NO WHERE SERI_NO='SN2'"_s, {u"FAT_1001|1001|1001"_s}},
+            {c, u"SELECT BAG_NO, BLHRKODU, ACIKLAMA FROM HRK_ACIKLAMA ORDER BY BAG_NO"_s,
+             {u"FAT_1001|1001|not"_s, u"SIP_1001|1001|sip"_s}},
+            {c, u"SELECT BLMASKODU, BLFHKODU, BLSTKODU FROM CEKI_LISTESI"_s, {u"FAT_1001|1001|1001"_s}},
+            // references relinked to the centre's dispatch note and order, sent after the invoice
+            {c, u"SELECT BLFTKODU, MODUL, BLDMKODU FROM FATURA_DISMODUL ORDER BY MODUL"_s,
+             {u"1001|IRSALIYE|1001"_s, u"1001|SIPARIS2|1001"_s}},
+            {c, u"SELECT BLFTKODU FROM FATURA_KDV UNION ALL SELECT BLFTKODU FROM FATURA_KUR"_s,
+             {u"1001"_s, u"1001"_s}},
+            {c, u"SELECT ENTEGRASYON, BLCRKODU FROM CARIHR WHERE ENTEGRASYON IS NOT NULL ORDER BY 1"_s,
+             {u"FTK_1001|1001"_s, u"FTO_1001|1"_s, u"IRS_1001|1"_s}},
+            {c, u"SELECT K.BLCRKODU, K.KPB_GDTUT FROM KASAHR K JOIN CARIHR C ON (C.BLKODU=K.BLCHKODU) WHERE "
+                "C.ENTEGRASYON='FTK_1001'"_s,
+             {u"1001|50"_s}},
+            {c, u"SELECT B.BLCRKODU, B.ENTEGRASYON, COALESCE(C.ENTEGRASYON, '-') FROM BONUSHR B LEFT JOIN CARIHR C ON "
+                "(C.BLKODU=B.BLCHKODU) ORDER BY B.BLCRKODU"_s,
+             {u"1|FTO_1001|-"_s, u"1001|FTK_1001|FTK_1001"_s}},
+            {c, u"SELECT ENTEGRASYON, BLSTKODU FROM STOKHR WHERE ENTEGRASYON IS NOT NULL ORDER BY 1"_s,
+             {u"FT_1001|1001"_s, u"IRS_1001|1001"_s}},
+            {sites.centreGm(), u"SELECT FIS_NO, DISHRKODU FROM YEVMIYE"_s, {u"71|FT_1001"_s}},
+            // the delivery detail the centre had, pointed at the invoice's copy
+            {c, u"SELECT BLKODU, BLMASKODU, BLHRKODU, BLSTKODU FROM SIPARIS_TESLIM_DETAY"_s,
+             {u"900|1001|1001|1001"_s}},
+            {c, u"SELECT BLKODU, BLCRKODU, IRSALIYE_NO FROM IRSALIYE"_s, {u"1001|1|I1"_s}},
+            {c, u"SELECT BLIRKODU, BLSTKODU FROM IRSALIYEHR"_s, {u"1001|1001"_s}},
+            {c, u"SELECT BLIRKODU, BLIHKODU, BLSTKODU FROM IRSALIYE_SERINO"_s, {u"1001|1001|1001"_s}},
+            {c, u"SELECT BLIRKODU FROM IRSALIYE_KDV"_s, {u"1001"_s}},
+            {c, u"SELECT BLIRKODU, MODUL, BLDMKODU FROM IRSALIYE_DISMODUL ORDER BY MODUL"_s,
+             {u"1001|SIPARIS2|1001"_s, u"1001|TEKLIF|1001"_s}},
+            {c, u"SELECT BLKODU, BLCRKODU, SIPARIS_NO FROM SIPARIS"_s, {u"1001|1001|P1"_s}},
+            {c, u"SELECT BLMASKODU, BLSTKODU, MIKTARI FROM SIPARISHR"_s, {u"1001|1001|3"_s}},
+            {c, u"SELECT BLSPKODU, BLMASKODU, BLSTKODU FROM SIPARIS_SERINO"_s, {u"1001|1001|1001"_s}},
+            {c, u"SELECT BLMASKODU FROM SIPARIS_KDV"_s, {u"1001"_s}},
+            {c, u"SELECT BAG_NO, BLSTKODU FROM STOK_BLOKE ORDER BY BAG_NO"_s, {u"SIP_1001|1001"_s, u"TEK_1001|1001"_s}},
+            {c, u"SELECT BLKODU, BLCRKODU, TEKLIF_NO FROM TEKLIF"_s, {u"1001|1|T1"_s}},
+            {c, u"SELECT BLTKKODU, BLSTKODU FROM TEKLIFHR"_s, {u"1001|1001"_s}},
+            {c, u"SELECT BLTKKODU FROM TEKLIF_BILGI UNION ALL SELECT BLTKKODU FROM TEKLIF_ODEME"_s,
+             {u"1001"_s, u"1001"_s}},
+            // restaurant: the bill under its invoice's and accounts' centre keys; the note under its line
+            {c, u"SELECT BLKODU, KART_NO FROM KREDILIKART"_s, {u"1001|K1"_s}},
+            {c, u"SELECT BLKODU, BLFTKODU, BLCRKODU, BLGRKODU, ADISYONNO FROM ADISYONFIS"_s,
+             {u"1001|1001|1001|1|A1"_s}},
+            {c, u"SELECT BLKODU, BLFISKODU, BLSTKODU, COALESCE(ACIKLAMAHRKODU, 0) FROM ADISYONHAREKET ORDER BY 1"_s,
+             {u"1001|1001|1001|0"_s, u"1002|1001|1001|1001"_s}},
+            {c, u"SELECT BLFISKODU, TUTARI FROM ADISYONCARIHR"_s, {u"1001|9"_s}},
+            {c, u"SELECT H.BLMASKODU, C.ENTEGRASYON FROM KREDILIKARTHR H JOIN CARIHR C ON (C.BLKODU=H.BLCHKODU)"_s,
+             {u"1001|FTK_1001"_s}},
+            // the branch: sent rows at 20; the invoice known as sent, the one without a card, the
+            // bill of an unsent invoice and the open bill untouched
+            {b, u"SELECT BLKODU, COALESCE(OFFLINE_DURUM, 0), OFFLINE_BLKODU FROM FATURA ORDER BY 1"_s,
+             {u"5001|20|1001"_s, u"5002|0|77"_s, u"5003|20|1002"_s, u"5004|10|0"_s}},
+            {b, u"SELECT BLKODU, COALESCE(OFFLINE_DURUM, 0) FROM IRSALIYE ORDER BY 1"_s, {u"5001|20"_s, u"5002|0"_s}},
+            {b, u"SELECT BLKODU, COALESCE(OFFLINE_DURUM, 0) FROM ADISYONFIS ORDER BY 1"_s,
+             {u"5001|20"_s, u"5002|0"_s, u"5003|0"_s}},
+        };
+        for (const auto &[database, sql, wanted] : expected) {
+            const Rows actual = rows(database, sql);
+            QVERIFY2(actual == wanted, qPrintable(sql + u" -> "_s + actual.join(u" / "_s)));
+        }
+        // the document's own movements and the other documents' rows, all sent
+        for (const auto &[table, count] : {std::pair{u"CARIHR"_s, 3}, std::pair{u"BONUSHR"_s, 2},
+                                           std::pair{u"STOKHR"_s, 2}, std::pair{u"KASAHR"_s, 1},
+                                           std::pair{u"SERI_NO"_s, 1}, std::pair{u"SIPARIS"_s, 1},
+                                           std::pair{u"TEKLIF"_s, 1}, std::pair{u"KREDILIKART"_s, 1},
+                                           std::pair{u"KREDILIKARTHR"_s, 1}})
+            QCOMPARE(rows(b, u"SELECT OFFLINE_DURUM, COUNT(*) FROM %1 WHERE BLKODU>5000 GROUP BY 1"_s.arg(table)),
+                     Rows{u"20|%1"_s.arg(count)});
+        // GUIDs at both ends
+        for (const QString &table : {u"FATURA"_s, u"IRSALIYE"_s, u"SIPARIS"_s, u"TEKLIF"_s, u"ADISYONFIS"_s}) {
+            const Rows guid = rows(b, u"SELECT OFFLINE_GUID FROM %1 WHERE BLKODU=5001"_s.arg(table));
+            QCOMPARE(guid.constFirst().size(), 36);
+            QCOMPARE(rows(c, u"SELECT OFFLINE_GUID FROM %1 WHERE BLKODU=1001"_s.arg(table)), guid);
+        }
+
+        // a second run adds nothing
+        const Rows before = sites.centreCounts();
+        sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(sites.centreCounts(), before);
+    }
+
+    // A centre without the general ledger: the records go, their vouchers stay.
+    void centreWithoutLedger()
+    {
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        sites.addBranchRecords();
+        sites.ayarlar().merkez.genelMuhasebeYuklu = false;
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QCOMPARE(log.constLast(), u"İşlem Tamamlandı."_s);
+        QCOMPARE(rows(sites.centreErp(), u"SELECT COUNT(*) FROM CARIHR WHERE BLKODU>1000"_s), Rows{u"5"_s});
+        QCOMPARE(rows(sites.branchErp(), u"SELECT COUNT(*) FROM CARIHR WHERE OFFLINE_DURUM=20 AND BLKODU>5000"_s),
+                 Rows{u"5"_s});
+        QCOMPARE(rows(sites.centreGm(), u"SELECT COUNT(*) FROM YEVMIYE"_s), Rows{u"0"_s});
+    }
+
+    // Each company's records reach its own centre databases.
+    void twoCompanies()
+    {
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        sites.addSecondCompany();
+        run(sites.branchErp(), {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (5001, 'C9')"_s,
+                                u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        run(sites.branchErp(u"IKI"_s), {u"INSERT INTO CARI (BLKODU, CARIKODU) VALUES (5001, 'K2')"_s,
+                                        u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT) VALUES (5001, 5001, 6)"_s,
+                                        u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY2(log.contains(u"\"IKI\" nolu şirkete ait veriler gönderilmeye başlanıyor."_s),
+                 qPrintable(log.join(u'\n')));
+        const QString demo = sites.centreErp();
+        const QString iki = sites.package().erpPath(u"IKI"_s, 2026);
+        QCOMPARE(rows(demo, u"SELECT COUNT(*) FROM CARI WHERE CARIKODU IN ('C9', 'K2') GROUP BY CARIKODU"_s),
+                 Rows{u"1"_s});
+        QCOMPARE(rows(demo, u"SELECT CARIKODU FROM CARI WHERE CARIKODU IN ('C9', 'K2')"_s), Rows{u"C9"_s});
+        QCOMPARE(rows(iki, u"SELECT CARIKODU FROM CARI WHERE CARIKODU IN ('C9', 'K2')"_s), Rows{u"K2"_s});
+        // the movement under the card's key in its own company's centre
+        QCOMPARE(rows(iki, u"SELECT C.CARIKODU FROM CARIHR H JOIN CARI C ON (C.BLKODU=H.BLCRKODU) WHERE "
+                           "H.KPB_BTUT=6"_s),
+                 Rows{u"K2"_s});
+        QCOMPARE(rows(demo, u"SELECT COUNT(*) FROM CARIHR WHERE KPB_BTUT=6"_s), Rows{u"0"_s});
+        QCOMPARE(rows(sites.centreCompany(), u"SELECT BLSIRKETKODU FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Gönder "
+                                             "(Manuel)' ORDER BY 1"_s),
+                 (Rows{u"1"_s, u"2"_s}));
+    }
+
     // A row copied and committed at the centre whose branch mark never came
     // is found by its GUID and only marked.
     void foundAtCentreIsNotCopiedAgain()
@@ -182,17 +337,21 @@ private Q_SLOTS:
                    u"UPDATE SIPARIS SET ACIKLAMA='sip yeni' WHERE BLKODU=5001"_s,
                    u"UPDATE SIPARISHR SET MIKTARI=5 WHERE BLKODU=5001"_s,
                    u"UPDATE IRSALIYE SET ACIKLAMA='irs yeni' WHERE BLKODU=5001"_s,
-                   // delivered by the dispatch note, and by an invoice not sent yet
+                   // delivered by the dispatch note, and by an invoice without a centre key (not one to send)
                    u"INSERT INTO SIPARIS_TESLIM_DETAY (BLKODU, MODUL, BLMASKODU, BLHRKODU, BLSPKODU, SIPHRBLKODU, "
                    "BLSTKODU, MIKTARI) VALUES (5001, 'IRSALIYE', 5001, 5001, 5001, 5001, 5001, 3)"_s,
-                   u"INSERT INTO FATURA (BLKODU, OFFLINE_BLKODU) VALUES (5001, 0)"_s,
+                   u"INSERT INTO FATURA (BLKODU, OFFLINE_BLKODU, OFFLINE_DURUM) VALUES (5001, 0, 10)"_s,
                    u"INSERT INTO SIPARIS_TESLIM_DETAY (BLKODU, MODUL, BLMASKODU, BLHRKODU, BLSPKODU, SIPHRBLKODU, "
                    "BLSTKODU, MIKTARI) VALUES (5002, 'FATURA', 5001, 5001, 5001, 5001, 5001, 1)"_s,
                });
         QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG"_s), Rows{u"7"_s});
+        const QString mark = rows(b, u"SELECT MAX(BLKODU) FROM OFFLINE_UPDATE_LOG"_s).constFirst();
         QString hata;
         sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        // the rows up to the mark are gone, those written during the run (after it) stay
+        QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG WHERE BLKODU <= "_s + mark), Rows{u"0"_s});
+        QCOMPARE(rows(b, u"SELECT COUNT(*) FROM OFFLINE_UPDATE_LOG WHERE BLKODU > "_s + mark), Rows{u"2"_s});
 
         // the centre keeps its keys and account; the change never sent is dropped
         QCOMPARE(rows(c, u"SELECT BLKODU, BLCRKODU, ACIKLAMA FROM TEKLIF"_s), Rows{u"900|2|yeni"_s});
