@@ -108,7 +108,7 @@ private Q_SLOTS:
         m_db.create();
         dbRun(m_db.company(),
               {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN, OFFLINE_STOKRESIM, VERIYOLU_KUL, "
-               "VERIYOLU) VALUES (1, 'C1', 'Merkez', 1, 1, 0, 1, '%1/')"_s.arg(m_db.folder()),
+               "VERIYOLU) VALUES (1, 'C1', 'Merkez', 1, 1, 0, 1, '%1')"_s.arg(m_db.folder()),
                u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN, OFFLINE_STOKRESIM) "
                "VALUES (2, 'C2', 'Depo', 1, 1, 0)"_s,
                u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN) VALUES (3, 'C3', 'Eski', 1, 0)"_s,
