@@ -95,6 +95,10 @@ void NkOfflineAlim::Tamamla(const QString &veriDizini)
     const QString veri = klasor(veriDizini);
     const QString yeni = YeniDizin(veriDizini);
     const QString eski = EskiDizin(veriDizini);
+    // an empty data folder is one made afresh by a start that looked for it
+    if (QFileInfo::exists(veri) && QDir(veri).isEmpty()
+        && (QFileInfo::exists(yeni + u'/' + TamamIsareti) || QFileInfo::exists(eski)))
+        QDir().rmdir(veri);
     if (!QFileInfo::exists(veri)) {
         if (QFileInfo::exists(yeni + u'/' + TamamIsareti))
             yenidenAdlandir(yeni, veri);

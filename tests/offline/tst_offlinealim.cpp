@@ -185,6 +185,7 @@ private Q_SLOTS:
         QTest::newRow("after the first rename, new not marked") << u"renamedUnmarked"_s << u"old"_s;
         QTest::newRow("before the renames") << u"staged"_s << u"old"_s;
         QTest::newRow("after both renames") << u"swapped"_s << u"new"_s;
+        QTest::newRow("after the first rename, data made empty") << u"renamedEmpty"_s << u"new"_s;
     }
     void nextStart()
     {
@@ -198,8 +199,10 @@ private Q_SLOTS:
         QFile marker(data() + u"_NEW/OFFLINE_ALIM.TAMAM"_s);
         QVERIFY(marker.open(QIODevice::WriteOnly));
         marker.close();
-        if (cut == u"renamed" || cut == u"renamedUnmarked") {
+        if (cut == u"renamed" || cut == u"renamedUnmarked" || cut == u"renamedEmpty") {
             QVERIFY(QDir().rename(data(), data() + u"_OLD"_s));
+            if (cut == u"renamedEmpty")
+                QVERIFY(QDir().mkpath(data()));
             if (cut == u"renamedUnmarked")
                 QVERIFY(QFile::remove(data() + u"_NEW/OFFLINE_ALIM.TAMAM"_s));
         } else if (cut == u"swapped") {
