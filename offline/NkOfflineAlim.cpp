@@ -11,8 +11,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
-#include <cstdio>
-#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,14 +31,14 @@ QString tr(const QString &text)
 
 bool yenidenAdlandir(const QString &from, const QString &to)
 {
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return QDir().rename(from, to);
 }
 
 // The folder and the ones made under it take the data folder's group.
-void grubaAc(const QString &folder, const QString &top, const struct stat &veri)
+void grubaAc(const QString &folder, const QString &top, uint grup)
 {
     for (QString at = QDir::cleanPath(folder); at == top || at.startsWith(top + u'/'); at = QFileInfo(at).path())
-        platform::shareFolderWithGroup(at, veri.st_gid);
+        platform::shareFolderWithGroup(at, grup);
 }
 
 QStringList veritabanlari(const QString &folder, TDatabaseType engine)
@@ -150,8 +148,8 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
     for (const QString &entry : zip.Girisler())
         if (!GecerliGiris(entry, m_ayarlar.engine))
             throw NkError(tr(u"Paket tanınmayan bir dosya içeriyor, alınmadı: "_s) + entry);
-    struct stat veri {};
-    if (::stat(QFile::encodeName(klasor(m_ayarlar.veriDizini)).constData(), &veri) != 0)
+    const std::optional<uint> grup = platform::folderGroup(klasor(m_ayarlar.veriDizini));
+    if (!grup)
         throw NkError(u"\"%1\" klasörü okunamadı."_s.arg(m_ayarlar.veriDizini));
     QDir(hedef).removeRecursively();
     for (const QString &entry : zip.Girisler()) {
@@ -159,7 +157,7 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
         const QString folder = QFileInfo(target).path();
         if (!QDir().mkpath(folder))
             throw NkError(u"\"%1\" klasörü oluşturulamadı."_s.arg(folder));
-        grubaAc(folder, hedef, veri);
+        grubaAc(folder, hedef, *grup);
         zip.Cikar(entry, target, 0660);
         // the server reads and writes it through the group, whatever the mask
         QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);

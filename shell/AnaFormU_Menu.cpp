@@ -2,6 +2,8 @@
 #include "ui_AnaFormU.h"
 #include "shell/K_OfflineVeriU.h"
 
+#include <QTimer>
+
 #include "controls/NKAlphaControl.h"
 #include "controls/NkDBDosya.h"
 #include "controls/NkStorage.h"

@@ -5,6 +5,7 @@
 #include "controls/NkStorage.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
+#include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/files/CommonRoutines.h"
@@ -15,6 +16,7 @@
 #include "gateway/TTcpSrvClient.h"
 #include "platform/FirebirdServices.h"
 #include "shell/K_OfflineVeriU.h"
+#include "ui_K_OfflineVeriU.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QTimer>
