@@ -166,19 +166,7 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
 
 void NkOfflineAlim::denetle(const QString &hedef) const
 {
-    const QString veri = klasor(m_ayarlar.veriDizini);
-    const QString dosya = u"DOSYA.FDB"_s;
-    if (m_ayarlar.engine == dbtFirebird && !m_ayarlar.resimIste && QFileInfo::exists(veri + u'/' + dosya)) {
-        // the branch keeps its own file database (pictures) over the package's
-        const QString kopya = hedef + u'/' + dosya + u".tmp"_s;
-        QFile::remove(kopya);
-        if (!QFile::copy(veri + u'/' + dosya, kopya) || (QFile::exists(hedef + u'/' + dosya) && !QFile::remove(hedef + u'/' + dosya))
-            || !yenidenAdlandir(kopya, hedef + u'/' + dosya))
-            throw NkError(u"\"%1\" kopyalanamadı."_s.arg(veri + u'/' + dosya));
-        QFile::setPermissions(hedef + u'/' + dosya,
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
-    }
-    if (m_ayarlar.veritabaniAc)
+    if (m_ayarlar.veritabaniAc) {
         for (const QString &database : veritabanlari(hedef, m_ayarlar.engine)) {
             try {
                 m_ayarlar.veritabaniAc(database);
@@ -187,6 +175,19 @@ void NkOfflineAlim::denetle(const QString &hedef) const
                               + error.message());
             }
         }
+    }
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    const QString dosya = u"DOSYA.FDB"_s;
+    if (m_ayarlar.engine != dbtFirebird || m_ayarlar.resimIste || !QFileInfo::exists(veri + u'/' + dosya))
+        return;
+    // the branch keeps its own file database (pictures) over the package's, as it was
+    const QString kopya = hedef + u'/' + dosya + u".tmp"_s;
+    QFile::remove(kopya);
+    if (!QFile::copy(veri + u'/' + dosya, kopya)
+        || (QFileInfo::exists(hedef + u'/' + dosya) && !QFile::remove(hedef + u'/' + dosya))
+        || !yenidenAdlandir(kopya, hedef + u'/' + dosya))
+        throw NkError(u"\"%1\" kopyalanamadı."_s.arg(veri + u'/' + dosya));
+    QFile::setPermissions(hedef + u'/' + dosya, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
 }
 
 void NkOfflineAlim::degistir(const QString &yeni) const

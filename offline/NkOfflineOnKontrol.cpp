@@ -82,7 +82,7 @@ NkOfflineOnKontrolSonucu nkOfflineOnKontrol(const NkOfflineOnKontrolAyarlari &a)
 {
     const NkDatabaseLayout layout(a.layout);
     const NkDatabaseNames adlar = layout.DBAdlari();
-    auto sirketDb = baglan(a, layout.VeritabaniYolu(adlar.SirketDBAdi, {}, {}));
+    auto sirketDb = baglan(a, a.sirketVeritabani);
     struct Yil
     {
         qint64 sirketKodu;

@@ -17,8 +17,10 @@ struct NkOfflineOnKontrolAyarlari
 {
     NkLayoutSettings layout;
     QString driver = QStringLiteral("IB");
-    // The branch's connection parameters ("Database" is set per database).
+    // The branch's connection parameters ("Database" is set per database)
+    // and its company database.
     NkConnectionParams params;
+    QString sirketVeritabani;
     // The user typed into the form: their branches' bills are counted.
     QString kullanici;
 };

@@ -201,6 +201,7 @@ NkOfflineVeriBaglantilari TAnaF::OfflineVeriBaglantilari()
         a.layout = layoutSettings();
         a.driver = data.Sirket_DB->DriverName();
         a.params = data.Sirket_DB->Params();
+        a.sirketVeritabani = data.Sirket_DB->Params().Value(u"Database"_s);
         return a;
     };
     return links;

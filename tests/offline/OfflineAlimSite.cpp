@@ -13,6 +13,7 @@
 #include <QUuid>
 
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;

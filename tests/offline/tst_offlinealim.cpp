@@ -109,11 +109,12 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(data() + u"_NEW"_s));
         QVERIFY(!QFileInfo::exists(data() + u"_OLD/leftover"_s));
         QVERIFY(QFileInfo::exists(data() + u"_OLD/SIRKET.FDB"_s));
+        // byte for byte before anything opens it again
+        QCOMPARE(m_site->fileBytes(u"DOSYA.FDB"_s) == oldFile, !resimIste);
         const QStringList rows = m_site->rows();
         for (const QString &entry : OfflineAlimSite::Entries())
             QVERIFY2(rows.contains(entry + u"=%1 "_s.arg(resimIste || entry != u"DOSYA.FDB" ? u"new"_s : u"old"_s) + entry),
                      qPrintable(rows.join(u", "_s)));
-        QCOMPARE(m_site->fileBytes(u"DOSYA.FDB"_s) == oldFile, !resimIste);
         QVERIFY(QDir(data()).entryList({u"OFFLINE_ALIM*"_s}).isEmpty());
     }
 

@@ -7,6 +7,7 @@
 #include "shell/AnaFormU.h"
 #include "shell/K_OfflineVeriU.h"
 #include "shell/MerkanIniKeys.h"
+#include "tests/shell/OfflineStubCentre.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
@@ -23,52 +24,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A centre on loopback that answers the log-in with the reply it is given,
-// or stays silent.
-class StubCentre : public QObject
-{
-public:
-    explicit StubCentre(QString reply) : m_reply(std::move(reply))
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *socket = m_server.nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                while (socket->canReadLine()) {
-                    const QString line = NkLineCipher::decipher(QString::fromLatin1(socket->readLine().trimmed()),
-                                                                NkLineCipher::protocolKey());
-                    lines << line;
-                    if (line.startsWith(u"USERNAME="_s) && !m_reply.isEmpty())
-                        socket->write(NkOfflineProtocol::Sifrele(m_reply, NkLineCipher::protocolKey()));
-                }
-            });
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    QStringList lines;
-
-private:
-    QTcpServer m_server;
-    QString m_reply;
-};
-
-QString ownVersion()
-{
-    return NkSurum::SurumMetni(NkSurum::NkProgram::Merkan).mid(1);
-}
-
-// A log-in reply of a Firebird centre for a user who is not its administrator.
-QString reply(const QString &error = {}, const QString &version = ownVersion(), int dbType = 0,
-              const QString &dbUser = u"SYSDBA"_s)
-{
-    return u"SERVER_DBTYPE=%1^MSERVER_USERNAME=%2^MSERVER_PASSWORD=x^MSERVER_DBPATH=/data/^MSERVER_PERSONELBLKODU=7"
-           "^MSERVER_ERROR=%3^MKP_VERSION=%4"_s.arg(dbType)
-        .arg(dbUser, error, version);
-}
-
-} // namespace
 
 class TestOfflineVeriForm : public QObject
 {
@@ -81,6 +36,7 @@ class TestOfflineVeriForm : public QObject
             NkOfflineVeriBaglantilari links;
             links.LogEkle = [this](const QString &text, bool) { status << text; };
             links.OfflineLogGonder = [this](const QString &text) { relayed << text; };
+            links.BagliKullaniciSayisi = [this] { return users; };
             veri = std::make_unique<TK_OfflineVeriF>(*ana.GenelCmp, data, *ana.FSAyar, links);
         }
         Ui::TK_OfflineVeriF &ui() { return veri->Form(); }
@@ -105,6 +61,7 @@ class TestOfflineVeriForm : public QObject
         TD_Genel data;
         TAnaF ana;
         QStringList status, relayed;
+        int users = 1;
         std::unique_ptr<TK_OfflineVeriF> veri;
     };
 
@@ -152,17 +109,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server error") << reply(u"Kullanıcı bulunamadı"_s) << u"ali"_s << u"Kullanıcı bulunamadı"_s;
+        QTest::newRow("server error") << OfflineStubCentre::reply(u"Kullanıcı bulunamadı"_s) << u"ali"_s << u"Kullanıcı bulunamadı"_s;
         QTest::newRow("other version")
-            << reply({}, u"9.9.9"_s) << u"ali"_s
+            << OfflineStubCentre::reply({}, u"9.9.9"_s) << u"ali"_s
             << u"Problem : \r\nKontrol paneli sürüm uyuşmazlığı;\r\nServer Bilgisayarda kullanılan sürüm : 9.9.9\r\n"
-               "Kullanılan sürüm : %1\r\n"_s.arg(ownVersion());
-        QTest::newRow("other engine") << reply({}, ownVersion(), 1) << u"ali"_s
+               "Kullanılan sürüm : %1\r\n"_s.arg(OfflineStubCentre::ownVersion());
+        QTest::newRow("other engine") << OfflineStubCentre::reply({}, OfflineStubCentre::ownVersion(), 1) << u"ali"_s
                                       << u"Problem : Server bilgisayarda kullanılan database türü ile client\r\n"
                                          "bilgisayarda kullanılan database türü aynı olmalıdır."_s;
-        QTest::newRow("administrator") << reply({}, ownVersion(), 0, u"SYSDBA"_s) << u"SYSDBA"_s
+        QTest::newRow("administrator") << OfflineStubCentre::reply({}, OfflineStubCentre::ownVersion(), 0, u"SYSDBA"_s) << u"SYSDBA"_s
                                        << u"Veri transferi işlemlerinde yetkili girişi yapılamaz."_s;
-        QTest::newRow("accepted") << reply() << u"ali"_s << QString();
+        QTest::newRow("accepted") << OfflineStubCentre::reply() << u"ali"_s << QString();
     }
     void connectionChecks()
     {
@@ -170,7 +127,7 @@ private Q_SLOTS:
         QFETCH(QString, user);
         QFETCH(QString, message);
         Form f;
-        StubCentre centre(answer);
+        OfflineStubCentre centre(answer);
         f.veri->show();
         const bool ok = f.connectTo(centre.port(), user);
         QCOMPARE(ok, message.isEmpty());
@@ -207,7 +164,7 @@ private Q_SLOTS:
     void silentCentre()
     {
         Form f;
-        StubCentre centre({});
+        OfflineStubCentre centre({});
         f.veri->show();
         QVERIFY(!f.connectTo(centre.port()));
         QCOMPARE(f.f.dialogs->texts(),
@@ -219,11 +176,28 @@ private Q_SLOTS:
     void hiddenCheckIsLogged()
     {
         Form f;
-        StubCentre centre(reply(u"Kullanıcı bulunamadı"_s));
+        OfflineStubCentre centre(OfflineStubCentre::reply(u"Kullanıcı bulunamadı"_s));
         QVERIFY(!f.connectTo(centre.port()));
         QVERIFY(f.f.dialogs->texts().isEmpty());
         QCOMPARE(f.status, QStringList{u"Offline Otomatik Veri Gönderimi : Kullanıcı bulunamadı"_s});
         QVERIFY(f.relayed.contains(u"Kullanıcı bulunamadı"_s));
+    }
+
+    // Others connected to the branch's company database hold the receive back
+    // (under Firebird this program's own connection does not count).
+    void receiveRefusedWhileOthersAreAttached()
+    {
+        Form f;
+        OfflineStubCentre centre(OfflineStubCentre::reply());
+        f.users = 3;
+        f.veri->show();
+        QVERIFY(f.connectTo(centre.port()));
+        f.ui().BtnALVER->click();
+        QCOMPARE(f.f.dialogs->texts(), QStringList{u"Sisteme bağlı 2 adet kullanıcı var.\r\nBağlantılar kapatılmadan "
+                                                   "işleme devam edilemez."_s});
+        QVERIFY(f.ui().BtnALVER->isEnabled());
+        QVERIFY(!f.veri->Islemde());
+        QVERIFY(!centre.lines.join(u'\n').contains(u"OFFLINEDBGONDER"_s));
     }
 
     void backupNames_data()
