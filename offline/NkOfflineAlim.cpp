@@ -1,8 +1,8 @@
 #include "offline/NkOfflineAlim.h"
 
 #include "core/NkErrors.h"
-#include "core/files/NkZipReader.h"
 #include "core/NkTranslation.h"
+#include "core/files/NkZipReader.h"
 #include "platform/SharedFolder.h"
 
 #include <QDir>
@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <algorithm>
 
 
 using namespace Qt::StringLiterals;
@@ -116,7 +118,7 @@ void NkOfflineAlim::log(const QString &text) const
 
 void NkOfflineAlim::Kur(const QString &arsiv, qint64 size)
 {
-    const auto arsiviSil = qScopeGuard([&] { QFile::remove(arsiv); });
+    auto arsiviSil = qScopeGuard([&] { QFile::remove(arsiv); });
     if (QFileInfo(arsiv).size() != size) {
         log(tr(u"Transfer edilen dosya boyutları eşit değil."_s));
         throw NkError(tr(u"Transfer edilen dosya boyutları eşit değil."_s));

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/db/NkParams.h"
+#include "core/db/NkAdConnection.h"
 #include "core/files/DatabaseLayout.h"
 
 #include <QString>

@@ -1,4 +1,5 @@
 #include "controls/NkDbCheckListBox.h"
+#include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
 #include "core/files/InstalledModules.h"
 #include "core/files/NkAdminStore.h"
@@ -106,6 +107,7 @@ private Q_SLOTS:
         m_modules = nkInstalledModules();
         nkInstalledModules().OnMuhasebeYuklu = true;
         m_db.create();
+        try {
         dbRun(m_db.company(),
               {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN, OFFLINE_STOKRESIM, VERIYOLU_KUL, "
                "VERIYOLU) VALUES (1, 'C1', 'Merkez', 1, 1, 0, 1, '%1')"_s.arg(m_db.folder()),
@@ -113,9 +115,9 @@ private Q_SLOTS:
                "VALUES (2, 'C2', 'Depo', 1, 1, 0)"_s,
                u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN) VALUES (3, 'C3', 'Eski', 1, 0)"_s,
                u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2026)"_s,
-               u"INSERT INTO PERSONEL (BLKODU, USERNAME, ADI, SOYADI, AKTIF) VALUES (7, 'ALI', 'Ali', 'Kaya', 1)"_s,
-               u"INSERT INTO PERSONEL (BLKODU, USERNAME, ADI, SOYADI, AKTIF) VALUES (8, 'CAN', 'Can', 'Ak', 1)"_s,
-               u"INSERT INTO PERSONEL (BLKODU, USERNAME, ADI, SOYADI, AKTIF) VALUES (9, 'EMRE', 'Emre', 'Su', 1)"_s,
+               u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, ADI, SOYADI, AKTIF) VALUES (7, 'ALI', 'x', 'Ali', 'Kaya', 1)"_s,
+               u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, ADI, SOYADI, AKTIF) VALUES (8, 'CAN', 'x', 'Can', 'Ak', 1)"_s,
+               u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, ADI, SOYADI, AKTIF) VALUES (9, 'EMRE', 'x', 'Emre', 'Su', 1)"_s,
                u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
                "VALUES (1, 7, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'OFFLINE' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s,
                u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
@@ -126,6 +128,9 @@ private Q_SLOTS:
                "VALUES (4, 9, 2, 'OFFLINE' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s,
                u"INSERT INTO OFFLINE_VERIGOND (BLKODU, BLSIRKETKODU, BLPERSKODU, IP_ADRESI, SON_GONDERIM_ZAMANI, "
                "SON_VERIALMA_ZAMANI) VALUES (1, 1, 7, '10.0.0.7', '2026-12-01 10:00:00', '2026-12-02 11:00:00')"_s});
+        } catch (const NkError &error) {
+            QFAIL(qPrintable(error.message()));
+        }
     }
 
     void cleanupTestCase() { nkInstalledModules() = m_modules; }
