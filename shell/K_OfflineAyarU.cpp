@@ -120,6 +120,8 @@ void TK_OfflineAyarF::ComboSIRKETChange()
 void TK_OfflineAyarF::NkWinButton2Click()
 {
     TNkAdQuery *ayar = m_data.Ayar_Ds;
+    // input still in an edit counts, as leaving it for the button would write it
+    ayar->UpdateRecord();
     const bool otomatik = ayar->FieldByName(OtomatikAlma).AsInteger() == 1;
     const int sure = ayar->FieldByName(Sure).AsInteger();
     const bool gorunur = ui->GroupAUTOSYNC->isVisible();

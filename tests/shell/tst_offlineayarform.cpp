@@ -1,6 +1,7 @@
 #include "controls/NkDbCheckListBox.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
+#include "core/files/DatabaseLayout.h"
 #include "core/files/InstalledModules.h"
 #include "core/files/NkAdminStore.h"
 #include "shell/AnaFormU.h"
@@ -8,10 +9,12 @@
 #include "tests/shell/MailSmsFormData.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 #include "ui_K_OfflineAyarU.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -27,6 +30,18 @@ class TestOfflineAyarForm : public QObject
 private:
     MailQueueDatabases m_db;
     NkInstalledModules m_modules;
+    // An empty database standing for the installation's file database.
+    TestDatabase m_dosya;
+
+    // The triggers' rebuild reaches the file database of the form's data folder too.
+    void fileDatabaseIn(const TempProgramFolder &program)
+    {
+        const QString folder = NkDatabaseLayout(NkLayoutSettings::fromSettings(dbtFirebird)).VeritabaniDizini();
+        openFolderToServer(folder, program.suitePath());
+        QFile::remove(folder + u"DOSYA.FDB"_s);
+        QVERIFY(QFile::copy(m_dosya.path(), folder + u"DOSYA.FDB"_s));
+        QFile::setPermissions(folder + u"DOSYA.FDB"_s, QFileDevice::Permissions(0x6666));
+    }
 
     struct Form
     {
@@ -107,6 +122,7 @@ private Q_SLOTS:
         m_modules = nkInstalledModules();
         nkInstalledModules().OnMuhasebeYuklu = true;
         m_db.create();
+        m_dosya.create();
         try {
         dbRun(m_db.company(),
               {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, OFFLINE_KULLAN, OFFLINE_STOKRESIM, VERIYOLU_KUL, "
@@ -244,6 +260,7 @@ private Q_SLOTS:
     {
         {
             Form f(m_db);
+            fileDatabaseIn(f.f.folder);
             f.ayar->show();
             f.ui().DBCheckOFFLINE_OTM_VERIALMA->click();
             f.setPeriod(u"20"_s);
@@ -275,6 +292,7 @@ private Q_SLOTS:
         QCOMPARE(triggers(), QStringList());
         {
             Form f(m_db);
+            fileDatabaseIn(f.f.folder);
             f.ayar->show();
             f.click(2);
             f.ui().NkWinButton2->click();
