@@ -21,7 +21,7 @@ public:
                     const QString line = NkLineCipher::decipher(QString::fromLatin1(socket->readLine().trimmed()),
                                                                 NkLineCipher::protocolKey());
                     lines << line;
-                    if (line.startsWith(QStringLiteral("USERNAME=")) && !m_reply.isEmpty())
+                    if (line.contains(QStringLiteral("USERNAME=")) && !m_reply.isEmpty())
                         socket->write(NkOfflineProtocol::Sifrele(m_reply, NkLineCipher::protocolKey()));
                 }
             });

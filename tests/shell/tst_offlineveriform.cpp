@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(ok, message.isEmpty());
         QCOMPARE(f.f.dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(centre.lines.size() >= 1);
-        QVERIFY(centre.lines.first().startsWith(u"USERNAME=%1^M"_s.arg(user)));
+        QVERIFY(centre.lines.first().contains(u"^MUSERNAME=%1^M"_s.arg(user)));
         const QString stored = MerkanIni::Text(*f.ana.FSAyar, MerkanIni::OL_USER);
         QCOMPARE(stored, ok ? user : QString());
         QCOMPARE(f.ui().BtnALVER->isEnabled(), ok);
