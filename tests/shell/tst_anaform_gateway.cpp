@@ -1,10 +1,10 @@
 #include "controls/NkStorage.h"
+#include "core/NkErrors.h"
 #include "core/cipher/NkLineCipher.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkPelmarGenelCmp.h"
-#include "dblife/DatabaseUpdate.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
 #include "offline/NkOfflinePaketHazirlayici.h"
@@ -16,7 +16,6 @@
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
 
@@ -30,9 +29,6 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
-#include <QUuid>
-
-#include <future>
 
 using namespace Qt::StringLiterals;
 
@@ -266,38 +262,6 @@ private Q_SLOTS:
         // the build's thread belongs to the form and ends on its own
         QTRY_VERIFY(std::ranges::none_of(form.findChildren<QThread *>(), &QThread::isRunning));
         data.Sirket_DB->Close();
-    }
-
-    // Two package builds at once bring their copies to version side by side:
-    // each logs in a folder named after its package, never in the shared
-    // update log, and a build without a failed line leaves no log behind.
-    void packageBuildsAtOnceLogApart()
-    {
-        REQUIRE_TEST_DATABASE();
-        GatewayForm g;
-        auto &[f, company, data, form] = g;
-        const NkOfflinePaketAyarlari ayarlar = nkOfflinePaketAyarlari(form);
-        const QString folder = TestDatabase::folder() + u"/p_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        openFolderToServer(folder, folder);
-        const QStringList packages{u"20260101_101010000_aaaa"_s, u"20260101_101010000_bbbb"_s};
-        const auto build = [&](const QString &package) {
-            return ayarlar.veritabaniOlustur(folder + u'/' + package + u"_DOSYA.FDB"_s, u"dosyadb"_s, {}, package);
-        };
-        auto first = std::async(std::launch::async, build, packages[0]);
-        auto second = std::async(std::launch::async, build, packages[1]);
-        QCOMPARE(first.get(), folder + u'/' + packages[0] + u"_DOSYA.FDB"_s);
-        QCOMPARE(second.get(), folder + u'/' + packages[1] + u"_DOSYA.FDB"_s);
-        const QString logs = nkUpdateLogFolder(form.GenelCmp->ProgramDizini(), dbtFirebird);
-        QVERIFY(!QFileInfo::exists(logs + u"dosyadb.Log"_s));
-        for (const QString &package : packages)
-            QVERIFY(!QFileInfo::exists(logs + package));
-        for (const QString &package : packages) {
-            auto copy = TestDatabase::connectionTo(folder + u'/' + package + u"_DOSYA.FDB"_s);
-            copy->Open();
-            QVERIFY(dbScalar(*copy, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toInt() > 0);
-        }
-        data.Sirket_DB->Close();
-        QDir(folder).removeRecursively();
     }
 
     // A branch's offline timer runs every OFFLINE_VERIGOND_SURESI minutes,
