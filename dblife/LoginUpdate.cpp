@@ -35,7 +35,8 @@ bool holdsAny(const QStringList &held, const QStringList &wanted)
 
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
-                                          const std::function<void(qint64 from, qint64 to)> &afterItem)
+                                          const std::function<void(qint64 from, qint64 to)> &afterItem,
+                                          const QString &logFolder)
 {
     qint64 version = 0;
     try {
@@ -44,7 +45,8 @@ NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &c
         throw NkError(u"Veritabanı yapı sürümü okunamadı (%1): %2"_s.arg(part, error.message()));
     }
     NkLoginUpdateResult result;
-    result.logPath = nkUpdateLogFolder(genel.ProgramDizini(), genel.DatabaseType) + part + u".Log"_s;
+    result.logPath = (logFolder.isEmpty() ? nkUpdateLogFolder(genel.ProgramDizini(), genel.DatabaseType) : logFolder)
+                     + part + u".Log"_s;
     if (version >= holder.lastVersion())
         return result;
     qint64 reached = version;

@@ -16,8 +16,8 @@ class TNkGenelCmp;
 // version, each followed by `afterItem` with the version it left and the one
 // it reached; then, when anything was applied, the server functions and the
 // part's procedures ("sirketdb", "dosyadb"). Settings come from the general
-// component; failing lines are logged in "<part>.Log" of the engine's update
-// log folder. A version that cannot be read raises: applying every item again
+// component; the lines are logged in "<part>.Log" of `logFolder` (ending in
+// "/"; empty: the engine's update log folder). A version that cannot be read raises: applying every item again
 // would repeat its data statements.
 struct NkLoginUpdateResult
 {
@@ -27,7 +27,8 @@ struct NkLoginUpdateResult
 };
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
-                                          const std::function<void(qint64 from, qint64 to)> &afterItem = {});
+                                          const std::function<void(qint64 from, qint64 to)> &afterItem = {},
+                                          const QString &logFolder = {});
 
 // The rights migration items passed when a database moves from one version to
 // another: those numbered above `from` up to `to`. A migration item whose

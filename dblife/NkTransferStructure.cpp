@@ -74,19 +74,20 @@ qint64 nkTransferDatabaseVersion(TNkGenelCmp &genel, TNkAdConnection &connection
 }
 
 int nkTransferBringToVersion(TNkGenelCmp &genel, TNkAdConnection &target, TNkAdConnection &company,
-                             NkTransferKind kind, qint64 sirketBlKodu, QString *logPath)
+                             NkTransferKind kind, qint64 sirketBlKodu, QString *logPath, const QString &logFolder)
 {
     const TDatabaseType engine = genel.DatabaseType;
     if (!isModule(kind)) {
-        const NkLoginUpdateResult result = nkLoginDatabaseUpdate(
-            genel, target, ownHolder(kind, engine), kind == NkTransferKind::SRK ? u"sirketdb"_s : u"dosyadb"_s);
+        const NkLoginUpdateResult result =
+            nkLoginDatabaseUpdate(genel, target, ownHolder(kind, engine),
+                                  kind == NkTransferKind::SRK ? u"sirketdb"_s : u"dosyadb"_s, {}, logFolder);
         *logPath = result.logPath;
         return result.failures;
     }
     if (nkTransferDatabaseVersion(genel, target) >= nkTransferProgramVersion(kind, engine))
         return 0;
     const NkModuleSchema &schema = schemaOf(kind);
-    *logPath = nkUpdateLogFolder(genel.ProgramDizini(), engine) + u"Transfer_"_s
+    *logPath = (logFolder.isEmpty() ? nkUpdateLogFolder(genel.ProgramDizini(), engine) : logFolder) + u"Transfer_"_s
                + QFileInfo(target.Params().Value(u"Database"_s)).completeBaseName() + u".Log"_s;
     const NkApplySettings settings{nkStatementSettings(genel), NkUpdateMode::Normal, *logPath, {}};
     const std::optional<NkScriptHolder> generic =

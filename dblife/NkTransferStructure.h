@@ -19,6 +19,8 @@ qint64 nkTransferDatabaseVersion(TNkGenelCmp &genel, TNkAdConnection &connection
 // Brings an open target of the kind, on the engine `genel` describes, to the
 // program's version; `company` is the target company database the ERP's
 // routines read, `sirketBlKodu` their company. Returns the lines that failed
-// and the log naming them in `logPath`.
+// and the log naming them in `logPath`, a file of `logFolder` (ending in "/";
+// empty: the engine's update log folder). Runs at once give each their own folder.
 int nkTransferBringToVersion(TNkGenelCmp &genel, TNkAdConnection &target, TNkAdConnection &company,
-                             NkTransferKind kind, qint64 sirketBlKodu, QString *logPath);
+                             NkTransferKind kind, qint64 sirketBlKodu, QString *logPath,
+                             const QString &logFolder = {});

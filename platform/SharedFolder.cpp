@@ -79,6 +79,14 @@ QString groupName(uint group)
     return entry ? QString::fromLocal8Bit(entry->gr_name) : QString::number(group);
 }
 
+std::optional<uint> folderGroup(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    return uint(info.st_gid);
+}
+
 bool shareFolderWithGroup(const QString &folder, uint group)
 {
     const QByteArray path = QFile::encodeName(folder);

@@ -20,6 +20,9 @@ std::optional<uint> primaryGroup(uint user);
 QString userName(uint user);
 QString groupName(uint group);
 
+// The group that owns a file or folder; none when it cannot be read.
+std::optional<uint> folderGroup(const QString &path);
+
 // Shares a folder with a group: the group owns it, entries made in it take
 // that group (setgid), owner and group may do everything, others nothing
 // (02770). False when the system refuses.

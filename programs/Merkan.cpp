@@ -16,6 +16,8 @@
 #include "shell/AnaFormU.h"
 #include "shell/F_MailKuyrukU.h"
 #include "shell/K_AyarU.h"
+#include "shell/K_OfflineAyarU.h"
+#include "shell/K_OfflineVeriU.h"
 #include "shell/K_MuhasebeciU.h"
 #include "shell/K_SMSTanimU.h"
 #include "shell/K_ZamanliGorevlerU.h"
@@ -70,6 +72,10 @@ int main(int argc, char **argv)
     RightsEditorLinks::Instance().TerminalListesiGetir = [&anaForm] { return anaForm.TerminalListesiGetir(); };
     nkMuhasebeciFormunuKaydet(*anaForm.GenelCmp, data);
     nkAyarFormunuKaydet(*anaForm.GenelCmp, data, *anaForm.FSAyar);
+    nkOfflineAyarFormunuKaydet(*anaForm.GenelCmp, data);
+    nkOfflineVeriFormunuKaydet(*anaForm.GenelCmp, data, *anaForm.FSAyar,
+                               [&anaForm] { return anaForm.OfflineVeriBaglantilari(); });
+    anaForm.OtomatikOfflineGonderimi = [&anaForm](TTcpSrvClient &client) { anaForm.OtomatikOfflineIstegi(client); };
     nkSMSTanimFormunuKaydet(*anaForm.GenelCmp, data);
     nkMailKuyrukFormunuKaydet(*anaForm.GenelCmp, data);
     nkZamanliGorevlerFormunuKaydet(*anaForm.GenelCmp, data);

@@ -25,6 +25,8 @@ class TFileSearch;
 class TK_MesajF;
 class TK_PGFMesajLVF;
 class TK_SifreDegF;
+class TK_OfflineVeriF;
+struct NkOfflineVeriBaglantilari;
 struct NkYedekFormBaglantilari;
 struct NkTransferFormBaglantilari;
 class TD_Genel;
@@ -250,6 +252,18 @@ public:
     // them; a request finds none until then and is dropped.
     // STARTOFFLINESEND: the automatic offline send reporting to the client.
     std::function<void(TTcpSrvClient &client)> OtomatikOfflineGonderimi;
+    // ---- Branch exchange (AnaFormU_Offline.cpp)
+    // The automatic exchange every OFFLINE_VERIGOND_SURESI minutes of a branch.
+    void OfflineTimerAyarla();
+    void TimerOfflineOnTimer();
+    // A log line of the current automatic run to the gateway client that asked for it.
+    void OfflineLogGonder(const QString &text);
+    // STARTOFFLINESEND of a gateway client: the run reports to it; while one
+    // runs the client gets the busy text.
+    void OtomatikOfflineIstegi(TTcpSrvClient &client);
+    // What the exchange form is given of this form.
+    NkOfflineVeriBaglantilari OfflineVeriBaglantilari();
+    QTimer *TimerOffline() const { return m_timerOffline; }
     // OFFLINEDBGONDER: takes what the build needs from the connection and
     // gives the work that runs on a new worker thread.
     std::function<std::function<void()>(TTcpSrvClient &client)> OfflinePaketIsi;
@@ -306,6 +320,12 @@ private:
     // Why the gateway's port could not be taken, for the message of the caller.
     QString m_gatewayHata;
     QPointer<QDialog> m_motorSecimi;
+    QTimer *m_timerOffline = nullptr;
+    bool m_offlineTimerAcik = false;
+    // The hidden exchange form of the automatic run under way, and the client that asked for it.
+    QPointer<TK_OfflineVeriF> m_offlineVeriF;
+    QPointer<TTcpSrvClient> m_offlineIstemci;
+    void otomatikOfflineBitti();
     // The rights editor kept hidden from the log-in, so its catalogue is built once.
     QPointer<QWidget> m_yetkiF;
     TK_MesajF *m_mesajF = nullptr;

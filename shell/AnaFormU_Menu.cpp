@@ -1,5 +1,8 @@
 #include "shell/AnaFormU.h"
 #include "ui_AnaFormU.h"
+#include "shell/K_OfflineVeriU.h"
+
+#include <QTimer>
 
 #include "controls/NKAlphaControl.h"
 #include "controls/NkDBDosya.h"
@@ -140,6 +143,9 @@ void TAnaF::KayitliFormlariEtkinlestir()
         (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
     for (const RegisteredItem &entry : registeredItems)
         (ui.get()->*entry.item)->setEnabled(registered(entry.formClass));
+    // not while an automatic exchange runs
+    if (m_offlineVeriF)
+        ui->VeriAlGnder1->setEnabled(false);
 }
 
 void TAnaF::MenuyuModaGoreAyarla(bool offline)
@@ -353,6 +359,8 @@ void TAnaF::UpgradeFormunuKaydet(TD_Genel &data)
 
 void TAnaF::VeriAlGnder1Click()
 {
+    if (m_timerOffline)
+        m_timerOffline->stop();
     if (!YetkiliGirisKontrol())
         return;
     showModal(u"TK_OfflineVeriF"_s);

@@ -23,6 +23,8 @@ void TAnaF::SunucuAktifAyarla(bool active)
 {
     for (QTimer *timer : {TimerGENEL, TimerYedek, TimerMAIL})
         active ? timer->start() : timer->stop();
+    if (m_timerOffline)
+        active && m_offlineTimerAcik ? m_timerOffline->start() : m_timerOffline->stop();
     if (!active) {
         WSocketServer1->Stop();
         VeriServisi->Stop();

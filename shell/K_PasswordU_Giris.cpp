@@ -12,6 +12,7 @@
 #include "core/Version.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/CommonRoutines.h"
 #include "core/files/FileRoutines.h"
 #include "core/files/SuitePrograms.h"
 #include "core/genel/GenelRoutines.h"
@@ -20,6 +21,7 @@
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
 #include "platform/FirebirdServices.h"
+#include "offline/NkOfflineAlim.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
 
@@ -127,6 +129,7 @@ void TK_PasswordF::programBasiGirisi()
         return;
     ayarlariKaydet();
     m_anaForm.MenuyuModaGoreAyarla(ui->CheckOL->isChecked());
+    m_anaForm.OfflineTimerAyarla();
     ortakSon();
 }
 
@@ -306,6 +309,9 @@ bool TK_PasswordF::baglan()
 {
     TNkAdConnection &db = *m_data.Sirket_DB;
     const NkDatabaseLayout layout = nkCurrentLayout();
+    // a branch receive cut short is finished or undone before anything opens the data
+    if (OfflineMod())
+        NkOfflineAlim::Tamamla(layout.VeritabaniDizini());
     const NkDatabaseNames &adlar = m_anaForm.VeritabaniAdlari();
     if (sqlServer()) {
         m_data.MSSQLVeritabaniBagla(db.Params().Value(u"Database"_s), layout.VeritabaniDizini() + adlar.SirketDBDosyaAdi);

@@ -8,6 +8,7 @@
 #include "core/files/DatabaseLayout.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "dblife/DatabaseUpdate.h"
 #include "dblife/NkTransferStructure.h"
 #include "gateway/NkDataService.h"
 #include "offline/NkOfflinePaketIsi.h"
@@ -88,9 +89,14 @@ struct PackageDatabaseMaker
         };
         auto target = open(database);
         auto company = open(sirketParams.Value(u"Database"_s));
+        // Builds run at once: each package logs into a folder of its own, kept only when a line failed.
+        const QString logFolder = nkUpdateLogFolder(genel.ProgramDizini(), creation.databaseType) + onEk + u'/';
+        QDir().mkpath(logFolder);
         QString log;
-        if (nkTransferBringToVersion(genel, *target, *company, kindOf(kind), sirket.blKodu, &log) > 0)
+        if (nkTransferBringToVersion(genel, *target, *company, kindOf(kind), sirket.blKodu, &log, logFolder) > 0)
             throw NkError(u"Veritabanı güncellenemedi, bkz. "_s + log);
+        QFile::remove(log);
+        QDir().rmdir(logFolder);
         return database;
     }
 };

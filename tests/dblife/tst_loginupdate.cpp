@@ -149,6 +149,10 @@ private Q_SLOTS:
             genel, *connection, holder, u"sirketdb"_s, [&](qint64 from, qint64 to) { steps << qMakePair(from, to); });
         QCOMPARE(again.applied, 0);
         QVERIFY(steps.isEmpty());
+        // runs at once (package builds) name a log folder of their own
+        const NkLoginUpdateResult own =
+            nkLoginDatabaseUpdate(genel, *connection, holder, u"sirketdb"_s, {}, program.path() + u"paket_1/"_s);
+        QCOMPARE(own.logPath, program.path() + u"paket_1/sirketdb.Log"_s);
         connection.reset();
         QDir(folder).removeRecursively();
     }

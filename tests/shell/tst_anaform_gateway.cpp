@@ -1,4 +1,5 @@
 #include "controls/NkStorage.h"
+#include "core/NkErrors.h"
 #include "core/cipher/NkLineCipher.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
@@ -9,9 +10,12 @@
 #include "offline/NkOfflinePaketHazirlayici.h"
 #include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
+#include "shell/K_OfflineVeriU.h"
 #include "shell/OfflinePaketKurulumu.h"
+#include "tests/shell/OfflineStubCentre.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
 
@@ -24,6 +28,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -81,6 +86,43 @@ class TestAnaFormGateway : public QObject
             form.SunucuAktifAyarla(true);
         }
     };
+
+    // The exchange form opens by name over the main form's links, and
+    // STARTOFFLINESEND reaches the main form, as the program sets them up.
+    static void registerExchangeForm(GatewayForm &g)
+    {
+        nkOfflineVeriFormunuKaydet(*g.form.GenelCmp, g.data, *g.form.FSAyar,
+                                   [&g] { return g.form.OfflineVeriBaglantilari(); });
+        g.form.OtomatikOfflineGonderimi = [&g](TTcpSrvClient &client) { g.form.OtomatikOfflineIstegi(client); };
+    }
+
+    static void useCentre(GatewayForm &g, quint16 port)
+    {
+        MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_SERVER, u"127.0.0.1"_s);
+        MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_PORT, QString::number(port));
+        MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_USER, u"ali"_s);
+        MerkanIni::SetProtected(*g.form.FSAyar, MerkanIni::OL_PASS, u"gizli"_s);
+    }
+
+    static void logInClient(GatewayForm &g, QTcpSocket &socket)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, g.form.WSocketServer1->serverPort());
+        QVERIFY(socket.waitForConnected());
+        QCOMPARE(item(exchange(socket, logIn(u"PTradeDesk7.exe"_s, u"erp"_s)), u"SERVER_ERROR"_s), QString());
+    }
+
+    // Adds the OFFLINELOG events' texts that arrived; true once any did.
+    static bool readEvents(QTcpSocket &socket, QStringList &events)
+    {
+        while (socket.canReadLine()) {
+            const QString line =
+                NkLineCipher::decipher(QString::fromLatin1(socket.readLine().trimmed()), NkLineCipher::protocolKey());
+            const QString prefix = u"EVENT^MKOMUT=OFFLINELOG^MMESAJ="_s;
+            if (line.startsWith(prefix))
+                events << line.mid(prefix.size());
+        }
+        return !events.isEmpty();
+    }
 
 private Q_SLOTS:
     void answersALogIn()
@@ -220,6 +262,96 @@ private Q_SLOTS:
         // the build's thread belongs to the form and ends on its own
         QTRY_VERIFY(std::ranges::none_of(form.findChildren<QThread *>(), &QThread::isRunning));
         data.Sirket_DB->Close();
+    }
+
+    // A branch's offline timer runs every OFFLINE_VERIGOND_SURESI minutes,
+    // none with 0; the servers' switch takes it along.
+    void offlineTimerFollowsThePeriod_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::newRow("none") << 0;
+        QTest::newRow("twenty minutes") << 20;
+    }
+    void offlineTimerFollowsThePeriod()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, minutes);
+        GatewayForm g(true);
+        dbRun(*g.data.Sirket_DB, {u"UPDATE OR INSERT INTO AYAR (BLKODU, OFFLINE_VERIGOND_SURESI) VALUES (1, %1) "
+                                  "MATCHING (BLKODU)"_s.arg(minutes)});
+        g.form.OfflineTimerAyarla();
+        QTimer *timer = g.form.TimerOffline();
+        QCOMPARE(timer && timer->isActive(), minutes > 0);
+        if (minutes > 0) {
+            QCOMPARE(timer->interval(), 1'200'000);
+            g.form.SunucuAktifAyarla(false);
+            QVERIFY(!timer->isActive());
+            g.form.SunucuAktifAyarla(true);
+            QVERIFY(timer->isActive());
+        }
+        g.data.Sirket_DB->Close();
+    }
+
+    void automaticRunWithoutItsSettings()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g(true);
+        registerExchangeForm(g);
+        g.form.TimerOfflineOnTimer();
+        QVERIFY(g.form.Form().DisplayMemo->toPlainText().contains(
+            u"Offline Otomatik Veri Gönderimi : Kullanıcı bilgileri eksik olduğu için veri gönderimi yapılamadı."_s));
+        QVERIFY(g.form.Form().VeriAlGnder1->isEnabled());
+        g.data.Sirket_DB->Close();
+    }
+
+    // STARTOFFLINESEND: the run's log lines reach the asking client as
+    // events, then ISLEMTAMAM; with nothing to send and automatic receive off
+    // the run ends after the pre-check.
+    void startOfflineSendRelaysTheRun()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g(true);
+        registerExchangeForm(g);
+        OfflineStubCentre centre(OfflineStubCentre::reply());
+        useCentre(g, centre.port());
+        QTcpSocket client;
+        logInClient(g, client);
+        client.write(NkLineCipher::encipher(u"STARTOFFLINESEND"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        QStringList events;
+        QTRY_VERIFY_WITH_TIMEOUT(readEvents(client, events) && events.constLast() == u"ISLEMTAMAM"_s, 60'000);
+        QCOMPARE(events, (QStringList{u"Bağlantı Kuruluyor..."_s, u"Bağlantı Kuruldu"_s, u"ISLEMTAMAM"_s}));
+        QVERIFY(!g.form.Form().DisplayMemo->toPlainText().contains(u"Veri gönderimi tamamlandı."_s));
+        QVERIFY(g.form.Form().VeriAlGnder1->isEnabled());
+        g.data.Sirket_DB->Close();
+    }
+
+    // While a run waits for the centre a second client is told to try later.
+    void secondClientGetsTheBusyText()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g(true);
+        registerExchangeForm(g);
+        OfflineStubCentre centre({});
+        useCentre(g, centre.port());
+        QTcpSocket first, second;
+        logInClient(g, first);
+        logInClient(g, second);
+        first.write(NkLineCipher::encipher(u"STARTOFFLINESEND"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        QStringList firstEvents, secondEvents;
+        QTRY_VERIFY(readEvents(first, firstEvents));
+        QVERIFY(!g.form.Form().VeriAlGnder1->isEnabled());
+        second.write(NkLineCipher::encipher(u"STARTOFFLINESEND"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        QTRY_VERIFY(readEvents(second, secondEvents));
+        QCOMPARE(secondEvents,
+                 QStringList{u"Şu anda devam eden offline veri gönderimi var. Daha sonra tekrar deneyiniz."_s});
+        QTRY_VERIFY_WITH_TIMEOUT(readEvents(first, firstEvents) && firstEvents.constLast() == u"ISLEMTAMAM"_s, 60'000);
+        QCOMPARE(firstEvents, (QStringList{u"Bağlantı Kuruluyor..."_s,
+                                           u"Server bilgisayarda Zezedez Evozad programı çalışmıyor veya gerekli ayarları "
+                                           "yapılmamış"_s,
+                                           u"ISLEMTAMAM"_s}));
+        QVERIFY(g.form.Form().DisplayMemo->toPlainText().contains(
+            u"Offline Otomatik Veri Gönderimi : Server bilgisayarda Zezedez Evozad programı çalışmıyor"_s));
+        g.data.Sirket_DB->Close();
     }
 };
 

@@ -1,0 +1,228 @@
+#include "offline/NkOfflineAlim.h"
+
+#include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/files/NkZipReader.h"
+#include "platform/SharedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Written into the new folder once it is whole, before the renames begin.
+const QString TamamIsareti = u"OFFLINE_ALIM.TAMAM"_s;
+
+QString klasor(const QString &veriDizini)
+{
+    return QDir::cleanPath(veriDizini);
+}
+
+QString tr(const QString &text)
+{
+    return nkTranslate(text);
+}
+
+bool yenidenAdlandir(const QString &from, const QString &to)
+{
+    return QDir().rename(from, to);
+}
+
+// The folder and the ones made under it take the data folder's group.
+void grubaAc(const QString &folder, const QString &top, uint grup)
+{
+    for (QString at = QDir::cleanPath(folder); at == top || at.startsWith(top + u'/'); at = QFileInfo(at).path())
+        platform::shareFolderWithGroup(at, grup);
+}
+
+QStringList veritabanlari(const QString &folder, TDatabaseType engine)
+{
+    QStringList files;
+    const QString uzanti = engine == dbtSQLServer ? u"*.bck"_s : u"*.fdb"_s;
+    QDir dir(folder);
+    for (const QFileInfo &info : dir.entryInfoList({uzanti}, QDir::Files))
+        files << info.absoluteFilePath();
+    for (const QFileInfo &sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        files << veritabanlari(sub.absoluteFilePath(), engine);
+    return files;
+}
+
+} // namespace
+
+NkOfflineAlim::NkOfflineAlim(NkOfflineAlimAyarlari ayarlar) : m_ayarlar(std::move(ayarlar))
+{
+}
+
+QString NkOfflineAlim::YeniDizin(const QString &veriDizini)
+{
+    return klasor(veriDizini) + u"_NEW"_s;
+}
+
+QString NkOfflineAlim::EskiDizin(const QString &veriDizini)
+{
+    return klasor(veriDizini) + u"_OLD"_s;
+}
+
+bool NkOfflineAlim::GecerliGiris(const QString &entry, TDatabaseType engine)
+{
+    const QString uzanti = engine == dbtSQLServer ? u".BCK"_s : u".FDB"_s;
+    const auto adi = [&](const QString &name, std::initializer_list<QString> stems) {
+        return std::any_of(stems.begin(), stems.end(), [&](const QString &stem) {
+            return name.compare(stem + uzanti, Qt::CaseInsensitive) == 0;
+        });
+    };
+    if (entry.contains(u'\\') || entry.contains(u':'))
+        return false;
+    const QStringList parts = entry.split(u'/');
+    if (parts.size() == 1)
+        return adi(parts[0], {u"SIRKET"_s, u"DOSYA"_s});
+    static const QRegularExpression kod(u"^[^./\\x00-\\x1f][^/\\x00-\\x1f]*$"_s);
+    static const QRegularExpression yil(u"^[0-9]{4}$"_s);
+    return parts.size() == 3 && kod.match(parts[0]).hasMatch() && parts[0] != u".." && yil.match(parts[1]).hasMatch()
+           && adi(parts[2], {u"PELMAR"_s, u"GMUHASEBE"_s});
+}
+
+void NkOfflineAlim::Tamamla(const QString &veriDizini)
+{
+    const QString veri = klasor(veriDizini);
+    const QString yeni = YeniDizin(veriDizini);
+    const QString eski = EskiDizin(veriDizini);
+    // an empty data folder is one made afresh by a start that looked for it
+    if (QFileInfo::exists(veri) && QDir(veri).isEmpty()
+        && (QFileInfo::exists(yeni + u'/' + TamamIsareti) || QFileInfo::exists(eski)))
+        QDir().rmdir(veri);
+    if (!QFileInfo::exists(veri)) {
+        if (QFileInfo::exists(yeni + u'/' + TamamIsareti))
+            yenidenAdlandir(yeni, veri);
+        else if (QFileInfo::exists(eski))
+            yenidenAdlandir(eski, veri);
+    }
+    QFile::remove(veri + u'/' + TamamIsareti);
+    if (QFileInfo::exists(yeni) && QFileInfo::exists(veri))
+        QDir(yeni).removeRecursively();
+}
+
+void NkOfflineAlim::log(const QString &text) const
+{
+    if (Log)
+        Log(text);
+}
+
+void NkOfflineAlim::Kur(const QString &arsiv, qint64 size)
+{
+    auto arsiviSil = qScopeGuard([&] { QFile::remove(arsiv); });
+    if (QFileInfo(arsiv).size() != size) {
+        log(tr(u"Transfer edilen dosya boyutları eşit değil."_s));
+        throw NkError(tr(u"Transfer edilen dosya boyutları eşit değil."_s));
+    }
+    if (ArsivAlindi)
+        ArsivAlindi();
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    if (!QFileInfo(veri).isDir())
+        throw NkError(u"\"%1\" klasörü bulunamadı."_s.arg(veri));
+    Tamamla(m_ayarlar.veriDizini);
+    log(tr(u"Sıkıştırılmış dosya açılıyor"_s));
+    const QString yeni = YeniDizin(m_ayarlar.veriDizini);
+    auto staging = qScopeGuard([&] { QDir(yeni).removeRecursively(); });
+    cikar(arsiv, yeni);
+    log(u"OK..."_s);
+    arsiviSil.dismiss();
+    QFile::remove(arsiv);
+    denetle(yeni);
+    degistir(yeni);
+    staging.dismiss();
+    log(tr(u"İşlem Tamamlandı."_s));
+}
+
+void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
+{
+    const NkZipOkuyucu zip(arsiv);
+    if (zip.Girisler().isEmpty())
+        throw NkError(tr(u"Paket boş."_s));
+    for (const QString &entry : zip.Girisler())
+        if (!GecerliGiris(entry, m_ayarlar.engine))
+            throw NkError(tr(u"Paket tanınmayan bir dosya içeriyor, alınmadı: "_s) + entry);
+    const std::optional<uint> grup = platform::folderGroup(klasor(m_ayarlar.veriDizini));
+    if (!grup)
+        throw NkError(u"\"%1\" klasörü okunamadı."_s.arg(m_ayarlar.veriDizini));
+    QDir(hedef).removeRecursively();
+    for (const QString &entry : zip.Girisler()) {
+        const QString target = hedef + u'/' + entry;
+        const QString folder = QFileInfo(target).path();
+        if (!QDir().mkpath(folder))
+            throw NkError(u"\"%1\" klasörü oluşturulamadı."_s.arg(folder));
+        grubaAc(folder, hedef, *grup);
+        zip.Cikar(entry, target, 0660);
+        // the server reads and writes it through the group, whatever the mask
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+    }
+}
+
+void NkOfflineAlim::denetle(const QString &hedef) const
+{
+    if (m_ayarlar.veritabaniAc) {
+        for (const QString &database : veritabanlari(hedef, m_ayarlar.engine)) {
+            try {
+                m_ayarlar.veritabaniAc(database);
+            } catch (const NkError &error) {
+                throw NkError(tr(u"Paketteki veritabanı açılamadı: "_s) + QDir(hedef).relativeFilePath(database) + u"\r\n"_s
+                              + error.message());
+            }
+        }
+    }
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    const QString dosya = u"DOSYA.FDB"_s;
+    if (m_ayarlar.engine != dbtFirebird || m_ayarlar.resimIste || !QFileInfo::exists(veri + u'/' + dosya))
+        return;
+    // the branch keeps its own file database (pictures) over the package's, as it was
+    const QString kopya = hedef + u'/' + dosya + u".tmp"_s;
+    QFile::remove(kopya);
+    if (!QFile::copy(veri + u'/' + dosya, kopya)
+        || (QFileInfo::exists(hedef + u'/' + dosya) && !QFile::remove(hedef + u'/' + dosya))
+        || !yenidenAdlandir(kopya, hedef + u'/' + dosya))
+        throw NkError(u"\"%1\" kopyalanamadı."_s.arg(veri + u'/' + dosya));
+    QFile::setPermissions(hedef + u'/' + dosya, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup);
+}
+
+void NkOfflineAlim::degistir(const QString &yeni) const
+{
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    const QString eski = EskiDizin(m_ayarlar.veriDizini);
+    const auto tasinamadi = [this] {
+        log(tr(u"Data klasörü taşınamadı!.."_s));
+        throw NkError(tr(u"Data klasörü taşınamadığı için işlem iptal edildi."_s));
+    };
+    if (m_ayarlar.bagliVeritabanlari)
+        for (const QString &database : m_ayarlar.bagliVeritabanlari())
+            if (QDir::cleanPath(database).startsWith(veri + u'/'))
+                tasinamadi();
+    if (QFileInfo::exists(eski)) {
+        if (!QDir(eski).removeRecursively()) {
+            const QString text = tr(u"\"%s\" dizini silinemedi!.."_s).replace(u"%s"_s, eski + u'/');
+            log(text);
+            throw NkError(text);
+        }
+        log(tr(u"\"%s\" dizini silindi."_s).replace(u"%s"_s, eski + u'/'));
+    }
+    log(tr(u"Data klasörü taşınıyor..."_s));
+    QFile isaret(yeni + u'/' + TamamIsareti);
+    if (!isaret.open(QIODevice::WriteOnly) || !isaret.flush())
+        tasinamadi();
+    isaret.close();
+    if (!yenidenAdlandir(veri, eski))
+        tasinamadi();
+    if (!yenidenAdlandir(yeni, veri)) {
+        yenidenAdlandir(eski, veri);
+        tasinamadi();
+    }
+    QFile::remove(veri + u'/' + TamamIsareti);
+    log(tr(u"Data klasörü taşındı..."_s));
+}

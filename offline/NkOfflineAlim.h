@@ -1,0 +1,58 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// A received package replaces the branch's data folder without ever leaving
+// it half-made: the package is checked and extracted into "<data>_NEW", every
+// database is opened, and only then do two renames swap it in (data to
+// "<data>_OLD", "_NEW" to data). A run cut anywhere leaves the old folder or
+// the new one whole; the next start finishes or undoes the swap.
+
+struct NkOfflineAlimAyarlari
+{
+    TDatabaseType engine = dbtFirebird;
+    // The data folder, ending in "/".
+    QString veriDizini;
+    // "Resim veritabanını iste": the package's file database replaces the branch's.
+    bool resimIste = false;
+    // Opens one database of the new folder and closes it; raises when it cannot.
+    std::function<void(const QString &database)> veritabaniAc;
+    // The database files the server has open (Firebird) or still uses (SQL Server).
+    std::function<QStringList()> bagliVeritabanlari;
+};
+
+class NkOfflineAlim
+{
+public:
+    explicit NkOfflineAlim(NkOfflineAlimAyarlari ayarlar);
+
+    // Each log line, as the exchange form writes it.
+    std::function<void(const QString &text)> Log;
+    // The archive arrived whole: the centre may delete its copy.
+    std::function<void()> ArsivAlindi;
+
+    // Installs the downloaded archive announced with `size` bytes. A failure
+    // raises with its message; the data folder stays as it was and what was
+    // staged is removed. The archive is removed either way.
+    void Kur(const QString &arsiv, qint64 size);
+
+    // The entry names a package may hold: the company and file databases at
+    // the top, each company's year databases under "<code>/<year>/".
+    static bool GecerliGiris(const QString &entry, TDatabaseType engine);
+    static QString YeniDizin(const QString &veriDizini);
+    static QString EskiDizin(const QString &veriDizini);
+    // The next start: a swap cut short is finished when the new folder was
+    // whole, else undone; a staging folder left beside a whole data folder goes.
+    static void Tamamla(const QString &veriDizini);
+
+private:
+    void log(const QString &text) const;
+    void cikar(const QString &arsiv, const QString &hedef) const;
+    void denetle(const QString &hedef) const;
+    void degistir(const QString &yeni) const;
+
+    NkOfflineAlimAyarlari m_ayarlar;
+};
