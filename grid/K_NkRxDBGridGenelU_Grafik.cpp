@@ -26,19 +26,6 @@ constexpr int kHeaderHeight = 68;
 constexpr int kHeaderHeightWithAnalysis = 97;
 constexpr int kTypeRole = Qt::UserRole + 1;
 
-bool isNumeric(NkDataType type)
-{
-    switch (type) {
-    case NkDataType::SmallInt:
-    case NkDataType::Integer:
-    case NkDataType::LargeInt:
-    case NkDataType::Float:
-    case NkDataType::Currency:
-    case NkDataType::BCD: return true;
-    default: return false;
-    }
-}
-
 QString fieldKey(const NkField &field)
 {
     return field.Origin.trimmed().isEmpty() ? field.FieldName() : field.Origin;
@@ -207,7 +194,7 @@ void TK_NkRxDBGridGenelF::prepareDesignPanel(TNkGridGrfRapor &rapor)
                 display = column.TitleCaption;
         ui->ComboBoxYatayField->addItem(display, key);
         ui->ComboBoxYatayField->setItemData(ui->ComboBoxYatayField->count() - 1, int(field.DataType()), kTypeRole);
-        if (isNumeric(field.DataType())) {
+        if (nkIsNumericType(field.DataType())) {
             ui->ListBoxFieldList->addItem(display);
             ui->ListBoxFieldListValue->addItem(key);
         }

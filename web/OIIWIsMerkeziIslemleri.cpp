@@ -42,7 +42,7 @@ std::unique_ptr<TNkMemTable> bosKayipZamanlar()
 
 double tam(double value) { return NkNumbers::SayiYuvarla(NkNumbers::RoundHalfUp, 0, value); }
 
-QString sureParcalari() { return u", CALISMA_SURESI=:CS, NET_CALISMA=:NC, KAYIP_ZAMAN=:KZ, MOLA_SURESI=:MS"_s; }
+QString sureParcalari() { return u", CALISMA_SURESI = :CS, NET_CALISMA = :NC, KAYIP_ZAMAN = :KZ, MOLA_SURESI = :MS"_s; }
 
 void sureDegerleri(QVariantMap &values, const SureSonucu &sure)
 {
@@ -138,18 +138,18 @@ TOperasyonSatiri TIsMerkeziIslemleri::Oku(qint64 blKodu)
 
 int TIsMerkeziIslemleri::MakinedeDurumSayisi(int durum, qint64 makineKodu)
 {
-    return deger(u"SELECT COUNT(BLKODU) FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE SONUCLANDI = :D AND BLMAKINEKODU = :M"_s,
-                 {{u"D"_s, durum}, {u"M"_s, makineKodu}})
+    return deger(u"SELECT COUNT(BLKODU) FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE SONUCLANDI = %1 AND BLMAKINEKODU = :M"_s.arg(durum),
+                 {{u"M"_s, makineKodu}})
         .toInt();
 }
 
-// The state change holds only while the state read stands.
+// The state change holds only while the state read stands. The new state is
+// the command's own number, written as the literal it is.
 void TIsMerkeziIslemleri::durumYaz(const TOperasyonSatiri &satir, int yeniDurum, const QString &ekler, QVariantMap values)
 {
-    values.insert(u"YENI"_s, yeniDurum);
     values.insert(u"K"_s, satir.BlKodu);
     values.insert(u"DURUM"_s, satir.Sonuclandi);
-    if (calistir(u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET SONUCLANDI = :YENI"_s + ekler +
+    if (calistir(u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET SONUCLANDI = %1"_s.arg(yeniDurum) + ekler +
                      u" WHERE BLKODU = :K AND SONUCLANDI = :DURUM"_s,
                  values) == 0)
         throw TKayitDegisti();

@@ -25,41 +25,59 @@ const QString eksikBilgi = u"Eksik/Geçersiz bilgi girişi : "_s;
 
 QString eksik(const QString &alan) { return DilCevir(eksikBilgi) + DilCevir(alan); }
 
-TOIIWUserSession &oturum()
+// Finish and quantity entry need a started operation.
+bool baslamamis(int durum) { return durum == 0 || durum == 4; }
+
+void simdiyeAyarla(TNkIWDateEdit &date, TNkIWTimeEdit &time)
 {
-    TOIIWUserSession *session = TOIIWUserSession::Current();
-    if (!session)
-        throw NkError(u"Oturum yok"_s);
-    return *session;
+    const QDateTime simdi = QDateTime::currentDateTime();
+    date.SetDate(simdi.date());
+    time.SetTime(simdi.time());
 }
 
 } // namespace
 
+void TOIIW_IsMerkezleriF::zamanAlani(NkWebControl *parent, const QString &part, int left, int top, int width,
+                                     TNkIWDateEdit *&date, TNkIWTimeEdit *&time)
+{
+    date = Add<TNkIWDateEdit>(parent, u"EDIT"_s + part + u"TARIH"_s);
+    date->SetBounds(left, top, width, 32);
+    time = Add<TNkIWTimeEdit>(parent, u"EDIT"_s + part + u"SAAT"_s);
+    time->SetBounds(left + width + 10, top, width, 32);
+}
+
+TNkIWEdit *TOIIW_IsMerkezleriF::secimKutusu(NkWebControl *parent, const QString &name, int left, int top, int width)
+{
+    auto *combo = Add<TNkIWEdit>(parent, name);
+    combo->ReadOnly = true;
+    combo->ShowButton = true;
+    combo->SetBounds(left, top, width, 32);
+    // The list is sent when the button asks for it, so it is always the current one.
+    combo->OnAsyncGetItems = [] {};
+    return combo;
+}
+
 void TOIIW_IsMerkezleriF::islemleriOlustur()
 {
     IWRegionIslemler = bolge(nullptr, u"IWRegionIslemler"_s, -10000, 80, 330, 340);
-    ButtonBaslat = dugme(IWRegionIslemler, u"ButtonBaslat"_s, u"Başlat"_s, u"baslat.png"_s, 10, 10, 150, 44);
-    ButtonDurdur = dugme(IWRegionIslemler, u"ButtonDurdur"_s, u"Durdur"_s, u"durdur.png"_s, 170, 10, 150, 44);
-    ButtonmGir = dugme(IWRegionIslemler, u"ButtonmGir"_s, u"Miktar Gir"_s, u"miktar.png"_s, 10, 60, 150, 44);
-    ButtonmBitir = dugme(IWRegionIslemler, u"ButtonmBitir"_s, u"Bitir"_s, u"bitir.png"_s, 170, 60, 150, 44);
-    TNkIWButton *tresim = dugme(IWRegionIslemler, u"ButtonmTResim"_s, u"Tek.Resim"_s, u"tresim.png"_s, 10, 120, 100, 44);
-    TNkIWButton *hammadde = dugme(IWRegionIslemler, u"ButtonmHmd"_s, u"Hammadde"_s, u"hammade.png"_s, 115, 120, 100, 44);
-    TNkIWButton *sresim = dugme(IWRegionIslemler, u"ButtonmSResim"_s, u"Stk.Resim"_s, u"resim.png"_s, 220, 120, 100, 44);
-    TNkIWButton *perAta = dugme(IWRegionIslemler, u"ButtonmPerAta"_s, u"Per.Ata"_s, u"personel_ata.png"_s, 10, 170, 100, 44);
-    TNkIWButton *incele = dugme(IWRegionIslemler, u"ButtonmInc"_s, u"İncele"_s, u"incele.png"_s, 115, 170, 100, 44);
-    TNkIWButton *bekleme = dugme(IWRegionIslemler, u"ButtonmBekleme"_s, u"Beklemede"_s, u"bekleme.png"_s, 220, 170, 100, 44);
-    TNkIWButton *kapat = dugme(IWRegionIslemler, u"ButtonOK"_s, u"Kapat"_s, {}, 10, 280, 310, 40);
-    ButtonBaslat->OnClick = [this](const QMap<QString, QString> &) { ButtonDurdurAsyncClick(); };
-    ButtonDurdur->OnClick = [this](const QMap<QString, QString> &) { ButtonDurdurAsyncClick(); };
-    ButtonmGir->OnClick = [this](const QMap<QString, QString> &) { ButtonmGirAsyncClick(); };
-    ButtonmBitir->OnClick = [this](const QMap<QString, QString> &) { ButtonmBitirAsyncClick(); };
-    bekleme->OnClick = [this](const QMap<QString, QString> &) { ButtonmBeklemeAsyncClick(); };
-    tresim->OnClick = [this](const QMap<QString, QString> &) { ButtonmTResimAsyncClick(u"P"_s); };
-    sresim->OnClick = [this](const QMap<QString, QString> &) { ButtonmTResimAsyncClick(u"S"_s); };
-    hammadde->OnClick = [this](const QMap<QString, QString> &) { ButtonmHmdAsyncClick(); };
-    perAta->OnClick = [this](const QMap<QString, QString> &) { ButtonmPerAtaAsyncClick(); };
-    incele->OnClick = [this](const QMap<QString, QString> &) { ButtonmIncAsyncClick(); };
-    kapat->OnClick = [this](const QMap<QString, QString> &) { ModalBolgeKapat(*IWRegionIslemler); };
+    const auto durdur = [this] { ButtonDurdurAsyncClick(); };
+    ButtonBaslat = dugme(IWRegionIslemler, u"ButtonBaslat"_s, u"Başlat"_s, u"baslat.png"_s, 10, 10, 150, 44, durdur);
+    ButtonDurdur = dugme(IWRegionIslemler, u"ButtonDurdur"_s, u"Durdur"_s, u"durdur.png"_s, 170, 10, 150, 44, durdur);
+    ButtonmGir = dugme(IWRegionIslemler, u"ButtonmGir"_s, u"Miktar Gir"_s, u"miktar.png"_s, 10, 60, 150, 44,
+                       [this] { ButtonmGirAsyncClick(); });
+    ButtonmBitir = dugme(IWRegionIslemler, u"ButtonmBitir"_s, u"Bitir"_s, u"bitir.png"_s, 170, 60, 150, 44,
+                         [this] { ButtonmBitirAsyncClick(); });
+    dugme(IWRegionIslemler, u"ButtonmTResim"_s, u"Tek.Resim"_s, u"tresim.png"_s, 10, 120, 100, 44,
+          [this] { ButtonmTResimAsyncClick(u"P"_s); });
+    dugme(IWRegionIslemler, u"ButtonmHmd"_s, u"Hammadde"_s, u"hammade.png"_s, 115, 120, 100, 44, [this] { ButtonmHmdAsyncClick(); });
+    dugme(IWRegionIslemler, u"ButtonmSResim"_s, u"Stk.Resim"_s, u"resim.png"_s, 220, 120, 100, 44,
+          [this] { ButtonmTResimAsyncClick(u"S"_s); });
+    dugme(IWRegionIslemler, u"ButtonmPerAta"_s, u"Per.Ata"_s, u"personel_ata.png"_s, 10, 170, 100, 44,
+          [this] { ButtonmPerAtaAsyncClick(); });
+    dugme(IWRegionIslemler, u"ButtonmInc"_s, u"İncele"_s, u"incele.png"_s, 115, 170, 100, 44, [this] { ButtonmIncAsyncClick(); });
+    dugme(IWRegionIslemler, u"ButtonmBekleme"_s, u"Beklemede"_s, u"bekleme.png"_s, 220, 170, 100, 44,
+          [this] { ButtonmBeklemeAsyncClick(); });
+    dugme(IWRegionIslemler, u"ButtonOK"_s, u"Kapat"_s, {}, 10, 280, 310, 40, [this] { ModalBolgeKapat(*IWRegionIslemler); });
 }
 
 void TOIIW_IsMerkezleriF::durumDialogunuOlustur()
@@ -68,19 +86,11 @@ void TOIIW_IsMerkezleriF::durumDialogunuOlustur()
     LABELBASLIK = etiket(REGDIALOGOpDurum, u"LABELBASLIK"_s, {}, 10, 6, 400);
     REGZAMAN = bolge(REGDIALOGOpDurum, u"REGZAMAN"_s, 0, 34, 420, 42);
     LABELZAMAN = etiket(REGZAMAN, u"LABELZAMAN"_s, u"Başlama Zamanı"_s, 10, 8, 130);
-    EDITTARIH = Add<TNkIWDateEdit>(REGZAMAN, u"EDITTARIH"_s);
-    EDITTARIH->SetBounds(145, 4, 130, 32);
-    EDITSAAT = Add<TNkIWTimeEdit>(REGZAMAN, u"EDITSAAT"_s);
-    EDITSAAT->SetBounds(280, 4, 120, 32);
+    zamanAlani(REGZAMAN, {}, 145, 4, 122, EDITTARIH, EDITSAAT);
     REGMIKTAR = bolge(REGDIALOGOpDurum, u"REGMIKTAR"_s, 0, 76, 420, 80);
     etiket(REGMIKTAR, u"LABELMIKTAR"_s, u"Üretilen Miktarını Giriniz"_s, 10, 4, 200);
-    ComboBoxBirim = Add<TNkIWEdit>(REGMIKTAR, u"ComboBoxBirim"_s);
-    ComboBoxBirim->ReadOnly = true;
+    ComboBoxBirim = secimKutusu(REGMIKTAR, u"ComboBoxBirim"_s, 10, 28, 120);
     ComboBoxBirim->UseValues = true;
-    ComboBoxBirim->ShowButton = true;
-    ComboBoxBirim->SetBounds(10, 28, 120, 32);
-    // The list is sent when the button asks for it, so it is always the current one.
-    ComboBoxBirim->OnAsyncGetItems = [] {};
     EDITMIKTAR = Add<TNkIWEdit>(REGMIKTAR, u"EDITMIKTAR"_s);
     EDITMIKTAR->SetEnabled(false);
     EDITMIKTAR->SetBounds(135, 28, 120, 32);
@@ -94,10 +104,8 @@ void TOIIW_IsMerkezleriF::durumDialogunuOlustur()
     IWRegionAciklama = bolge(REGDIALOGOpDurum, u"IWRegionAciklama"_s, 0, 156, 420, 49);
     LABELSORU1 = etiket(IWRegionAciklama, u"LABELSORU1"_s, u"Operasyon Başlatılacaktır."_s, 10, 2, 400);
     LABELSORU2 = etiket(IWRegionAciklama, u"LABELSORU2"_s, u"Devam Etmek İstiyormusunuz ?"_s, 10, 24, 400);
-    TNkIWButton *kapat = dugme(REGDIALOGOpDurum, u"IWButton1"_s, u"Kapat"_s, {}, 10, 230, 190, 40);
-    TNkIWButton *uygula = dugme(REGDIALOGOpDurum, u"IWButton2"_s, u"Uygula"_s, {}, 210, 230, 190, 40);
-    kapat->OnClick = [this](const QMap<QString, QString> &) { ModalBolgeKapat(*REGDIALOGOpDurum); };
-    uygula->OnClick = [this](const QMap<QString, QString> &) { IWButton2AsyncClick(); };
+    dugme(REGDIALOGOpDurum, u"IWButton1"_s, u"Kapat"_s, {}, 10, 230, 190, 40, [this] { ModalBolgeKapat(*REGDIALOGOpDurum); });
+    dugme(REGDIALOGOpDurum, u"IWButton2"_s, u"Uygula"_s, {}, 210, 230, 190, 40, [this] { IWButton2AsyncClick(); });
     ComboBoxBirim->OnAsyncSelectItem = [this] { MiktarHesapla(); };
     EDITMIKTARGIRIS->OnAsyncCommand = [this](const QMap<QString, QString> &) { MiktarHesapla(); };
     EDITMIKTARGIRIS->OnSubmit = [this] { MiktarHesapla(); };
@@ -108,34 +116,23 @@ void TOIIW_IsMerkezleriF::kayipZamanDialogunuOlustur()
     REGBASBITTAR = bolge(nullptr, u"REGBASBITTAR"_s, -10000, 80, 420, 343);
     REGBAS = bolge(REGBASBITTAR, u"REGBAS"_s, 0, 0, 420, 60);
     etiket(REGBAS, u"LABELBAS"_s, u"Başlama Zamanı"_s, 10, 4, 200);
-    EDITBASTARIH = Add<TNkIWDateEdit>(REGBAS, u"EDITBASTARIH"_s);
-    EDITBASTARIH->SetBounds(10, 26, 190, 32);
-    EDITBASSAAT = Add<TNkIWTimeEdit>(REGBAS, u"EDITBASSAAT"_s);
-    EDITBASSAAT->SetBounds(210, 26, 190, 32);
+    zamanAlani(REGBAS, u"BAS"_s, 10, 26, 190, EDITBASTARIH, EDITBASSAAT);
     REGBIT = bolge(REGBASBITTAR, u"REGBIT"_s, 0, 60, 420, 90);
     etiket(REGBIT, u"LABELBIT"_s, u"Bitiş Zamanı"_s, 10, 4, 200);
     LABELACIKLAMA = etiket(REGBIT, u"LABELACIKLAMA"_s, u"Açıklama :"_s, 10, 26, 400);
-    EDITBITTARIH = Add<TNkIWDateEdit>(REGBIT, u"EDITBITTARIH"_s);
-    EDITBITTARIH->SetBounds(10, 52, 190, 32);
-    EDITBITSAAT = Add<TNkIWTimeEdit>(REGBIT, u"EDITBITSAAT"_s);
-    EDITBITSAAT->SetBounds(210, 52, 190, 32);
+    zamanAlani(REGBIT, u"BIT"_s, 10, 52, 190, EDITBITTARIH, EDITBITSAAT);
     REGACIKLAMA = bolge(REGBASBITTAR, u"REGACIKLAMA"_s, 0, 150, 420, 143);
     etiket(REGACIKLAMA, u"LABELNEDEN"_s, u"Açıklama"_s, 10, 4, 200);
-    ComboBoxAciklama = Add<TNkIWEdit>(REGACIKLAMA, u"ComboBoxAciklama"_s);
-    ComboBoxAciklama->ReadOnly = true;
-    ComboBoxAciklama->ShowButton = true;
-    ComboBoxAciklama->SetBounds(10, 26, 390, 32);
-    ComboBoxAciklama->OnAsyncGetItems = [] {};
+    ComboBoxAciklama = secimKutusu(REGACIKLAMA, u"ComboBoxAciklama"_s, 10, 26, 390);
     LABELDIGER = etiket(REGACIKLAMA, u"LABELDIGER"_s, u"Diğer Açıklama"_s, 10, 60, 200);
     EditAciklama = Add<TNkIWEdit>(REGACIKLAMA, u"EditAciklama"_s);
     EditAciklama->SetBounds(10, 82, 390, 32);
-    TNkIWButton *kayip = dugme(REGACIKLAMA, u"ButtonKayipZaman"_s, u"Kayıp Zaman"_s, u"bekleme.png"_s, 10, 118, 190, 24);
-    TNkIWButton *duraklama = dugme(REGACIKLAMA, u"NkIWButtonDurakalam"_s, u"Duraklama"_s, u"durdur.png"_s, 210, 118, 190, 24);
+    dugme(REGACIKLAMA, u"ButtonKayipZaman"_s, u"Kayıp Zaman"_s, u"bekleme.png"_s, 10, 118, 190, 24,
+          [this] { NkIWButtonDurakalamAsyncClick(0); });
+    dugme(REGACIKLAMA, u"NkIWButtonDurakalam"_s, u"Duraklama"_s, u"durdur.png"_s, 210, 118, 190, 24,
+          [this] { NkIWButtonDurakalamAsyncClick(1); });
     IWRegionAltPanel = bolge(REGBASBITTAR, u"IWRegionAltPanel"_s, 0, 293, 420, 50);
-    TNkIWButton *tamam = dugme(IWRegionAltPanel, u"ButtonTamam"_s, u"Tamam"_s, {}, 10, 5, 390, 40);
-    kayip->OnClick = [this](const QMap<QString, QString> &) { NkIWButtonDurakalamAsyncClick(0); };
-    duraklama->OnClick = [this](const QMap<QString, QString> &) { NkIWButtonDurakalamAsyncClick(1); };
-    tamam->OnClick = [this](const QMap<QString, QString> &) { tamamAsyncClick(); };
+    dugme(IWRegionAltPanel, u"ButtonTamam"_s, u"Tamam"_s, {}, 10, 5, 390, 40, [this] { tamamAsyncClick(); });
     ComboBoxAciklama->OnAsyncSelectItem = [this] {
         const bool diger = ComboBoxAciklama->ItemIndex() == ComboBoxAciklama->ComboItems.size() - 1;
         LABELDIGER->SetEnabled(diger);
@@ -153,12 +150,7 @@ TIsMerkeziIslemleri &TOIIW_IsMerkezleriF::islemler()
 }
 
 // The current row as stored now; none listed ends the action with the message.
-TOperasyonSatiri TOIIW_IsMerkezleriF::satirOku()
-{
-    const qint64 key = seciliOperasyon();
-    MesajGosterExit(key == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
-    return islemler().Oku(key);
-}
+TOperasyonSatiri TOIIW_IsMerkezleriF::satirOku() { return islemler().Oku(listelenenOperasyon()); }
 
 bool TOIIW_IsMerkezleriF::islem(const std::function<void()> &action)
 {
@@ -166,8 +158,6 @@ bool TOIIW_IsMerkezleriF::islem(const std::function<void()> &action)
         action();
         listeYenile();
         return true;
-    } catch (const TKayitDegisti &degisti) {
-        MesajGoster(degisti.message());
     } catch (const NkAbort &) {
         throw;
     } catch (const NkError &error) {
@@ -181,7 +171,7 @@ bool TOIIW_IsMerkezleriF::islem(const std::function<void()> &action)
 
 void TOIIW_IsMerkezleriF::SIRKETGONDERAsyncClick()
 {
-    MesajGosterExit(seciliOperasyon() == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    listelenenOperasyon();
     const int durum = m_liste->FieldByName(u"SONUCLANDI"_s).AsInteger();
     ButtonBaslat->SetEnabled(durum == 0 || durum == 3);
     ButtonDurdur->SetEnabled(durum == 2);
@@ -189,23 +179,25 @@ void TOIIW_IsMerkezleriF::SIRKETGONDERAsyncClick()
     ModalBolgeGoster(*IWRegionIslemler, DilCevir(u"İşlemler"_s), nullptr, true);
 }
 
+void TOIIW_IsMerkezleriF::durumSor(int komut, const QString &soru, bool zamanGoster, double miktar, bool miktarGoster)
+{
+    ModalBolgeKapat(*IWRegionIslemler);
+    OperasyonDurumAc(komut, soru.isEmpty() ? QString() : DilCevir(soru),
+                     soru.isEmpty() ? QString() : DilCevir(u"Devam etmek istiyor musunuz?"_s), zamanGoster, miktar, miktarGoster);
+}
+
 void TOIIW_IsMerkezleriF::ButtonDurdurAsyncClick()
 {
     m_satir = satirOku();
-    const QString devam = DilCevir(u"Devam etmek istiyor musunuz?"_s);
     switch (m_satir.Sonuclandi) {
     case TIsMerkeziIslemleri::Beklemede:
     case TIsMerkeziIslemleri::Durduruldu:
         MesajGosterExit(islemler().MakinedeDurumSayisi(TIsMerkeziIslemleri::DevamEdiyor, m_satir.BlMakineKodu) > 0,
                         DilCevir(u"İş Merkezinde Devam Eden Operasyon Var."_s));
-        ModalBolgeKapat(*IWRegionIslemler);
-        OperasyonDurumAc(kBaslat, DilCevir(u"Aktif Operasyon Başlatılacaktır."_s), devam,
-                         m_satir.Sonuclandi == TIsMerkeziIslemleri::Beklemede && m_satir.BaslamaZamani.isValid(), 0, false);
+        durumSor(kBaslat, u"Aktif Operasyon Başlatılacaktır."_s,
+                 m_satir.Sonuclandi == TIsMerkeziIslemleri::Beklemede && m_satir.BaslamaZamani.isValid(), 0, false);
         break;
-    case TIsMerkeziIslemleri::DevamEdiyor:
-        ModalBolgeKapat(*IWRegionIslemler);
-        OperasyonDurumAc(kDurdur, DilCevir(u"Operasyon Durdurulacaktır."_s), devam, false, 0, false);
-        break;
+    case TIsMerkeziIslemleri::DevamEdiyor: durumSor(kDurdur, u"Operasyon Durdurulacaktır."_s, false, 0, false); break;
     default: break;
     }
 }
@@ -213,18 +205,15 @@ void TOIIW_IsMerkezleriF::ButtonDurdurAsyncClick()
 void TOIIW_IsMerkezleriF::ButtonmBitirAsyncClick()
 {
     m_satir = satirOku();
-    MesajGosterExit(m_satir.Sonuclandi == 0 || m_satir.Sonuclandi == 4, DilCevir(u"Başlamayan Operasyon Bitirilemez."_s));
-    ModalBolgeKapat(*IWRegionIslemler);
-    OperasyonDurumAc(kBitir, DilCevir(u"Operasyon Tamamlanacaktır."_s), DilCevir(u"Devam etmek istiyor musunuz?"_s), true,
-                     m_satir.UretilenMiktar, true);
+    MesajGosterExit(baslamamis(m_satir.Sonuclandi), DilCevir(u"Başlamayan Operasyon Bitirilemez."_s));
+    durumSor(kBitir, u"Operasyon Tamamlanacaktır."_s, true, m_satir.UretilenMiktar, true);
 }
 
 void TOIIW_IsMerkezleriF::ButtonmGirAsyncClick()
 {
     m_satir = satirOku();
-    MesajGosterExit(m_satir.Sonuclandi == 0 || m_satir.Sonuclandi == 4, DilCevir(u"Başlamayan Operasyona Miktar Girilemez."_s));
-    ModalBolgeKapat(*IWRegionIslemler);
-    OperasyonDurumAc(kMiktar, {}, {}, false, m_satir.UretilenMiktar, true);
+    MesajGosterExit(baslamamis(m_satir.Sonuclandi), DilCevir(u"Başlamayan Operasyona Miktar Girilemez."_s));
+    durumSor(kMiktar, {}, false, m_satir.UretilenMiktar, true);
 }
 
 void TOIIW_IsMerkezleriF::ButtonmBeklemeAsyncClick()
@@ -250,9 +239,7 @@ void TOIIW_IsMerkezleriF::OperasyonDurumAc(int komut, const QString &soru1, cons
     REGZAMAN->SetVisible(zamanGoster);
     REGMIKTAR->SetVisible(miktarGoster);
     IWRegionAciklama->SetVisible(!miktarGoster);
-    const QDateTime simdi = QDateTime::currentDateTime();
-    EDITTARIH->SetDate(simdi.date());
-    EDITSAAT->SetTime(simdi.time());
+    simdiyeAyarla(*EDITTARIH, *EDITSAAT);
     LABELSORU1->SetText(soru1);
     LABELSORU2->SetText(soru2);
     if (miktarGoster) {
@@ -389,18 +376,15 @@ void TOIIW_IsMerkezleriF::kayipZamanAc()
     LABELDIGER->SetEnabled(false);
     EditAciklama->SetEnabled(false);
     const bool acik = m_satir.BlMkzKodu >= 1;
-    const QDateTime simdi = QDateTime::currentDateTime();
     REGBAS->SetVisible(!acik);
     REGACIKLAMA->SetVisible(!acik);
     REGBIT->SetVisible(acik);
     IWRegionAltPanel->SetVisible(acik);
     if (acik) {
         LABELACIKLAMA->SetText(DilCevir(u"Açıklama"_s) + u" : "_s + islemler().KayipZamanAciklamasi(m_satir.BlMkzKodu));
-        EDITBITTARIH->SetDate(simdi.date());
-        EDITBITSAAT->SetTime(simdi.time());
+        simdiyeAyarla(*EDITBITTARIH, *EDITBITSAAT);
     } else {
-        EDITBASTARIH->SetDate(simdi.date());
-        EDITBASSAAT->SetTime(simdi.time());
+        simdiyeAyarla(*EDITBASTARIH, *EDITBASSAAT);
     }
     const int yukseklik = 343 - (acik ? REGBAS->Height() + REGACIKLAMA->Height() : REGBIT->Height() + IWRegionAltPanel->Height());
     REGBASBITTAR->SetBounds(REGBASBITTAR->Left(), REGBASBITTAR->Top(), REGBASBITTAR->Width(), yukseklik);

@@ -5,7 +5,6 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
-#include "core/genel/NkFieldFormats.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "web/NkIWButton.h"
 #include "web/NkIWDialogBox.h"
@@ -23,21 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TOIIWUserSession &oturum()
-{
-    TOIIWUserSession *session = TOIIWUserSession::Current();
-    if (!session)
-        throw NkError(u"Oturum yok"_s);
-    return *session;
-}
-
-void sutun(TNkIWJQGrid &grid, const QString &field, int width, const QString &title)
-{
-    TNkColumn *column = grid.Columns.Add();
-    column->SetDataField(field);
-    column->Width = width;
-    column->Title.Text = DilCevir(title);
-}
+const TOIIW_IsMerkezleriF::Sutun personelSutunlari[] = {
+    {u"ADI_SOYADI", 180, u"Adı Soyadı"}, {u"DEPR_ADI", 110, u"Departman"}, {u"GOREVI", 100, u"Görevi"}};
+const TOIIW_IsMerkezleriF::Sutun hammaddeSutunlari[] = {{u"STOKKODU", 100, u"Stok Kodu"},
+                                                       {u"STOK_ADI", 250, u"Stok Adı"},
+                                                       {u"BIRIMI", 80, u"Birimi"},
+                                                       {u"MIKTARI_TOLERANS", 150, u"Toleranslı Miktar"}};
 
 // Caption and field of each line of the detail view.
 const std::pair<const char16_t *, const char16_t *> detaySatirlari[] = {
@@ -74,47 +64,30 @@ void TOIIW_IsMerkezleriF::panelleriOlustur()
 {
     REGPERSONEL = bolge(nullptr, u"REGPERSONEL"_s, -10000, 80, 420, 420);
     GRIDPERSONEL = Add<TNkIWJQGrid>(REGPERSONEL, u"GRIDPERSONEL"_s);
-    GRIDPERSONEL->SetBounds(0, 0, 420, 360);
-    GRIDPERSONEL->DataSource = m_personelKaynak.get();
-    sutun(*GRIDPERSONEL, u"ADI_SOYADI"_s, 180, u"Adı Soyadı"_s);
-    sutun(*GRIDPERSONEL, u"DEPR_ADI"_s, 110, u"Departman"_s);
-    sutun(*GRIDPERSONEL, u"GOREVI"_s, 100, u"Görevi"_s);
+    listeKur(*GRIDPERSONEL, 420, 360, m_personelKaynak.get(), personelSutunlari);
     GRIDPERSONEL->Loaded();
     GRIDPERSONEL->OnLoadComplete = [this](TNkIWJQGrid &grid) {
         if (m_personel->Active() && !m_personel->IsEmpty())
             grid.SelectRow(m_personel->FieldByName(u"BLKODU"_s).AsLargeInt());
     };
-    dugme(REGPERSONEL, u"IWButton3"_s, u"Tamam"_s, {}, 10, 370, 125, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { IWButton3AsyncClick(false); };
-    dugme(REGPERSONEL, u"IWButton4"_s, u"Temizle"_s, {}, 145, 370, 125, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { IWButton3AsyncClick(true); };
-    dugme(REGPERSONEL, u"IWButton6"_s, u"Kapat"_s, {}, 280, 370, 125, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { ModalBolgeKapat(*REGPERSONEL); };
+    dugme(REGPERSONEL, u"IWButton3"_s, u"Tamam"_s, {}, 10, 370, 125, 40, [this] { IWButton3AsyncClick(false); });
+    dugme(REGPERSONEL, u"IWButton4"_s, u"Temizle"_s, {}, 145, 370, 125, 40, [this] { IWButton3AsyncClick(true); });
+    dugme(REGPERSONEL, u"IWButton6"_s, u"Kapat"_s, {}, 280, 370, 125, 40, [this] { ModalBolgeKapat(*REGPERSONEL); });
 
     REGHAMMADDE = bolge(nullptr, u"REGHAMMADDE"_s, -10000, 80, 600, 420);
     GridHammadde = Add<TNkIWJQGrid>(REGHAMMADDE, u"GridHammadde"_s);
-    GridHammadde->SetBounds(0, 0, 600, 360);
-    GridHammadde->DataSource = m_hammaddeKaynak.get();
-    sutun(*GridHammadde, u"STOKKODU"_s, 100, u"Stok Kodu"_s);
-    sutun(*GridHammadde, u"STOK_ADI"_s, 250, u"Stok Adı"_s);
-    sutun(*GridHammadde, u"BIRIMI"_s, 80, u"Birimi"_s);
-    sutun(*GridHammadde, u"MIKTARI_TOLERANS"_s, 150, u"Toleranslı Miktar"_s);
+    listeKur(*GridHammadde, 600, 360, m_hammaddeKaynak.get(), hammaddeSutunlari);
     GridHammadde->Loaded();
-    dugme(REGHAMMADDE, u"BTNOK2"_s, u"Kapat"_s, {}, 10, 370, 580, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { ModalBolgeKapat(*REGHAMMADDE); };
+    dugme(REGHAMMADDE, u"BTNOK2"_s, u"Kapat"_s, {}, 10, 370, 580, 40, [this] { ModalBolgeKapat(*REGHAMMADDE); });
 
     REGRESIM = bolge(nullptr, u"REGRESIM"_s, -10000, 80, 420, 470);
     NkWebControl *resim = AddControl(NkWebControl::Kind::Html, u"DIVIMAGE1"_s, REGRESIM);
     resim->SetBounds(10, 10, 400, 400);
     resim->SetText(u"<img id=\"IMAGE1\" class=\"img-thumbnail\" src=\"Files/images/no_photo.png\" style=\"width: 100%;  height: 100%;\">"_s);
-    dugme(REGRESIM, u"NkIWButton2"_s, u"Tamam"_s, u"bitir.png"_s, 10, 420, 95, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { ModalBolgeKapat(*REGRESIM); };
-    dugme(REGRESIM, u"IWImageFileRECETE"_s, u"Reçete"_s, u"document.png"_s, 110, 420, 95, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { resimYukle(u"R"_s); };
-    dugme(REGRESIM, u"IWImageFileOZEL"_s, u"Üretim Özel"_s, u"puzzle.png"_s, 210, 420, 105, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { resimYukle(u"P"_s); };
-    dugme(REGRESIM, u"NkIWButton5"_s, u"Stok"_s, u"resim.png"_s, 320, 420, 90, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { resimYukle(u"S"_s); };
+    dugme(REGRESIM, u"NkIWButton2"_s, u"Tamam"_s, u"bitir.png"_s, 10, 420, 95, 40, [this] { ModalBolgeKapat(*REGRESIM); });
+    dugme(REGRESIM, u"IWImageFileRECETE"_s, u"Reçete"_s, u"document.png"_s, 110, 420, 95, 40, [this] { resimYukle(u"R"_s); });
+    dugme(REGRESIM, u"IWImageFileOZEL"_s, u"Üretim Özel"_s, u"puzzle.png"_s, 210, 420, 105, 40, [this] { resimYukle(u"P"_s); });
+    dugme(REGRESIM, u"NkIWButton5"_s, u"Stok"_s, u"resim.png"_s, 320, 420, 90, 40, [this] { resimYukle(u"S"_s); });
 
     REGDETAY = bolge(nullptr, u"REGDETAY"_s, -10000, 40, 520, 30 + int(std::size(detaySatirlari)) * 22 + 60);
     int top = 10;
@@ -126,13 +99,12 @@ void TOIIW_IsMerkezleriF::panelleriOlustur()
         m_detaylar.append({ad, QString::fromUtf16(alan)});
         top += 22;
     }
-    dugme(REGDETAY, u"IWButton7"_s, u"Tamam"_s, {}, 10, top + 10, 500, 40)->OnClick =
-        [this](const QMap<QString, QString> &) { ModalBolgeKapat(*REGDETAY); };
+    dugme(REGDETAY, u"IWButton7"_s, u"Tamam"_s, {}, 10, top + 10, 500, 40, [this] { ModalBolgeKapat(*REGDETAY); });
 }
 
 void TOIIW_IsMerkezleriF::ButtonmPerAtaAsyncClick()
 {
-    MesajGosterExit(seciliOperasyon() == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    listelenenOperasyon();
     ModalBolgeKapat(*IWRegionIslemler);
     m_personel->Close();
     m_personel->SetSQL(u"SELECT ADI, SOYADI, DEPR_ADI, BLKODU, GOREVI, TRIM(ADI) || ' ' || TRIM(SOYADI) AS ADI_SOYADI FROM PERSONEL"_s);
@@ -145,8 +117,7 @@ void TOIIW_IsMerkezleriF::ButtonmPerAtaAsyncClick()
 
 void TOIIW_IsMerkezleriF::IWButton3AsyncClick(bool temizle)
 {
-    const qint64 key = seciliOperasyon();
-    MesajGosterExit(key == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    const qint64 key = listelenenOperasyon();
     const QString personel = temizle || !m_personel->Active() || m_personel->IsEmpty()
                                  ? QString()
                                  : m_personel->FieldByName(u"ADI_SOYADI"_s).AsString().left(40);
@@ -174,8 +145,9 @@ void TOIIW_IsMerkezleriF::ButtonmHmdAsyncClick()
             m_hammadde->ParamByName(u"K%1"_s.arg(i)).SetAsInteger(anahtarlar[i]);
         m_hammadde->Open();
         m_hammadde->FieldByName(u"BLKODU"_s).ProviderFlags |= pfInKey;
-        FieldHassAyarla({m_hammadde->FindField(u"MIKTARI_TOPLAM"_s), m_hammadde->FindField(u"MIKTARI_TOLERANS"_s)},
-                        oturum().MiktarHassasiyeti.GosterimFormati);
+        const THassasiyet &miktar = oturum().MiktarHassasiyeti;
+        TNkGenelCmp::FieldHassAyarla({m_hammadde->FindField(u"MIKTARI_TOPLAM"_s), m_hammadde->FindField(u"MIKTARI_TOLERANS"_s)},
+                                     miktar.GosterimFormati, miktar.DuzenlemeFormati);
     }
     MesajGosterExit(!m_hammadde->Active() || m_hammadde->IsEmpty(),
                     DilCevir(u"%s operasyonuna ait hammadde bulunamadı"_s)
@@ -237,7 +209,7 @@ void TOIIW_IsMerkezleriF::resimYukle(const QString &tur)
 
 void TOIIW_IsMerkezleriF::ButtonmIncAsyncClick()
 {
-    MesajGosterExit(seciliOperasyon() == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    listelenenOperasyon();
     ModalBolgeKapat(*IWRegionIslemler);
     DetayDoldur();
     ModalBolgeGoster(*REGDETAY, DilCevir(u"İnceleme"_s), nullptr, true);

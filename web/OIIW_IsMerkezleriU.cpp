@@ -4,7 +4,6 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSource.h"
-#include "core/genel/NkFieldFormats.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkFloatFormat.h"
 #include "web/NkIWButton.h"
@@ -25,23 +24,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-TOIIWUserSession &oturum()
-{
-    TOIIWUserSession *session = TOIIWUserSession::Current();
-    if (!session)
-        throw NkError(u"Oturum yok"_s);
-    return *session;
-}
-
-struct Sutun
-{
-    const char16_t *field;
-    int width;
-    const char16_t *title;
-};
-
-// The operation grid's columns: field, width, title.
-const Sutun listeSutunlari[] = {
+// The operation grid's columns.
+const TOIIW_IsMerkezleriF::Sutun listeSutunlari[] = {
     {u"SONUCLANDI", 200, u"İşlem Durumu"},     {u"URETIM_KODU", 125, u"Üretim Kodu"},
     {u"URETIM_ADI", 325, u"Üretim Adı"},       {u"MAKINE_ADI", 200, u"Makine"},
     {u"OPERASYON_TANIMI", 200, u"Operasyon"},  {u"STOKKODU", 100, u"Stok Kodu"},
@@ -126,6 +110,14 @@ TOIIW_IsMerkezleriF::TOIIW_IsMerkezleriF(NkWebSession &session) : NkWebPage(sess
 
 TOIIW_IsMerkezleriF::~TOIIW_IsMerkezleriF() = default;
 
+TOIIWUserSession &TOIIW_IsMerkezleriF::oturum()
+{
+    TOIIWUserSession *session = TOIIWUserSession::Current();
+    if (!session)
+        throw NkError(u"Oturum yok"_s);
+    return *session;
+}
+
 TNkIWRegion *TOIIW_IsMerkezleriF::bolge(NkWebControl *parent, const QString &name, int left, int top, int width, int height)
 {
     auto *region = Add<TNkIWRegion>(parent, name);
@@ -134,7 +126,7 @@ TNkIWRegion *TOIIW_IsMerkezleriF::bolge(NkWebControl *parent, const QString &nam
 }
 
 TNkIWButton *TOIIW_IsMerkezleriF::dugme(NkWebControl *parent, const QString &name, const QString &caption, const QString &icon,
-                                        int left, int top, int width, int height)
+                                        int left, int top, int width, int height, std::function<void()> onClick)
 {
     auto *button = Add<TNkIWButton>(parent, name);
     button->SetText(DilCevir(caption));
@@ -143,7 +135,21 @@ TNkIWButton *TOIIW_IsMerkezleriF::dugme(NkWebControl *parent, const QString &nam
         button->SetIconFile(icon);
     }
     button->SetBounds(left, top, width, height);
+    if (onClick)
+        button->OnClick = [onClick = std::move(onClick)](const QMap<QString, QString> &) { onClick(); };
     return button;
+}
+
+void TOIIW_IsMerkezleriF::listeKur(TNkIWJQGrid &grid, int width, int height, NkDataSource *source, std::span<const Sutun> sutunlar)
+{
+    grid.SetBounds(0, 0, width, height);
+    grid.DataSource = source;
+    for (const Sutun &sutun : sutunlar) {
+        TNkColumn *column = grid.Columns.Add();
+        column->SetDataField(QString::fromUtf16(sutun.field));
+        column->Width = sutun.width;
+        column->Title.Text = DilCevir(QString::fromUtf16(sutun.title));
+    }
 }
 
 NkWebControl *TOIIW_IsMerkezleriF::etiket(NkWebControl *parent, const QString &name, const QString &text, int left, int top,
@@ -163,10 +169,21 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     AddStyleRule(u"#NKIWREGION1{left:0;right:0;width:100%;}"_s);
     etiket(NkIWRegion1, u"LabelTitle"_s, u"TORMELIN Ruvove Zuvirediz"_s, 10, 4, 300);
     BAGLANTIBILGI = etiket(NkIWRegion1, u"BAGLANTIBILGI"_s, u"Bağlantı Bilgileri"_s, 10, 28, 500);
-    NkIWButtonDEden = dugme(NkIWRegion1, u"NkIWButtonDEden"_s, u"Devam Eden"_s, u"baslat32.png"_s, 0, 6, 130, 44);
-    NkIWButtonBekleme = dugme(NkIWRegion1, u"NkIWButtonBekleme"_s, u"Bekleme"_s, u"bekelem32.png"_s, 0, 6, 120, 44);
-    ButtonIMerkezi = dugme(NkIWRegion1, u"ButtonIMerkezi"_s, u"İş Merkezi"_s, u"islem.png"_s, 0, 6, 130, 44);
-    NkIWButtonCikis = dugme(NkIWRegion1, u"NkIWButtonCikis"_s, u"Çıkış"_s, u"cikis.png"_s, 0, 6, 100, 44);
+    // The mode buttons list again only once a work centre has been listed.
+    NkIWButtonDEden = dugme(NkIWRegion1, u"NkIWButtonDEden"_s, u"Devam Eden"_s, u"baslat32.png"_s, 0, 6, 130, 44, [this] {
+        if (m_listelenenIsMerkezi > 0)
+            OperasyonListele(false, m_seciliIsMerkezi);
+    });
+    NkIWButtonBekleme = dugme(NkIWRegion1, u"NkIWButtonBekleme"_s, u"Bekleme"_s, u"bekelem32.png"_s, 0, 6, 120, 44, [this] {
+        if (m_listelenenIsMerkezi > 0)
+            OperasyonListele(true, m_seciliIsMerkezi);
+    });
+    ButtonIMerkezi = dugme(NkIWRegion1, u"ButtonIMerkezi"_s, u"İş Merkezi"_s, u"islem.png"_s, 0, 6, 130, 44, [this] {
+        AddScript(u"$(\"#IWREGIONISMERKEZI\").css(\"overflow-x\",\"hidden\");"_s);
+        ModalBolgeGoster(*IWRegionIsMerkezi, DilCevir(u"İş Merkezi Seçimi"_s), nullptr, true);
+    });
+    NkIWButtonCikis =
+        dugme(NkIWRegion1, u"NkIWButtonCikis"_s, u"Çıkış"_s, u"cikis.png"_s, 0, 6, 100, 44, [this] { NkIWButtonCikisAsyncClick(); });
     // The header buttons stand at the right end, whatever the width.
     int right = 10;
     for (TNkIWButton *button : {NkIWButtonCikis, ButtonIMerkezi, NkIWButtonBekleme, NkIWButtonDEden}) {
@@ -183,13 +200,9 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     IWRegionGrid->Border = false;
     AddStyleRule(u"#IWREGIONGRID{left:0;right:0;bottom:0;width:auto !important;height:auto !important;}"_s);
     NkIWJQGrid1 = Add<TNkIWJQGrid>(IWRegionGrid, u"NkIWJQGrid1"_s);
-    NkIWJQGrid1->SetBounds(0, 0, 1280, 600);
-    NkIWJQGrid1->DataSource = m_listeKaynak.get();
-    for (const Sutun &sutun : listeSutunlari) {
-        TNkColumn *column = NkIWJQGrid1->Columns.Add();
-        column->SetDataField(QString::fromUtf16(sutun.field));
-        column->Width = sutun.width;
-        column->Title.Text = DilCevir(QString::fromUtf16(sutun.title));
+    listeKur(*NkIWJQGrid1, 1280, 600, m_listeKaynak.get(), listeSutunlari);
+    for (int i = 0; i < NkIWJQGrid1->Columns.Count(); ++i) {
+        TNkColumn *column = NkIWJQGrid1->Columns.Items(i);
         column->Title.Font.Bold = true;
         column->Font.Size = 14;
     }
@@ -213,19 +226,6 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     IWISLMERKEZ->SetBounds(0, 0, 420, 400);
     IWISLMERKEZ->SetText(u"  <div class=\"list-group\">\n  </div>"_s);
 
-    NkIWButtonDEden->OnClick = [this](const QMap<QString, QString> &) {
-        if (m_listelenenIsMerkezi > 0)
-            OperasyonListele(false, m_seciliIsMerkezi);
-    };
-    NkIWButtonBekleme->OnClick = [this](const QMap<QString, QString> &) {
-        if (m_listelenenIsMerkezi > 0)
-            OperasyonListele(true, m_seciliIsMerkezi);
-    };
-    ButtonIMerkezi->OnClick = [this](const QMap<QString, QString> &) {
-        AddScript(u"$(\"#IWREGIONISMERKEZI\").css(\"overflow-x\",\"hidden\");"_s);
-        ModalBolgeGoster(*IWRegionIsMerkezi, DilCevir(u"İş Merkezi Seçimi"_s), nullptr, true);
-    };
-    NkIWButtonCikis->OnClick = [this](const QMap<QString, QString> &) { NkIWButtonCikisAsyncClick(); };
     SIRKETGONDER->OnClick = [this](const QMap<QString, QString> &) { SIRKETGONDERAsyncClick(); };
 }
 
@@ -299,7 +299,7 @@ void TOIIW_IsMerkezleriF::OperasyonListele(bool bekleyenler, qint64 key)
     QList<NkField *> miktarlar;
     for (const QString &name : miktarAlanlari)
         miktarlar << m_liste->FindField(name);
-    FieldHassAyarla(miktarlar, user.MiktarHassasiyeti.GosterimFormati);
+    TNkGenelCmp::FieldHassAyarla(miktarlar, user.MiktarHassasiyeti.GosterimFormati, user.MiktarHassasiyeti.DuzenlemeFormati);
     NkIWJQGrid1->ReloadGrid();
     if (onceki > 0)
         m_liste->Locate(u"BLKODU"_s, onceki);
@@ -366,6 +366,13 @@ qint64 TOIIW_IsMerkezleriF::seciliOperasyon()
     if (!m_liste->Active() || m_liste->IsEmpty())
         return 0;
     return m_liste->FieldByName(u"BLKODU"_s).AsLargeInt();
+}
+
+qint64 TOIIW_IsMerkezleriF::listelenenOperasyon()
+{
+    const qint64 key = seciliOperasyon();
+    MesajGosterExit(key == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    return key;
 }
 
 void TOIIW_IsMerkezleriF::listeYenile() { OperasyonListele(m_bekleyenler, m_seciliIsMerkezi); }

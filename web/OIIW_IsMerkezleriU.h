@@ -4,7 +4,9 @@
 
 #include <QList>
 #include <QPair>
+#include <functional>
 #include <memory>
+#include <span>
 
 class NkDataSource;
 class NkField;
@@ -16,6 +18,7 @@ class TNkIWEdit;
 class TNkIWJQGrid;
 class TNkIWRegion;
 class TNkIWTimeEdit;
+class TOIIWUserSession;
 
 // The shop floor's page: the operator picks one of his work centres, sees
 // the operations scheduled on its machines and moves each through start,
@@ -28,6 +31,13 @@ public:
     ~TOIIW_IsMerkezleriF() override;
 
     enum Komut { kMiktar = 0, kBitir = 1, kBaslat = 2, kDurdur = 3 };
+    // A list's column: field, width, title.
+    struct Sutun
+    {
+        const char16_t *field;
+        int width;
+        const char16_t *title;
+    };
 
     void IsMerkeziEkle(const QString &text, qint64 key);
     void IsMerkeziSec(const QMap<QString, QString> &params);
@@ -106,9 +116,17 @@ private:
     void kayipZamanDialogunuOlustur();
     void panelleriOlustur();
     TNkIWButton *dugme(NkWebControl *parent, const QString &name, const QString &caption, const QString &icon, int left,
-                       int top, int width, int height);
+                       int top, int width, int height, std::function<void()> onClick = {});
     TNkIWRegion *bolge(NkWebControl *parent, const QString &name, int left, int top, int width, int height);
     NkWebControl *etiket(NkWebControl *parent, const QString &name, const QString &text, int left, int top, int width);
+    // "EDIT<part>TARIH" and "EDIT<part>SAAT" side by side, each `width` wide.
+    void zamanAlani(NkWebControl *parent, const QString &part, int left, int top, int width, TNkIWDateEdit *&date,
+                    TNkIWTimeEdit *&time);
+    // A read-only drop-down whose items go to the browser when its button asks.
+    TNkIWEdit *secimKutusu(NkWebControl *parent, const QString &name, int left, int top, int width);
+    static TOIIWUserSession &oturum();
+    // The list's bounds, dataset and columns; loading stays with the caller.
+    static void listeKur(TNkIWJQGrid &grid, int width, int height, NkDataSource *source, std::span<const Sutun> sutunlar);
 
     // The list and its rows.
     void ModDugmeleriBoya();
@@ -116,6 +134,8 @@ private:
     QString durumMetni(int durum) const;
     QString alanMetni(const QString &field);
     qint64 seciliOperasyon();
+    // The current row's key; none listed ends the action with the message.
+    qint64 listelenenOperasyon();
     void listeYenile();
 
     // The state machine.
@@ -126,6 +146,8 @@ private:
     void ButtonmBeklemeAsyncClick();
     void OperasyonDurumAc(int komut, const QString &soru1, const QString &soru2, bool zamanGoster, double miktar,
                           bool miktarGoster);
+    // The actions dialog gives way to the state dialog; a question asks to go on.
+    void durumSor(int komut, const QString &soru, bool zamanGoster, double miktar, bool miktarGoster);
     void birimleriDoldur(qint64 blStKodu);
     void MiktarHesapla();
     double girilenMiktar(double *yuvarlanmamis = nullptr);

@@ -71,6 +71,8 @@ public:
     // Number format of a numeric field as the forms set it (",0.00;-,0.00");
     // exports read it, the display text does not.
     QString DisplayFormat;
+    // The same number while it is typed: no thousands grouping ("0.00;-0.00").
+    QString EditFormat;
     bool Visible = true;
     bool ReadOnly = false;
     bool Required = false;

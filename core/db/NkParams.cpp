@@ -11,6 +11,19 @@ bool nkIsTextType(NkDataType type)
         || type == NkDataType::WideMemo;
 }
 
+bool nkIsNumericType(NkDataType type)
+{
+    switch (type) {
+    case NkDataType::SmallInt:
+    case NkDataType::Integer:
+    case NkDataType::LargeInt:
+    case NkDataType::Float:
+    case NkDataType::Currency:
+    case NkDataType::BCD: return true;
+    default: return false;
+    }
+}
+
 NkDataType nkDataTypeOf(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<NkDecimal>())

@@ -12,6 +12,8 @@ enum class NkDataType {
 };
 
 bool nkIsTextType(NkDataType type);
+// Whole numbers and decimals: the types a number format applies to.
+bool nkIsNumericType(NkDataType type);
 NkDataType nkDataTypeOf(const QVariant &value);
 
 // A named statement parameter (":NAME" in the SQL text).

@@ -290,6 +290,9 @@ public:
     // Puts the field's dataset into edit state and replaces the named part of its text.
     void BlobSetPart(NkField *field, const QString &partName, const QString &value);
     void FieldToUnicode(QObject *owner, bool force);
+    // Number formats of amounts and quantities: numeric fields take both,
+    // other fields and missing ones are passed over.
+    static void FieldHassAyarla(const QList<NkField *> &fields, const QString &displayFormat, const QString &editFormat);
 
     // ---- Pictures, stored files and machine facts
     static bool FileIsPicture(const QString &fileName);

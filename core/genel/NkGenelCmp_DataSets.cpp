@@ -185,3 +185,13 @@ void TNkGenelCmp::FieldToUnicode(QObject *owner, bool force)
             dataSet->Open();
     }
 }
+
+void TNkGenelCmp::FieldHassAyarla(const QList<NkField *> &fields, const QString &displayFormat, const QString &editFormat)
+{
+    for (NkField *field : fields) {
+        if (field && nkIsNumericType(field->DataType())) {
+            field->DisplayFormat = displayFormat;
+            field->EditFormat = editFormat;
+        }
+    }
+}

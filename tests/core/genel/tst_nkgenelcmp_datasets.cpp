@@ -3,7 +3,6 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkMemTable.h"
-#include "core/genel/NkFieldFormats.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/TestMain.h"
 
@@ -199,11 +198,15 @@ void TestNkGenelCmpDataSets::fieldHassAyarlaSetsNumericFieldsOnly()
     const QList<NkField *> fields{&table.FieldByName(u"MIKTAR"_s), &table.FieldByName(u"ADI"_s), nullptr,
                                   &table.FieldByName(u"TUTAR"_s), &table.FieldByName(u"TARIH"_s),
                                   &table.FieldByName(u"BLKODU"_s)};
-    FieldHassAyarla(fields, u",0.00;-,0.00"_s);
-    for (const QString &name : {u"MIKTAR"_s, u"TUTAR"_s, u"BLKODU"_s})
+    TNkGenelCmp::FieldHassAyarla(fields, u",0.00;-,0.00"_s, u"0.00;-0.00"_s);
+    for (const QString &name : {u"MIKTAR"_s, u"TUTAR"_s, u"BLKODU"_s}) {
         QCOMPARE(table.FieldByName(name).DisplayFormat, u",0.00;-,0.00"_s);
-    for (const QString &name : {u"ADI"_s, u"TARIH"_s})
+        QCOMPARE(table.FieldByName(name).EditFormat, u"0.00;-0.00"_s);
+    }
+    for (const QString &name : {u"ADI"_s, u"TARIH"_s}) {
         QVERIFY(table.FieldByName(name).DisplayFormat.isEmpty());
+        QVERIFY(table.FieldByName(name).EditFormat.isEmpty());
+    }
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkGenelCmpDataSets)
