@@ -3,10 +3,16 @@
 // value of a row or of the operator bound.
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 #include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
+#include "web/NkIWButton.h"
+#include "web/NkWebRequest.h"
 #include "web/OIIWIsMerkeziIslemleri.h"
+#include "web/OIIWUserSession.h"
+#include "web/OIIW_IsMerkezleriU.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -58,30 +64,46 @@ class tst_webisemri_sqlserver : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void lists_data()
+    // The page opens on the user's first work centre with its running
+    // operations; "Bekleme" lists the first 30 waiting ones. The quantities
+    // take the company's formats.
+    void pageListsOnSqlServer()
     {
-        QTest::addColumn<bool>("waiting");
-        QTest::addColumn<QString>("statement");
-        QTest::newRow("running") << false << u"SELECT *"_s + listeGovdesi;
-        QTest::newRow("waiting: the first 30") << true << u"SELECT TOP 30 *"_s + listeGovdesi;
-    }
-    void lists()
-    {
-        QFETCH(bool, waiting);
         RecordingSqlServer server;
-        TNkAdConnection erp;
-        erp.SetDriverName(u"MSSQL"_s);
-        erp.Open();
-        TNkAdQuery list;
-        list.SetConnection(&erp);
-        list.SetSQL(TIsMerkeziIslemleri::ListeSorgusu(waiting, dbtSQLServer, 30));
-        const QVariantList values{qint64(3000000000LL), waiting ? 0 : 2, waiting ? -1 : 3, u"Ali' OR '1'='1"_s, 0};
-        for (int i = 0; i < values.size(); ++i)
-            list.ParamByName(u"PARAM%1"_s.arg(i + 1)).SetValue(values[i]);
-        list.Open();
-        QFETCH(QString, statement);
-        QCOMPARE(server.statements(), QStringList{statement});
-        QCOMPARE(server.boundValues().value(0), values);
+        server.answer(u"FROM MRP_IS_MERKEZI"_s, {{u"Kesim"_s, u"IM1"_s, qint64(3000000000LL), u"veli|ali|"_s}},
+                      {u"IM_TANIMI"_s, u"IM_KODU"_s, u"BLKODU"_s, u"YETKILI_PERSONELLER"_s});
+        server.answer(u"FROM MRP_EMIRLERI_IS_EMRI_DETAY DT"_s, {{qint64(3000000001LL), 0, 10.0, u"Kesim"_s, u"AD"_s}},
+                      {u"BLKODU"_s, u"SONUCLANDI"_s, u"URETIM_MIKTARI"_s, u"TANIMI"_s, u"BIRIMI"_s});
+        TempProgramFolder folder;
+        NkWebSession session{QByteArrayLiteral("ISMERKEZISESSION"), nullptr, {}};
+        NkWebMainState state;
+        state.DatabaseType = dbtSQLServer;
+        auto made = std::make_unique<TOIIWUserSession>(state, folder.path());
+        made->GirisKullaniciAdi = u"ali"_s;
+        made->PersonelAdi = u"Ali"_s;
+        made->PersonelSoyadi = u"Veli' OR '1'='1"_s;
+        made->MiktarHassasiyeti = THassasiyet::Olustur(3);
+        made->Pelmar_DB->SetDriverName(u"MSSQL"_s);
+        made->Pelmar_DB->Open();
+        session.SetData(std::move(made));
+        NkWebRequest request;
+        NkWebResponse response;
+        const NkWebSession::Serving serving(session, request, response);
+        server.clear();
+
+        TOIIW_IsMerkezleriF page(session);
+        page.NkIWButtonBekleme->OnClick({});
+        QCOMPARE(server.statements(),
+                 (QStringList{u"SELECT IM_TANIMI, IM_KODU, BLKODU, YETKILI_PERSONELLER FROM MRP_IS_MERKEZI ORDER BY IM_KODU"_s,
+                              u"SELECT *"_s + listeGovdesi, u"SELECT ACIKLAMA FROM MRP_DURUS_TANIMLARI"_s,
+                              u"SELECT TOP 30 *"_s + listeGovdesi}));
+        const QList<QVariantList> values = server.boundValues();
+        QCOMPARE(values.value(1), (QVariantList{3000000000LL, 2, 3, u"Ali Veli' OR '1'='1"_s, 0}));
+        QCOMPARE(values.value(3), (QVariantList{3000000000LL, 0, -1, u"Ali Veli' OR '1'='1"_s, 0}));
+        const NkField &miktar = page.Liste_Q()->FieldByName(u"URETIM_MIKTARI"_s);
+        QCOMPARE(miktar.DisplayFormat, u",0.000;-,0.000"_s);
+        QCOMPARE(miktar.EditFormat, u"0.000;-0.000"_s);
+        QVERIFY(page.Liste_Q()->FieldByName(u"TANIMI"_s).EditFormat.isEmpty());
     }
 
     void actions_data()
