@@ -127,7 +127,7 @@ double reference(TNkAdConnection &company, TNkAdConnection &year, const QString 
         if (readAll(onYear, list, {}) != Listed)
             qFatal("the reference list did not hold its rows");
     }
-    return Clients * Loops / (nkSeconds(timer));
+    return Clients * Loops / nkSeconds(timer);
 }
 
 } // namespace

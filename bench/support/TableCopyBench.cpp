@@ -128,6 +128,13 @@ QSqlQuery nkReadForward(TNkAdConnection &source, const QString &sql)
     return read;
 }
 
+QSqlQuery nkTwinReference(TNkAdConnection &source, TNkAdConnection &target, QElapsedTimer &timer)
+{
+    dbRun(target, {u"DELETE FROM STOKHR_TWIN"_s});
+    timer.start();
+    return nkReadForward(source, u"SELECT * FROM STOKHR"_s);
+}
+
 QString nkInsertMarks(const QString &table, int values)
 {
     QStringList marks;

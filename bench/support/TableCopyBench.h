@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
@@ -44,5 +45,8 @@ void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows);
 
 // Every row of a statement on the source, read forward-only.
 QSqlQuery nkReadForward(TNkAdConnection &source, const QString &sql);
+// The STOKHR reference's start: the target's STOKHR_TWIN emptied, then, on the
+// started timer, the source's STOKHR read forward-only.
+QSqlQuery nkTwinReference(TNkAdConnection &source, TNkAdConnection &target, QElapsedTimer &timer);
 // "INSERT INTO <table> VALUES (?, ...)" with `values` marks.
 QString nkInsertMarks(const QString &table, int values);

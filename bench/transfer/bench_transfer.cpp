@@ -9,7 +9,6 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkTransferCopier.h"
-#include "tests/support/DbTestStatements.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -38,10 +37,8 @@ double ours(TNkAdConnection &source, TNkAdConnection &target)
 
 double reference(TNkAdConnection &source, TNkAdConnection &target)
 {
-    dbRun(target, {u"DELETE FROM STOKHR_TWIN"_s});
     QElapsedTimer timer;
-    timer.start();
-    QSqlQuery read = nkReadForward(source, u"SELECT * FROM STOKHR"_s);
+    QSqlQuery read = nkTwinReference(source, target, timer);
     const int columns = read.record().count();
     nkInsertCommittedEvery(read, target, nkInsertMarks(u"STOKHR_TWIN"_s, columns), Batch,
                            [&](const QSqlQuery &row, QSqlQuery &insert) {

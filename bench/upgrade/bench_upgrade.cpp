@@ -43,10 +43,8 @@ double ours(TNkAdConnection &source, TNkAdConnection &target)
 
 double reference(TNkAdConnection &source, TNkAdConnection &target)
 {
-    dbRun(target, {u"DELETE FROM STOKHR_TWIN"_s});
     QElapsedTimer timer;
-    timer.start();
-    QSqlQuery read = nkReadForward(source, u"SELECT * FROM STOKHR"_s);
+    QSqlQuery read = nkTwinReference(source, target, timer);
     const QSqlRecord record = read.record();
     const int date = record.indexOf(u"TARIHI"_s);
     const int time = record.indexOf(u"SAATI"_s);

@@ -126,7 +126,7 @@ double ours(quint16 port)
                     qFatal("the feed answered %s", reply.left(80).constData());
                 ++pages;
             }
-            rate = double(pages) / (nkSeconds(timer));
+            rate = double(pages) / nkSeconds(timer);
         })));
         QObject::connect(threads.back().get(), &QThread::finished, &wait, [&] {
             if (--running == 0)
@@ -168,7 +168,7 @@ double reference(TNkAdConnection &connection)
                 text += page.value(column).toString();
         ++pages;
     }
-    return double(pages) / (nkSeconds(timer));
+    return double(pages) / nkSeconds(timer);
 }
 
 } // namespace
