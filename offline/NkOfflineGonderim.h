@@ -132,19 +132,20 @@ private:
     // centre committed, then the branch marked.
     struct Basit
     {
-        QString baslik; // progress text; empty: none
-        QString tablo, generator, secim;
-        QString yevmiyeOnEki;
-        QStringList haric;
-        std::function<void(TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler)> degerler;
-        std::function<void(TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp)> ek;
+        // every member has an initializer: steps name only what they set
+        QString baslik{}; // progress text; empty: none
+        QString tablo{}, secim{}; // keys drawn from <tablo>_GEN
+        QString yevmiyeOnEki{};
+        QStringList haric{};
+        std::function<void(TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler)> degerler{};
+        std::function<void(TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp)> ek{};
         // the branch's mark; "UPDATE <table> SET OFFLINE_DURUM=20 ..." when not set
-        std::function<QString(qint64 subeKodu, qint64 merkezKodu)> isaret;
+        std::function<QString(qint64 subeKodu, qint64 merkezKodu)> isaret{};
         bool okSonra = false; // the caller logs "OK..."
         // read afresh before the copy; false: the row is left alone
-        std::function<bool(qint64 subeKodu)> gonderilsin;
+        std::function<bool(qint64 subeKodu)> gonderilsin{};
         // after the branch's mark
-        std::function<void(TNkAdQuery *row, Kopya kopya)> gonderildi;
+        std::function<void(TNkAdQuery *row, Kopya kopya)> gonderildi{};
     };
     struct Evrak;
     struct Sirket
@@ -155,14 +156,26 @@ private:
     // A transfer: the selected half and its partner arrive as keys k-1 and k.
     struct Transfer
     {
-        QString tablo, generator, bagAlani, partnerSecimi;
+        QString tablo, bagAlani, partnerSecimi; // keys drawn from <tablo>_GEN
         QString kartAlani, kartSonucu; // the card override: field and the selection's column
         QString yevmiyeOnEki;
     };
 
     void sirketGonder(const Sirket &sirket, bool erpVar);
     void gonderimAdimlari();
+    // Title logged, the step's branch rows and the centre's template opened,
+    // each row handed to `satir` with the gauge moved one, then closed.
+    void satirSatirGonder(const QString &baslik, const QString &tablo, const QString &secim,
+                          const std::function<void(TNkAdQuery *kaynak, TNkAdQuery *merkez)> &satir);
+    // Opens the selection on the query, runs `satir` on each row and closes it.
+    static void herSatir(TNkAdQuery *query, const QString &secim, const std::function<void()> &satir);
+    // The branch's mark of a sent row.
+    static QString isaret(const QString &tablo, qint64 subeKodu);
     TNkAdQuery *acikSablon(int havuz, const QString &tablo);
+    // The centre templates of tied cash, bank and card rows: closed before a
+    // record, and those its rows opened are committed with it.
+    void bagliSablonlariKapat();
+    void bagliSablonlariEkle(std::vector<NkDataSet *> &erp);
     std::vector<NkDataSet *> yevmiyeSablonlari();
     void basitGonder(const Basit &adim);
     // Reopens a centre template that holds more than 99 rows.

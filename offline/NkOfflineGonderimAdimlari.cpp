@@ -10,9 +10,13 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-QString isaret(const QString &tablo, qint64 subeKodu)
+// The card's centre key, read by the selection as `sonuc`, set into `alan`.
+auto kartKodu(const QString &alan, const QString &sonuc)
 {
-    return u"UPDATE %1 SET OFFLINE_DURUM=20 WHERE BLKODU=%2"_s.arg(tablo).arg(subeKodu);
+    return [alan, sonuc](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
+        alanlar << alan;
+        degerler << NkOfflineGonderim::Anahtar(row, sonuc);
+    };
 }
 } // namespace
 
@@ -24,22 +28,15 @@ void NkOfflineGonderim::sorguTazele(NkDataSet *dataSet)
 
 void NkOfflineGonderim::basitGonder(const Basit &adim)
 {
-    if (!adim.baslik.isEmpty())
-        LogYaz(DilCevir(adim.baslik));
-    TNkAdQuery *kaynak = m_dm->KaynakSorgusu(HavuzAna);
-    TNkAdQuery *merkez = m_dm->MerkezSorgusu(HavuzAna);
-    GonderimHazirla(adim.tablo, adim.secim, kaynak, merkez);
-    for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
+    satirSatirGonder(adim.baslik, adim.tablo, adim.secim, [&](TNkAdQuery *kaynak, TNkAdQuery *merkez) {
         const qint64 subeKodu = kaynak->FieldByName(u"BLKODU"_s).AsLargeInt();
-        if (adim.gonderilsin && !adim.gonderilsin(subeKodu)) {
-            IlerlemeArtir(1);
-            continue;
-        }
+        if (adim.gonderilsin && !adim.gonderilsin(subeKodu))
+            return;
         QStringList alanlar;
         QVariantList degerler;
         if (adim.degerler)
             adim.degerler(kaynak, alanlar, degerler);
-        const Kopya kopya = KayitKopyala(kaynak, merkez, adim.generator, alanlar, degerler, adim.haric);
+        const Kopya kopya = KayitKopyala(kaynak, merkez, adim.tablo + u"_GEN"_s, alanlar, degerler, adim.haric);
         QStringList liste;
         std::vector<NkDataSet *> erp{merkez};
         if (adim.ek)
@@ -53,10 +50,7 @@ void NkOfflineGonderim::basitGonder(const Basit &adim)
         SubeIsaretle(liste);
         if (adim.gonderildi)
             adim.gonderildi(kaynak, kopya);
-        IlerlemeArtir(1);
-    }
-    kaynak->Close();
-    ilerleme(0, 0);
+    });
     if (!adim.okSonra)
         LogYaz(u"OK..."_s);
 }
@@ -65,20 +59,17 @@ void NkOfflineGonderim::basitGonder(const Basit &adim)
 // note and contact rows.
 void NkOfflineGonderim::CariGonder()
 {
-    LogYaz(DilCevir(u"Cari kartları gönderiliyor"_s));
-    TNkAdQuery *kaynak = m_dm->KaynakSorgusu(HavuzAna);
-    TNkAdQuery *merkez = m_dm->MerkezSorgusu(HavuzAna);
-    GonderimHazirla(u"CARI"_s, u"SELECT * FROM CARI WHERE OFFLINE_DURUM IS NULL OR OFFLINE_DURUM=30"_s, kaynak,
-                    merkez);
     struct Detay
     {
-        QString tablo, sahip, generator;
+        QString tablo, sahip;
         int havuz;
     };
-    const Detay detaylar[] = {{u"CARI_DOVIZ"_s, u"BLCRKODU"_s, u"CARI_DOVIZ_GEN"_s, 2},
-                              {u"CARI_NOTLAR"_s, u"BLMASKODU"_s, u"CARI_NOTLAR_GEN"_s, 3},
-                              {u"CARI_YETKILI"_s, u"BLMASKODU"_s, u"CARI_YETKILI_GEN"_s, 4}};
-    for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
+    const Detay detaylar[] = {{u"CARI_DOVIZ"_s, u"BLCRKODU"_s, 2},
+                              {u"CARI_NOTLAR"_s, u"BLMASKODU"_s, 3},
+                              {u"CARI_YETKILI"_s, u"BLMASKODU"_s, 4}};
+    satirSatirGonder(u"Cari kartları gönderiliyor"_s, u"CARI"_s,
+                     u"SELECT * FROM CARI WHERE OFFLINE_DURUM IS NULL OR OFFLINE_DURUM=30"_s,
+                     [&](TNkAdQuery *kaynak, TNkAdQuery *merkez) {
         const qint64 subeKodu = kaynak->FieldByName(u"BLKODU"_s).AsLargeInt();
         qint64 merkezKodu = 0;
         if (kaynak->FieldByName(u"OFFLINE_DURUM"_s).AsInteger() == 30) {
@@ -91,8 +82,7 @@ void NkOfflineGonderim::CariGonder()
                 // nothing to change at the centre; the card waits and the run goes on
                 LogYaz(DilCevir(u"\"%s\" kodlu cari kart merkezde bulunamadı, gönderilmedi."_s)
                            .replace(u"%s"_s, kaynak->FieldByName(u"CARIKODU"_s).AsString()));
-                IlerlemeArtir(1);
-                continue;
+                return;
             }
             merkez->Edit();
             m_genel->AssignDsRecord(kaynak, merkez, {u"BLKODU"_s, u"CARIKODU"_s, u"ADI_SOYADI"_s, u"OFFLINE_GUID"_s});
@@ -111,12 +101,11 @@ void NkOfflineGonderim::CariGonder()
             detayMerkez->SetSQL(u"SELECT * FROM %1 WHERE %2=%3"_s.arg(detay.tablo, detay.sahip).arg(merkezKodu));
             detayMerkez->Open();
             kayit.push_back(detayMerkez);
-            detayKaynak->Close();
-            detayKaynak->SetSQL(u"SELECT * FROM %1 WHERE %2=%3 AND (OFFLINE_DURUM IS NULL OR OFFLINE_DURUM=30)"_s
-                                    .arg(detay.tablo, detay.sahip)
-                                    .arg(subeKodu));
-            detayKaynak->Open();
-            for (detayKaynak->First(); !detayKaynak->Eof(); detayKaynak->Next()) {
+            herSatir(detayKaynak,
+                     u"SELECT * FROM %1 WHERE %2=%3 AND (OFFLINE_DURUM IS NULL OR OFFLINE_DURUM=30)"_s
+                         .arg(detay.tablo, detay.sahip)
+                         .arg(subeKodu),
+                     [&] {
                 const qint64 detayKodu = detayKaynak->FieldByName(u"BLKODU"_s).AsLargeInt();
                 const QString guid = detayKaynak->FieldByName(u"OFFLINE_GUID"_s).AsString().trimmed();
                 const bool bulundu = (!guid.isEmpty() && detayMerkez->Locate(u"OFFLINE_GUID"_s, guid)) ||
@@ -126,19 +115,15 @@ void NkOfflineGonderim::CariGonder()
                     m_genel->AssignDsRecord(detayKaynak, detayMerkez, {u"BLKODU"_s, detay.sahip, u"OFFLINE_GUID"_s});
                     detayMerkez->Post();
                 } else {
-                    KayitKopyala(detayKaynak, detayMerkez, detay.generator, {detay.sahip}, {merkezKodu});
+                    KayitKopyala(detayKaynak, detayMerkez, detay.tablo + u"_GEN"_s, {detay.sahip}, {merkezKodu});
                 }
                 liste << isaret(detay.tablo, detayKodu);
-            }
-            detayKaynak->Close();
+            });
         }
         m_genel->TrsCommitA(m_dm->DestW_DB, kayit, {}, false, true);
         liste << u"UPDATE CARI SET OFFLINE_DURUM=20,OFFLINEBLCRKODU=%1 WHERE BLKODU=%2"_s.arg(merkezKodu).arg(subeKodu);
         SubeIsaretle(liste);
-        IlerlemeArtir(1);
-    }
-    kaynak->Close();
-    ilerleme(0, 0);
+    });
     LogYaz(u"OK..."_s);
 }
 
@@ -147,33 +132,22 @@ void NkOfflineGonderim::CariGonder()
 void NkOfflineGonderim::CariHrGonder()
 {
     const QString bas = u"SELECT CH.*,%1 FROM CARIHR CH, CARI C "_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
-    Basit adim;
-    adim.baslik = u"Cari hareketleri gönderiliyor"_s;
-    adim.tablo = u"CARIHR"_s;
-    adim.generator = u"CARIHR_GEN"_s;
-    adim.secim = bas + u"WHERE C.BLKODU=CH.BLCRKODU AND COALESCE(CH.ENTEGRASYON,'')='' AND "
-                       "COALESCE(CH.BLTRANSFERKODU,0)=0 AND CH.OFFLINE_DURUM IS NULL"_s;
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLCRKODU"_s;
-        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
-    };
-    adim.yevmiyeOnEki = u"CH_"_s;
-    adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
-        BagliHareketGonder(row, kopya, Anahtar(row, u"NEWBLCRKODU"_s).toLongLong(), liste);
-        for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
-            if (m_dm->MerkezSorgusu(havuz)->Active())
-                erp.push_back(m_dm->MerkezSorgusu(havuz));
-    };
-    for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
-        m_dm->MerkezSorgusu(havuz)->Close();
-    basitGonder(adim);
-
-    Transfer virman{u"CARIHR"_s, u"CARIHR_GEN"_s, u"BLTRANSFERKODU"_s,
+    bagliSablonlariKapat();
+    basitGonder({.baslik = u"Cari hareketleri gönderiliyor"_s,
+                 .tablo = u"CARIHR"_s,
+                 .secim = bas + u"WHERE C.BLKODU=CH.BLCRKODU AND COALESCE(CH.ENTEGRASYON,'')='' AND "
+                                "COALESCE(CH.BLTRANSFERKODU,0)=0 AND CH.OFFLINE_DURUM IS NULL"_s,
+                 .yevmiyeOnEki = u"CH_"_s,
+                 .degerler = kartKodu(u"BLCRKODU"_s, u"NEWBLCRKODU"_s),
+                 .ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
+                     BagliHareketGonder(row, kopya, Anahtar(row, u"NEWBLCRKODU"_s).toLongLong(), liste);
+                     bagliSablonlariEkle(erp);
+                 }});
+    transferGonder({u"CARIHR"_s, u"BLTRANSFERKODU"_s,
                     u"SELECT CH.*,%1 FROM CARIHR CH, CARI C WHERE C.BLKODU=CH.BLCRKODU "_s.arg(
                         YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s)) +
                         u" AND CH.BLKODU="_s,
-                    u"BLCRKODU"_s, u"NEWBLCRKODU"_s, u"CH_"_s};
-    transferGonder(virman,
+                    u"BLCRKODU"_s, u"NEWBLCRKODU"_s, u"CH_"_s},
                    bas + u" WHERE C.BLKODU=CH.BLCRKODU AND COALESCE(BLTRANSFERKODU,0)>0 AND CH.OFFLINE_DURUM IS NULL "
                          "AND KPB_BTUT>0"_s,
                    u"Cari virmanlar gönderiliyor"_s);
@@ -182,48 +156,40 @@ void NkOfflineGonderim::CariHrGonder()
 
 void NkOfflineGonderim::StokGonder()
 {
-    Basit adim;
-    adim.baslik = u"Stok kartları gönderiliyor"_s;
-    adim.tablo = u"STOK"_s;
-    adim.generator = u"STOK_GEN"_s;
-    adim.secim = u"SELECT * FROM STOK WHERE OFFLINE_DURUM IS NULL"_s;
-    adim.isaret = [](qint64 subeKodu, qint64 merkezKodu) {
-        return u"UPDATE STOK SET OFFLINE_DURUM=20,OFFLINEBLSTKODU=%1 WHERE BLKODU=%2"_s.arg(merkezKodu).arg(subeKodu);
-    };
-    adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &, std::vector<NkDataSet *> &erp) {
-        TNkAdQuery *fiyatlar = m_dm->KaynakSorgusu(HavuzDetay);
-        TNkAdQuery *merkezFiyat = m_dm->MerkezSorgusu(HavuzDetay);
-        Sablon(merkezFiyat, u"STOK_FIYAT"_s);
-        fiyatlar->Close();
-        fiyatlar->SetSQL(u"SELECT * FROM STOK_FIYAT WHERE BLSTKODU=%1"_s.arg(row->FieldByName(u"BLKODU"_s).AsLargeInt()));
-        fiyatlar->Open();
-        for (fiyatlar->First(); !fiyatlar->Eof(); fiyatlar->Next())
-            KayitKopyala(fiyatlar, merkezFiyat, u"STOK_FIYAT_GEN"_s, {u"BLSTKODU"_s}, {kopya.blKodu});
-        fiyatlar->Close();
-        erp.push_back(merkezFiyat);
-    };
-    basitGonder(adim);
+    basitGonder({.baslik = u"Stok kartları gönderiliyor"_s,
+                 .tablo = u"STOK"_s,
+                 .secim = u"SELECT * FROM STOK WHERE OFFLINE_DURUM IS NULL"_s,
+                 .ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &, std::vector<NkDataSet *> &erp) {
+                     TNkAdQuery *fiyatlar = m_dm->KaynakSorgusu(HavuzDetay);
+                     TNkAdQuery *merkezFiyat = m_dm->MerkezSorgusu(HavuzDetay);
+                     Sablon(merkezFiyat, u"STOK_FIYAT"_s);
+                     herSatir(fiyatlar,
+                              u"SELECT * FROM STOK_FIYAT WHERE BLSTKODU=%1"_s.arg(
+                                  row->FieldByName(u"BLKODU"_s).AsLargeInt()),
+                              [&] {
+                                  KayitKopyala(fiyatlar, merkezFiyat, u"STOK_FIYAT_GEN"_s, {u"BLSTKODU"_s},
+                                               {kopya.blKodu});
+                              });
+                     erp.push_back(merkezFiyat);
+                 },
+                 .isaret = [](qint64 subeKodu, qint64 merkezKodu) {
+                     return u"UPDATE STOK SET OFFLINE_DURUM=20,OFFLINEBLSTKODU=%1 WHERE BLKODU=%2"_s.arg(merkezKodu)
+                         .arg(subeKodu);
+                 }});
 }
 
 void NkOfflineGonderim::StokHrGonder()
 {
     const QString bas = u"SELECT SH.*,%1 FROM STOKHR SH, STOK S "_s.arg(YeniStokKoduSQL());
-    Basit adim;
-    adim.baslik = u"Stok hareketleri gönderiliyor"_s;
-    adim.tablo = u"STOKHR"_s;
-    adim.generator = u"STOKHR_GEN"_s;
-    adim.secim = bas + u"WHERE S.BLKODU=SH.BLSTKODU AND COALESCE(SH.ENTEGRASYON,'')='' AND "
-                       "COALESCE(SH.BLDEPOTRS_KODU,0)=0 AND SH.OFFLINE_DURUM IS NULL"_s;
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLSTKODU"_s;
-        degerler << Anahtar(row, u"NEWBLSTKODU"_s);
-    };
-    basitGonder(adim);
-    Transfer depo{u"STOKHR"_s, u"STOKHR_GEN"_s, u"BLDEPOTRS_KODU"_s,
-                  u"SELECT SH.*,%1 FROM STOKHR SH, STOK S WHERE S.BLKODU=SH.BLSTKODU "_s.arg(YeniStokKoduSQL()) +
-                      u" AND SH.BLKODU="_s,
-                  u"BLSTKODU"_s, u"NEWBLSTKODU"_s, {}};
-    transferGonder(depo,
+    basitGonder({.baslik = u"Stok hareketleri gönderiliyor"_s,
+                 .tablo = u"STOKHR"_s,
+                 .secim = bas + u"WHERE S.BLKODU=SH.BLSTKODU AND COALESCE(SH.ENTEGRASYON,'')='' AND "
+                                "COALESCE(SH.BLDEPOTRS_KODU,0)=0 AND SH.OFFLINE_DURUM IS NULL"_s,
+                 .degerler = kartKodu(u"BLSTKODU"_s, u"NEWBLSTKODU"_s)});
+    transferGonder({u"STOKHR"_s, u"BLDEPOTRS_KODU"_s,
+                    u"SELECT SH.*,%1 FROM STOKHR SH, STOK S WHERE S.BLKODU=SH.BLSTKODU "_s.arg(YeniStokKoduSQL()) +
+                        u" AND SH.BLKODU="_s,
+                    u"BLSTKODU"_s, u"NEWBLSTKODU"_s, {}},
                    bas + u"WHERE S.BLKODU=SH.BLSTKODU AND COALESCE(SH.BLDEPOTRS_KODU,0)> 0 AND SH.OFFLINE_DURUM IS "
                          "NULL AND TUTAR_TURU=0"_s,
                    u"Depo transferleri gönderiliyor"_s);
@@ -232,61 +198,36 @@ void NkOfflineGonderim::StokHrGonder()
 
 void NkOfflineGonderim::BankaHrGonder()
 {
-    Basit adim;
-    adim.baslik = u"Banka hareketleri gönderiliyor"_s;
-    adim.tablo = u"BANKAHR"_s;
-    adim.generator = u"BANKAHR_GEN"_s;
-    adim.secim = u"SELECT BH.*,%1 FROM BANKAHR BH LEFT JOIN CARI C ON (BH.BLCRKODU=C.BLKODU) WHERE "
-                 "COALESCE(BAG_NO,'')='' AND  COALESCE(BLTRSKODU,0)=0 AND BH.OFFLINE_DURUM IS NULL"_s.arg(
-                     YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLCRKODU"_s;
-        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
-    };
-    adim.yevmiyeOnEki = u"BH_"_s;
-    adim.okSonra = true;
-    basitGonder(adim);
-
-    transferGonder({u"BANKAHR"_s, u"BANKAHR_GEN"_s, u"BLTRSKODU"_s, u"SELECT * FROM BANKAHR WHERE BLKODU="_s, {}, {},
-                    u"BH_"_s},
+    basitGonder({.baslik = u"Banka hareketleri gönderiliyor"_s,
+                 .tablo = u"BANKAHR"_s,
+                 .secim = u"SELECT BH.*,%1 FROM BANKAHR BH LEFT JOIN CARI C ON (BH.BLCRKODU=C.BLKODU) WHERE "
+                          "COALESCE(BAG_NO,'')='' AND  COALESCE(BLTRSKODU,0)=0 AND BH.OFFLINE_DURUM IS NULL"_s.arg(
+                              YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s)),
+                 .yevmiyeOnEki = u"BH_"_s,
+                 .degerler = kartKodu(u"BLCRKODU"_s, u"NEWBLCRKODU"_s),
+                 .okSonra = true});
+    transferGonder({u"BANKAHR"_s, u"BLTRSKODU"_s, u"SELECT * FROM BANKAHR WHERE BLKODU="_s, {}, {}, u"BH_"_s},
                    u"SELECT * FROM BANKAHR WHERE COALESCE(BLTRSKODU,0)>0 AND OFFLINE_DURUM IS NULL AND TUTAR_BORC>0"_s,
                    {});
-
-    Basit kart;
-    kart.tablo = u"KREDI_KARTI"_s;
-    kart.generator = u"KREDI_KARTI_GEN"_s;
-    kart.secim = u"SELECT * FROM KREDI_KARTI WHERE (COALESCE(BAG_NO,'')='' OR BAG_NO STARTING WITH 'KH_' OR BAG_NO "
-                 "STARTING WITH 'BH_') AND OFFLINE_DURUM IS NULL"_s;
-    // the link would name a branch key
-    kart.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        const QString bag = row->FieldByName(u"BAG_NO"_s).AsString();
-        if (bag.startsWith(u"BH_"_s) || bag.startsWith(u"KH_"_s)) {
-            alanlar << u"BAG_NO"_s;
-            degerler << QString();
-        }
-    };
-    kart.yevmiyeOnEki = u"KK_"_s;
-    basitGonder(kart);
+    basitGonder({.tablo = u"KREDI_KARTI"_s,
+                 .secim = u"SELECT * FROM KREDI_KARTI WHERE (COALESCE(BAG_NO,'')='' OR BAG_NO STARTING WITH 'KH_' OR "
+                          "BAG_NO STARTING WITH 'BH_') AND OFFLINE_DURUM IS NULL"_s,
+                 .yevmiyeOnEki = u"KK_"_s,
+                 // the link would name a branch key
+                 .degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
+                     const QString bag = row->FieldByName(u"BAG_NO"_s).AsString();
+                     if (bag.startsWith(u"BH_"_s) || bag.startsWith(u"KH_"_s)) {
+                         alanlar << u"BAG_NO"_s;
+                         degerler << QString();
+                     }
+                 }});
 }
 
 // Cash movements entered on their own, with the bank row of a deposit, then
 // the transfers between cash boxes.
 void NkOfflineGonderim::KasaHrGonder()
 {
-    Basit adim;
-    adim.baslik = u"Kasa hareketleri gönderiliyor"_s;
-    adim.tablo = u"KASAHR"_s;
-    adim.generator = u"KASAHR_GEN"_s;
-    adim.secim = u"SELECT KH.*,%1 FROM KASAHR KH LEFT JOIN CARI C ON (C.BLKODU=KH.BLCRKODU) WHERE KH.OFFLINE_DURUM "
-                 "IS NULL AND COALESCE(BLCHKODU,0)=0 AND COALESCE(BLCSKODU,0)=0 AND COALESCE(BLTRANSFERKODU,0)=0"_s.arg(
-                     YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLCRKODU"_s;
-        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
-    };
-    adim.yevmiyeOnEki = u"KH_"_s;
-    adim.okSonra = true;
-    adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
+    const auto yatirilan = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
         if (row->FieldByName(u"BLBNHSKODU"_s).AsLargeInt() <= 0)
             return;
         TNkAdQuery *banka = m_dm->KaynakSorgusu(HavuzBagli);
@@ -305,9 +246,16 @@ void NkOfflineGonderim::KasaHrGonder()
         erp.push_back(merkezBanka);
     };
     m_dm->MerkezSorgusu(HavuzBanka)->Close();
-    basitGonder(adim);
-    transferGonder({u"KASAHR"_s, u"KASAHR_GEN"_s, u"BLTRANSFERKODU"_s, u"SELECT * FROM KASAHR WHERE BLKODU="_s, {},
-                    {}, u"KH_"_s},
+    basitGonder({.baslik = u"Kasa hareketleri gönderiliyor"_s,
+                 .tablo = u"KASAHR"_s,
+                 .secim = u"SELECT KH.*,%1 FROM KASAHR KH LEFT JOIN CARI C ON (C.BLKODU=KH.BLCRKODU) WHERE "
+                          "KH.OFFLINE_DURUM IS NULL AND COALESCE(BLCHKODU,0)=0 AND COALESCE(BLCSKODU,0)=0 AND "
+                          "COALESCE(BLTRANSFERKODU,0)=0"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s)),
+                 .yevmiyeOnEki = u"KH_"_s,
+                 .degerler = kartKodu(u"BLCRKODU"_s, u"NEWBLCRKODU"_s),
+                 .ek = yatirilan,
+                 .okSonra = true});
+    transferGonder({u"KASAHR"_s, u"BLTRANSFERKODU"_s, u"SELECT * FROM KASAHR WHERE BLKODU="_s, {}, {}, u"KH_"_s},
                    u"SELECT * FROM KASAHR WHERE COALESCE(BLTRANSFERKODU,0)>0 AND OFFLINE_DURUM IS NULL AND "
                    "KPB_GLTUT>0"_s,
                    {});
@@ -316,47 +264,27 @@ void NkOfflineGonderim::KasaHrGonder()
 
 void NkOfflineGonderim::SeriNoGonder()
 {
-    Basit adim;
-    adim.baslik = u"Seri No hareketleri gönderiliyor"_s;
-    adim.tablo = u"SERI_NO"_s;
-    adim.generator = u"SERI_NO_GEN"_s;
-    adim.secim = u"SELECT SN.*,%1 FROM SERI_NO SN JOIN STOK S ON (S.BLKODU=SN.BLSTKODU) WHERE SN.OFFLINE_DURUM IS "
-                 "NULL AND COALESCE(BAG_NO,'')=''"_s.arg(YeniStokKoduSQL());
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLSTKODU"_s;
-        degerler << Anahtar(row, u"NEWBLSTKODU"_s);
-    };
-    basitGonder(adim);
+    basitGonder({.baslik = u"Seri No hareketleri gönderiliyor"_s,
+                 .tablo = u"SERI_NO"_s,
+                 .secim = u"SELECT SN.*,%1 FROM SERI_NO SN JOIN STOK S ON (S.BLKODU=SN.BLSTKODU) WHERE "
+                          "SN.OFFLINE_DURUM IS NULL AND COALESCE(BAG_NO,'')=''"_s.arg(YeniStokKoduSQL()),
+                 .degerler = kartKodu(u"BLSTKODU"_s, u"NEWBLSTKODU"_s)});
 }
 
 // Cheques with their movements (a movement tied to a current-account
 // movement brings it along), then the cheque vouchers.
 void NkOfflineGonderim::CekSenetGonder()
 {
-    Basit adim;
-    adim.baslik = u"Çek/Senetler gönderiliyor"_s;
-    adim.tablo = u"CEK_SENET"_s;
-    adim.generator = u"CEK_SENET_GEN"_s;
-    adim.secim = u"SELECT CS.*,%1 FROM CEK_SENET CS, CARI C WHERE CS.BLCRKODU=C.BLKODU AND  CS.OFFLINE_DURUM IS NULL"_s
-                     .arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
-    adim.haric = {u"KALAN_TUTAR"_s};
-    adim.okSonra = true;
-    adim.degerler = [](TNkAdQuery *row, QStringList &alanlar, QVariantList &degerler) {
-        alanlar << u"BLCRKODU"_s;
-        degerler << Anahtar(row, u"NEWBLCRKODU"_s);
-    };
-    adim.ek = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
+    const auto hareketleri = [this](TNkAdQuery *row, Kopya kopya, QStringList &liste, std::vector<NkDataSet *> &erp) {
         TNkAdQuery *hareketler = m_dm->KaynakSorgusu(HavuzDetay);
         TNkAdQuery *cariHareket = m_dm->KaynakSorgusu(HavuzBagli);
         TNkAdQuery *merkezHareket = acikSablon(HavuzDetay, u"CEK_SENET_DT"_s);
         TNkAdQuery *merkezCari = acikSablon(HavuzCekCari, u"CARIHR"_s);
         erp.push_back(merkezHareket);
         erp.push_back(merkezCari);
-        hareketler->Close();
-        hareketler->SetSQL(u"SELECT * FROM CEK_SENET_DT WHERE BLCSKODU=%1"_s.arg(
-            row->FieldByName(u"BLKODU"_s).AsLargeInt()));
-        hareketler->Open();
-        for (hareketler->First(); !hareketler->Eof(); hareketler->Next()) {
+        herSatir(hareketler,
+                 u"SELECT * FROM CEK_SENET_DT WHERE BLCSKODU=%1"_s.arg(row->FieldByName(u"BLKODU"_s).AsLargeInt()),
+                 [&] {
             QStringList alanlar{u"BLCSKODU"_s};
             QVariantList degerler{kopya.blKodu};
             const QString bag = hareketler->FieldByName(u"BAG_NO"_s).AsString();
@@ -375,19 +303,21 @@ void NkOfflineGonderim::CekSenetGonder()
             }
             // a cheque the centre had came with its movements
             if (!kopya.yeni)
-                continue;
+                return;
             const Kopya hareket = KayitKopyala(hareketler, merkezHareket, u"CEK_SENET_DT_GEN"_s, alanlar, degerler);
             YevmiyeGonder(u"CS_"_s, hareketler->FieldByName(u"BLKODU"_s).AsLargeInt(), hareket.blKodu);
-        }
-        hareketler->Close();
+        });
     };
-    basitGonder(adim);
-
-    Basit bordro;
-    bordro.tablo = u"CEK_SENET_BORDRO"_s;
-    bordro.generator = u"CEK_SENET_BORDRO_GEN"_s;
-    bordro.secim = u"SELECT B.*,%1 FROM CEK_SENET_BORDRO B LEFT JOIN CARI C ON (B.BLCRKODU=C.BLKODU) WHERE "
-                   "B.OFFLINE_DURUM IS NULL"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s));
-    bordro.degerler = adim.degerler;
-    basitGonder(bordro);
+    basitGonder({.baslik = u"Çek/Senetler gönderiliyor"_s,
+                 .tablo = u"CEK_SENET"_s,
+                 .secim = u"SELECT CS.*,%1 FROM CEK_SENET CS, CARI C WHERE CS.BLCRKODU=C.BLKODU AND  "
+                          "CS.OFFLINE_DURUM IS NULL"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s)),
+                 .haric = {u"KALAN_TUTAR"_s},
+                 .degerler = kartKodu(u"BLCRKODU"_s, u"NEWBLCRKODU"_s),
+                 .ek = hareketleri,
+                 .okSonra = true});
+    basitGonder({.tablo = u"CEK_SENET_BORDRO"_s,
+                 .secim = u"SELECT B.*,%1 FROM CEK_SENET_BORDRO B LEFT JOIN CARI C ON (B.BLCRKODU=C.BLKODU) WHERE "
+                          "B.OFFLINE_DURUM IS NULL"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s)),
+                 .degerler = kartKodu(u"BLCRKODU"_s, u"NEWBLCRKODU"_s)});
 }

@@ -17,26 +17,26 @@ using namespace Qt::StringLiterals;
 // text links of its companions.
 struct NkOfflineGonderim::Evrak
 {
-    QString baslik, tablo, generator;
-    bool cariZorunlu = true; // a document without an account is not selected
-    QString satirTablosu, satirSahibi; // lines and their owner column
-    QString modul;                      // assortment rows (FATURA_ASORTI.MODUL)
-    QString bagOnEki;                   // "FAT_", "IRS_", "SIP_", "TEK_"
-    QString teslimModulu;               // delivery details pointing at the lines; empty: none
+    // every member has an initializer: the kinds name only what they have
+    QString baslik{}, tablo{}; // keys drawn from <tablo>_GEN; also FATURA_ASORTI.MODUL
+    bool cariZorunlu = true;   // a document without an account is not selected
+    QString satirTablosu{};
+    QString sahip{};             // the column the lines and the document's own rows name it by
+    QString bagOnEki{};          // "FAT_", "IRS_", "SIP_", "TEK_"
+    bool teslim = false;         // delivery details (MODUL = tablo) point at the lines
     // serial numbers of a line: table, document column, line column
-    QString seriTablosu, seriBelge, seriSatir;
+    QString seriTablosu{}, seriBelge{}, seriSatir{};
     bool seriHareketi = false; // SERI_NO rows linked by bagOnEki
     bool cekiListesi = false;
-    QStringList ekTablolar; // rows of the document, by ekSahip
-    QString ekSahip;
+    QStringList ekTablolar{}; // rows of the document, by sahip
     bool stokBloke = false;
-    QStringList cariBaglari; // current-account movements by ENTEGRASYON prefix
-    QString stokBagi;        // stock movements by ENTEGRASYON prefix
+    QStringList cariBaglari{}; // current-account movements by ENTEGRASYON prefix
+    QString stokBagi{};        // stock movements by ENTEGRASYON prefix
     bool bonus = false;
-    QString yevmiyeOnEki;
+    QString yevmiyeOnEki{};
     // documents referring to this one, relinked at the centre: DISMODUL.MODUL and the referring tables
-    QString atifModulu;
-    QStringList atifTablolari;
+    QString atifModulu{};
+    QStringList atifTablolari{};
     bool fatura = false;
 };
 
@@ -112,136 +112,71 @@ void NkOfflineGonderim::ekKopyala(const QString &secim, const QString &tablo, co
 {
     TNkAdQuery *ek = m_dm->KaynakSorgusu(KaynakSatirEki);
     TNkAdQuery *merkez = hedef(tablo);
-    ek->Close();
-    ek->SetSQL(secim);
-    ek->Open();
-    for (ek->First(); !ek->Eof(); ek->Next())
-        KayitKopyala(ek, merkez, tablo + u"_GEN"_s, alanlar, degerler(ek));
-    ek->Close();
+    herSatir(ek, secim, [&] { KayitKopyala(ek, merkez, tablo + u"_GEN"_s, alanlar, degerler(ek)); });
 }
 
 void NkOfflineGonderim::FaturaGonder()
 {
-    Evrak e;
-    e.baslik = u"Faturalar gönderiliyor"_s;
-    e.tablo = u"FATURA"_s;
-    e.generator = u"FATURA_GEN"_s;
-    e.cariZorunlu = false;
-    e.satirTablosu = u"FATURAHR"_s;
-    e.satirSahibi = u"BLFTKODU"_s;
-    e.modul = u"FATURA"_s;
-    e.bagOnEki = u"FAT_"_s;
-    e.teslimModulu = u"FATURA"_s;
-    e.seriTablosu = u"FATURA_SERINO"_s;
-    e.seriBelge = u"BLFTKODU"_s;
-    e.seriSatir = u"BLFHKODU"_s;
-    e.seriHareketi = true;
-    e.cekiListesi = true;
-    e.ekTablolar = {u"FATURA_DISMODUL"_s, u"FATURA_KDV"_s, u"FATURA_KUR"_s};
-    e.ekSahip = u"BLFTKODU"_s;
-    e.cariBaglari = {u"FTK_"_s, u"FTO_"_s};
-    e.stokBagi = u"FT_"_s;
-    e.bonus = true;
-    e.yevmiyeOnEki = u"FT_"_s;
-    e.fatura = true;
-    evrakGonder(e);
+    evrakGonder({.baslik = u"Faturalar gönderiliyor"_s, .tablo = u"FATURA"_s, .cariZorunlu = false,
+                 .satirTablosu = u"FATURAHR"_s, .sahip = u"BLFTKODU"_s, .bagOnEki = u"FAT_"_s, .teslim = true,
+                 .seriTablosu = u"FATURA_SERINO"_s, .seriBelge = u"BLFTKODU"_s, .seriSatir = u"BLFHKODU"_s,
+                 .seriHareketi = true, .cekiListesi = true,
+                 .ekTablolar = {u"FATURA_DISMODUL"_s, u"FATURA_KDV"_s, u"FATURA_KUR"_s},
+                 .cariBaglari = {u"FTK_"_s, u"FTO_"_s}, .stokBagi = u"FT_"_s, .bonus = true, .yevmiyeOnEki = u"FT_"_s,
+                 .fatura = true});
 }
 
 void NkOfflineGonderim::IrsaliyeGonder()
 {
-    Evrak e;
-    e.baslik = u"İrsaliyeler gönderiliyor"_s;
-    e.tablo = u"IRSALIYE"_s;
-    e.generator = u"IRSALIYE_GEN"_s;
-    e.satirTablosu = u"IRSALIYEHR"_s;
-    e.satirSahibi = u"BLIRKODU"_s;
-    e.modul = u"IRSALIYE"_s;
-    e.bagOnEki = u"IRS_"_s;
-    e.teslimModulu = u"IRSALIYE"_s;
-    e.seriTablosu = u"IRSALIYE_SERINO"_s;
-    e.seriBelge = u"BLIRKODU"_s;
-    e.seriSatir = u"BLIHKODU"_s;
-    e.seriHareketi = true;
-    e.ekTablolar = {u"IRSALIYE_DISMODUL"_s, u"IRSALIYE_KDV"_s, u"IRSALIYE_KUR"_s};
-    e.ekSahip = u"BLIRKODU"_s;
-    e.cariBaglari = {u"IRS_"_s};
-    e.stokBagi = u"IRS_"_s;
-    e.yevmiyeOnEki = u"IRS_"_s;
-    e.atifModulu = u"IRSALIYE"_s;
-    e.atifTablolari = {u"FATURA"_s};
-    evrakGonder(e);
+    evrakGonder({.baslik = u"İrsaliyeler gönderiliyor"_s, .tablo = u"IRSALIYE"_s, .satirTablosu = u"IRSALIYEHR"_s,
+                 .sahip = u"BLIRKODU"_s, .bagOnEki = u"IRS_"_s, .teslim = true, .seriTablosu = u"IRSALIYE_SERINO"_s,
+                 .seriBelge = u"BLIRKODU"_s, .seriSatir = u"BLIHKODU"_s, .seriHareketi = true,
+                 .ekTablolar = {u"IRSALIYE_DISMODUL"_s, u"IRSALIYE_KDV"_s, u"IRSALIYE_KUR"_s},
+                 .cariBaglari = {u"IRS_"_s}, .stokBagi = u"IRS_"_s, .yevmiyeOnEki = u"IRS_"_s,
+                 .atifModulu = u"IRSALIYE"_s, .atifTablolari = {u"FATURA"_s}});
 }
 
 void NkOfflineGonderim::SiparisGonder()
 {
-    Evrak e;
-    e.baslik = u"Siparişler gönderiliyor"_s;
-    e.tablo = u"SIPARIS"_s;
-    e.generator = u"SIPARIS_GEN"_s;
-    e.satirTablosu = u"SIPARISHR"_s;
-    e.satirSahibi = u"BLMASKODU"_s;
-    e.modul = u"SIPARIS"_s;
-    e.bagOnEki = u"SIP_"_s;
-    e.seriTablosu = u"SIPARIS_SERINO"_s;
-    e.seriBelge = u"BLSPKODU"_s;
-    e.seriSatir = u"BLMASKODU"_s;
-    e.ekTablolar = {u"SIPARIS_KDV"_s, u"SIPARIS_KUR"_s};
-    e.ekSahip = u"BLMASKODU"_s;
-    e.stokBloke = true;
-    e.atifModulu = u"SIPARIS2"_s;
-    e.atifTablolari = {u"FATURA"_s, u"IRSALIYE"_s};
-    evrakGonder(e);
+    evrakGonder({.baslik = u"Siparişler gönderiliyor"_s, .tablo = u"SIPARIS"_s, .satirTablosu = u"SIPARISHR"_s,
+                 .sahip = u"BLMASKODU"_s, .bagOnEki = u"SIP_"_s, .seriTablosu = u"SIPARIS_SERINO"_s,
+                 .seriBelge = u"BLSPKODU"_s, .seriSatir = u"BLMASKODU"_s,
+                 .ekTablolar = {u"SIPARIS_KDV"_s, u"SIPARIS_KUR"_s}, .stokBloke = true, .atifModulu = u"SIPARIS2"_s,
+                 .atifTablolari = {u"FATURA"_s, u"IRSALIYE"_s}});
 }
 
 void NkOfflineGonderim::TeklifGonder()
 {
-    Evrak e;
-    e.baslik = u"Teklifler gönderiliyor"_s;
-    e.tablo = u"TEKLIF"_s;
-    e.generator = u"TEKLIF_GEN"_s;
-    e.satirTablosu = u"TEKLIFHR"_s;
-    e.satirSahibi = u"BLTKKODU"_s;
-    e.modul = u"TEKLIF"_s;
-    e.bagOnEki = u"TEK_"_s;
-    e.ekTablolar = {u"TEKLIF_KDV"_s, u"TEKLIF_KUR"_s, u"TEKLIF_BILGI"_s, u"TEKLIF_ODEME"_s};
-    e.ekSahip = u"BLTKKODU"_s;
-    e.stokBloke = true;
-    e.atifModulu = u"TEKLIF"_s;
-    e.atifTablolari = {u"FATURA"_s, u"IRSALIYE"_s};
-    evrakGonder(e);
+    evrakGonder({.baslik = u"Teklifler gönderiliyor"_s, .tablo = u"TEKLIF"_s, .satirTablosu = u"TEKLIFHR"_s,
+                 .sahip = u"BLTKKODU"_s, .bagOnEki = u"TEK_"_s,
+                 .ekTablolar = {u"TEKLIF_KDV"_s, u"TEKLIF_KUR"_s, u"TEKLIF_BILGI"_s, u"TEKLIF_ODEME"_s},
+                 .stokBloke = true, .atifModulu = u"TEKLIF"_s, .atifTablolari = {u"FATURA"_s, u"IRSALIYE"_s}});
 }
 
 // Every document of the kind with its lines, companions, movements and
 // vouchers in one centre commit, then the branch marks in one script.
 void NkOfflineGonderim::evrakGonder(const Evrak &e)
 {
-    LogYaz(DilCevir(e.baslik));
-    TNkAdQuery *kaynak = m_dm->KaynakSorgusu(HavuzAna);
-    TNkAdQuery *merkez = m_dm->MerkezSorgusu(HavuzAna);
-    GonderimHazirla(e.tablo,
-                    u"SELECT X.*,%1 FROM %2 X %3 CARI C ON (C.BLKODU=X.BLCRKODU) WHERE X.OFFLINE_DURUM IS NULL"_s.arg(
-                        YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), e.tablo,
-                        e.cariZorunlu ? u"JOIN"_s : u"LEFT JOIN"_s),
-                    kaynak, merkez);
     m_hedefler.clear();
-    for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
+    satirSatirGonder(e.baslik, e.tablo,
+                     u"SELECT X.*,%1 FROM %2 X %3 CARI C ON (C.BLKODU=X.BLCRKODU) WHERE X.OFFLINE_DURUM IS NULL"_s.arg(
+                         YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), e.tablo,
+                         e.cariZorunlu ? u"JOIN"_s : u"LEFT JOIN"_s),
+                     [&](TNkAdQuery *kaynak, TNkAdQuery *merkez) {
         const qint64 subeKodu = kod(kaynak);
         // an invoice the branch knows as sent stays as it is
         if (e.fatura && m_genel->SQLCalistir1(m_dm->SourceW_DB,
                                               u"SELECT OFFLINE_BLKODU FROM FATURA WHERE BLKODU=%1"_s.arg(subeKodu), 0,
                                               false)
-                                .toLongLong() != 0) {
-            IlerlemeArtir(1);
-            continue;
-        }
+                                .toLongLong() != 0)
+            return;
         if (!e.fatura)
             for (TNkAdQuery *query : m_hedefler)
                 Sablon(query, query->UpdateTableName());
-        const Kopya belge = KayitKopyala(kaynak, merkez, e.generator, {u"BLCRKODU"_s},
+        const Kopya belge = KayitKopyala(kaynak, merkez, e.tablo + u"_GEN"_s, {u"BLCRKODU"_s},
                                          {Anahtar(kaynak, u"NEWBLCRKODU"_s)});
         // opened again by the tied rows of this document, if it has any
-        for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
-            m_dm->MerkezSorgusu(havuz)->Close();
+        bagliSablonlariKapat();
         QStringList liste;
         TNkGenelCmp::StatementList merkezListesi;
         // a document the centre had came with everything below in its commit
@@ -256,16 +191,14 @@ void NkOfflineGonderim::evrakGonder(const Evrak &e)
             liste << u"UPDATE FATURA SET OFFLINE_DURUM=20,OFFLINE_BLKODU=%1 WHERE BLKODU=%2"_s.arg(belge.blKodu).arg(
                 subeKodu);
         else
-            liste << u"UPDATE %1 SET OFFLINE_DURUM=20 WHERE BLKODU=%2"_s.arg(e.tablo).arg(subeKodu);
+            liste << isaret(e.tablo, subeKodu);
         if (e.seriHareketi)
             liste << u"UPDATE SERI_NO SET OFFLINE_DURUM=20 WHERE BAG_NO="_s + sq(e.bagOnEki + num(subeKodu));
         if (!e.yevmiyeOnEki.isEmpty())
             YevmiyeGonder(e.yevmiyeOnEki, subeKodu, belge.blKodu);
         std::vector<NkDataSet *> erp{merkez};
         erp.insert(erp.end(), m_hedefler.begin(), m_hedefler.end());
-        for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
-            if (m_dm->MerkezSorgusu(havuz)->Active())
-                erp.push_back(m_dm->MerkezSorgusu(havuz));
+        bagliSablonlariEkle(erp);
         MerkezKaydet(erp, yevmiyeSablonlari(), &merkezListesi);
         SubeIsaretle(liste);
         if (e.fatura) {
@@ -273,10 +206,7 @@ void NkOfflineGonderim::evrakGonder(const Evrak &e)
             sorguTazele(merkez);
             HedefSorgulariTazele();
         }
-        IlerlemeArtir(1);
-    }
-    kaynak->Close();
-    ilerleme(0, 0);
+    });
     LogYaz(u"OK..."_s);
 }
 
@@ -291,67 +221,68 @@ void NkOfflineGonderim::evrakSatirlari(const Evrak &e, qint64 subeKodu, qint64 m
     const auto stokKodu = [](TNkAdQuery *row) { return Anahtar(row, u"NEWBLSTKODU"_s); };
 
     TNkAdQuery *merkezSatir = hedef(e.satirTablosu);
-    satirlar->Close();
-    satirlar->SetSQL(u"SELECT L.*,%1 FROM %2 L LEFT JOIN STOK S ON (S.BLKODU=L.BLSTKODU) WHERE L.%3=%4"_s.arg(
-        YeniStokKoduSQL(), e.satirTablosu, e.satirSahibi, num(subeKodu)));
-    satirlar->Open();
-    for (satirlar->First(); !satirlar->Eof(); satirlar->Next()) {
+    herSatir(satirlar,
+             u"SELECT L.*,%1 FROM %2 L LEFT JOIN STOK S ON (S.BLKODU=L.BLSTKODU) WHERE L.%3=%4"_s.arg(
+                 YeniStokKoduSQL(), e.satirTablosu, e.sahip, num(subeKodu)),
+             [&] {
         const qint64 subeSatir = kod(satirlar);
         const QVariant satirStok = stokKodu(satirlar);
         const qint64 merkezSatirKodu = KayitKopyala(satirlar, merkezSatir, e.satirTablosu + u"_GEN"_s,
-                                                    {e.satirSahibi, u"BLSTKODU"_s}, {merkezKodu, satirStok})
+                                                    {e.sahip, u"BLSTKODU"_s}, {merkezKodu, satirStok})
                                            .blKodu;
+        // companions named by the document's key or by its link, with the line and the stock card
+        const auto belgeSatirStok = [&](TNkAdQuery *row) {
+            return QVariantList{merkezKodu, merkezSatirKodu, stokKodu(row)};
+        };
+        const auto bagSatirStok = [&](TNkAdQuery *row) {
+            return QVariantList{merkezBagi, merkezSatirKodu, stokKodu(row)};
+        };
         ekKopyala(u"SELECT A.*,%1 FROM FATURA_ASORTI A JOIN STOK S ON (S.BLKODU=A.BLSTKODU) WHERE A.MODUL=%2 AND "
-                "A.BLMASKODU=%3 AND A.BLHRKODU=%4"_s.arg(YeniStokKoduSQL(), sq(e.modul), num(subeKodu),
-                                                         num(subeSatir)),
-                u"FATURA_ASORTI"_s, {u"BLMASKODU"_s, u"BLHRKODU"_s, u"BLSTKODU"_s},
-                [&](TNkAdQuery *row) { return QVariantList{merkezKodu, merkezSatirKodu, stokKodu(row)}; });
+                  "A.BLMASKODU=%3 AND A.BLHRKODU=%4"_s.arg(YeniStokKoduSQL(), sq(e.tablo), num(subeKodu),
+                                                           num(subeSatir)),
+                  u"FATURA_ASORTI"_s, {u"BLMASKODU"_s, u"BLHRKODU"_s, u"BLSTKODU"_s}, belgeSatirStok);
         // delivery details of the line the centre has already (sent as logged changes)
-        if (!e.teslimModulu.isEmpty())
+        if (e.teslim)
             if (const QString teslimler = guidKosulu(
                     u"OFFLINE_GUID"_s, u"SELECT OFFLINE_GUID FROM SIPARIS_TESLIM_DETAY WHERE MODUL=%1 AND BLMASKODU=%2 "
                                        "AND BLHRKODU=%3 AND OFFLINE_GUID IS NOT NULL"_s.arg(
-                                           sq(e.teslimModulu), num(subeKodu), num(subeSatir)));
+                                           sq(e.tablo), num(subeKodu), num(subeSatir)));
                 !teslimler.isEmpty())
                 merkezListesi << u"UPDATE SIPARIS_TESLIM_DETAY SET BLMASKODU=%1, BLHRKODU=%2, BLSTKODU=%3 WHERE "
                                  "MODUL=%4 AND "_s.arg(num(merkezKodu), num(merkezSatirKodu),
-                                                       num(satirStok.toLongLong()), sq(e.teslimModulu)) +
+                                                       num(satirStok.toLongLong()), sq(e.tablo)) +
                                      teslimler;
         if (!e.seriTablosu.isEmpty())
             ekKopyala(u"SELECT SN.*,%1 FROM %2 SN JOIN STOK S ON (S.BLKODU=SN.BLSTKODU) WHERE SN.%3=%4 AND SN.%5=%6"_s
-                        .arg(YeniStokKoduSQL(), e.seriTablosu, e.seriBelge, num(subeKodu), e.seriSatir,
-                             num(subeSatir)),
-                    e.seriTablosu, {e.seriBelge, e.seriSatir, u"BLSTKODU"_s},
-                    [&](TNkAdQuery *row) { return QVariantList{merkezKodu, merkezSatirKodu, stokKodu(row)}; });
+                          .arg(YeniStokKoduSQL(), e.seriTablosu, e.seriBelge, num(subeKodu), e.seriSatir,
+                               num(subeSatir)),
+                      e.seriTablosu, {e.seriBelge, e.seriSatir, u"BLSTKODU"_s}, belgeSatirStok);
         if (e.seriHareketi)
             ekKopyala(u"SELECT SN.*,%1 FROM SERI_NO SN JOIN STOK S ON (S.BLKODU=SN.BLSTKODU) WHERE SN.BAG_NO=%2 AND "
-                    "SN.BLFHKODU=%3"_s.arg(YeniStokKoduSQL(), subeBagi, num(subeSatir)),
-                    u"SERI_NO"_s, {u"BAG_NO"_s, u"BLFHKODU"_s, u"BLSTKODU"_s},
-                    [&](TNkAdQuery *row) { return QVariantList{merkezBagi, merkezSatirKodu, stokKodu(row)}; });
+                      "SN.BLFHKODU=%3"_s.arg(YeniStokKoduSQL(), subeBagi, num(subeSatir)),
+                      u"SERI_NO"_s, {u"BAG_NO"_s, u"BLFHKODU"_s, u"BLSTKODU"_s}, bagSatirStok);
         ekKopyala(u"SELECT * FROM HRK_ACIKLAMA WHERE BAG_NO=%1 AND BLHRKODU=%2"_s.arg(subeBagi, num(subeSatir)),
-                u"HRK_ACIKLAMA"_s, {u"BAG_NO"_s, u"BLHRKODU"_s},
-                [&](TNkAdQuery *) { return QVariantList{merkezBagi, merkezSatirKodu}; });
+                  u"HRK_ACIKLAMA"_s, {u"BAG_NO"_s, u"BLHRKODU"_s},
+                  [&](TNkAdQuery *) { return QVariantList{merkezBagi, merkezSatirKodu}; });
         if (e.cekiListesi)
             ekKopyala(u"SELECT C.*,%1 FROM CEKI_LISTESI C LEFT JOIN STOK S ON (S.BLKODU=C.BLSTKODU) WHERE "
-                    "C.BLMASKODU=%2 AND C.BLFHKODU=%3"_s.arg(YeniStokKoduSQL(), subeBagi, num(subeSatir)),
-                    u"CEKI_LISTESI"_s, {u"BLMASKODU"_s, u"BLFHKODU"_s, u"BLSTKODU"_s},
-                    [&](TNkAdQuery *row) { return QVariantList{merkezBagi, merkezSatirKodu, stokKodu(row)}; });
-    }
-    satirlar->Close();
+                      "C.BLMASKODU=%2 AND C.BLFHKODU=%3"_s.arg(YeniStokKoduSQL(), subeBagi, num(subeSatir)),
+                      u"CEKI_LISTESI"_s, {u"BLMASKODU"_s, u"BLFHKODU"_s, u"BLSTKODU"_s}, bagSatirStok);
+    });
 }
 
 // The document's own detail rows (references, VAT, rates, ...) and its reserved stock.
 void NkOfflineGonderim::evrakEkleri(const Evrak &e, qint64 subeKodu, qint64 merkezKodu)
 {
     for (const QString &tablo : e.ekTablolar)
-        ekKopyala(u"SELECT * FROM %1 WHERE %2=%3"_s.arg(tablo, e.ekSahip, num(subeKodu)), tablo, {e.ekSahip},
-                [&](TNkAdQuery *) { return QVariantList{merkezKodu}; });
+        ekKopyala(u"SELECT * FROM %1 WHERE %2=%3"_s.arg(tablo, e.sahip, num(subeKodu)), tablo, {e.sahip},
+                  [&](TNkAdQuery *) { return QVariantList{merkezKodu}; });
     if (e.stokBloke)
         ekKopyala(u"SELECT B.*,%1 FROM STOK_BLOKE B JOIN STOK S ON (S.BLKODU=B.BLSTKODU) WHERE B.BAG_NO=%2"_s.arg(
-                    YeniStokKoduSQL(), sq(e.bagOnEki + num(subeKodu))),
-                u"STOK_BLOKE"_s, {u"BAG_NO"_s, u"BLSTKODU"_s}, [&](TNkAdQuery *row) {
-                    return QVariantList{e.bagOnEki + num(merkezKodu), Anahtar(row, u"NEWBLSTKODU"_s)};
-                });
+                      YeniStokKoduSQL(), sq(e.bagOnEki + num(subeKodu))),
+                  u"STOK_BLOKE"_s, {u"BAG_NO"_s, u"BLSTKODU"_s}, [&](TNkAdQuery *row) {
+                      return QVariantList{e.bagOnEki + num(merkezKodu), Anahtar(row, u"NEWBLSTKODU"_s)};
+                  });
 }
 
 // Current-account movements (with their tied rows and bonus rows), the
@@ -359,69 +290,60 @@ void NkOfflineGonderim::evrakEkleri(const Evrak &e, qint64 subeKodu, qint64 merk
 // had only marks them.
 void NkOfflineGonderim::evrakHareketleri(const Evrak &e, qint64 subeKodu, Kopya belge, QStringList &liste)
 {
-    const auto kopya = [&](TNkAdQuery *row, const QString &tablo, const QStringList &alanlar,
-                           const QVariantList &degerler) {
-        if (!belge.yeni)
-            return Kopya{0, false};
-        return KayitKopyala(row, hedef(tablo), tablo + u"_GEN"_s, alanlar, degerler);
-    };
     TNkAdQuery *hareketler = m_dm->KaynakSorgusu(KaynakHareket);
     TNkAdQuery *bonuslar = m_dm->KaynakSorgusu(KaynakBonus);
-    const auto bonusGonder = [&](const QString &secim, const std::function<QVariantList(TNkAdQuery *)> &degerler) {
-        bonuslar->Close();
-        bonuslar->SetSQL(secim);
-        bonuslar->Open();
-        for (bonuslar->First(); !bonuslar->Eof(); bonuslar->Next()) {
-            kopya(bonuslar, u"BONUSHR"_s, {u"BLCRKODU"_s, u"BLCHKODU"_s, u"ENTEGRASYON"_s}, degerler(bonuslar));
-            liste << u"UPDATE BONUSHR SET OFFLINE_DURUM=20 WHERE BLKODU=%1"_s.arg(kod(bonuslar));
-        }
-        bonuslar->Close();
+    // each row of the selection copied (a new document only) and marked
+    const auto kopyalaIsaretle = [&](TNkAdQuery *query, const QString &secim, const QString &tablo,
+                                     const QStringList &alanlar, const std::function<QVariantList()> &degerler,
+                                     const std::function<void(Kopya)> &sonra) {
+        herSatir(query, secim, [&] {
+            const Kopya kopya = belge.yeni
+                                    ? KayitKopyala(query, hedef(tablo), tablo + u"_GEN"_s, alanlar, degerler())
+                                    : Kopya{0, false};
+            if (sonra)
+                sonra(kopya);
+            liste << isaret(tablo, kod(query));
+        });
+    };
+    const auto bonusGonder = [&](const QString &secim, const std::function<QVariantList()> &degerler) {
+        kopyalaIsaretle(bonuslar, secim, u"BONUSHR"_s, {u"BLCRKODU"_s, u"BLCHKODU"_s, u"ENTEGRASYON"_s}, degerler,
+                        {});
     };
 
     if (!e.cariBaglari.isEmpty()) {
         QStringList baglar;
         for (const QString &onEk : e.cariBaglari)
             baglar << sq(onEk + num(subeKodu));
-        hareketler->Close();
-        hareketler->SetSQL(u"SELECT CH.*,%1 FROM CARIHR CH LEFT JOIN CARI C ON (C.BLKODU=CH.BLCRKODU) WHERE "
-                           "CH.ENTEGRASYON IN (%2)"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), baglar.join(u',')));
-        hareketler->Open();
-        for (hareketler->First(); !hareketler->Eof(); hareketler->Next()) {
-            const QString onEk = hareketler->FieldByName(u"ENTEGRASYON"_s).AsString().left(4);
-            const QVariant cari = Anahtar(hareketler, u"NEWBLCRKODU"_s);
-            const Kopya hareket = kopya(hareketler, u"CARIHR"_s, {u"BLCRKODU"_s, u"ENTEGRASYON"_s},
-                                        {cari, onEk + num(belge.blKodu)});
-            if (onEk == u"FTK_"_s)
-                BagliHareketGonder(hareketler, hareket, cari.toLongLong(), liste);
-            if (e.bonus)
-                bonusGonder(u"SELECT BH.*,%1 FROM BONUSHR BH, CARI C WHERE C.BLKODU=BH.BLCRKODU AND BH.BLCHKODU=%2"_s
-                                .arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), num(kod(hareketler))),
-                            [&](TNkAdQuery *) {
-                                return QVariantList{cari, hareket.blKodu, onEk + num(belge.blKodu)};
-                            });
-            liste << u"UPDATE CARIHR SET OFFLINE_DURUM=20 WHERE BLKODU=%1"_s.arg(kod(hareketler));
-        }
-        hareketler->Close();
+        const auto onEk = [&] { return hareketler->FieldByName(u"ENTEGRASYON"_s).AsString().left(4); };
+        const auto cari = [&] { return Anahtar(hareketler, u"NEWBLCRKODU"_s); };
+        kopyalaIsaretle(hareketler,
+              u"SELECT CH.*,%1 FROM CARIHR CH LEFT JOIN CARI C ON (C.BLKODU=CH.BLCRKODU) WHERE CH.ENTEGRASYON IN (%2)"_s
+                  .arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), baglar.join(u',')),
+              u"CARIHR"_s, {u"BLCRKODU"_s, u"ENTEGRASYON"_s},
+              [&] { return QVariantList{cari(), onEk() + num(belge.blKodu)}; },
+              [&](Kopya hareket) {
+                  if (onEk() == u"FTK_"_s)
+                      BagliHareketGonder(hareketler, hareket, cari().toLongLong(), liste);
+                  if (e.bonus)
+                      bonusGonder(u"SELECT BH.*,%1 FROM BONUSHR BH, CARI C WHERE C.BLKODU=BH.BLCRKODU AND "
+                                  "BH.BLCHKODU=%2"_s.arg(YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s),
+                                                         num(kod(hareketler))),
+                                  [&] { return QVariantList{cari(), hareket.blKodu, onEk() + num(belge.blKodu)}; });
+              });
     }
     if (e.bonus)
         bonusGonder(u"SELECT BH.*,%1 FROM BONUSHR BH, CARI C WHERE C.BLKODU=BH.BLCRKODU AND BH.ENTEGRASYON=%2"_s.arg(
                         YeniCariKoduSQL(u"C"_s, u"NEWBLCRKODU"_s), sq(u"FTO_"_s + num(subeKodu))),
-                    [&](TNkAdQuery *row) {
-                        return QVariantList{Anahtar(row, u"NEWBLCRKODU"_s), qint64(0),
+                    [&] {
+                        return QVariantList{Anahtar(bonuslar, u"NEWBLCRKODU"_s), qint64(0),
                                             u"FTO_"_s + num(belge.blKodu)};
                     });
-    if (!e.stokBagi.isEmpty()) {
-        hareketler->Close();
-        hareketler->SetSQL(u"SELECT SH.*,%1 FROM STOKHR SH, STOK S WHERE S.BLKODU=SH.BLSTKODU AND SH.ENTEGRASYON=%2"_s
-                               .arg(YeniStokKoduSQL(), sq(e.stokBagi + num(subeKodu))));
-        hareketler->Open();
-        for (hareketler->First(); !hareketler->Eof(); hareketler->Next()) {
-            kopya(hareketler, u"STOKHR"_s, {u"BLSTKODU"_s, u"ENTEGRASYON"_s},
-                  {Anahtar(hareketler, u"NEWBLSTKODU"_s), e.stokBagi + num(belge.blKodu)});
-            liste << u"UPDATE STOKHR SET OFFLINE_DURUM=20 WHERE BLKODU=%1"_s.arg(kod(hareketler));
-        }
-        hareketler->Close();
-    }
+    if (!e.stokBagi.isEmpty())
+        kopyalaIsaretle(hareketler,
+              u"SELECT SH.*,%1 FROM STOKHR SH, STOK S WHERE S.BLKODU=SH.BLSTKODU AND SH.ENTEGRASYON=%2"_s.arg(
+                  YeniStokKoduSQL(), sq(e.stokBagi + num(subeKodu))),
+              u"STOKHR"_s, {u"BLSTKODU"_s, u"ENTEGRASYON"_s},
+              [&] { return QVariantList{Anahtar(hareketler, u"NEWBLSTKODU"_s), e.stokBagi + num(belge.blKodu)}; }, {});
 }
 
 // Documents sent earlier that refer to this one by its branch key are

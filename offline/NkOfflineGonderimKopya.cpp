@@ -100,6 +100,37 @@ void NkOfflineGonderim::GonderimHazirla(const QString &tablo, const QString &sec
     ilerleme(0, kaynak->RecordCount());
 }
 
+void NkOfflineGonderim::satirSatirGonder(const QString &baslik, const QString &tablo, const QString &secim,
+                                         const std::function<void(TNkAdQuery *kaynak, TNkAdQuery *merkez)> &satir)
+{
+    if (!baslik.isEmpty())
+        LogYaz(DilCevir(baslik));
+    TNkAdQuery *kaynak = m_dm->KaynakSorgusu(HavuzAna);
+    TNkAdQuery *merkez = m_dm->MerkezSorgusu(HavuzAna);
+    GonderimHazirla(tablo, secim, kaynak, merkez);
+    for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
+        satir(kaynak, merkez);
+        IlerlemeArtir(1);
+    }
+    kaynak->Close();
+    ilerleme(0, 0);
+}
+
+void NkOfflineGonderim::herSatir(TNkAdQuery *query, const QString &secim, const std::function<void()> &satir)
+{
+    query->Close();
+    query->SetSQL(secim);
+    query->Open();
+    for (query->First(); !query->Eof(); query->Next())
+        satir();
+    query->Close();
+}
+
+QString NkOfflineGonderim::isaret(const QString &tablo, qint64 subeKodu)
+{
+    return u"UPDATE %1 SET OFFLINE_DURUM=20 WHERE BLKODU=%2"_s.arg(tablo).arg(subeKodu);
+}
+
 void NkOfflineGonderim::IlerlemeArtir(int adet)
 {
     ilerleme(m_pozisyon + adet, m_maksimum);
@@ -125,6 +156,19 @@ TNkAdQuery *NkOfflineGonderim::acikSablon(int havuz, const QString &tablo)
     if (!merkez->Active() || merkez->UpdateTableName() != tablo)
         Sablon(merkez, tablo);
     return merkez;
+}
+
+void NkOfflineGonderim::bagliSablonlariKapat()
+{
+    for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
+        m_dm->MerkezSorgusu(havuz)->Close();
+}
+
+void NkOfflineGonderim::bagliSablonlariEkle(std::vector<NkDataSet *> &erp)
+{
+    for (int havuz : {HavuzKasa, HavuzBanka, HavuzKart})
+        if (m_dm->MerkezSorgusu(havuz)->Active())
+            erp.push_back(m_dm->MerkezSorgusu(havuz));
 }
 
 void NkOfflineGonderim::BagliHareketGonder(TNkAdQuery *hareket, Kopya merkezHareket, qint64 merkezCari,
@@ -173,8 +217,7 @@ void NkOfflineGonderim::BagliHareketGonder(TNkAdQuery *hareket, Kopya merkezHare
                 KayitKopyala(kaynak, merkez, bag.generator, {u"BAG_NO"_s},
                              {u"CH"_s + QString::number(merkezHareket.blKodu)});
         }
-        liste << u"UPDATE %1 SET OFFLINE_DURUM=20 WHERE BLKODU=%2"_s.arg(bag.tablo).arg(
-            kaynak->FieldByName(u"BLKODU"_s).AsLargeInt());
+        liste << isaret(bag.tablo, kaynak->FieldByName(u"BLKODU"_s).AsLargeInt());
         if (!bag.hepsi)
             break;
     }
@@ -195,25 +238,17 @@ void NkOfflineGonderim::YevmiyeGonder(const QString &onEk, qint64 kaynakKodu, qi
     TNkAdQuery *satirlar = m_dm->KaynakSorgusu(HavuzYevmiyeHr);
     TNkAdQuery *merkezFis = acikSablon(HavuzYevmiye, u"YEVMIYE"_s);
     TNkAdQuery *merkezSatir = acikSablon(HavuzYevmiyeHr, u"YEVMIYEHR"_s);
-    fisler->Close();
-    fisler->SetSQL(u"SELECT * FROM YEVMIYE WHERE DISHRKODU="_s + sq(onEk + QString::number(kaynakKodu)));
-    fisler->Open();
-    for (fisler->First(); !fisler->Eof(); fisler->Next()) {
+    herSatir(fisler, u"SELECT * FROM YEVMIYE WHERE DISHRKODU="_s + sq(onEk + QString::number(kaynakKodu)), [&] {
         const QString numara = m_fisNumaraSistemi == 2
                                    ? u"FIS_TIPI_GENEL_GEN"_s
                                    : u"FIS_TIPINO_"_s + fisler->FieldByName(u"FIS_TIPI"_s).AsString() + u"_GEN"_s;
         const qint64 fisNo = m_genel->DrawKey(m_dm->DestGM_DB, numara, 1);
         const Kopya fis = KayitKopyala(fisler, merkezFis, u"YEVMIYE_GEN"_s, {u"FIS_NO"_s, u"DISHRKODU"_s},
                                        {QString::number(fisNo), merkezBag});
-        satirlar->Close();
-        satirlar->SetSQL(u"SELECT * FROM YEVMIYEHR WHERE BLMASKODU=%1"_s.arg(
-            fisler->FieldByName(u"BLKODU"_s).AsLargeInt()));
-        satirlar->Open();
-        for (satirlar->First(); !satirlar->Eof(); satirlar->Next())
-            KayitKopyala(satirlar, merkezSatir, u"YEVMIYEHR_GEN"_s, {u"BLMASKODU"_s}, {fis.blKodu});
-        satirlar->Close();
-    }
-    fisler->Close();
+        herSatir(satirlar,
+                 u"SELECT * FROM YEVMIYEHR WHERE BLMASKODU=%1"_s.arg(fisler->FieldByName(u"BLKODU"_s).AsLargeInt()),
+                 [&] { KayitKopyala(satirlar, merkezSatir, u"YEVMIYEHR_GEN"_s, {u"BLMASKODU"_s}, {fis.blKodu}); });
+    });
 }
 
 std::vector<NkDataSet *> NkOfflineGonderim::yevmiyeSablonlari()
@@ -223,12 +258,7 @@ std::vector<NkDataSet *> NkOfflineGonderim::yevmiyeSablonlari()
 
 void NkOfflineGonderim::transferGonder(const Transfer &transfer, const QString &secim, const QString &baslik)
 {
-    if (!baslik.isEmpty())
-        LogYaz(DilCevir(baslik));
-    TNkAdQuery *kaynak = m_dm->KaynakSorgusu(HavuzAna);
     TNkAdQuery *partner = m_dm->KaynakSorgusu(HavuzDetay);
-    TNkAdQuery *merkez = m_dm->MerkezSorgusu(HavuzAna);
-    GonderimHazirla(transfer.tablo, secim, kaynak, merkez);
     auto overrides = [&](TNkAdQuery *row, qint64 blKodu, qint64 bagKodu) {
         QStringList alanlar{u"BLKODU"_s, transfer.bagAlani};
         QVariantList degerler{blKodu, bagKodu};
@@ -238,7 +268,7 @@ void NkOfflineGonderim::transferGonder(const Transfer &transfer, const QString &
         }
         return std::pair{alanlar, degerler};
     };
-    for (kaynak->First(); !kaynak->Eof(); kaynak->Next()) {
+    satirSatirGonder(baslik, transfer.tablo, secim, [&](TNkAdQuery *kaynak, TNkAdQuery *merkez) {
         const qint64 secilen = kaynak->FieldByName(u"BLKODU"_s).AsLargeInt();
         const qint64 esKodu = kaynak->FieldByName(transfer.bagAlani).AsLargeInt();
         partner->Close();
@@ -248,7 +278,7 @@ void NkOfflineGonderim::transferGonder(const Transfer &transfer, const QString &
         const qint64 merkezde =
             guidVar ? MerkezdekiKod(transfer.tablo, kaynak->FieldByName(u"OFFLINE_GUID"_s).AsString()) : 0;
         if (merkezde == 0) {
-            const qint64 k = m_genel->DrawKey(m_dm->DestW_DB, transfer.generator, 2);
+            const qint64 k = m_genel->DrawKey(m_dm->DestW_DB, transfer.tablo + u"_GEN"_s, 2);
             const auto [alanlar, degerler] = overrides(kaynak, k - 1, k);
             KayitKopyala(kaynak, merkez, {}, alanlar, degerler);
             if (!partner->IsEmpty()) {
@@ -270,9 +300,6 @@ void NkOfflineGonderim::transferGonder(const Transfer &transfer, const QString &
                               .arg(secilen)
                               .arg(esKodu)};
         SubeIsaretle(liste);
-        IlerlemeArtir(1);
-    }
+    });
     partner->Close();
-    kaynak->Close();
-    ilerleme(0, 0);
 }

@@ -3,6 +3,7 @@
 // against `gbak -b <db> stdout | zip -6 <out> -`, best of three each.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR
 // (scripts/test.sh sets them).
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "dblife/BackupProgress.h"
 #include "dblife/ZipBackup.h"
@@ -38,11 +39,6 @@ void fill(TNkAdConnection &connection)
     }
 }
 
-double seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
 double reference(const QString &database, const QString &out)
 {
     QFile::remove(out);
@@ -52,7 +48,7 @@ double reference(const QString &database, const QString &out)
     shell.start(u"bash"_s, {u"-c"_s, u"gbak -b -user \"$ISC_USER\" -password \"$ISC_PASSWORD\" \"$1\" stdout | zip -q -6 \"$2\" -"_s,
                             u"bench"_s, TestDatabase::host() + u':' + database, out});
     shell.waitForFinished(-1);
-    const double taken = seconds(timer);
+    const double taken = nkSeconds(timer);
     if (shell.exitCode() != 0)
         throw std::runtime_error(shell.readAllStandardError().toStdString());
     return taken;
@@ -79,7 +75,7 @@ double ours(const QString &database, const QString &root, const QString &out, QS
     QElapsedTimer timer;
     timer.start();
     archive = yedek.YedekAl(folder);
-    return seconds(timer);
+    return nkSeconds(timer);
 }
 
 } // namespace
@@ -88,11 +84,8 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << reason << Qt::endl;
+    if (!nkBenchServerReady())
         return 1;
-    }
     const QString root = TestDatabase::folder() + u"/bench_backup_"_s + QUuid::createUuid().toString(QUuid::Id128);
     openFolderToServer(root + u"/Merkan/TEMP"_s, root);
     QDir().mkpath(root + u"/ini"_s);

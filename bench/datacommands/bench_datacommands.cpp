@@ -7,6 +7,7 @@
 // Ratio: our requests per second divided by the reference's (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR;
 // without them the run is skipped. The databases are made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
@@ -83,7 +84,7 @@ double serve(quint16 port, const QByteArray &query)
         threads.back()->start();
     }
     wait.exec();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = nkSeconds(timer);
     for (auto &thread : threads)
         thread->wait();
     return Clients * Loops / seconds;
@@ -126,7 +127,7 @@ double reference(TNkAdConnection &company, TNkAdConnection &year, const QString 
         if (readAll(onYear, list, {}) != Listed)
             qFatal("the reference list did not hold its rows");
     }
-    return Clients * Loops / (double(timer.nsecsElapsed()) / 1e9);
+    return Clients * Loops / nkSeconds(timer);
 }
 
 } // namespace
@@ -134,11 +135,8 @@ double reference(TNkAdConnection &company, TNkAdConnection &year, const QString 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"skipped: "_s))
         return 0;
-    }
 
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/bdc_"_s + QUuid::createUuid().toString(QUuid::Id128);

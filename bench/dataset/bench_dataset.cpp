@@ -13,6 +13,7 @@
 // the lower of fetch_ratio and apply_ratio.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR, or --host, --port, --dir. The database is made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSetModel.h"
@@ -44,7 +45,7 @@ template <typename Work> double seconds(Work work)
     QElapsedTimer timer;
     timer.start();
     work();
-    return double(timer.nsecsElapsed()) / 1e9;
+    return nkSeconds(timer);
 }
 
 void fillTable(TNkAdConnection &connection)
@@ -172,11 +173,8 @@ int main(int argc, char **argv)
         qputenv("MERKAN_TEST_FB_PORT", parser.value(port).toUtf8());
     if (parser.isSet(dir))
         qputenv("MERKAN_TEST_FB_DIR", parser.value(dir).toUtf8());
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << reason << Qt::endl;
+    if (!nkBenchServerReady())
         return 2;
-    }
 
     TestDatabase database;
     database.create();

@@ -8,6 +8,7 @@
 // Ratio: the reference's time divided by ours (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR;
 // without them the run is skipped. The databases are made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkMemTable.h"
 #include "gateway/TGunSonuRaporu1.h"
@@ -133,7 +134,7 @@ double reference(TNkAdConnection &year, const QStringList &statements)
                 text = query.value(i).toString();
         query.finish();
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    return nkSeconds(timer);
 }
 
 } // namespace
@@ -141,11 +142,8 @@ double reference(TNkAdConnection &year, const QStringList &statements)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"skipped: "_s))
         return 0;
-    }
 
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/beod_"_s + QUuid::createUuid().toString(QUuid::Id128);
@@ -161,7 +159,7 @@ int main(int argc, char **argv)
         QElapsedTimer timer;
         timer.start();
         const QString reply = f.ask(request);
-        ours.push_back(double(timer.nsecsElapsed()) / 1e9);
+        ours.push_back(nkSeconds(timer));
         if (reply.count(u"<row>"_s) < PerSource * 5)
             qFatal("the report did not hold its rows: %s", qPrintable(reply.left(500)));
         theirs.push_back(reference(*year, statements));

@@ -10,6 +10,7 @@
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR; without them the run is skipped. The database is made
 // and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/cipher/NkLineCipher.h"
 #include "core/db/NkAdConnection.h"
 #include "gateway/NkGatewayHost.h"
@@ -251,11 +252,8 @@ Figures echoFloor(const QByteArray &line)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "skipped: " << reason << "\n";
+    if (!nkBenchServerReady(u"skipped: "_s))
         return 0;
-    }
     CompanyDatabase database;
     database.create();
     const auto connection = database.database().connection();

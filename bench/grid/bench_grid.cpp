@@ -4,6 +4,7 @@
 // grid_ratio is the reference's time divided by ours (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR. The database is made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSource.h"
@@ -57,7 +58,7 @@ double plainView(TNkAdConnection &connection)
     QTableView view;
     view.setModel(&model);
     showLastRow(view);
-    const double time = double(timer.nsecsElapsed()) / 1e9;
+    const double time = nkSeconds(timer);
     if (model.rowCount() != Rows)
         qFatal("plain view shows %d rows", model.rowCount());
     return time;
@@ -76,7 +77,7 @@ double gridView(TNkAdConnection &connection)
     TNKRXDBGrid grid;
     grid.SetDataSource(&source);
     showLastRow(grid);
-    const double time = double(timer.nsecsElapsed()) / 1e9;
+    const double time = nkSeconds(timer);
     if (grid.Model().rowCount() != Rows)
         qFatal("grid shows %d rows", grid.Model().rowCount());
     return time;
@@ -89,11 +90,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << reason << Qt::endl;
+    if (!nkBenchServerReady())
         return 2;
-    }
     TestDatabase database;
     database.create();
     auto connection = database.connection();

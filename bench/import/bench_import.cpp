@@ -8,6 +8,7 @@
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR (scripts/test.sh sets them); without them the run is
 // skipped. The databases are made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -138,11 +139,8 @@ qint64 count(TNkAdConnection &connection, const QString &table)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_import skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"bench_import skipped: "_s))
         return 2;
-    }
 
     TestDatabase sourceDatabase;
     sourceDatabase.create();
@@ -171,7 +169,7 @@ int main(int argc, char **argv)
     copy.YevmiyeAktar();
     ours->Commit();
     year.YilKapat();
-    const double ourSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double ourSeconds = nkSeconds(timer);
     const qint64 lines = count(*ours, u"YEVMIYEHR"_s);
     if (lines != qint64(Vouchers) * LinesPerVoucher)
         qFatal("the import wrote %lld lines", lines);
@@ -201,7 +199,7 @@ int main(int argc, char **argv)
     isql.start(u"isql-fb"_s, {u"-q"_s, u"-b"_s, u"-i"_s, script.fileName()});
     if (!isql.waitForFinished(-1) || isql.exitCode() != 0)
         qFatal("isql-fb failed: %s", isql.readAllStandardError().constData());
-    const double referenceSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double referenceSeconds = nkSeconds(timer);
     {
         auto reference = referenceDatabase.connection();
         reference->Open();

@@ -7,6 +7,7 @@
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR (scripts/test.sh sets them); without them the run is
 // skipped. The database is made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -35,7 +36,7 @@ template <typename Work> double drawsPerSecond(TNkAdConnection &connection, Work
     QElapsedTimer timer;
     timer.start();
     work();
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double seconds = nkSeconds(timer);
     connection.Commit();
     return Draws / seconds;
 }
@@ -66,11 +67,8 @@ double ourDraws(TNkGenelCmp &genel, TNkAdConnection &connection)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_keys skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"bench_keys skipped: "_s))
         return 2;
-    }
 
     TestDatabase database;
     database.create();

@@ -4,6 +4,7 @@
 // rows written on one connection through one prepared UPDATE or INSERT, a
 // commit per row; best of two each. Server: ISC_USER/ISC_PASSWORD,
 // MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR (scripts/test.sh sets them).
+#include "bench/support/BenchServer.h"
 #include "bench/support/TableCopyBench.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <stdexcept>
 
@@ -60,15 +60,6 @@ QString guid(int i)
     return u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0'));
 }
 
-void block(TNkAdConnection &connection, const QString &body, int count)
-{
-    connection.StartTransaction();
-    connection.ExecuteDirect(u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN %2 I = I + 1; "
-                             "END END"_s.arg(count)
-                                 .arg(body));
-    connection.Commit();
-}
-
 void prepare(TNkAdConnection &branch, TNkAdConnection &centre)
 {
     // the generator draws and GEN_IDT of the program's databases
@@ -79,22 +70,23 @@ void prepare(TNkAdConnection &branch, TNkAdConnection &centre)
     dbRun(branch, Documents);
     dbRun(centre, Documents);
     // the centre's tables; the first 2,000 offers are the branch's, sent earlier
-    block(centre,
-          u"INSERT INTO TEKLIF VALUES (:I, MOD(:I, 900), 'Teklif ' || :I, :I * 1.5, CURRENT_TIMESTAMP, 20, "
-          "'00000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
-          CentreRows);
-    block(centre,
-          u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (:I, 'FATURA', :I, :I, :I, :I, MOD(:I, 500), 1, 1, 20, "
-          "'C0000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
-          CentreRows);
+    nkServerRows(centre,
+                 u"INSERT INTO TEKLIF VALUES (:I, MOD(:I, 900), 'Teklif ' || :I, :I * 1.5, CURRENT_TIMESTAMP, 20, "
+                 "'00000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
+                 CentreRows);
+    nkServerRows(centre,
+                 u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (:I, 'FATURA', :I, :I, :I, :I, MOD(:I, 500), 1, 1, 20, "
+                 "'C0000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
+                 CentreRows);
     dbRun(centre, {u"SET GENERATOR SIPARIS_TESLIM_DETAY_GEN TO %1"_s.arg(CentreRows)});
     // the branch's edited offers and new delivery details
-    block(branch,
-          u"INSERT INTO TEKLIF VALUES (:I, 5, 'Degisti ' || :I, :I * 2.5, CURRENT_TIMESTAMP, 20, "
-          "'00000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
-          Changed);
-    block(branch,
-          u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (:I, 'IRSALIYE', 1, 1, 1, 1, 1, :I, 1, NULL, NULL);"_s, Changed);
+    nkServerRows(branch,
+                 u"INSERT INTO TEKLIF VALUES (:I, 5, 'Degisti ' || :I, :I * 2.5, CURRENT_TIMESTAMP, 20, "
+                 "'00000000-0000-4000-8000-' || LPAD(:I, 12, '0'));"_s,
+                 Changed);
+    nkServerRows(branch,
+                 u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (:I, 'IRSALIYE', 1, 1, 1, 1, 1, :I, 1, NULL, NULL);"_s,
+                 Changed);
 }
 
 // Before each round: the log rows, the details new again, the centre as it was.
@@ -108,11 +100,6 @@ void reset(TNkAdConnection &branch, TNkAdConnection &centre)
     dbRun(centre, {u"DELETE FROM SIPARIS_TESLIM_DETAY WHERE MODUL='IRSALIYE'"_s,
                    u"UPDATE TEKLIF SET ACIKLAMA='Teklif ' || BLKODU, TOPLAM=BLKODU * 1.5 WHERE BLKODU <= %1"_s.arg(
                        Changed)});
-}
-
-double seconds(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e9;
 }
 
 void check(TNkAdConnection &centre)
@@ -135,7 +122,7 @@ double ours(TNkAdConnection &branch, TNkAdConnection &centre)
     sender.GuncellemeLogGonder(u"SIPARIS_TESLIM_DETAY"_s,
                                {u"BLKODU"_s, u"OFFLINE_DURUM"_s, u"BLMASKODU"_s, u"BLHRKODU"_s, u"SIPHRBLKODU"_s,
                                 u"BLSPKODU"_s, u"BLSTKODU"_s});
-    const double taken = seconds(timer);
+    const double taken = nkSeconds(timer);
     check(centre);
     return taken;
 }
@@ -147,17 +134,13 @@ double reference(TNkAdConnection &branch, TNkAdConnection &centre)
     timer.start();
     {
         // a commit per row: the statement is prepared again in each transaction
-        QSqlQuery offers(branch.Database());
-        offers.setForwardOnly(true);
-        offers.exec(u"SELECT ACIKLAMA, TOPLAM, TARIHI, OFFLINE_GUID FROM TEKLIF"_s);
+        QSqlQuery offers = nkReadForward(branch, u"SELECT ACIKLAMA, TOPLAM, TARIHI, OFFLINE_GUID FROM TEKLIF"_s);
         nkInsertCommittedEvery(offers, centre, u"UPDATE TEKLIF SET ACIKLAMA=?, TOPLAM=?, TARIHI=? WHERE OFFLINE_GUID=?"_s,
                                1, [](const QSqlQuery &row, QSqlQuery &update) {
                                    for (int i = 0; i < 4; ++i)
                                        update.bindValue(i, row.value(i));
                                });
-        QSqlQuery details(branch.Database());
-        details.setForwardOnly(true);
-        details.exec(u"SELECT BLKODU, MIKTARI FROM SIPARIS_TESLIM_DETAY"_s);
+        QSqlQuery details = nkReadForward(branch, u"SELECT BLKODU, MIKTARI FROM SIPARIS_TESLIM_DETAY"_s);
         nkInsertCommittedEvery(details, centre,
                                u"INSERT INTO SIPARIS_TESLIM_DETAY VALUES (GEN_ID(SIPARIS_TESLIM_DETAY_GEN, 1), "
                                "'IRSALIYE', 1, 1, 1, 1, 77, ?, 1, NULL, ?)"_s,
@@ -166,7 +149,7 @@ double reference(TNkAdConnection &branch, TNkAdConnection &centre)
                                    insert.bindValue(1, guid(row.value(0).toInt()));
                                });
     }
-    const double taken = seconds(timer);
+    const double taken = nkSeconds(timer);
     check(centre);
     return taken;
 }

@@ -11,6 +11,7 @@
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR (scripts/test.sh sets them); without them the run is
 // skipped.
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "organisation/NkErpDevir.h"
@@ -243,11 +244,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_rollover skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"bench_rollover skipped: "_s))
         return 2;
-    }
 
     RolloverSite site(NkInstalledModules{true, false, false, false});
     const QString source = site.database(u"ABC"_s, 2024, u"OM"_s);
@@ -293,7 +291,7 @@ int main(int argc, char **argv)
 
     timer.restart();
     site.run(reference, referenceStatements());
-    const double referenceSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double referenceSeconds = nkSeconds(timer);
 
     const QStringList ours = openingsOf(site, site.database(u"ABC"_s, 2025, u"OM"_s));
     if (ours != openingsOf(site, reference))

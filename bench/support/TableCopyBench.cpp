@@ -1,21 +1,23 @@
 #include "bench/support/TableCopyBench.h"
 
+#include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlError>
+#include <QStringList>
 #include <QTextStream>
 #include <algorithm>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 int nkRunTableCopyBench(const TableCopyBench &bench)
 {
-    QTextStream out(stdout);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << bench.name << ": " << reason << Qt::endl;
+    if (!nkBenchServerReady(bench.name + u": "_s))
         return 1;
-    }
+    QTextStream out(stdout);
     try {
         TestDatabase sourceDb, targetDb;
         sourceDb.create();
@@ -64,4 +66,78 @@ void nkInsertCommittedEvery(QSqlQuery &read, TNkAdConnection &target, const QStr
     }
     insert = QSqlQuery();
     target.Commit();
+}
+
+void nkServerRows(TNkAdConnection &connection, const QString &body, int count)
+{
+    dbRun(connection, {u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN %2 I = I + 1; "
+                       "END END"_s.arg(count)
+                           .arg(body)});
+}
+
+namespace {
+QString withLast(const QString &common, const QString &last)
+{
+    return last.isEmpty() ? common : common + u", "_s + last;
+}
+} // namespace
+
+QString nkStokHrColumns(const QString &dateColumns, const QString &lastColumns)
+{
+    return u"("_s +
+           withLast(u"BLKODU BIGINT NOT NULL PRIMARY KEY, BLSTKODU BIGINT, BLFTKODU BIGINT, STOKKODU VARCHAR(25), "
+                    "STOK_ADI VARCHAR(100), %1, EVRAK_NO VARCHAR(20), MIKTARI DOUBLE PRECISION, BIRIMI VARCHAR(10), "
+                    "FIYATI DOUBLE PRECISION, TUTARI DOUBLE PRECISION, KDV_ORANI DOUBLE PRECISION, "
+                    "DEPO_ADI VARCHAR(30), ACIKLAMA VARCHAR(100)"_s.arg(dateColumns),
+                    lastColumns) +
+           u")"_s;
+}
+
+void nkFillStokHr(TNkAdConnection &source, const QString &columns, int rows, const QString &dateValues,
+                  const QString &lastValues)
+{
+    dbRun(source, {u"CREATE TABLE STOKHR "_s + columns});
+    nkServerRows(source,
+                 u"INSERT INTO STOKHR VALUES ("_s +
+                     withLast(u":I, MOD(:I, 5000), :I / 4, 'STK-' || MOD(:I, 5000), "
+                              "'Stok kartı açıklaması ' || MOD(:I, 5000), %1, 'FT' || (:I / 4), MOD(:I, 17) + 1, "
+                              "'ADET', 12.5 + MOD(:I, 100), (MOD(:I, 17) + 1) * (12.5 + MOD(:I, 100)), 20, "
+                              "'MERKEZ DEPO', 'Satış faturası satırı ' || :I"_s.arg(dateValues),
+                              lastValues) +
+                     u");"_s,
+                 rows);
+}
+
+void nkCreateCopyTargets(TNkAdConnection &target, const QString &columns)
+{
+    dbRun(target, {u"CREATE TABLE STOKHR "_s + columns, u"CREATE TABLE STOKHR_TWIN "_s + columns});
+}
+
+void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows)
+{
+    if (problems > 0 || dbScalar(target, u"SELECT COUNT(*) FROM STOKHR"_s).toInt() != rows)
+        throw std::runtime_error("the copy is incomplete");
+}
+
+QSqlQuery nkReadForward(TNkAdConnection &source, const QString &sql)
+{
+    QSqlQuery read(source.Database());
+    read.setForwardOnly(true);
+    if (!read.exec(sql))
+        throw std::runtime_error(read.lastError().text().toStdString());
+    return read;
+}
+
+QSqlQuery nkTwinReference(TNkAdConnection &source, TNkAdConnection &target, QElapsedTimer &timer)
+{
+    dbRun(target, {u"DELETE FROM STOKHR_TWIN"_s});
+    timer.start();
+    return nkReadForward(source, u"SELECT * FROM STOKHR"_s);
+}
+
+QString nkInsertMarks(const QString &table, int values)
+{
+    QStringList marks;
+    marks.fill(u"?"_s, values);
+    return u"INSERT INTO %1 VALUES (%2)"_s.arg(table, marks.join(u", "_s));
 }

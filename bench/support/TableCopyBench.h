@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
@@ -25,3 +26,27 @@ int nkRunTableCopyBench(const TableCopyBench &bench);
 // prepared INSERT, committed every `batch` rows.
 void nkInsertCommittedEvery(QSqlQuery &read, TNkAdConnection &target, const QString &insertSql, int batch,
                             const std::function<void(const QSqlQuery &read, QSqlQuery &insert)> &bind);
+
+// `body` (statements on :I) run by the server for I from 1 to `count` in one
+// block, committed.
+void nkServerRows(TNkAdConnection &connection, const QString &body, int count);
+
+// The STOKHR of invoice lines the copy benches copy. Its versions differ in the
+// date columns and in the columns after the common ones.
+QString nkStokHrColumns(const QString &dateColumns, const QString &lastColumns = {});
+// STOKHR of those columns made on the source with `rows` lines; the values of
+// the date and last columns are given for row :I.
+void nkFillStokHr(TNkAdConnection &source, const QString &columns, int rows, const QString &dateValues,
+                  const QString &lastValues = {});
+// An empty STOKHR on the target for ours, and its twin STOKHR_TWIN for the reference.
+void nkCreateCopyTargets(TNkAdConnection &target, const QString &columns);
+// Raises unless the copy met no problem and the target's STOKHR holds `rows` rows.
+void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows);
+
+// Every row of a statement on the source, read forward-only.
+QSqlQuery nkReadForward(TNkAdConnection &source, const QString &sql);
+// The STOKHR reference's start: the target's STOKHR_TWIN emptied, then, on the
+// started timer, the source's STOKHR read forward-only.
+QSqlQuery nkTwinReference(TNkAdConnection &source, TNkAdConnection &target, QElapsedTimer &timer);
+// "INSERT INTO <table> VALUES (?, ...)" with `values` marks.
+QString nkInsertMarks(const QString &table, int values);

@@ -4,6 +4,7 @@
 // 20 company-years: every statement of every module database listed.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR (scripts/test.sh sets them).
+#include "bench/support/BenchServer.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -110,11 +111,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QTextStream out(stdout);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << "bench_update skipped: " << reason << Qt::endl;
+    if (!nkBenchServerReady(u"bench_update skipped: "_s))
         return 0;
-    }
     const NkScriptHolder holder = SirketStr(dbtFirebird);
     const QString script = isqlScript(holder);
     QTemporaryDir logs;

@@ -7,6 +7,7 @@
 // Ratio: our pages per second divided by the reference's (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST/MERKAN_TEST_FB_PORT and
 // MERKAN_TEST_FB_DIR. The database is made and dropped here.
+#include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "platform/ProgramFolder.h"
@@ -125,7 +126,7 @@ double ours(quint16 port)
                     qFatal("the feed answered %s", reply.left(80).constData());
                 ++pages;
             }
-            rate = double(pages) / (double(timer.nsecsElapsed()) / 1e9);
+            rate = double(pages) / nkSeconds(timer);
         })));
         QObject::connect(threads.back().get(), &QThread::finished, &wait, [&] {
             if (--running == 0)
@@ -167,7 +168,7 @@ double reference(TNkAdConnection &connection)
                 text += page.value(column).toString();
         ++pages;
     }
-    return double(pages) / (double(timer.nsecsElapsed()) / 1e9);
+    return double(pages) / nkSeconds(timer);
 }
 
 } // namespace
@@ -175,11 +176,8 @@ double reference(TNkAdConnection &connection)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QString reason;
-    if (!TestDatabase::available(&reason)) {
-        out << reason << Qt::endl;
+    if (!nkBenchServerReady())
         return 2;
-    }
     QTemporaryDir folder;
     qputenv(platform::ProgramFolderVariable, (folder.path() + u'/').toUtf8());
     TestDatabase database;
