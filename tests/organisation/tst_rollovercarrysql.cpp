@@ -34,8 +34,16 @@ void answerReadings(RecordingSqlServer &server)
                   {u"BLCRKODU"_s, u"YARI"_s, u"DOVIZ"_s, u"D"_s, u"C"_s, u"GD"_s, u"GC"_s, u"KD"_s, u"KC"_s});
     server.answer(u"FROM CARI ORDER BY"_s, {{1, u"MERKEZ"_s}}, {u"BLKODU"_s, u"SUBE_KODU"_s});
     server.answer(u"FROM STOK WHERE 1=1"_s, {{1}}, {u"BLKODU"_s});
-    server.answer(u"AS ORT_DOVIZKUR FROM STOKHR"_s, {{1, 0, u""_s, u"MERKEZ"_s, 20.0, 5.0, 1.0}},
+    // card 1: 15 left in MERKEZ, and 4 dollars' worth of entries at an average rate of 30
+    server.answer(u"AS ORT_DOVIZKUR FROM STOKHR"_s,
+                  {{1, 0, u""_s, u"MERKEZ"_s, 20.0, 5.0, 1.0}, {1, 1, u"USD"_s, u"MERKEZ"_s, 4.0, 0.0, 30.0}},
                   {u"BLSTKODU"_s, u"YARI"_s, u"DOVIZ"_s, u"SUBE_KODU"_s, u"GMIK"_s, u"CMIK"_s, u"ORT_DOVIZKUR"_s});
+    server.answer(u"SELECT BLSTKODU,DEPO_ADI"_s, {{1, u"ANA DEPO"_s, u""_s, u"MERKEZ"_s, 7.0, 2.0}},
+                  {u"BLSTKODU"_s, u"DEPO_ADI"_s, u"DOVIZ"_s, u"SUBE_KODU"_s, u"GMIK"_s, u"CMIK"_s});
+    server.answer(u"FROM DEPO_LOKASYONHR"_s, {{5, 1, 10.0, 4.0}},
+                  {u"BLMASKODU"_s, u"BLSTKODU"_s, u"GMIK"_s, u"CMIK"_s});
+    server.answer(u"FROM BONUSHR"_s, {{1, u"MERKEZ"_s, 100.0, 30.0}},
+                  {u"BLCRKODU"_s, u"SUBE_KODU"_s, u"BORC_TUTARI"_s, u"ALACAK_TUTARI"_s});
     server.answer(u"USER_ID_GEN"_s, {{77}}, {u"GEN_VALUE"_s});
     server.answer(u"BRC_VALOR,ALC_VALOR FROM"_s, {{1000.0, 400.0, -306, -214}},
                   {u"BRC_TUTARI"_s, u"ALC_TUTARI"_s, u"BRC_VALOR"_s, u"ALC_VALOR"_s});
