@@ -6,6 +6,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "organisation/NkDevirOkuma.h"
 #include "organisation/NkSirketDevir.h"
 
 #include <QHash>
@@ -164,9 +165,7 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::stokSatirlariOku(const QString &so
     QHash<qint64, QList<QVariantMap>> satirlar;
     auto devir2 = oku(sorgu);
     for (; !devir2->Eof(); devir2->Next()) {
-        QVariantMap satir;
-        for (int alan = 0; alan < devir2->FieldCount(); ++alan)
-            satir.insert(devir2->Fields(alan)->FieldName(), devir2->Fields(alan)->Value());
+        const QVariantMap satir = nkDevirSatiri(*devir2);
         satirlar[satir.value(u"BLSTKODU"_s).toLongLong()] << satir;
     }
     return satirlar;

@@ -61,7 +61,9 @@ void answerReadings(RecordingSqlServer &server)
     server.answer(u"FROM KASA ORDER BY"_s, {{u"MERKEZ KASA"_s}}, {u"KASA_ADI"_s});
     server.answer(u"FROM BANKA_ADI B"_s, {{1, u"TL"_s, u"MERKEZ"_s}},
                   {u"BLKODUH"_s, u"HESAP_TURU"_s, u"SUBE_KODU"_s});
-    server.answer(u"FROM BANKAHR"_s, {{500.0, 300.0}}, {u"BORC"_s, u"ALACAK"_s});
+    // a lira account's sums at the lira's precision
+    server.answer(u"FROM BANKAHR"_s, {{1, 500.0, 300.0, 500.004, 299.996}},
+                  {u"BLHSKODU"_s, u"BORC_P"_s, u"ALACAK_P"_s, u"BORC_D"_s, u"ALACAK_D"_s});
     server.answer(u"GROUP BY BLBNKODU,BLKKKODU"_s, {{1, 7, 120.0, 20.0}},
                   {u"BLBNKODU"_s, u"BLKKKODU"_s, u"BORC"_s, u"ALACAK"_s});
 }

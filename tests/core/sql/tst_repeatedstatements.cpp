@@ -1,7 +1,7 @@
 // Statements of one shape prepared once on Firebird write what the same
 // statements run as written write, to the last bit of a double, across
-// commits; what the server cannot prepare runs as written, and an error names
-// the statement as written.
+// commits and in the connection's transaction; what the server cannot prepare
+// runs as written, and an error names the statement as written.
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/sql/NkRepeatedStatements.h"
@@ -85,6 +85,19 @@ private Q_SLOTS:
         QCOMPARE(count(u"SELECT COUNT(*) FROM WRITTEN W FULL JOIN PREPARED P ON "_s + same.join(u" AND "_s)
                        + u" WHERE W.N IS NULL OR P.N IS NULL"_s),
                  qint64(0));
+    }
+
+    // Prepared or not, statements are the transaction's: a rollback takes them back.
+    void followTheTransaction()
+    {
+        m_connection->StartTransaction();
+        NkRepeatedStatements statements(*m_connection);
+        for (int number = 1; number <= 3; ++number)
+            statements.Run(u"INSERT INTO PREPARED (N,V) VALUES(%1,'x')"_s.arg(number));
+        QCOMPARE(count(u"SELECT COUNT(*) FROM PREPARED"_s), qint64(3));
+        statements.TransactionEnded();
+        m_connection->Rollback();
+        QCOMPARE(count(u"SELECT COUNT(*) FROM PREPARED"_s), qint64(0));
     }
 
     void errorNamesTheStatementAsWritten()
