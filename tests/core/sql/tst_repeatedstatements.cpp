@@ -41,15 +41,12 @@ private Q_SLOTS:
     void initTestCase()
     {
         REQUIRE_TEST_DATABASE();
-        m_database = std::make_unique<TestDatabase>();
-        m_database->create();
-        auto setup = m_database->connection();
-        setup->Open();
+        QStringList statements;
         for (const QString &table : {u"WRITTEN"_s, u"PREPARED"_s})
-            setup->ExecuteDirect(u"CREATE TABLE %1 (N BIGINT NOT NULL, S SMALLINT, D DOUBLE PRECISION, "
-                                 "M NUMERIC(15,2), V VARCHAR(40), TS TIMESTAMP)"_s.arg(table));
-        setup->ExecuteDirect(u"CREATE TABLE K (K INTEGER)"_s);
-        setup->ExecuteDirect(u"INSERT INTO K VALUES (7)"_s);
+            statements << u"CREATE TABLE %1 (N BIGINT NOT NULL, S SMALLINT, D DOUBLE PRECISION, M NUMERIC(15,2), "
+                          "V VARCHAR(40), TS TIMESTAMP)"_s.arg(table);
+        m_database = TestDatabase::createdWith(
+            statements << u"CREATE TABLE K (K INTEGER)"_s << u"INSERT INTO K VALUES (7)"_s);
     }
 
     void init()
