@@ -23,3 +23,11 @@ std::unique_ptr<TNkAdQuery> nkDevirOku(TNkAdConnection &baglanti, const QString 
     sorgu->Open();
     return sorgu;
 }
+
+QVariantMap nkDevirSatiri(TNkAdQuery &sorgu)
+{
+    QVariantMap satir;
+    for (int alan = 0; alan < sorgu.FieldCount(); ++alan)
+        satir.insert(sorgu.Fields(alan)->FieldName(), sorgu.Fields(alan)->Value());
+    return satir;
+}

@@ -10,3 +10,6 @@ class TNkAdQuery;
 // or integer by the value's type); a transaction is started when none runs.
 std::unique_ptr<TNkAdQuery> nkDevirOku(TNkAdConnection &baglanti, const QString &sql,
                                        const QVariantMap &degerler = {});
+
+// The current row of a reading, by field name.
+QVariantMap nkDevirSatiri(TNkAdQuery &sorgu);

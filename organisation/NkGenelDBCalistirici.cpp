@@ -28,6 +28,7 @@ void NkGenelDBCalistirici::Blok(const QString &sql)
 
 void NkGenelDBCalistirici::Betik(const QString &sql)
 {
+    m_ifadeler.TransactionEnded(); // the script commits
     QStringList satirlar{sql};
     m_genel.SQLCalistirScr(&m_baglanti, {&satirlar}, true, u";"_s, true);
 }
@@ -38,17 +39,19 @@ void NkGenelDBCalistirici::Ifade(const QString &sql)
     islemBaslat();
     const QString metin = TranslateSQLText(&m_baglanti, sql);
     nkTraceScript(metin);
-    m_baglanti.ExecuteDirect(metin);
+    m_ifadeler.Run(metin);
 }
 
 void NkGenelDBCalistirici::Onayla()
 {
+    m_ifadeler.TransactionEnded();
     if (m_baglanti.InTransaction())
         m_baglanti.CommitRetaining();
 }
 
 void NkGenelDBCalistirici::GeriAl()
 {
+    m_ifadeler.TransactionEnded();
     if (m_baglanti.InTransaction())
         m_baglanti.RollbackRetaining();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/sql/NkRepeatedStatements.h"
 #include "organisation/NkDevirDosyasi.h"
 
 class TNkAdConnection;
@@ -8,7 +9,10 @@ class TNkGenelCmp;
 class NkGenelDBCalistirici : public NkDevirCalistirici
 {
 public:
-    NkGenelDBCalistirici(TNkGenelCmp &genel, TNkAdConnection &baglanti) : m_genel(genel), m_baglanti(baglanti) {}
+    NkGenelDBCalistirici(TNkGenelCmp &genel, TNkAdConnection &baglanti)
+        : m_genel(genel), m_baglanti(baglanti), m_ifadeler(baglanti)
+    {
+    }
 
     QVariant Sorgu(const QString &sql) override;
     void Blok(const QString &sql) override;
@@ -22,4 +26,6 @@ private:
 
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_baglanti;
+    // the replay's single statements: thousands of one shape are prepared once
+    NkRepeatedStatements m_ifadeler;
 };

@@ -5,6 +5,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "organisation/NkDevirOkuma.h"
 #include "organisation/NkSirketDevir.h"
 
 using namespace Qt::StringLiterals;
@@ -33,9 +34,7 @@ void NkErpDevir::KasaDevir()
             {
                 auto devir2 = oku(sorgu + u"\nORDER BY 1,2,3"_s);
                 for (; !devir2->Eof(); devir2->Next()) {
-                    QVariantMap satir;
-                    for (int alan = 0; alan < devir2->FieldCount(); ++alan)
-                        satir.insert(devir2->Fields(alan)->FieldName(), devir2->Fields(alan)->Value());
+                    const QVariantMap satir = nkDevirSatiri(*devir2);
                     bakiyeler[devir2->FieldByName(u"KASA_ADI"_s).AsString()] << satir;
                 }
             }
@@ -97,6 +96,20 @@ void NkErpDevir::BankaDevir()
     const QString tarihler = T(u"VADESI"_s) + T(u"TARIHI"_s);
     ekle(u"DELETE FROM BANKAHR WHERE 1=1 "_s + tarihler);
     if (secenek().BANKABKY) {
+        // every account's sums in one reading, at both precisions: the account's kind picks one
+        QHash<qint64, QVariantMap> toplamlar;
+        {
+            auto devir2 = oku(u"SELECT BLHSKODU,SUM(SAYIYUVARLA(TUTAR_BORC,%1,0)) AS BORC_P,SUM(SAYIYUVARLA(TUTAR_ALACAK,"
+                              "%1,0)) AS ALACAK_P,SUM(SAYIYUVARLA(TUTAR_BORC,%2,0)) AS BORC_D,SUM(SAYIYUVARLA("
+                              "TUTAR_ALACAK,%2,0)) AS ALACAK_D FROM BANKAHR\nWHERE COALESCE(SILINDI,0)=0"_s
+                                  .arg(m_devir.ParaHassasiyeti)
+                                  .arg(m_devir.DovizHassasiyeti)
+                              + tarihler + u"\nGROUP BY BLHSKODU"_s);
+            for (; !devir2->Eof(); devir2->Next()) {
+                const QVariantMap satir = nkDevirSatiri(*devir2);
+                toplamlar.insert(devir2->FieldByName(u"BLHSKODU"_s).AsLargeInt(), satir);
+            }
+        }
         auto devir1 = oku(u"SELECT H.BLKODU AS BLKODUH,H.HESAP_TURU,H.SUBE_KODU FROM BANKA_ADI B, BANKA_HESAP H\n"
                           "WHERE B.BLKODU=H.BLBNKODU\nORDER BY B.BANKA_ADI,H.BLKODU"_s);
         const int sayi = devir1->RecordCount();
@@ -104,15 +117,11 @@ void NkErpDevir::BankaDevir()
         int konum = 0;
         for (; !devir1->Eof(); devir1->Next()) {
             const qint64 hesap = devir1->FieldByName(u"BLKODUH"_s).AsLargeInt();
-            const int hassasiyet = devir1->FieldByName(u"HESAP_TURU"_s).AsString() == m_devir.ParaSimgesi
-                                       ? m_devir.ParaHassasiyeti
-                                       : m_devir.DovizHassasiyeti;
-            auto devir2 = oku(u"SELECT SUM(SAYIYUVARLA(TUTAR_BORC,%1,0)) AS BORC,SUM(SAYIYUVARLA(TUTAR_ALACAK,%1,0)) AS "
-                              "ALACAK FROM BANKAHR\nWHERE BLHSKODU=:HESAP AND COALESCE(SILINDI,0)=0"_s.arg(hassasiyet)
-                                  + tarihler,
-                              {{u"HESAP"_s, hesap}});
-            const double borc = devir2->FieldByName(u"BORC"_s).AsFloat();
-            const double alacak = devir2->FieldByName(u"ALACAK"_s).AsFloat();
+            const QString hassasiyet =
+                devir1->FieldByName(u"HESAP_TURU"_s).AsString() == m_devir.ParaSimgesi ? u"_P"_s : u"_D"_s;
+            const QVariantMap toplam = toplamlar.value(hesap);
+            const double borc = toplam.value(u"BORC"_s + hassasiyet).toDouble();
+            const double alacak = toplam.value(u"ALACAK"_s + hassasiyet).toDouble();
             const QString sube = devir1->FieldByName(u"SUBE_KODU"_s).AsString();
             if (borc > 0)
                 BankaHareketEkle(hesap, sube, borc, 0);

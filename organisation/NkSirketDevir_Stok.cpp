@@ -6,6 +6,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "organisation/NkDevirOkuma.h"
 #include "organisation/NkSirketDevir.h"
 
 #include <QHash>
@@ -127,6 +128,13 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::kumulatifSatirlari()
     const QString m = QString::number(m_devir.MiktarHassasiyeti);
     const QString p = QString::number(m_devir.ParaHassasiyeti);
     const QString d = QString::number(m_devir.DovizHassasiyeti);
+    // an entry's amount; with the extra costs ticked also its extra cost, as the valuation counts it
+    auto girisTutari = [&](const QString &tutarOn, const QString &miktarOn) {
+        if (!secenek().STEKMLY)
+            return tutarOn + u"GTUT"_s;
+        return u"COALESCE(%1GTUT,0)+CASE WHEN COALESCE(%2GMIK,0)<>0 THEN COALESCE(%1EKMALIYET,0) ELSE 0 END"_s.arg(
+            tutarOn, miktarOn);
+    };
     auto yari = [&](int tur, bool dovizli) {
         const QString on = dovizli ? u"DVZ_"_s : u"KPB_"_s;
         const QString kur = !dovizli ? u"CAST(0 AS DOUBLE PRECISION)"_s
@@ -134,11 +142,13 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::kumulatifSatirlari()
                                        : u"AVG(CASE WHEN TUTAR_TURU = 0 THEN CAST(DOVIZ_SATIS AS DOUBLE PRECISION) ELSE NULL END)"_s;
         return u"SELECT BLSTKODU,%1 AS YARI,%2 AS TUR,%3 AS DOVIZ,COALESCE(SUBE_KODU,'') AS SUBE_KODU,"
                "SUM(SAYIYUVARLA(%4GMIK,%5,0)) AS GMIK,SUM(SAYIYUVARLA(%4CMIK,%5,0)) AS CMIK,"
-               "SUM(SAYIYUVARLA(%4GTUT,%6,0)) AS GTUT,SUM(SAYIYUVARLA(%4CTUT,%6,0)) AS CTUT,"
-               "SUM(SAYIYUVARLA(KPB_GTUT,%7,0)) AS KGTUT,SUM(SAYIYUVARLA(KPB_CTUT,%7,0)) AS KCTUT,"
+               "SUM(SAYIYUVARLA(%9,%6,0)) AS GTUT,SUM(SAYIYUVARLA(%4CTUT,%6,0)) AS CTUT,"
+               "SUM(SAYIYUVARLA(%10,%7,0)) AS KGTUT,SUM(SAYIYUVARLA(KPB_CTUT,%7,0)) AS KCTUT,"
                "%8 AS ORT_DOVIZKUR FROM STOKHR\n"_s
                    .arg(dovizli ? u"1"_s : u"0"_s, QString::number(tur),
-                        dovizli ? u"DOVIZ_BIRIMI"_s : u"CAST('' AS VARCHAR(5))"_s, on, m, dovizli ? d : p, p, kur)
+                        dovizli ? u"DOVIZ_BIRIMI"_s : u"CAST('' AS VARCHAR(5))"_s, on, m, dovizli ? d : p, p, kur,
+                        girisTutari(on, on))
+                   .arg(girisTutari(u"KPB_"_s, on))
                + u"WHERE COALESCE(SILINDI,0)=0 AND BLDEPOTRS_KODU IS NULL AND "_s
                + (dovizli ? dovizliHareket : yerelHareket) + (tur == 1 ? maliyetli : maliyetsiz) + T(u"TARIHI"_s)
                + ServisKosulu2() + u"\nGROUP BY BLSTKODU,"_s + (dovizli ? u"DOVIZ_BIRIMI,"_s : QString())
@@ -155,9 +165,7 @@ QHash<qint64, QList<QVariantMap>> NkErpDevir::stokSatirlariOku(const QString &so
     QHash<qint64, QList<QVariantMap>> satirlar;
     auto devir2 = oku(sorgu);
     for (; !devir2->Eof(); devir2->Next()) {
-        QVariantMap satir;
-        for (int alan = 0; alan < devir2->FieldCount(); ++alan)
-            satir.insert(devir2->Fields(alan)->FieldName(), devir2->Fields(alan)->Value());
+        const QVariantMap satir = nkDevirSatiri(*devir2);
         satirlar[satir.value(u"BLSTKODU"_s).toLongLong()] << satir;
     }
     return satirlar;

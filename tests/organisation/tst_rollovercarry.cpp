@@ -632,6 +632,18 @@ private Q_SLOTS:
             << 14 << QStringList{u"UPDATE STOKHR SET KPB_EKMALIYET=100 WHERE BLKODU=100001"_s}
             << QStringList{u"SELECT SUBE_KODU || ' ' || CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) "
                            "FROM STOKHR WHERE DEVIR=1 AND BLSTKODU=1 ORDER BY SUBE_KODU => MERKEZ 15 375;SUBE2 -3 0"_s};
+        // cumulative: card 1's entries in MERKEZ carry 100 + 300 and the extra 100, card 2's dollar entry 20 USD
+        // and 2 extra (600 and 62 TL); an exit's extra cost is no entry's
+        QTest::newRow("extra costs, cumulative")
+            << 15
+            << QStringList{u"UPDATE STOKHR SET KPB_EKMALIYET=100 WHERE BLKODU=100001"_s,
+                           u"UPDATE STOKHR SET KPB_EKMALIYET=9 WHERE BLKODU=100003"_s,
+                           u"UPDATE STOKHR SET DVZ_EKMALIYET=2,KPB_EKMALIYET=62 WHERE BLKODU=100008"_s}
+            << QStringList{u"SELECT BLSTKODU || ' ' || SUBE_KODU || ' ' || TUTAR_TURU || ' ' || DOVIZ_BIRIMI || ' ' || "
+                           "CAST(MIKTARI AS INTEGER) || ' ' || CAST(KPB_TUTARI AS INTEGER) || ' ' || "
+                           "COALESCE(CAST(DOVIZ_TUTARI AS INTEGER),0) FROM STOKHR WHERE DEVIR=1 ORDER BY 1 => "
+                           "1 MERKEZ 0  5 75 0;1 MERKEZ 1  20 500 0;1 SUBE2 0  3 30 0;2 MERKEZ 0  4 40 0;"
+                           "2 MERKEZ 1  4 40 0;2 MERKEZ 1 USD 5 662 22"_s};
     }
     void options()
     {
@@ -668,6 +680,10 @@ private Q_SLOTS:
                 o.BNSBKY = false;
             },
             [&] { o.STEKMLY = true; },
+            [&] {
+                o.STEKMLY = true;
+                o.STHRK = 1;
+            },
         };
         set[row]();
         NkSirketDevir devir(site.environment(), o);

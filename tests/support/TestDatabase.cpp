@@ -61,6 +61,17 @@ void TestDatabase::create()
     m_created = true;
 }
 
+std::unique_ptr<TestDatabase> TestDatabase::createdWith(const QStringList &statements)
+{
+    auto database = std::make_unique<TestDatabase>();
+    database->create();
+    auto setup = database->connection();
+    setup->Open();
+    for (const QString &statement : statements)
+        setup->ExecuteDirect(statement);
+    return database;
+}
+
 std::unique_ptr<TNkAdConnection> TestDatabase::connection() const
 {
     return connectionTo(m_path);

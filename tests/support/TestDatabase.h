@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // A fresh database on the private Firebird server, dropped at the end.
@@ -18,6 +19,8 @@ public:
 
     // Creates the database; raises when the server refuses.
     void create();
+    // A created database with these statements run on it, each committed.
+    static std::unique_ptr<TestDatabase> createdWith(const QStringList &statements);
 
     // A new connection to the database (not yet open).
     std::unique_ptr<TNkAdConnection> connection() const;

@@ -30,12 +30,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         REQUIRE_TEST_DATABASE();
-        m_database = std::make_unique<TestDatabase>();
-        m_database->create();
-        auto setup = m_database->connection();
-        setup->Open();
-        setup->ExecuteDirect(u"CREATE TABLE T (N INTEGER, V NUMERIC(15,2))"_s);
-        setup->ExecuteDirect(u"CREATE SEQUENCE G"_s);
+        m_database = TestDatabase::createdWith(
+            {u"CREATE TABLE T (N INTEGER, V NUMERIC(15,2))"_s, u"CREATE SEQUENCE G"_s});
     }
 
     void init()
