@@ -23,6 +23,13 @@ void run(const QString &database, const QStringList &statements)
 }
 
 // The centre's change log of the tables, as its triggers keep it.
+// The centre's list of tables the branches pull.
+void centreTables(const QString &company, const QString &tables)
+{
+    run(company, {u"UPDATE OR INSERT INTO AYAR (BLKODU, OFFLINE_OTM_TABLOLAR) VALUES (1, '%1') MATCHING (BLKODU)"_s.arg(
+        tables)});
+}
+
 void logChanges(const QString &database, const QStringList &tables)
 {
     const auto connection = TestDatabase::connectionTo(database);
@@ -52,14 +59,16 @@ private Q_SLOTS:
         const QString c = sites.centreErp();
         const QString b = sites.branchErp();
         const QString company = sites.centreCompany();
-        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s), (Rows{u"1|10"_s, u"2|10"_s}));
+        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s), Rows{u"1|10"_s});
 
-        // the branch's own cards: 702 still to send, 703 sent already
-        run(b, {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI) VALUES (702, 'B2', 'Şube İki')"_s,
+        // a card the centre gave, and the branch's own: 702 still to send, 703 sent already
+        run(b, {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_DURUM) VALUES (2, 'C2', 'İki', 10)"_s,
+                u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI) VALUES (702, 'B2', 'Şube İki')"_s,
                 u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_DURUM) VALUES (703, 'B3', 'Şube Üç', "
                 "20)"_s,
-                u"SET GENERATOR KREDILIKART_GEN TO 5000"_s});
-        run(company, {u"UPDATE AYAR SET OFFLINE_OTM_TABLOLAR='|OM_CARI|OM_KREDILIKART|OM_PERSONEL|'"_s});
+                u"SET GENERATOR KREDILIKART_GEN TO 5000"_s,
+                u"UPDATE OR INSERT INTO AYAR (BLKODU, GENEL_BLOB) VALUES (1, NULL) MATCHING (BLKODU)"_s});
+        centreTables(company, u"|OM_CARI|OM_KREDILIKART|OM_PERSONEL|"_s);
         logChanges(c, {u"CARI"_s});
         const QString centreBlob = NkText::StringSetPart({}, WaiterPart, u"MASA1"_s);
         run(c, {
@@ -76,7 +85,8 @@ private Q_SLOTS:
                    u"DELETE FROM CARI WHERE BLKODU=703"_s,
                    u"SET GENERATOR CARI_GEN TO 900"_s,
                    u"SET GENERATOR KREDILIKART_GEN TO 10"_s,
-                   u"UPDATE AYAR SET GENEL_BLOB='"_s + centreBlob + u"'"_s,
+                   u"UPDATE OR INSERT INTO AYAR (BLKODU, GENEL_BLOB) VALUES (1, '"_s + centreBlob
+                       + u"') MATCHING (BLKODU)"_s,
                });
 
         NkOfflineGonderimAyarlari &a = sites.ayarlar();
@@ -106,8 +116,9 @@ private Q_SLOTS:
         QCOMPARE(rows(b, u"SELECT GEN_ID(CARI_GEN, 0), GEN_ID(KREDILIKART_GEN, 0) FROM RDB$DATABASE"_s),
                  Rows{u"901|5000"_s});
         // the waiter's rights
-        QCOMPARE(NkText::StringGetPart(rows(b, u"SELECT GENEL_BLOB FROM AYAR"_s).constFirst(), WaiterPart),
-                 u"MASA1"_s);
+        const Rows blob = rows(b, u"SELECT GENEL_BLOB FROM AYAR"_s);
+        QCOMPARE(blob.size(), 1);
+        QCOMPARE(NkText::StringGetPart(blob.constFirst(), WaiterPart), u"MASA1"_s);
 
         // at the centre: the user's last receive and the run
         QCOMPARE(rows(company, u"SELECT COUNT(*) FROM OFFLINE_VERIGOND WHERE BLSIRKETKODU=1 AND BLPERSKODU=1 AND "
@@ -129,7 +140,7 @@ private Q_SLOTS:
     {
         OfflineSendSites sites;
         // the log of a table that the centre's database does not have
-        run(sites.centreCompany(), {u"UPDATE AYAR SET OFFLINE_OTM_TABLOLAR='|OM_ADISYONSTOKDETAY|'"_s});
+        centreTables(sites.centreCompany(), u"|OM_ADISYONSTOKDETAY|"_s);
         NkOfflineGonderimAyarlari &a = sites.ayarlar();
         a.gizli = true;
         a.otomatikVeriAl = true;
@@ -140,7 +151,7 @@ private Q_SLOTS:
         const QStringList status = sites.statusLines();
         QVERIFY2(status.size() == 1
                      && status.constFirst().startsWith(u"Otomatik veri alma işlemi sırasında hata meydana geldi : "_s),
-                 qPrintable(status.join(u'\n')));
+                 qPrintable(status.join(u'\n') + u'\n' + log.join(u'\n')));
         QCOMPARE(rows(sites.centreCompany(), u"SELECT COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Al (Otomatik)' "
                                              "AND MESAJ <> ''"_s),
                  Rows{u"1"_s});
