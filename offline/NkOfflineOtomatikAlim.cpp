@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString IslemTipi = u"Veri Al (Otomatik)"_s;
+// The centre's log rows of a table in the window (logDegerleri).
+const QString LogKosulu = u"WHERE MODUL=:MODUL AND TARIHI>=:BASLANGIC AND TARIHI<=:BITIS"_s;
 
 void hazirla(TNkAdQuery &query, TNkAdConnection *connection, const QString &sql, const QVariantMap &values)
 {
@@ -148,11 +150,6 @@ QStringList NkOfflineOtomatikAlim::hesaplananAlanlar(TNkAdConnection *sube, cons
     return alanlar;
 }
 
-QString NkOfflineOtomatikAlim::logKosulu() const
-{
-    return u"WHERE MODUL=:MODUL AND TARIHI>=:BASLANGIC AND TARIHI<=:BITIS"_s;
-}
-
 QVariantMap NkOfflineOtomatikAlim::logDegerleri(const QString &tablo) const
 {
     return {{u"MODUL"_s, tablo}, {u"BASLANGIC"_s, m_son}, {u"BITIS"_s, m_simdi}};
@@ -183,7 +180,7 @@ void NkOfflineOtomatikAlim::degisenleriAl(const Cift &pair, const Tablo &t)
     const QStringList hesaplanan = hesaplananAlanlar(pair.sube, t.ad);
     TNkAdQuery merkez;
     ac(merkez, pair.merkez,
-       u"SELECT * FROM %1 WHERE BLKODU IN (SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG %2)%3"_s.arg(t.ad, logKosulu(),
+       u"SELECT * FROM %1 WHERE BLKODU IN (SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG %2)%3"_s.arg(t.ad, LogKosulu,
                                                                                                     t.kosul),
        logDegerleri(t.ad));
     TNkAdQuery sube;
@@ -225,7 +222,7 @@ void NkOfflineOtomatikAlim::degisenleriAl(const Cift &pair, const Tablo &t)
 void NkOfflineOtomatikAlim::silinenleriAl(const Cift &pair, const Tablo &t)
 {
     TNkAdQuery merkez;
-    ac(merkez, pair.merkez, u"SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG %1 AND DURUMU='D'"_s.arg(logKosulu()),
+    ac(merkez, pair.merkez, u"SELECT BLMODULKODU FROM OFFLINE_UPDATE_LOG %1 AND DURUMU='D'"_s.arg(LogKosulu),
        logDegerleri(t.ad));
     TNkAdQuery sube;
     for (merkez.First(); !merkez.Eof(); merkez.Next()) {

@@ -50,8 +50,7 @@ private:
     void merkezeYaz();
     // The company and the user, for the user's OFFLINE_VERIGOND row.
     QVariantMap kullanici() const;
-    // The centre's log rows of the table in the window.
-    QString logKosulu() const;
+    // The values of the centre's log condition for the table.
     QVariantMap logDegerleri(const QString &tablo) const;
     // A branch row found by its key alone may take the centre's row.
     static bool merkezdenGelen(const TNkAdQuery &row);

@@ -11,18 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 using Rows = QStringList;
+constexpr auto rows = &OfflinePackageSites::rows;
+constexpr auto run = &OfflinePackageSites::run;
 
-Rows rows(const QString &database, const QString &sql)
-{
-    return OfflinePackageSites::rows(database, sql);
-}
-
-void run(const QString &database, const QStringList &statements)
-{
-    OfflinePackageSites::run(database, statements);
-}
-
-// The centre's change log of the tables, as its triggers keep it.
 // The centre's list of tables the branches pull.
 void centreTables(const QString &company, const QString &tables)
 {
@@ -30,6 +21,7 @@ void centreTables(const QString &company, const QString &tables)
         tables)});
 }
 
+// The centre's change log of the tables, as its triggers keep it.
 void logChanges(const QString &database, const QStringList &tables)
 {
     const auto connection = TestDatabase::connectionTo(database);
