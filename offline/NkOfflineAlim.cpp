@@ -2,7 +2,10 @@
 
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
+#include "core/databases/DatabaseBackup.h"
+#include "core/db/NkAdConnection.h"
 #include "core/files/NkZipReader.h"
+#include "offline/NkOfflinePaketSql.h"
 #include "platform/SharedFolder.h"
 
 #include <QDir>
@@ -55,10 +58,34 @@ QStringList veritabanlari(const QString &folder, TDatabaseType engine)
     return files;
 }
 
+// A file of the folder named so in any case; empty when none.
+QString dosyaBul(const QString &folder, const QString &name)
+{
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files))
+        if (info.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return info.absoluteFilePath();
+    return {};
+}
+
 } // namespace
 
 NkOfflineAlim::NkOfflineAlim(NkOfflineAlimAyarlari ayarlar) : m_ayarlar(std::move(ayarlar))
 {
+}
+
+QString NkOfflineAlim::MSSQLVeritabaniAdi(const QString &backupPath, const QString &aliasAddition)
+{
+    const QString path = QString(backupPath).replace(u'\\', u'/');
+    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
+    QString name = aliasAddition.trimmed().isEmpty() ? QString() : aliasAddition.trimmed() + u'_';
+    name += u"PELMAR7_"_s;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        if (parts[i].toLower().contains(u"database_mssql"_s))
+            start = i;
+    for (qsizetype i = start + 1; start >= 0 && i + 1 < parts.size(); ++i)
+        name += parts[i] + u'_';
+    return name + QFileInfo(path).completeBaseName();
 }
 
 QString NkOfflineAlim::YeniDizin(const QString &veriDizini)
@@ -168,6 +195,11 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
 
 void NkOfflineAlim::denetle(const QString &hedef) const
 {
+    if (m_ayarlar.engine == dbtSQLServer) {
+        // backups open only as they are restored, after the swap
+        dosyaYedekle(hedef);
+        return;
+    }
     if (m_ayarlar.veritabaniAc) {
         for (const QString &database : veritabanlari(hedef, m_ayarlar.engine)) {
             try {
@@ -180,7 +212,7 @@ void NkOfflineAlim::denetle(const QString &hedef) const
     }
     const QString veri = klasor(m_ayarlar.veriDizini);
     const QString dosya = u"DOSYA.FDB"_s;
-    if (m_ayarlar.engine != dbtFirebird || m_ayarlar.resimIste || !QFileInfo::exists(veri + u'/' + dosya))
+    if (m_ayarlar.resimIste || !QFileInfo::exists(veri + u'/' + dosya))
         return;
     // the branch keeps its own file database (pictures) over the package's, as it was
     const QString kopya = hedef + u'/' + dosya + u".tmp"_s;
@@ -196,7 +228,10 @@ void NkOfflineAlim::degistir(const QString &yeni) const
 {
     const QString veri = klasor(m_ayarlar.veriDizini);
     const QString eski = EskiDizin(m_ayarlar.veriDizini);
-    const auto tasinamadi = [this] {
+    const bool sqlServer = m_ayarlar.engine == dbtSQLServer && m_ayarlar.sunucu;
+    QList<QPair<QString, QString>> ayrilanlar;
+    const auto tasinamadi = [this, &ayrilanlar] {
+        geriAl(ayrilanlar);
         log(tr(u"Data klasörü taşınamadı!.."_s));
         throw NkError(tr(u"Data klasörü taşınamadığı için işlem iptal edildi."_s));
     };
@@ -204,8 +239,14 @@ void NkOfflineAlim::degistir(const QString &yeni) const
         for (const QString &database : m_ayarlar.bagliVeritabanlari())
             if (QDir::cleanPath(database).startsWith(veri + u'/'))
                 tasinamadi();
+    if (sqlServer) {
+        ayrilanlar = m_ayarlar.veritabanlariniAyir(veri + u'/');
+        if (m_ayarlar.dosyaKullaniliyor(veri + u'/'))
+            tasinamadi();
+    }
     if (QFileInfo::exists(eski)) {
         if (!QDir(eski).removeRecursively()) {
+            geriAl(ayrilanlar);
             const QString text = tr(u"\"%s\" dizini silinemedi!.."_s).replace(u"%s"_s, eski + u'/');
             log(text);
             throw NkError(text);
@@ -224,5 +265,59 @@ void NkOfflineAlim::degistir(const QString &yeni) const
         tasinamadi();
     }
     QFile::remove(veri + u'/' + TamamIsareti);
+    if (sqlServer) {
+        try {
+            geriYukle();
+        } catch (const std::exception &) {
+            // the old folder and its databases come back
+            yenidenAdlandir(veri, yeni);
+            yenidenAdlandir(eski, veri);
+            geriAl(ayrilanlar);
+            throw;
+        }
+    }
     log(tr(u"Data klasörü taşındı..."_s));
+}
+
+void NkOfflineAlim::dosyaYedekle(const QString &hedef) const
+{
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    if (m_ayarlar.resimIste || !m_ayarlar.sunucu || dosyaBul(veri, u"DOSYA.MDF"_s).isEmpty())
+        return;
+    // a backup adds itself to a file it finds, so the package's goes first
+    const QString paket = dosyaBul(hedef, u"DOSYA.BCK"_s);
+    if (!paket.isEmpty() && !QFile::remove(paket))
+        throw NkError(u"\"%1\" silinemedi."_s.arg(paket));
+    m_ayarlar.sunucu->ExecuteDirect(nkSqlServerBackupStatement(
+        MSSQLVeritabaniAdi(veri + u"/DOSYA.BCK"_s, m_ayarlar.aliasEki), hedef + u"/DOSYA.BCK"_s));
+}
+
+void NkOfflineAlim::geriYukle() const
+{
+    QStringList yuklenenler;
+    try {
+        for (const QString &yedek : veritabanlari(klasor(m_ayarlar.veriDizini), dbtSQLServer)) {
+            const QString ad = MSSQLVeritabaniAdi(yedek, m_ayarlar.aliasEki);
+            const QString govde = QFileInfo(yedek).path() + u'/' + QFileInfo(yedek).completeBaseName();
+            m_ayarlar.sunucu->ExecuteDirect(
+                NkOfflinePaketSql::MssqlGeriYukle(ad, yedek, govde + u".mdf"_s, govde + u"_log.ldf"_s));
+            yuklenenler << ad;
+            QFile::remove(yedek);
+        }
+    } catch (const std::exception &) {
+        for (const QString &ad : std::as_const(yuklenenler)) {
+            try {
+                m_ayarlar.sunucu->ExecuteDirect(NkOfflinePaketSql::MssqlSil(ad));
+            } catch (const std::exception &) {
+                // the swap back goes on; the database is left to the administrator
+            }
+        }
+        throw;
+    }
+}
+
+void NkOfflineAlim::geriAl(const QList<QPair<QString, QString>> &ayrilanlar) const
+{
+    for (const auto &[ad, dosya] : ayrilanlar)
+        m_ayarlar.veritabaniBagla(ad, dosya);
 }

@@ -1,9 +1,13 @@
 #pragma once
 #include "core/db/DatabaseType.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+class TNkAdConnection;
 
 // A received package replaces the branch's data folder without ever leaving
 // it half-made: the package is checked and extracted into "<data>_NEW", every
@@ -22,6 +26,15 @@ struct NkOfflineAlimAyarlari
     std::function<void(const QString &database)> veritabaniAc;
     // The database files the server has open (Firebird) or still uses (SQL Server).
     std::function<QStringList()> bagliVeritabanlari;
+
+    // SQL Server: the instance's registry, and its master connection, which
+    // backs up and restores; the package's backups become databases named
+    // by their place (MSSQLVeritabaniAdi) with DBALIAS_ADDITION.
+    std::function<QList<QPair<QString, QString>>(const QString &folder)> veritabanlariniAyir;
+    std::function<bool(const QString &folder)> dosyaKullaniliyor;
+    std::function<void(const QString &name, const QString &dataFile)> veritabaniBagla;
+    TNkAdConnection *sunucu = nullptr;
+    QString aliasEki;
 };
 
 class NkOfflineAlim
@@ -42,6 +55,8 @@ public:
     // The entry names a package may hold: the company and file databases at
     // the top, each company's year databases under "<code>/<year>/".
     static bool GecerliGiris(const QString &entry, TDatabaseType engine);
+    // The SQL Server database name of a backup under the data folder.
+    static QString MSSQLVeritabaniAdi(const QString &backupPath, const QString &aliasAddition);
     static QString YeniDizin(const QString &veriDizini);
     static QString EskiDizin(const QString &veriDizini);
     // The next start: a swap cut short is finished when the new folder was
@@ -53,6 +68,12 @@ private:
     void cikar(const QString &arsiv, const QString &hedef) const;
     void denetle(const QString &hedef) const;
     void degistir(const QString &yeni) const;
+    // SQL Server: the live file database's backup in place of the package's.
+    void dosyaYedekle(const QString &hedef) const;
+    // SQL Server: the new folder's backups restored; a failure drops what
+    // was restored and raises.
+    void geriYukle() const;
+    void geriAl(const QList<QPair<QString, QString>> &ayrilanlar) const;
 
     NkOfflineAlimAyarlari m_ayarlar;
 };

@@ -68,6 +68,12 @@ void NkOfflineGonderim::LogYaz(const QString &text)
         m_cikis.log(text);
 }
 
+void NkOfflineGonderim::DurumYaz(const QString &text, bool withTime)
+{
+    if (m_cikis.durum)
+        m_cikis.durum(text, withTime);
+}
+
 void NkOfflineGonderim::ilerleme(qint64 position, qint64 maximum)
 {
     m_pozisyon = position;
@@ -176,7 +182,7 @@ void NkOfflineGonderim::sirketGonder(const Sirket &sirket, bool erpVar)
     LogYaz(DilCevir(u"\"%s\" nolu şirketine ait veriler gönderildi."_s).replace(u"%s"_s, sirket.yil.sirketKodu));
     OfflineLogYaz(m_ayarlar.gizli ? u"Veri Gönder (Otomatik)"_s : u"Veri Gönder (Manuel)"_s, {});
     if (m_ayarlar.gizli && m_ayarlar.otomatikVeriAl && m_cikis.otomatikVeriAl)
-        m_cikis.otomatikVeriAl(sirket.blKodu);
+        m_cikis.otomatikVeriAl(*this);
 }
 
 void NkOfflineGonderim::gonderimAdimlari()

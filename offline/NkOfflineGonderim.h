@@ -30,8 +30,10 @@ public:
         std::function<void(const QString &line)> log;
         // gauge: position and maximum; maximum 0 hides it
         std::function<void(qint64 position, qint64 maximum)> ilerleme;
-        // automatic receive of a company after its send (hidden runs only)
-        std::function<void(qint64 sirketKodu)> otomatikVeriAl;
+        // a line of the main form's status log
+        std::function<void(const QString &line, bool withTime)> durum;
+        // automatic receive of the current company after its send (hidden runs only)
+        std::function<void(NkOfflineGonderim &run)> otomatikVeriAl;
     };
 
     // The copy of a branch row: the centre key and whether it was made now
@@ -63,6 +65,15 @@ public:
     // A row of the centre's OFFLINE_LOG; a failure goes to the error log.
     void OfflineLogYaz(const QString &islemTipi, const QString &mesaj);
     QString IPAdresi() const;
+    // The centre's time the current company's run started from (OFFLINE_LOG).
+    void SunucuTarihi(const QDateTime &zaman) { m_sunucuTarihi = zaman; }
+    qint64 SirketKodu() const { return m_sirket.blKodu; }
+    const NkOfflineMerkezBilgisi &Merkez() const { return m_ayarlar.merkez; }
+    // The user's rows at the centre (OFFLINE_VERIGOND): the condition on
+    // BLPERSKODU and its value bound as :PERSONEL.
+    QString PersonelKosulu() const;
+    void PersonelBagla(TNkAdQuery &query) const;
+    void DurumYaz(const QString &text, bool withTime);
     void GonderimLogYaz(const QString &modul, const QString &evrakNo, qint64 localBlkodu, qint64 serverBlkodu);
 
     // ---- Shared operations of the copy steps

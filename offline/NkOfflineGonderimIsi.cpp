@@ -34,6 +34,7 @@ void NkOfflineGonderimIsi::Baslat()
         NkOfflineGonderim::Cikis cikis;
         cikis.log = [this](const QString &line) { Q_EMIT LogSatiri(line); };
         cikis.ilerleme = [this](qint64 position, qint64 maximum) { Q_EMIT Ilerleme(position, maximum); };
+        cikis.durum = [this](const QString &line, bool withTime) { Q_EMIT DurumSatiri(line, withTime); };
         cikis.otomatikVeriAl = alis;
         QString hata;
         try {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class NkOfflineGonderim;
 class QThread;
 
 // A send run on a worker thread of its own; its log lines, gauge and end
@@ -18,7 +19,7 @@ public:
     ~NkOfflineGonderimIsi() override;
 
     // Automatic receive of a company after its send; runs on the worker.
-    std::function<void(qint64 sirketKodu)> otomatikVeriAl;
+    std::function<void(NkOfflineGonderim &run)> otomatikVeriAl;
 
     void Baslat();
     bool Calisiyor() const;
@@ -26,6 +27,8 @@ public:
 Q_SIGNALS:
     void LogSatiri(const QString &line);
     void Ilerleme(qint64 position, qint64 maximum);
+    // A line for the main form's status log.
+    void DurumSatiri(const QString &line, bool withTime);
     // The run's end: empty when it went through; a hidden run's failure text.
     void Bitti(const QString &hata);
 

@@ -97,12 +97,22 @@ void NkOfflineGonderim::SayacGonder()
     m_genel->TrsCommitA(m_dm->DestW_DB, {}, {&degerler}, false, true);
 }
 
+QString NkOfflineGonderim::PersonelKosulu() const
+{
+    return m_ayarlar.merkez.personelBlKodu.isEmpty() ? u"BLPERSKODU IS NULL"_s : u"BLPERSKODU=:PERSONEL"_s;
+}
+
+void NkOfflineGonderim::PersonelBagla(TNkAdQuery &query) const
+{
+    if (!m_ayarlar.merkez.personelBlKodu.isEmpty())
+        query.ParamByName(u"PERSONEL"_s).SetValue(m_ayarlar.merkez.personelBlKodu.toLongLong());
+}
+
 // The user's last send for the company; the row gets a new key every time.
 void NkOfflineGonderim::GonderimZamaniYaz()
 {
     TNkAdConnection *dest = m_dm->Dest_DB;
     const QString personel = m_ayarlar.merkez.personelBlKodu;
-    const QString kosul = personel.isEmpty() ? u"BLPERSKODU IS NULL"_s : u"BLPERSKODU=:PERSONEL"_s;
     QDateTime zaman = m_genel->GetServerDate(dest);
     if (!zaman.isValid())
         zaman = QDateTime::currentDateTime();
@@ -110,8 +120,7 @@ void NkOfflineGonderim::GonderimZamaniYaz()
     auto bind = [&](TNkAdQuery &query) {
         query.ParamByName(u"BLKODU"_s).SetValue(blKodu);
         query.ParamByName(u"SIRKET"_s).SetValue(m_sirket.blKodu);
-        if (!personel.isEmpty())
-            query.ParamByName(u"PERSONEL"_s).SetValue(personel.toLongLong());
+        PersonelBagla(query);
         query.ParamByName(u"IP"_s).SetValue(IPAdresi());
         query.ParamByName(u"ZAMAN"_s).SetValue(zaman);
     };
@@ -120,7 +129,7 @@ void NkOfflineGonderim::GonderimZamaniYaz()
         update.SetConnection(dest);
         update.SetSQL(u"UPDATE OFFLINE_VERIGOND SET BLKODU=:BLKODU, IP_ADRESI=:IP, SON_GONDERIM_ZAMANI=:ZAMAN WHERE "
                       "BLSIRKETKODU=:SIRKET AND "_s +
-                      kosul);
+                      PersonelKosulu());
         bind(update);
         update.ExecSQL();
         if (update.RowsAffected() == 0) {

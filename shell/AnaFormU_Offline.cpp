@@ -14,6 +14,7 @@
 #include "formkit/NkFormRegistry.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
+#include "offline/NkOfflineAlim.h"
 #include "platform/FirebirdServices.h"
 #include "shell/K_OfflineVeriU.h"
 #include "ui_K_OfflineVeriU.h"
@@ -191,6 +192,14 @@ NkOfflineVeriBaglantilari TAnaF::OfflineVeriBaglantilari()
             (server.isEmpty() ? u"localhost"_s : server) + (port.isEmpty() ? QString() : u'/' + port),
             GenelCmp->DBUserName, GenelCmp->DBPassword);
         return service.attachedDatabases();
+    };
+    links.SqlServerAyarla = [this, &data](NkOfflineAlimAyarlari &a) {
+        data.MSSQLMasterBaglan();
+        a.sunucu = data.MSSQL_MAS;
+        a.aliasEki = layoutSettings().aliasAddition;
+        a.veritabanlariniAyir = [&data](const QString &folder) { return data.MSSQLVeritabanlariniAyir(folder); };
+        a.dosyaKullaniliyor = [&data](const QString &folder) { return data.MSSQLDosyaKullaniliyorMu(folder); };
+        a.veritabaniBagla = [&data](const QString &name, const QString &file) { data.MSSQLVeritabaniBagla(name, file); };
     };
     links.BaglantilariKapat = [this, &data] {
         data.Sirket_DB->Close();

@@ -15,6 +15,7 @@
 #include "formkit/NkGenelUi.h"
 #include "grid/NKRXDBGrid.h"
 #include "grid/NkGridColumn.h"
+#include "offline/NkOfflineOtomatikTablolar.h"
 #include "ui_K_OfflineAyarU.h"
 
 #include <QIntValidator>
@@ -72,17 +73,8 @@ void TK_OfflineAyarF::TabloSecenegiEkle(const QString &caption, const QString &v
 
 void TK_OfflineAyarF::FormCreate()
 {
-    const std::pair<QString, QString> tablolar[] = {{u"Cari Kayıtları"_s, u"OM_CARI"_s},
-                                                    {u"Bonus Hareketleri"_s, u"OM_BONUSHR"_s},
-                                                    {u"Stok Kayıtları"_s, u"OM_STOK"_s},
-                                                    {u"Stok Fiyatları"_s, u"OM_STOK_FIYAT"_s},
-                                                    {u"Stok Resimleri"_s, u"D1_STOK_RESIM"_s},
-                                                    {u"Restaurant Menü"_s, u"OM_ADISYONSTOKDETAY"_s},
-                                                    {u"Restaurant Adisyon Butonları"_s, u"OM_ADISYONBUTON"_s},
-                                                    {u"Kredili Kart"_s, u"OM_KREDILIKART"_s},
-                                                    {u"Hesap Planı"_s, u"GM_HESAP_PLANI"_s}};
-    for (const auto &[caption, value] : tablolar)
-        TabloSecenegiEkle(caption, value);
+    for (const NkOfflineOtomatikTablo &tablo : nkOfflineOtomatikTablolar())
+        TabloSecenegiEkle(tablo.baslik, tablo.kod);
     ui->DBCheckListTB->SetDataField(Tablolar);
     ui->DBCheckListTB->SetDataSource(m_data.Ayar_S);
     m_genel.FieldToUnicode(this, false);

@@ -13,6 +13,7 @@
 #include "offline/NkOfflineAlim.h"
 #include "offline/NkOfflineBaglanti.h"
 #include "offline/NkOfflineGonderimIsi.h"
+#include "offline/NkOfflineOtomatikAlim.h"
 #include "shell/MerkanIniKeys.h"
 #include "ui_K_OfflineVeriU.h"
 
@@ -304,7 +305,8 @@ void TK_OfflineVeriF::VeriAl()
         m_links.BaglantilariKapat();
     const QString veri = m_links.VeriDizini ? m_links.VeriDizini() : QString();
     // the package brings the file database when the branch has none or asks for pictures
-    const bool dbDosya = ui->CheckRESIM->isChecked() || !QFileInfo::exists(veri + u"DOSYA.FDB"_s);
+    const QString dosyaDb = m_genel.DatabaseType == dbtSQLServer ? u"DOSYA.MDF"_s : u"DOSYA.FDB"_s;
+    const bool dbDosya = ui->CheckRESIM->isChecked() || !QFileInfo::exists(veri + dosyaDb);
     FIslemde = true;
     WSocket1->PaketIste(dbDosya);
     LogYaz(m_genel._(u"Güncel database dosyası istendi."_s));
@@ -347,6 +349,8 @@ void TK_OfflineVeriF::paketKur(const QString &arsiv, qint64, qint64 duyurulan)
     a.resimIste = ui->CheckRESIM->isChecked();
     a.veritabaniAc = m_links.VeritabaniAc;
     a.bagliVeritabanlari = m_links.BagliVeritabanlari;
+    if (a.engine == dbtSQLServer && m_links.SqlServerAyarla)
+        m_links.SqlServerAyarla(a);
     NkOfflineAlim alim(a);
     alim.Log = [this](const QString &text) { LogYaz(text); };
     alim.ArsivAlindi = [this] { WSocket1->DosyaSil(m_paketYolu); };
@@ -374,7 +378,12 @@ void TK_OfflineVeriF::VeriGonder()
     FIslemde = true;
     auto *isi = new NkOfflineGonderimIsi(a, this);
     FOffline = isi;
+    isi->otomatikVeriAl = &NkOfflineOtomatikAlim::OtomatikVeriAl;
     connect(isi, &NkOfflineGonderimIsi::LogSatiri, this, &TK_OfflineVeriF::LogYaz);
+    connect(isi, &NkOfflineGonderimIsi::DurumSatiri, this, [this](const QString &line, bool withTime) {
+        if (m_links.LogEkle)
+            m_links.LogEkle(line, withTime);
+    });
     connect(isi, &NkOfflineGonderimIsi::Ilerleme, this, [this](qint64 position, qint64 maximum) {
         ui->sGauge1->setVisible(true);
         ui->sGauge1->setMaximum(int(std::min<qint64>(maximum, INT_MAX)));
@@ -406,17 +415,7 @@ QString TK_OfflineVeriF::IPAdresi() const
 
 QString TK_OfflineVeriF::MSSQLVeritabaniAdi(const QString &backupPath, const QString &aliasAddition)
 {
-    const QString path = QString(backupPath).replace(u'\\', u'/');
-    const QStringList parts = path.split(u'/', Qt::SkipEmptyParts);
-    QString name = aliasAddition.trimmed().isEmpty() ? QString() : aliasAddition.trimmed() + u'_';
-    name += u"PELMAR7_"_s;
-    qsizetype start = -1;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
-        if (parts[i].toLower().contains(u"database_mssql"_s))
-            start = i;
-    for (qsizetype i = start + 1; start >= 0 && i + 1 < parts.size(); ++i)
-        name += parts[i] + u'_';
-    return name + QFileInfo(path).completeBaseName();
+    return NkOfflineAlim::MSSQLVeritabaniAdi(backupPath, aliasAddition);
 }
 
 void nkOfflineVeriFormunuKaydet(TNkGenelCmp &genel, TD_Genel &data, TNkStorage &ayarlar,

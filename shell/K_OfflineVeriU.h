@@ -12,6 +12,7 @@ namespace Ui {
 class TK_OfflineVeriF;
 }
 class NkOfflineBaglanti;
+struct NkOfflineAlimAyarlari;
 class NkOfflineGonderimIsi;
 class QTimer;
 class TD_Genel;
@@ -36,6 +37,8 @@ struct NkOfflineVeriBaglantilari
     std::function<QString()> VeriDizini;
     std::function<void(const QString &database)> VeritabaniAc;
     std::function<QStringList()> BagliVeritabanlari;
+    // SQL Server: the instance's side of a receive (registry, master connection, DBALIAS_ADDITION).
+    std::function<void(NkOfflineAlimAyarlari &)> SqlServerAyarla;
     // Closes the company connection and the file store before a receive.
     std::function<void()> BaglantilariKapat;
     // The pre-check's branch side (layout and connection).

@@ -4,6 +4,7 @@
 #include "core/files/DatabaseLayout.h"
 #include "dblife/ZipArchive.h"
 #include "offline/NkOfflineGonderimIsi.h"
+#include "offline/NkOfflineOtomatikAlim.h"
 #include "offline/NkOfflineProtocol.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -121,8 +122,12 @@ QString OfflineSendSites::branchCompany() const
 QStringList OfflineSendSites::send(QString *hata)
 {
     NkOfflineGonderimIsi run(m_ayarlar);
+    run.otomatikVeriAl = &NkOfflineOtomatikAlim::OtomatikVeriAl;
     QStringList lines;
+    m_statusLines.clear();
     QObject::connect(&run, &NkOfflineGonderimIsi::LogSatiri, &run, [&lines](const QString &line) { lines << line; });
+    QObject::connect(&run, &NkOfflineGonderimIsi::DurumSatiri, &run,
+                     [this](const QString &line, bool) { m_statusLines << line; });
     QSignalSpy ended(&run, &NkOfflineGonderimIsi::Bitti);
     run.Baslat();
     if (!ended.wait(120'000))

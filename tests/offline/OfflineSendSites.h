@@ -47,12 +47,16 @@ public:
     // Rows of every centre table a run writes, as "TABLE=count".
     QStringList centreCounts();
 
-    // A run on its worker; its log lines. `hata` gets the end's failure text.
+    // A run on its worker, with the automatic receive as its hook; its log
+    // lines. `hata` gets the end's failure text.
     QStringList send(QString *hata = nullptr);
+    // The status-log lines of the last run.
+    QStringList statusLines() const { return m_statusLines; }
 
 private:
     std::unique_ptr<OfflinePackageSites> m_package;
     QString m_branchFolder;
     QTemporaryDir m_logs;
     NkOfflineGonderimAyarlari m_ayarlar;
+    QStringList m_statusLines;
 };
