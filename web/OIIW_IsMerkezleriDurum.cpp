@@ -368,7 +368,10 @@ void TOIIW_IsMerkezleriF::OperasyonDurumUygula(const QDateTime &zaman)
     });
     if (!uyari.isEmpty())
         MesajGoster(uyari);
-    if (komut == kMiktar && yazildi) {
+    // A refused action leaves the dialog open to be corrected.
+    if (!yazildi)
+        return;
+    if (komut == kMiktar) {
         m_satir = islemler().Oku(satir.BlKodu);
         EDITMIKTARGIRIS->SetText(u"1"_s);
         MiktarHesapla();

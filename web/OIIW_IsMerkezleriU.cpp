@@ -340,7 +340,7 @@ QString TOIIW_IsMerkezleriF::alanMetni(const QString &name)
     if (!field)
         return {};
     if (sureAlanlari.contains(name))
-        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()) : u"0"_s;
+        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()).trimmed() : u"0"_s;
     if (miktarAlanlari.contains(name))
         return nkFormatFloat(field->DisplayFormat, field->AsFloat()) + u' ' + m_liste->FieldByName(u"BIRIMI"_s).AsString().trimmed();
     return field->DisplayText();

@@ -78,6 +78,18 @@ void resimleriKaydet(const QString &documents, const QString &files)
     }
 }
 
+// The page writes its cache under the year's program folder, the test server
+// serves its own: the server's cache folder leads to the page's.
+void pictureCacheServed(const QString &program, const QString &served)
+{
+    const QString cache = program + u"wwwroot/Files/ResimCache"_s;
+    const QString link = served + u"wwwroot/Files/ResimCache"_s;
+    QDir().mkpath(cache);
+    QDir(link).removeRecursively();
+    QDir().mkpath(served + u"wwwroot/Files"_s);
+    QVERIFY(QFile::link(cache, link));
+}
+
 } // namespace
 
 class tst_webisemribrowser : public QObject
@@ -153,6 +165,7 @@ private Q_SLOTS:
             staff->Open();
             dbRun(*staff, personelVerisi);
             resimleriKaydet(folder + u"A/2025/DOSYA_2.FDB"_s, folder + u"DOSYA.FDB"_s);
+            pictureCacheServed(year.program, site.web.Folder());
             nkInstalledModules().IKYuklu = true;
             const BrowserScenarioResult result = nkRunBrowserScenario(file, site.web.Port());
             nkInstalledModules().IKYuklu = false;

@@ -43,8 +43,7 @@ module.exports = async (page, t) => {
 
     // The reason in the list and on the open stop.
     await steps.act('101', '#BUTTONDURDUR');
-    await steps.visible('#IWBUTTON2');
-    await page.click('#IWBUTTON2');
+    await steps.press('#IWBUTTON2');
     await steps.visible('#REGBAS');
     await page.click('#COMBOBOXACIKLAMA_button');
     await page.waitForSelector('.modal-dialog input[clickindex="0"]', { visible: true });
@@ -55,8 +54,7 @@ module.exports = async (page, t) => {
     await page.click('#NKIWBUTTONDURAKALAM');
     await steps.hidden('#REGBASBITTAR');
     await steps.act('101', '#BUTTONBASLAT');
-    await steps.visible('#IWBUTTON2');
-    await page.click('#IWBUTTON2');
+    await steps.press('#IWBUTTON2');
     await steps.shows('#LABELACIKLAMA', `Açıklama : ${reason}`);
     await t.screenshot('webbrowser_workcentre_markup_reason');
     t.check(!(await page.evaluate(() => window.nkXss)), 'a text ran as a script');

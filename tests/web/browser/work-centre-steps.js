@@ -42,12 +42,17 @@ module.exports = (page, t) => {
             await until((g, i) => document.querySelector(`${g} tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
                 `row ${id} chosen`, grid, id);
         },
+        // A button once shown and no answer pending, which might draw it anew.
+        async press(selector) {
+            await page.waitForSelector(selector, { visible: true });
+            await page.waitForNetworkIdle({ idleTime: 200 });
+            await page.click(selector);
+        },
         // The row's actions dialog, then one of its buttons.
         async act(id, button) {
             await steps.choose(id);
             await page.click('#SIRKETGONDER');
-            await page.waitForSelector(button, { visible: true });
-            await page.click(button);
+            await steps.press(button);
         },
         // The text a cell of the list shows, once it shows `text` (when given).
         async cell(id, field, text) {

@@ -10,8 +10,7 @@ module.exports = async (page, t) => {
     await steps.listed('101,102', 'the running list');
     const openStopDialog = async (button) => {
         await steps.act('101', button);
-        await steps.visible('#IWBUTTON2');
-        await page.click('#IWBUTTON2');
+        await steps.press('#IWBUTTON2');
         await steps.visible('#REGBASBITTAR');
     };
 

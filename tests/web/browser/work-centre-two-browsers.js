@@ -8,12 +8,11 @@ module.exports = async (page, t) => {
     const other = await t.otherPage();
     const first = workCentre(page, t);
     const second = workCentre(other, t);
-    for (const [steps, at] of [[first, page], [second, other]]) {
+    for (const steps of [first, second]) {
         await steps.enter();
         await steps.listed('101,102', 'the running list');
         await steps.act('101', '#BUTTONDURDUR');
-        await steps.visible('#IWBUTTON2');
-        await at.click('#IWBUTTON2');
+        await steps.press('#IWBUTTON2');
         await steps.visible('#REGBAS');
         await steps.pick('COMBOBOXACIKLAMA', 0);
     }
