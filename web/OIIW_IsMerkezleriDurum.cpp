@@ -261,8 +261,13 @@ void TOIIW_IsMerkezleriF::OperasyonDurumAc(int komut, const QString &soru1, cons
             JSDizgi(uretilen), JSDizgi(QString::number(m_satir.UretimMiktari))));
     }
     MiktarHesapla();
-    REGDIALOGOpDurum->SetBounds(REGDIALOGOpDurum->Left(), REGDIALOGOpDurum->Top(), REGDIALOGOpDurum->Width(),
-                                280 - (zamanGoster ? 0 : 42) - (miktarGoster ? 0 : 80) - (miktarGoster ? 49 : 0));
+    // Hidden parts take no room; the button bar stays at the bottom.
+    const int alt = altAltaDiz({REGZAMAN, REGMIKTAR, IWRegionAciklama}, 34);
+    for (const QString &button : {u"IWButton1"_s, u"IWButton2"_s}) {
+        NkWebControl *dugme = Control(button);
+        dugme->SetBounds(dugme->Left(), alt + 25, dugme->Width(), dugme->Height());
+    }
+    REGDIALOGOpDurum->SetBounds(REGDIALOGOpDurum->Left(), REGDIALOGOpDurum->Top(), REGDIALOGOpDurum->Width(), alt + 75);
     ModalBolgeGoster(*REGDIALOGOpDurum, DilCevir(u"Operasyon Durum Ayarlama"_s), EDITMIKTARGIRIS, true);
 }
 
@@ -405,8 +410,8 @@ void TOIIW_IsMerkezleriF::kayipZamanAc()
         EDITBASTARIH->SetDate(simdi.date());
         EDITBASSAAT->SetTime(simdi.time());
     }
-    const int yukseklik = 343 - (acik ? REGBAS->Height() + REGACIKLAMA->Height() : REGBIT->Height() + IWRegionAltPanel->Height());
-    REGBASBITTAR->SetBounds(REGBASBITTAR->Left(), REGBASBITTAR->Top(), REGBASBITTAR->Width(), yukseklik);
+    REGBASBITTAR->SetBounds(REGBASBITTAR->Left(), REGBASBITTAR->Top(), REGBASBITTAR->Width(),
+                            altAltaDiz({REGBAS, REGBIT, REGACIKLAMA, IWRegionAltPanel}, 0));
     ModalBolgeGoster(*REGBASBITTAR, DilCevir(u"Operasyon Zaman Ayarı"_s), nullptr, true);
 }
 

@@ -155,6 +155,17 @@ NkWebControl *TOIIW_IsMerkezleriF::etiket(NkWebControl *parent, const QString &n
     return label;
 }
 
+int TOIIW_IsMerkezleriF::altAltaDiz(std::initializer_list<TNkIWRegion *> parts, int top)
+{
+    for (TNkIWRegion *part : parts) {
+        if (!part->Visible())
+            continue;
+        part->SetBounds(part->Left(), top, part->Width(), part->Height());
+        top += part->Height();
+    }
+    return top;
+}
+
 void TOIIW_IsMerkezleriF::basligiOlustur()
 {
     NkIWRegion1 = bolge(nullptr, u"NkIWRegion1"_s, 0, 0, -1, 56);

@@ -109,6 +109,8 @@ private:
                        int top, int width, int height);
     TNkIWRegion *bolge(NkWebControl *parent, const QString &name, int left, int top, int width, int height);
     NkWebControl *etiket(NkWebControl *parent, const QString &name, const QString &text, int left, int top, int width);
+    // Puts the visible parts one under the other from `top`; returns where they end.
+    static int altAltaDiz(std::initializer_list<TNkIWRegion *> parts, int top);
 
     // The list and its rows.
     void ModDugmeleriBoya();

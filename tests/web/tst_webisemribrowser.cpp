@@ -22,10 +22,10 @@ namespace {
 using Kontroller = QList<std::pair<QString, QString>>;
 
 // Operation 101 carries a stock (50) and a net time of 95 minutes; 102 is
-// moved to operation 21, which names no raw material.
+// moved to operation 21, whose raw-material keys match no order line.
 const QStringList panelVerisi{
     u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET STOKKODU = 'S-1', STOK_ADI = 'Masa', BLSTKODU = 50, NET_CALISMA = 95 WHERE BLKODU = 101"_s,
-    u"INSERT INTO MRP_EMIRLERI_OPERASYON (BLKODU, TANIMI, HAMMADDE_BLKODU) VALUES (21, 'Boya', '')"_s,
+    u"INSERT INTO MRP_EMIRLERI_OPERASYON (BLKODU, TANIMI, HAMMADDE_BLKODU) VALUES (21, 'Boya', '99,abc')"_s,
     u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET BLOPRKODU = 21, STOKKODU = 'S-9', STOK_ADI = 'Masa ayağı' WHERE BLKODU = 102"_s,
 };
 

@@ -48,6 +48,19 @@
         element[0].style.visibility = fresh[0].style.visibility;
     }
 
+    // What a plug-in wrapped around a kept input (a button's, a picker's
+    // span) goes with it: the wrappers the fresh drawing does not know.
+    function withWrappers(kept, element, fresh) {
+        var outer = kept;
+        for (var parent = outer.parent(); parent.length && !parent.is(element); parent = outer.parent()) {
+            var id = parent.attr('id');
+            if (id && fresh.find('[id="' + id + '"]').length)
+                break;
+            outer = parent;
+        }
+        return outer;
+    }
+
     // A region drawn again keeps the edits inside it the same way.
     function updateElement(element, html) {
         var fresh = $(html);
@@ -61,8 +74,7 @@
             if (kept.length !== 1 || !sameInput(kept, input))
                 return;
             updateInput(kept, input);
-            var wrapper = kept.parent('.Button_Wrapper');
-            input.replaceWith(wrapper.length ? wrapper : kept);
+            input.replaceWith(withWrappers(kept, element, fresh));
         });
         element.replaceWith(fresh);
     }
