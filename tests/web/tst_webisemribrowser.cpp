@@ -8,12 +8,11 @@
 #include "tests/web/BrowserScenario.h"
 #include "tests/web/IsMerkeziTestVerisi.h"
 #include "tests/web/LoginSite.h"
+#include "tests/web/StoredPictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QTest>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -38,21 +37,6 @@ const QStringList personelVerisi{
     u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, DEPR_ADI, GOREVI) VALUES (2, 'Ali', 'Yılmaz<script>x()</script>', 'Üretim', 'Usta')"_s,
 };
 
-QByteArray zlibPicture(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    uLongf length = compressBound(uLong(png.size()));
-    QByteArray packed(qsizetype(length), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef *>(packed.data()), &length, reinterpret_cast<const Bytef *>(png.constData()), uLong(png.size()));
-    packed.resize(qsizetype(length));
-    return packed;
-}
-
 // Stored pictures: the production-special picture of operation 20 once in the
 // year's documents database, the stock picture of stock 50 twice in the file database.
 void resimleriKaydet(const QString &documents, const QString &files)
@@ -72,7 +56,7 @@ void resimleriKaydet(const QString &documents, const QString &files)
         insert.SetSQL(u"INSERT INTO DOSYA (BLKODU, BAGKODU, DOSYAADI, FILEDATA) VALUES (:K, :B, 'RESIM.PNG', :D)"_s);
         insert.ParamByName(u"K"_s).SetValue(row.key);
         insert.ParamByName(u"B"_s).SetValue(row.link);
-        insert.ParamByName(u"D"_s).SetValue(zlibPicture(700, 500));
+        insert.ParamByName(u"D"_s).SetValue(zlibOf(pngOf(700, 500)));
         insert.ExecSQL();
         connection->Commit();
     }
@@ -97,12 +81,7 @@ class tst_webisemribrowser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString missing = nkBrowserMissing();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(u"not installed: "_s + missing));
-    }
+    void initTestCase() { REQUIRE_BROWSER(); }
 
     void scenario_data()
     {

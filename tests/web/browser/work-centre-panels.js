@@ -1,6 +1,6 @@
 'use strict';
 // The panels of operation 101 and 102: raw materials read from "12,abc,13,"
-// and the not-found text of an operation without any; the production-special
+// and the not-found text of an operation whose keys match none; the production-special
 // picture of one stored row cached at 350 x 350, none for a stock key stored
 // twice; "Net Çalışma" twice in the detail view; staff assigned, cleared
 // (the row then leaves ali's list) and given to another.
@@ -23,7 +23,7 @@ module.exports = async (page, t) => {
     await page.click('#BTNOK2');
     await steps.hidden('#REGHAMMADDE');
     await steps.act('102', '#BUTTONMHMD');
-    await steps.told('operasyonuna ait hammadde bulunamadı');
+    await steps.told('S-9Masa ayağı operasyonuna ait hammadde bulunamadı');
 
     // Pictures: one stored row is cached and shown, two show none.
     const picture = async (src, size) => {
