@@ -335,11 +335,12 @@ void TIsMerkeziIslemleri::BeklemeyeAl(const TOperasyonSatiri &satir)
     islem.Commit();
 }
 
+// Cleared is an empty name, not NULL: the list compares names.
 void TIsMerkeziIslemleri::PersonelAta(const TOperasyonSatiri &satir, const QString &personel)
 {
     NkTransactionGuard islem(m_erp);
     if (calistir(u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET PERSONEL = :P WHERE BLKODU = :K"_s,
-                 {{u"P"_s, personel}, {u"K"_s, satir.BlKodu}}) == 0)
+                 {{u"P"_s, personel.isNull() ? QString(u""_s) : personel}, {u"K"_s, satir.BlKodu}}) == 0)
         throw TKayitDegisti();
     islem.Commit();
 }

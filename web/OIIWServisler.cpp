@@ -6,6 +6,7 @@
 #include "core/db/NkField.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "platform/ProgramFolder.h"
+#include "web/NkIWJQGrid.h"
 #include "web/NkWebControl.h"
 #include "web/NkWebPage.h"
 #include "web/NkWebSession.h"
@@ -128,7 +129,7 @@ void ModalBolgeGoster(NkWebControl &region, const QString &title, const NkWebCon
 {
     region.SetVisible(true);
     const QString focusName = focus ? TekTirnakli(focus->HTMLName()) : u"null"_s;
-    region.Page().AddScript(u"ShowModalRegion({title : "_s + TekTirnakli(title) + u",htmlname:"_s + TekTirnakli(region.HTMLName()) +
+    region.Page().AddScript(u"ShowModalRegion({title : "_s + TekTirnakli(nkHtmlMetni(title)) + u",htmlname:"_s + TekTirnakli(region.HTMLName()) +
                             u",focuselement:"_s + focusName + u",closable:"_s + (closable ? u"true"_s : u"false"_s) + u"});"_s);
 }
 

@@ -33,6 +33,7 @@ QString TekTirnakli(const QString &text);
 void MesajGoster(const QString &text);
 // Shows the message and aborts the running handler silently when `condition` holds.
 void MesajGosterExit(bool condition, const QString &text);
+// The title is text: the dialog would read markup in it as HTML.
 void ModalBolgeGoster(NkWebControl &region, const QString &title, const NkWebControl *focus, bool closable);
 void ModalBolgeKapat(NkWebControl &region);
 void BolgeOrtala(NkWebControl &region, bool vertical);

@@ -248,8 +248,13 @@ void TOIIW_IsMerkezleriF::OperasyonDurumAc(int komut, const QString &soru1, cons
             JSDizgi(uretilen), JSDizgi(QString::number(m_satir.UretimMiktari))));
     }
     MiktarHesapla();
-    REGDIALOGOpDurum->SetBounds(REGDIALOGOpDurum->Left(), REGDIALOGOpDurum->Top(), REGDIALOGOpDurum->Width(),
-                                280 - (zamanGoster ? 0 : 42) - (miktarGoster ? 0 : 80) - (miktarGoster ? 49 : 0));
+    // Hidden parts take no room; the button bar stays at the bottom.
+    const int alt = altAltaDiz({REGZAMAN, REGMIKTAR, IWRegionAciklama}, 34);
+    for (const QString &button : {u"IWButton1"_s, u"IWButton2"_s}) {
+        NkWebControl *dugme = Control(button);
+        dugme->SetBounds(dugme->Left(), alt + 25, dugme->Width(), dugme->Height());
+    }
+    REGDIALOGOpDurum->SetBounds(REGDIALOGOpDurum->Left(), REGDIALOGOpDurum->Top(), REGDIALOGOpDurum->Width(), alt + 75);
     ModalBolgeGoster(*REGDIALOGOpDurum, DilCevir(u"Operasyon Durum Ayarlama"_s), EDITMIKTARGIRIS, true);
 }
 
@@ -355,7 +360,10 @@ void TOIIW_IsMerkezleriF::OperasyonDurumUygula(const QDateTime &zaman)
     });
     if (!uyari.isEmpty())
         MesajGoster(uyari);
-    if (komut == kMiktar && yazildi) {
+    // A refused action leaves the dialog open to be corrected.
+    if (!yazildi)
+        return;
+    if (komut == kMiktar) {
         m_satir = islemler().Oku(satir.BlKodu);
         EDITMIKTARGIRIS->SetText(u"1"_s);
         MiktarHesapla();
@@ -386,8 +394,8 @@ void TOIIW_IsMerkezleriF::kayipZamanAc()
     } else {
         simdiyeAyarla(*EDITBASTARIH, *EDITBASSAAT);
     }
-    const int yukseklik = 343 - (acik ? REGBAS->Height() + REGACIKLAMA->Height() : REGBIT->Height() + IWRegionAltPanel->Height());
-    REGBASBITTAR->SetBounds(REGBASBITTAR->Left(), REGBASBITTAR->Top(), REGBASBITTAR->Width(), yukseklik);
+    REGBASBITTAR->SetBounds(REGBASBITTAR->Left(), REGBASBITTAR->Top(), REGBASBITTAR->Width(),
+                            altAltaDiz({REGBAS, REGBIT, REGACIKLAMA, IWRegionAltPanel}, 0));
     ModalBolgeGoster(*REGBASBITTAR, DilCevir(u"Operasyon Zaman Ayarı"_s), nullptr, true);
 }
 

@@ -83,7 +83,7 @@ void TOIIW_IsMerkezleriF::panelleriOlustur()
     REGRESIM = bolge(nullptr, u"REGRESIM"_s, -10000, 80, 420, 470);
     NkWebControl *resim = AddControl(NkWebControl::Kind::Html, u"DIVIMAGE1"_s, REGRESIM);
     resim->SetBounds(10, 10, 400, 400);
-    resim->SetText(u"<img id=\"IMAGE1\" class=\"img-thumbnail\" src=\"Files/images/no_photo.png\" style=\"width: 100%;  height: 100%;\">"_s);
+    resim->SetText(u"<img id=\"IMAGE1\" class=\"img-thumbnail\" src=\"/Files/images/no_photo.png\" style=\"width: 100%;  height: 100%;\">"_s);
     dugme(REGRESIM, u"NkIWButton2"_s, u"Tamam"_s, u"bitir.png"_s, 10, 420, 95, 40, [this] { ModalBolgeKapat(*REGRESIM); });
     dugme(REGRESIM, u"IWImageFileRECETE"_s, u"Reçete"_s, u"document.png"_s, 110, 420, 95, 40, [this] { resimYukle(u"R"_s); });
     dugme(REGRESIM, u"IWImageFileOZEL"_s, u"Üretim Özel"_s, u"puzzle.png"_s, 210, 420, 105, 40, [this] { resimYukle(u"P"_s); });
@@ -182,7 +182,8 @@ void TOIIW_IsMerkezleriF::ButtonmTResimAsyncClick(const QString &tur)
 }
 
 // From the picture cache; a picture not cached yet is made there from the
-// one stored row of its key, else the placeholder shows.
+// one stored row of its key, else the placeholder shows. Paths from the root:
+// the page itself lies under "/$/", the files are served from "/Files/".
 void TOIIW_IsMerkezleriF::resimYukle(const QString &tur)
 {
     TOIIWUserSession &user = oturum();
@@ -197,14 +198,14 @@ void TOIIW_IsMerkezleriF::resimYukle(const QString &tur)
         user.NkGenelCmp->DataSetAcInt(query, {anahtar});
         if (query->RecordCount() != 1) {
             query->Close();
-            AddScript(u"$(\"#IMAGE1\").attr(\"src\",\"Files/images/no_photo.png\");"_s);
+            AddScript(u"$(\"#IMAGE1\").attr(\"src\",\"/Files/images/no_photo.png\");"_s);
             return;
         }
         ResimDosyasiOlustur(query->FieldByName(u"FILEDATA"_s).Value().toByteArray(), query->FieldByName(u"DOSYAADI"_s).AsString(),
                             350, 350, dosya);
         query->Close();
     }
-    AddScript(u"$(\"#IMAGE1\").attr(\"src\",%1);"_s.arg(JSDizgi(u"Files/ResimCache/"_s + anahtar + u".jpg"_s)));
+    AddScript(u"$(\"#IMAGE1\").attr(\"src\",%1);"_s.arg(JSDizgi(u"/Files/ResimCache/"_s + anahtar + u".jpg"_s)));
 }
 
 void TOIIW_IsMerkezleriF::ButtonmIncAsyncClick()

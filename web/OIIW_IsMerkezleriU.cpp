@@ -161,6 +161,17 @@ NkWebControl *TOIIW_IsMerkezleriF::etiket(NkWebControl *parent, const QString &n
     return label;
 }
 
+int TOIIW_IsMerkezleriF::altAltaDiz(std::initializer_list<TNkIWRegion *> parts, int top)
+{
+    for (TNkIWRegion *part : parts) {
+        if (!part->Visible())
+            continue;
+        part->SetBounds(part->Left(), top, part->Width(), part->Height());
+        top += part->Height();
+    }
+    return top;
+}
+
 void TOIIW_IsMerkezleriF::basligiOlustur()
 {
     NkIWRegion1 = bolge(nullptr, u"NkIWRegion1"_s, 0, 0, -1, 56);
@@ -340,7 +351,7 @@ QString TOIIW_IsMerkezleriF::alanMetni(const QString &name)
     if (!field)
         return {};
     if (sureAlanlari.contains(name))
-        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()) : u"0"_s;
+        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()).trimmed() : u"0"_s;
     if (miktarAlanlari.contains(name))
         return nkFormatFloat(field->DisplayFormat, field->AsFloat()) + u' ' + m_liste->FieldByName(u"BIRIMI"_s).AsString().trimmed();
     return field->DisplayText();

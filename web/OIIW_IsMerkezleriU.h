@@ -127,6 +127,8 @@ private:
     static TOIIWUserSession &oturum();
     // The list's bounds, dataset and columns; loading stays with the caller.
     static void listeKur(TNkIWJQGrid &grid, int width, int height, NkDataSource *source, std::span<const Sutun> sutunlar);
+    // Puts the visible parts one under the other from `top`; returns where they end.
+    static int altAltaDiz(std::initializer_list<TNkIWRegion *> parts, int top);
 
     // The list and its rows.
     void ModDugmeleriBoya();

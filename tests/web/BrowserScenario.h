@@ -14,6 +14,12 @@ struct BrowserScenarioResult
 // What is missing to run browser scenarios (node, chromium, puppeteer-core);
 // empty when nothing is.
 QString nkBrowserMissing();
+// Skips the test function, saying what is missing.
+#define REQUIRE_BROWSER()                                                                                    \
+    do {                                                                                                     \
+        if (const QString missing = nkBrowserMissing(); !missing.isEmpty())                                  \
+            QSKIP(qPrintable(QStringLiteral("not installed: ") + missing));                                   \
+    } while (false)
 
 // `scenario`: a file name under tests/web/browser/; screenshots go to the
 // build folder's screenshots/.

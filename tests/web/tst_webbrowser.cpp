@@ -23,12 +23,7 @@ class tst_webbrowser : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        const QString missing = nkBrowserMissing();
-        if (!missing.isEmpty())
-            QSKIP(qPrintable(u"not installed: "_s + missing));
-    }
+    void initTestCase() { REQUIRE_BROWSER(); }
 
     void scenario_data()
     {

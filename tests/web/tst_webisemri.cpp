@@ -287,7 +287,7 @@ private Q_SLOTS:
         m_islemler->PersonelAta(m_islemler->Oku(100), u"Ali <script>Veli</script>"_s);
         QCOMPARE(value(u"PERSONEL"_s, 100).toString(), u"Ali <script>Veli</script>"_s);
         m_islemler->PersonelAta(m_islemler->Oku(100), QString());
-        QCOMPARE(value(u"PERSONEL"_s, 100).toString(), QString());
+        QCOMPARE(text(u"SELECT '[' || PERSONEL || ']' FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE BLKODU = 100"_s), u"[]"_s);
     }
 
 private:

@@ -2,40 +2,15 @@
 #include "platform/ProgramFolder.h"
 #include "web/OIIWResimler.h"
 #include "web/OIIWServisler.h"
+#include "tests/web/StoredPictures.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QTest>
-#include <zlib.h>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray zlibOf(const QByteArray &bytes)
-{
-    uLongf length = compressBound(uLong(bytes.size()));
-    QByteArray out(qsizetype(length), Qt::Uninitialized);
-    compress(reinterpret_cast<Bytef *>(out.data()), &length, reinterpret_cast<const Bytef *>(bytes.constData()), uLong(bytes.size()));
-    out.resize(qsizetype(length));
-    return out;
-}
-
-QByteArray pngOf(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 // The session services that need no session: texts, formats, pictures.
 class tst_webservices : public QObject

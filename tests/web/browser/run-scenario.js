@@ -10,7 +10,7 @@ const path = require('path');
 const puppeteer = require(path.join(process.env.NKWEB_NODE_MODULES, 'puppeteer-core'));
 
 // What scenarios get besides the page.
-function helpers(page, base, shots, pageErrors) {
+function helpers(browser, page, base, shots, pageErrors) {
     return {
         base,
         pageErrors,
@@ -57,11 +57,23 @@ function helpers(page, base, shots, pageErrors) {
                 throw new Error(`waited in vain for ${what} at ${page.url()}: ${error.message}`);
             }
         },
-        async screenshot(name) {
+        // A second browser, with cookies and a session of its own.
+        async otherPage() {
+            const context = await browser.createBrowserContext();
+            const other = await context.newPage();
+            watch(other, pageErrors);
+            return other;
+        },
+        async screenshot(name, of = page) {
             fs.mkdirSync(shots, { recursive: true });
-            await page.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });
+            await of.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });
         },
     };
+}
+
+function watch(page, pageErrors) {
+    page.setDefaultTimeout(60000);
+    page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
 }
 
 async function main() {
@@ -76,10 +88,9 @@ async function main() {
     });
     try {
         const page = await browser.newPage();
-        page.setDefaultTimeout(60000);
         const pageErrors = [];
-        page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
-        await scenario(page, helpers(page, base, shots, pageErrors));
+        watch(page, pageErrors);
+        await scenario(page, helpers(browser, page, base, shots, pageErrors));
         if (pageErrors.length > 0)
             throw new Error('script errors on the page: ' + pageErrors.join(' | '));
     } finally {

@@ -4,32 +4,17 @@
 // refused while its machine runs another, one of another machine started
 // through the actions and the state dialog, after which it is listed as running; the detail view; "Çıkış" with "Hayır" stays, with "Evet" goes
 // back to the log-in page.
+const workCentre = require('./work-centre-steps.js');
+
 module.exports = async (page, t) => {
-    await page.setViewport({ width: 1280, height: 800 });
     page.on('dialog', async (dialog) => {
         await dialog.accept();
     });
-    await page.goto(t.base + '/$/start');
-    await page.waitForSelector('#EDITUSER');
-    await page.type('#EDITUSER', 'ali');
-    await page.type('#EDITPASS', 'Parola-1');
-    await page.keyboard.press('Enter');
-    await page.waitForFunction(() => !document.getElementById('COMBOSIRKET').disabled);
-    await page.click('#COMBOSIRKET_button');
-    await page.waitForSelector('.modal-dialog input[clickindex="0"]', { visible: true });
-    await page.click('.modal-dialog input[clickindex="0"]');
-    await page.waitForFunction(() => document.getElementById('COMBOSUBE').value === 'Şube : S4');
-    await page.click('#SIRKETGONDER');
-
-    await page.waitForSelector('#BAGLANTIBILGI').catch(async (error) => {
-        const body = await page.evaluate(() => document.body.innerText.slice(0, 400));
-        throw new Error(`no work-centre page at ${page.url()}: ${body}: ${error.message}`);
-    });
+    const steps = workCentre(page, t);
+    await steps.enter();
     await t.waitText('#BAGLANTIBILGI', 'Adı Soyadı : Ali Yılmaz<script>x()</script> - (IM1 - Kesim)');
-    const grid = '#NKIWJQGRID1_NkGrid';
-    // The listed operations, in key order.
-    const listed = (ids, what) => t.until((g, x) => [...document.querySelectorAll(`${g} tr.jqgrow`)].map((tr) => tr.id).sort().join(',') === x,
-        what, grid, ids);
+    const grid = steps.grid;
+    const listed = steps.listed;
     await listed('101,102', 'the running list');
     const state = await page.$eval(`${grid} tr[id="101"] td[aria-describedby="NKIWJQGRID1_NkGrid_SONUCLANDI"]`, (td) => td.innerHTML);
     t.check(state.includes('durdur.png') && state.endsWith('Devam Ediyor'), `the running state shows ${state}`);
@@ -49,14 +34,7 @@ module.exports = async (page, t) => {
     // A waiting operation: refused on machine 5, which runs one; started on machine 7.
     await page.click('#NKIWBUTTONBEKLEME');
     await listed('100,103', 'the waiting list');
-    const choose = async (id) => {
-        await page.click(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
-        await t.until((g, i) => document.querySelector(`${g} tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
-            `row ${id} chosen`, grid, id);
-        await page.click('#SIRKETGONDER');
-        await page.waitForSelector('#BUTTONBASLAT', { visible: true });
-        await page.click('#BUTTONBASLAT');
-    };
+    const choose = (id) => steps.act(id, '#BUTTONBASLAT');
     await choose('100');
     await t.until(() => document.body.innerText.includes('İş Merkezinde Devam Eden Operasyon Var.'), 'the running operation told');
     await t.screenshot('webbrowser_workcentre_blocked');
@@ -73,11 +51,7 @@ module.exports = async (page, t) => {
     await listed('101,102,103', 'the started operation among the running');
 
     // The detail view.
-    await page.click(`${grid} tr[id="101"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
-    await t.until((g) => document.querySelector(`${g} tr[id="101"]`).getAttribute('aria-selected') === 'true', 'row 101 chosen', grid);
-    await page.click('#SIRKETGONDER');
-    await page.waitForSelector('#BUTTONMINC', { visible: true });
-    await page.click('#BUTTONMINC');
+    await steps.act('101', '#BUTTONMINC');
     await page.waitForSelector('#DETAY17_NET_CALISMA', { visible: true });
     await t.screenshot('webbrowser_workcentre_detail');
     await page.click('#IWBUTTON7');

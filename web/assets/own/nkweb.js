@@ -30,12 +30,11 @@
 
     // An input keeps its element (and what scripts bound to it, a button
     // beside it, a mask, a picker): only its value and state change.
-    function updateElement(element, html) {
-        var fresh = $(html);
-        if (!element.is('input') || !fresh.is('input') || element.attr('type') !== fresh.attr('type')) {
-            element.replaceWith(fresh);
-            return;
-        }
+    function sameInput(element, fresh) {
+        return element.is('input') && fresh.is('input') && element.attr('type') === fresh.attr('type');
+    }
+
+    function updateInput(element, fresh) {
         element.val(fresh.val());
         element.prop('disabled', fresh.prop('disabled'));
         element.prop('readonly', fresh.prop('readonly'));
@@ -47,6 +46,37 @@
                 element.attr(name, value);
         });
         element[0].style.visibility = fresh[0].style.visibility;
+    }
+
+    // What a plug-in wrapped around a kept input (a button's, a picker's
+    // span) goes with it: the wrappers the fresh drawing does not know.
+    function withWrappers(kept, element, fresh) {
+        var outer = kept;
+        for (var parent = outer.parent(); parent.length && !parent.is(element); parent = outer.parent()) {
+            var id = parent.attr('id');
+            if (id && fresh.find('[id="' + id + '"]').length)
+                break;
+            outer = parent;
+        }
+        return outer;
+    }
+
+    // A region drawn again keeps the edits inside it the same way.
+    function updateElement(element, html) {
+        var fresh = $(html);
+        if (sameInput(element, fresh)) {
+            updateInput(element, fresh);
+            return;
+        }
+        fresh.find('input[id]').not(':button').each(function () {
+            var input = $(this);
+            var kept = element.find('input').filter(function () { return this.id === input.attr('id'); });
+            if (kept.length !== 1 || !sameInput(kept, input))
+                return;
+            updateInput(kept, input);
+            input.replaceWith(withWrappers(kept, element, fresh));
+        });
+        element.replaceWith(fresh);
     }
 
     function applyAnswer(answer) {
