@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
 #include "dblife/NkTransferProblem.h"
+#include "dblife/NkUpgradeOlderMapping.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -73,4 +74,20 @@ inline bool olderListed(const QList<NkTransferProblem> &problems, const QString 
         if (problem.table == table && problem.key == key && problem.column == column)
             return true;
     return false;
+}
+
+// The columns (TABLE.COLUMN) of the tables the target lacks.
+inline QStringList olderMissingColumns(TNkAdConnection &target, const QList<NkOlderTable> &tables)
+{
+    using namespace Qt::StringLiterals;
+    QStringList missing;
+    target.StartTransaction();
+    for (const NkOlderTable &table : tables)
+        for (const NkOlderColumn &column : table.columns)
+            if (!nkRunBound(target, u"SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=? AND RDB$FIELD_NAME=?"_s,
+                            {table.target, column.target})
+                     .next())
+                missing << table.target + u'.' + column.target;
+    target.Commit();
+    return missing;
 }

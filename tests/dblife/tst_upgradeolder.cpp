@@ -240,15 +240,7 @@ private Q_SLOTS:
                                                ? NkUpgradeOlderFinance::Mappings() + NkUpgradeOlderProduction::Mappings()
                                                      + NkUpgradeOlderStock::Mappings() + NkUpgradeOlderCheques::Mappings()
                                                : NkUpgradeOlderLedger::Mappings(module);
-        target.StartTransaction();
-        for (const NkOlderTable &table : tables)
-            for (const NkOlderColumn &column : table.columns)
-                QVERIFY2(dbScalar(target, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND "
-                                          "RDB$FIELD_NAME='%2'"_s.arg(table.target, column.target))
-                                 .toInt()
-                             == 1,
-                         qPrintable(table.target + u'.' + column.target));
-        target.Commit();
+        QCOMPARE(olderMissingColumns(target, tables), QStringList());
     }
 
     void erpValues_data()

@@ -126,21 +126,13 @@ private Q_SLOTS:
         tables << NkOlderTable{u"CARIHR"_s, {{u"ENTEGRASYON"_s, {}, NkOlderForm::LookedUp},
                                              {u"FATURA_DURUMU"_s, {}, NkOlderForm::LookedUp}}}
                << NkOlderTable{u"STOKHR"_s, {{u"ENTEGRASYON"_s, {}, NkOlderForm::LookedUp}}};
-        m_erp->StartTransaction();
-        for (const NkOlderTable &table : tables)
-            for (const NkOlderColumn &column : table.columns)
-                QVERIFY2(dbScalar(*m_erp, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND "
-                                          "RDB$FIELD_NAME='%2'"_s.arg(table.target, column.target))
-                                 .toInt()
-                             == 1,
-                         qPrintable(table.target + u'.' + column.target));
+        QCOMPARE(olderMissingColumns(*m_erp, tables), QStringList());
         for (const NkOlderDocumentType *type : NkUpgradeOlderDocumentTypes::All())
             for (const auto &[table, name] : type->Generators())
                 QVERIFY2(dbScalar(*m_erp, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1'"_s.arg(name))
                                  .toInt()
                              == 1,
                          qPrintable(name));
-        m_erp->Commit();
     }
 
     void documentValues_data()
