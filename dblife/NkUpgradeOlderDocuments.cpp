@@ -50,24 +50,37 @@ public:
             lineLink(old);
         });
         m_links.Run();
-        m_writer.UpgradeSQLCalistir(
-            u"UPDATE %1 SET KDV_DURUMU=(SELECT COALESCE(KDV_DURUMU,0) FROM %2 WHERE BLKODU=%1.%3) WHERE KDV_DURUMU IS NULL"_s
-                .arg(m_type.lines.target, m_type.headers.target, m_type.master),
-            {});
+        lineVatState();
         m_links.Run();
         phase(m_type.vat, Types::Vat(m_type));
         phase(m_type.closing, Types::Closing(m_type), [this](const QSqlRecord &old, const NkOlderTable &table) {
-            if (!m_type.serialLine.isEmpty())
-                m_line = m_transfer.SourceRow(
-                    m_type.lines.oldTable,
-                    u"SELECT * FROM %1 WHERE %2=? AND %3=?"_s.arg(m_type.lines.oldTable, m_type.oldMaster, m_type.lineSerial),
-                    {old.value(m_type.oldMaster), old.value(m_type.lines.oldKey).toDouble()});
+            m_line = oldLine(old);
             write(old, table);
         });
         m_transfer.Finish(m_type.Generators());
     }
 
 private:
+    // Every line without a VAT state takes its document's, 0 when that has none.
+    void lineVatState()
+    {
+        const QString sql = u"UPDATE %1 SET KDV_DURUMU=(SELECT COALESCE(KDV_DURUMU,0) FROM %2 WHERE BLKODU=%1.%3) "
+                            "WHERE KDV_DURUMU IS NULL"_s;
+        m_writer.UpgradeSQLCalistir(sql.arg(m_type.lines.target, m_type.headers.target, m_type.master), {});
+    }
+
+    // The old line a serial row belongs to; an empty record for a payment row or a line that is gone.
+    QSqlRecord oldLine(const QSqlRecord &old)
+    {
+        if (m_type.serialLine.isEmpty())
+            return {};
+        const NkOlderDocumentPhase &lines = m_type.lines;
+        return m_transfer.SourceRow(lines.oldTable,
+                                    u"SELECT * FROM %1 WHERE %2=? AND %3=?"_s.arg(lines.oldTable, m_type.oldMaster,
+                                                                                  m_type.lineSerial),
+                                    {old.value(m_type.oldMaster), old.value(lines.oldKey).toDouble()});
+    }
+
     using Row = std::function<void(const QSqlRecord &old, const NkOlderTable &table)>;
 
     void phase(const NkOlderDocumentPhase &phase, const NkOlderTable &table, const Row &row = {})

@@ -348,7 +348,8 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
                       bank.Put(writer);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
                       writer.Constant(u"KKARTI_DETAY"_s, detail(bank, old, u"KKARTI_DETAY"_s));
-                      writer.Code(u"ISLEM_TURU"_s, NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
+                      writer.Code(u"ISLEM_TURU"_s,
+                                  NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
                       writer.Write();
                   });
     if (instalments > 0)

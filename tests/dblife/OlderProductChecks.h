@@ -84,7 +84,8 @@ inline QStringList olderMissingColumns(TNkAdConnection &target, const QList<NkOl
     target.StartTransaction();
     for (const NkOlderTable &table : tables)
         for (const NkOlderColumn &column : table.columns)
-            if (!nkRunBound(target, u"SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=? AND RDB$FIELD_NAME=?"_s,
+            if (!nkRunBound(target,
+                            u"SELECT 1 FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=? AND RDB$FIELD_NAME=?"_s,
                             {table.target, column.target})
                      .next())
                 missing << table.target + u'.' + column.target;

@@ -129,7 +129,8 @@ private Q_SLOTS:
         QCOMPARE(olderMissingColumns(*m_erp, tables), QStringList());
         for (const NkOlderDocumentType *type : NkUpgradeOlderDocumentTypes::All())
             for (const auto &[table, name] : type->Generators())
-                QVERIFY2(dbScalar(*m_erp, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1'"_s.arg(name))
+                QVERIFY2(dbScalar(*m_erp, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME='%1'"_s
+                                              .arg(name))
                                  .toInt()
                              == 1,
                          qPrintable(name));

@@ -326,7 +326,9 @@ private Q_SLOTS:
         QCOMPARE(values.value(rates), QVariantList({qint64(1), u"USD"_s}));
         const qsizetype lineRates = at(u"UPDATE IRSALIYEHR SET DOVIZ_ALIS=?, DOVIZ_SATIS=? WHERE BLKODU=?"_s);
         QVERIFY(lineRates > rates);
-        QCOMPARE(values.value(lineRates), QVariantList({u"29"_s, QVariant(QMetaType::fromType<QString>()), qint64(20)}));
+        // a rate of 0 is no rate
+        QCOMPARE(values.value(lineRates),
+                 QVariantList({u"29"_s, QVariant(QMetaType::fromType<QString>()), qint64(20)}));
         const qsizetype movement = at(u"UPDATE STOKHR SET ENTEGRASYON=? WHERE BLKODU=?"_s);
         QVERIFY(movement > lineRates);
         QCOMPARE(values.value(movement), QVariantList({u"IRS_1"_s, qint64(2)}));
