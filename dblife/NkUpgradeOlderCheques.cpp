@@ -121,14 +121,7 @@ public:
     // The first old row of the query, an empty record when there is none.
     QSqlRecord First(const QString &table, const QString &sql, const QVariantList &values) const
     {
-        QSqlRecord first;
-        bool found = false;
-        m_transfer.SubRows(table, sql, values, [&](const QSqlRecord &row) {
-            if (!found)
-                first = row;
-            found = true;
-        });
-        return first;
+        return m_transfer.SourceRow(table, sql, values);
     }
     // The first old current-account movement of the document, received (0) or endorsed (1).
     QSqlRecord Account(int endorsed, const QVariant &account = {}) const

@@ -264,17 +264,6 @@ QString keyText(const QSqlRecord &old, const QString &column)
     return old.value(column).toString();
 }
 
-// A movement's kind by the code table: NULL and listed when the table lacks it.
-void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
-{
-    if (code)
-        writer.Constant(u"ISLEM_TURU"_s, *code);
-    else {
-        writer.Constant(u"ISLEM_TURU"_s, QVariant(QMetaType::fromType<int>()));
-        writer.List(u"ISLEM_TURU"_s, u"kod tablosunda yok"_s);
-    }
-}
-
 // The detail text of a slip or card, "Varsayılan" when the old one is empty.
 QVariant detail(const NkOlderBank &bank, const QSqlRecord &old, const QString &column)
 {
@@ -359,7 +348,8 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
                       bank.Put(writer);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
                       writer.Constant(u"KKARTI_DETAY"_s, detail(bank, old, u"KKARTI_DETAY"_s));
-                      kind(writer, NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
+                      writer.Code(u"ISLEM_TURU"_s,
+                                  NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
                       writer.Write();
                   });
     if (instalments > 0)
@@ -380,8 +370,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             const QString key = keyText(old, u"BLBHKODU"_s);
             const double tutari = old.value(u"TUTARI"_s).toDouble();
             if (isTuru == u"Prvz.Kesinti"_s) {
-                const QVariant provision =
-                    tutari == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(NkUpgradeRowWriter::SayiMetni(tutari));
+                const QVariant provision = NkUpgradeRowWriter::SayiVeyaNull(tutari);
                 const int touched = writer.UpgradeSQLCalistir(
                     u"UPDATE BANKAHR SET PROVIZYON_TUTARI=?, ISLEM_TUTARI=TUTAR_BORC, TUTAR_BORC=TUTAR_BORC-? WHERE "
                     "BAG_NO=?"_s,
@@ -400,7 +389,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
                 return;
             }
             transfer.Put(BankaHareket, old, key);
-            kind(writer, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
+            writer.Code(u"ISLEM_TURU"_s, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
             QVariant bagNo{QMetaType::fromType<QString>()};
             for (const auto &[column, prefix] : {std::pair{u"BLCHKODU"_s, u"CH"_s}, std::pair{u"BLCSKODU"_s, u"CS"_s},
                                                  std::pair{u"BLKHKODU"_s, u"KH"_s}}) {

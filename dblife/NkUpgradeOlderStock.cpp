@@ -311,15 +311,20 @@ void NkUpgradeOlderStock::SeriNoAktar(NkUpgradeOlderTransfer &transfer)
     transfer.OneToOne(
         u"SeriNoAktar"_s, u"Serino hareketleri aktarılıyor."_s, u"SERINO"_s, u"BLSRKODU"_s, SeriNo,
         {{u"SERI_NO"_s, u"SERI_NO_GEN"_s}}, [&](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
-            // a code held by two cards gives the lower key, listed; by none NULL
-            const QSqlRecord card = transfer.TargetRow(u"SELECT MIN(BLKODU), COUNT(*) FROM STOK WHERE STOKKODU=?"_s,
-                                                       {old.value(u"STOKKODU"_s).toString()});
-            writer.Key(u"BLSTKODU"_s, card.value(0));
-            if (card.value(1).toInt() > 1)
-                writer.List(u"BLSTKODU"_s, u"stok kodu birden çok stok kartında"_s);
+            StokKarti(transfer, old.value(u"STOKKODU"_s));
             writer.Quoted(u"KAYDEDEN"_s, user);
             writer.Quoted(u"BAG_NO"_s, old.value(u"MODUL"_s).toString() + u'_' + old.value(u"BLFTKODU"_s).toString());
         });
+}
+
+void NkUpgradeOlderStock::StokKarti(NkUpgradeOlderTransfer &transfer, const QVariant &stokKodu)
+{
+    NkUpgradeRowWriter &writer = transfer.Writer();
+    const QSqlRecord card =
+        transfer.TargetRow(u"SELECT MIN(BLKODU), COUNT(*) FROM STOK WHERE STOKKODU=?"_s, {stokKodu.toString()});
+    writer.Key(u"BLSTKODU"_s, card.value(0));
+    if (card.value(1).toInt() > 1)
+        writer.List(u"BLSTKODU"_s, u"stok kodu birden çok stok kartında"_s);
 }
 
 QList<NkOlderTable> NkUpgradeOlderStock::Mappings()

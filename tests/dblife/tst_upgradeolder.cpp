@@ -10,6 +10,7 @@
 #include "dblife/NkUpgradeOlderRoutines.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
+#include "tests/dblife/OlderProductChecks.h"
 #include "tests/dblife/OlderProductSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
@@ -33,55 +34,9 @@ QString text(const std::optional<int> &code)
     return code ? QString::number(*code) : u"<none>"_s;
 }
 
-// A stored value as the tables below spell it.
-QString spelled(const QVariant &value)
-{
-    if (value.isNull())
-        return u"<null>"_s;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s);
-    case QMetaType::QDate:
-        return value.toDate().toString(u"yyyy-MM-dd"_s);
-    default:
-        return value.toString();
-    }
-}
-
-// A table of expected values: table, the row's condition, column, value ("<null>" for NULL).
-void expectedRows(const QList<QStringList> &rows)
-{
-    QTest::addColumn<QString>("table");
-    QTest::addColumn<QString>("where");
-    QTest::addColumn<QString>("column");
-    QTest::addColumn<QString>("value");
-    for (const QStringList &row : rows)
-        QTest::addRow("%s %s %s", qPrintable(row[0]), qPrintable(row[1]), qPrintable(row[2]))
-            << row[0] << row[1] << row[2] << row[3];
-}
-
-QString storedValue(TNkAdConnection &target, const QString &table, const QString &where, const QString &column)
-{
-    QSqlQuery query = nkRunBound(target, u"SELECT %1 FROM %2 WHERE %3"_s.arg(column, table, where));
-    if (!query.next())
-        return u"<no row>"_s;
-    const QString value = spelled(query.value(0));
-    return query.next() ? u"<more rows>"_s : value;
-}
-
 // The fixture's first bank: its text and the key of its account.
 const QString ziraat = u"Ziraat - GENEL - Vadesiz"_s;
 const QString ziraatAccount = u"(SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=1)"_s;
-
-bool listed(const QList<NkTransferProblem> &problems, const QString &table, const QString &key, const QString &column)
-{
-    for (const NkTransferProblem &problem : problems)
-        if (problem.table == table && problem.key == key && problem.column == column)
-            return true;
-    return false;
-}
 
 QStringList linesStarting(const QStringList &log, const QStringList &prefixes)
 {
@@ -119,18 +74,6 @@ class TestUpgradeOlder : public QObject
         routines(copy);
         m_log << copy.Log();
         m_problems << copy.Problems();
-    }
-
-    void check(TNkAdConnection &target)
-    {
-        QFETCH(QString, table);
-        QFETCH(QString, where);
-        QFETCH(QString, column);
-        QFETCH(QString, value);
-        target.StartTransaction();
-        const QString stored = storedValue(target, table, where, column);
-        target.Commit();
-        QCOMPARE(stored, value);
     }
 
 private Q_SLOTS:
@@ -225,17 +168,18 @@ private Q_SLOTS:
             if (!routine.run)
                 missing << routine.name;
         }
-        QCOMPARE(missing, QStringList({u"FaturaAktar"_s, u"IrsaliyeAktar"_s, u"SiparisAktar"_s, u"TeklifAktar"_s,
-                                       u"HareketAciklamaAktar"_s}));
+        QCOMPARE(missing, QStringList({u"HareketAciklamaAktar"_s}));
         QCOMPARE(names.size(), 24);
         QCOMPARE(names.mid(0, 3), QStringList({u"CariAktar"_s, u"CariDovizAktar"_s, u"StokAktar"_s}));
         QCOMPARE(names.mid(10, 4), QStringList({u"BankaAktar"_s, u"CariHareketAktar"_s, u"BankaHareketAktar"_s,
                                                 u"KasaHareketAktar"_s}));
         QCOMPARE(names.mid(21), QStringList({u"CekSenetAktar"_s, u"BasitUretimAktar"_s, u"BasitUretimHareketAktar"_s}));
+        QCOMPARE(names.mid(15, 4), QStringList({u"FaturaAktar"_s, u"IrsaliyeAktar"_s, u"SiparisAktar"_s,
+                                                u"TeklifAktar"_s}));
         QCOMPARE(lines.value(16), u"İrsaliye Aktarımı yapılıyor"_s);
         QCOMPARE(lines.value(20), u"Hareket Açıklama Aktarımı yapılıyor"_s);
         QCOMPARE(lines.value(23), u"Basit Üretim Hareket Aktarımı yapılıyor"_s);
-        // the document routines are not here yet: the wizard offers the ledgers only
+        // the movement notes are not here yet: the wizard offers the ledgers only
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"GM"_s));
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"IM"_s));
         QVERIFY(!NkUpgradeOlderRoutines::Complete(u"OM"_s));
@@ -296,15 +240,7 @@ private Q_SLOTS:
                                                ? NkUpgradeOlderFinance::Mappings() + NkUpgradeOlderProduction::Mappings()
                                                      + NkUpgradeOlderStock::Mappings() + NkUpgradeOlderCheques::Mappings()
                                                : NkUpgradeOlderLedger::Mappings(module);
-        target.StartTransaction();
-        for (const NkOlderTable &table : tables)
-            for (const NkOlderColumn &column : table.columns)
-                QVERIFY2(dbScalar(target, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND "
-                                          "RDB$FIELD_NAME='%2'"_s.arg(table.target, column.target))
-                                 .toInt()
-                             == 1,
-                         qPrintable(table.target + u'.' + column.target));
-        target.Commit();
+        QCOMPARE(olderMissingColumns(target, tables), QStringList());
     }
 
     void erpValues_data()
@@ -312,7 +248,7 @@ private Q_SLOTS:
         const QString adi = u"Ayşe'nin Dükkânı uzun bir ad ki elli karakteri de "_s;
         const QString adres = u"Cumhuriyet Mahallesi Bağdat Caddesi Kaya Apartmanı Numara 123 Daire 45 Kadıköy İstanbul "
                               "Türkiye uzunPosta kutusu 9876 şube arkası otopark girişi ikinc"_s;
-        expectedRows({
+        olderExpectedRows({
             // cut, quote, breaks, Turkish texts, integers of no number, 0 as NULL, empty dates
             {u"CARI"_s, u"BLKODU=1"_s, u"ADI"_s, adi},
             {u"CARI"_s, u"BLKODU=1"_s, u"SOYADI"_s, u"Yıl maz"_s},
@@ -417,7 +353,7 @@ private Q_SLOTS:
             {u"BASIT_URETIMHR"_s, u"BLKODU=3"_s, u"FIYATI"_s, u"5"_s},
         });
     }
-    void erpValues() { check(*m_erp); }
+    void erpValues() { olderCheck(*m_erp); }
 
     void stockValues_data()
     {
@@ -426,7 +362,7 @@ private Q_SLOTS:
         const QString transferRow = u"BLKODU>2 AND DEVIR=0 AND TUTAR_TURU=%1"_s;
         // each half of a transfer points at the other
         const QString paired = u" AND BLDEPOTRS_KODU=(SELECT X.BLKODU FROM STOKHR X WHERE X.BLDEPOTRS_KODU=STOKHR.BLKODU)"_s;
-        expectedRows({
+        olderExpectedRows({
             {u"STOK"_s, u"BLKODU=1"_s, u"STOK_ADI"_s, u"Çay"_s},
             {u"STOK"_s, u"BLKODU=1"_s, u"KDV_ORANI"_s, u"<null>"_s},
             {u"STOK"_s, u"BLKODU=1"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
@@ -526,11 +462,11 @@ private Q_SLOTS:
             {u"SERI_NO"_s, u"BLKODU=3"_s, u"BLFHKODU"_s, u"<null>"_s},
         });
     }
-    void stockValues() { check(*m_erp); }
+    void stockValues() { olderCheck(*m_erp); }
 
     void chequeValues_data()
     {
-        expectedRows({
+        olderExpectedRows({
             {u"CEK_SENET"_s, u"BLKODU=101"_s, u"EVRAK_TURU"_s, u"1"_s},
             {u"CEK_SENET"_s, u"BLKODU=101"_s, u"EVRAK_DURUMU"_s, u"11"_s},
             {u"CEK_SENET"_s, u"BLKODU=102"_s, u"EVRAK_TURU"_s, u"1"_s},
@@ -687,11 +623,11 @@ private Q_SLOTS:
             {u"CEK_SENET"_s, u"BLKODU=127"_s, u"BANKA_DURUMU"_s, u"1"_s},
         });
     }
-    void chequeValues() { check(*m_erp); }
+    void chequeValues() { olderCheck(*m_erp); }
 
     void ledgerValues_data()
     {
-        expectedRows({
+        olderExpectedRows({
             {u"HESAP_PLANI"_s, u"BLKODU=1"_s, u"UST_HESAP_KODU"_s, u"1"_s},
             {u"HESAP_PLANI"_s, u"BLKODU=1"_s, u"HESAP_ADI"_s, u"Hazır Değerler"_s},
             {u"HESAP_PLANI"_s, u"BLKODU=2"_s, u"UST_HESAP_KODU"_s, u"10"_s},
@@ -734,11 +670,11 @@ private Q_SLOTS:
             {u"DEMIRBAS_YIL"_s, u"BLMASKODU=2"_s, u"COUNT(*)"_s, u"0"_s},
         });
     }
-    void ledgerValues() { check(*m_ledger); }
+    void ledgerValues() { olderCheck(*m_ledger); }
 
     void bookValues_data()
     {
-        expectedRows({
+        olderExpectedRows({
             {u"ACIKLAMA"_s, u"ACIKLAMA='Kira gideri'"_s, u"COUNT(*)"_s, u"1"_s},
             {u"DS_ENVANTER"_s, u"HESAP_KODU='153'"_s, u"TUTARI"_s, u"10"_s},
             {u"DS_ENVANTER"_s, u"HESAP_KODU='153'"_s, u"SIRA_NO"_s, u"1"_s},
@@ -767,28 +703,28 @@ private Q_SLOTS:
             {u"DEMIRBAS_DONEM"_s, u"BLKODU=200"_s, u"DONEM_TUTARI"_s, u"25000"_s},
         });
     }
-    void bookValues() { check(*m_book); }
+    void bookValues() { olderCheck(*m_book); }
 
     // What was written otherwise than it stands is listed without its value;
     // what stayed behind is counted per routine and reason.
     void listedRowsAndCounts()
     {
-        QVERIFY(listed(m_problems, u"CARI"_s, u"1"_s, u"ADI"_s));
-        QVERIFY(listed(m_problems, u"BANKA_ADI"_s, u"2"_s, u"ADRESI"_s));
-        QVERIFY(listed(m_problems, u"CARIHR"_s, u"4"_s, u"ISLEM_TURU"_s));
-        QVERIFY(listed(m_problems, u"CARIHR"_s, u"4"_s, u"BANKA_ADI"_s));
-        QVERIFY(listed(m_problems, u"YEVMIYEHR"_s, u"2"_s, u"UST_HESAP_KODU"_s));
-        QVERIFY(listed(m_problems, u"HAREKET"_s, u"3"_s, u"HRK_TIPI"_s));
-        QVERIFY(!listed(m_problems, u"CARI"_s, u"2"_s, u"ADI"_s));
-        QVERIFY(listed(m_problems, u"STOK_BIRIMLERI"_s, u"2"_s, u"HASSASIYET"_s));
-        QVERIFY(listed(m_problems, u"STOK_BIRIMLERI"_s, u"3"_s, u"HASSASIYET"_s));
-        QVERIFY(!listed(m_problems, u"STOK_BIRIMLERI"_s, u"1"_s, u"HASSASIYET"_s));
-        QVERIFY(listed(m_problems, u"SERI_NO"_s, u"2"_s, u"BLSTKODU"_s));
-        QVERIFY(!listed(m_problems, u"SERI_NO"_s, u"1"_s, u"BLSTKODU"_s));
+        QVERIFY(olderListed(m_problems, u"CARI"_s, u"1"_s, u"ADI"_s));
+        QVERIFY(olderListed(m_problems, u"BANKA_ADI"_s, u"2"_s, u"ADRESI"_s));
+        QVERIFY(olderListed(m_problems, u"CARIHR"_s, u"4"_s, u"ISLEM_TURU"_s));
+        QVERIFY(olderListed(m_problems, u"CARIHR"_s, u"4"_s, u"BANKA_ADI"_s));
+        QVERIFY(olderListed(m_problems, u"YEVMIYEHR"_s, u"2"_s, u"UST_HESAP_KODU"_s));
+        QVERIFY(olderListed(m_problems, u"HAREKET"_s, u"3"_s, u"HRK_TIPI"_s));
+        QVERIFY(!olderListed(m_problems, u"CARI"_s, u"2"_s, u"ADI"_s));
+        QVERIFY(olderListed(m_problems, u"STOK_BIRIMLERI"_s, u"2"_s, u"HASSASIYET"_s));
+        QVERIFY(olderListed(m_problems, u"STOK_BIRIMLERI"_s, u"3"_s, u"HASSASIYET"_s));
+        QVERIFY(!olderListed(m_problems, u"STOK_BIRIMLERI"_s, u"1"_s, u"HASSASIYET"_s));
+        QVERIFY(olderListed(m_problems, u"SERI_NO"_s, u"2"_s, u"BLSTKODU"_s));
+        QVERIFY(!olderListed(m_problems, u"SERI_NO"_s, u"1"_s, u"BLSTKODU"_s));
         QVERIFY(m_log.contains(u"StokHareketAktar: 1 kayıt aktarılmadı (stok kartı olmayan hareket)"_s));
-        QVERIFY(listed(m_problems, u"CEK_SENET"_s, u"126"_s, u"EVRAK_DURUMU"_s));
-        QVERIFY(listed(m_problems, u"CEK_SENET"_s, u"107"_s, u"BANKA_ADI"_s));
-        QVERIFY(!listed(m_problems, u"CEK_SENET"_s, u"102"_s, u"BANKA_ADI"_s));
+        QVERIFY(olderListed(m_problems, u"CEK_SENET"_s, u"126"_s, u"EVRAK_DURUMU"_s));
+        QVERIFY(olderListed(m_problems, u"CEK_SENET"_s, u"107"_s, u"BANKA_ADI"_s));
+        QVERIFY(!olderListed(m_problems, u"CEK_SENET"_s, u"102"_s, u"BANKA_ADI"_s));
         QVERIFY(m_log.contains(u"CekSenetAktar: 1 kayıt aktarılmadı (türü ve durumu kod vermeyen çek/senet)"_s));
         for (const NkTransferProblem &problem : m_problems)
             QVERIFY2(!problem.reason.contains(u"Ayşe"_s), qPrintable(problem.reason));
