@@ -270,7 +270,7 @@ void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
     if (code)
         writer.Constant(u"ISLEM_TURU"_s, *code);
     else {
-        writer.Constant(u"ISLEM_TURU"_s, QVariant(QMetaType::fromType<int>()));
+        writer.Constant(u"ISLEM_TURU"_s, nkOlderNull<int>());
         writer.List(u"ISLEM_TURU"_s, u"kod tablosunda yok"_s);
     }
 }
@@ -279,7 +279,7 @@ void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
 QVariant detail(const NkOlderBank &bank, const QSqlRecord &old, const QString &column)
 {
     if (!bank.named)
-        return QVariant(QMetaType::fromType<QString>());
+        return nkOlderNull();
     const QString text = old.value(column).toString();
     return text.isEmpty() ? Varsayilan : text;
 }
@@ -381,7 +381,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             const double tutari = old.value(u"TUTARI"_s).toDouble();
             if (isTuru == u"Prvz.Kesinti"_s) {
                 const QVariant provision =
-                    tutari == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(NkUpgradeRowWriter::SayiMetni(tutari));
+                    tutari == 0 ? nkOlderNull() : QVariant(NkUpgradeRowWriter::SayiMetni(tutari));
                 const int touched = writer.UpgradeSQLCalistir(
                     u"UPDATE BANKAHR SET PROVIZYON_TUTARI=?, ISLEM_TUTARI=TUTAR_BORC, TUTAR_BORC=TUTAR_BORC-? WHERE "
                     "BAG_NO=?"_s,
@@ -401,7 +401,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             }
             transfer.Put(BankaHareket, old, key);
             kind(writer, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
-            QVariant bagNo{QMetaType::fromType<QString>()};
+            QVariant bagNo = nkOlderNull();
             for (const auto &[column, prefix] : {std::pair{u"BLCHKODU"_s, u"CH"_s}, std::pair{u"BLCSKODU"_s, u"CS"_s},
                                                  std::pair{u"BLKHKODU"_s, u"KH"_s}}) {
                 if (old.value(column).toLongLong() > 0) {
@@ -411,7 +411,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             }
             writer.Constant(u"BAG_NO"_s, bagNo);
             const bool debit = old.value(u"TUTAR_TURU"_s).toString() == u"0"_s;
-            const QVariant none{QMetaType::fromType<QString>()};
+            const QVariant none = nkOlderNull();
             if (debit) {
                 writer.NumberOrNull(u"TUTAR_BORC"_s, tutari);
                 writer.Constant(u"TUTAR_ALACAK"_s, none);
@@ -423,7 +423,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
                 u"SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=? ORDER BY BLKODU"_s, {old.value(u"BLBKKODU"_s)});
             if (account.isEmpty())
                 writer.List(u"BLHSKODU"_s, u"hedefte bankanın hesabı yok"_s);
-            writer.Constant(u"BLHSKODU"_s, account.isEmpty() ? QVariant(QMetaType::fromType<qint64>()) : account.value(0));
+            writer.Constant(u"BLHSKODU"_s, account.isEmpty() ? nkOlderNull<qint64>() : account.value(0));
             if (isTuru == u"Slip"_s) {
                 const QString slip = old.value(u"SLIP_DETAY"_s).toString();
                 writer.Constant(u"POS_TANIMI"_s, slip.isEmpty() ? Varsayilan : slip);
@@ -448,8 +448,8 @@ void NkUpgradeOlderFinance::KasaHareketAktar(NkUpgradeOlderTransfer &transfer)
                            const QString other = in ? u"GL"_s : u"GD"_s;
                            writer.NumberOrNull(u"KPB_"_s + chosen + u"TUT"_s, old.value(u"KPB_TUTAR"_s));
                            writer.NumberOrNull(u"DVZ_"_s + chosen + u"TUT"_s, old.value(u"DOVIZ_TUTAR"_s));
-                           writer.Constant(u"KPB_"_s + other + u"TUT"_s, QVariant(QMetaType::fromType<QString>()));
-                           writer.Constant(u"DVZ_"_s + other + u"TUT"_s, QVariant(QMetaType::fromType<QString>()));
+                           writer.Constant(u"KPB_"_s + other + u"TUT"_s, nkOlderNull());
+                           writer.Constant(u"DVZ_"_s + other + u"TUT"_s, nkOlderNull());
                            writer.Write();
                        });
     transfer.Finish({{u"KASAHR"_s, u"KASAHR_GEN"_s}});
