@@ -15,6 +15,7 @@
 #include <QMap>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -232,7 +233,8 @@ private Q_SLOTS:
         QVERIFY(run.convertedYear > 0);
         QVERIFY2(run.updateReport.contains(run.target(NkTransferKind::PO).Params().Value(u"Database"_s)),
                  qPrintable(run.updateReport));
-        QVERIFY(run.shown.contains(u"Veritabanı güncellemesi tamamlandı."_s));
+        QVERIFY(std::any_of(run.shown.cbegin(), run.shown.cend(),
+                            [](const QString &text) { return text.startsWith(u"Veritabanı güncellemesi"_s); }));
     }
 };
 

@@ -191,6 +191,10 @@ private Q_SLOTS:
                                    "||'|'||COALESCE(CAST(KURULUS_TARIHI AS VARCHAR(30)),'-')||'|'||"
                                    "CAST(CAST(KAYIT_TARIHI AS DATE) AS VARCHAR(10)) FROM SIRKET WHERE BLKODU=1"_s),
                  QStringList({u"Eski Ticaret 1|ISTANBUL|KADIKOY|1|1|-|2020-05-04"_s}));
+        // a new company's defaults: active, so the structure update takes its year
+        QCOMPARE(dbColumn(company, u"SELECT AKTIF||'|'||SIRKET_TIPI||'|'||MAIL_PORT||'|'||OFFLINE_KULLAN FROM SIRKET "
+                                   "WHERE BLKODU=1"_s),
+                 QStringList({u"1|1|25|0"_s}));
         const QStringList years = dbColumn(company, u"SELECT Y.BLKODU||'|'||S.SIRKETKODU||'|'||Y.CALISMA_YILI FROM "
                                                     "SIRKET_YIL Y JOIN SIRKET S ON S.BLKODU=Y.BLMASKODU "
                                                     "WHERE S.SIRKETKODU<>'DEMO_PELMAR' ORDER BY S.SIRKETKODU"_s);
