@@ -6,6 +6,7 @@
 #include "dblife/NkUpgradeCopy.h"
 #include "dblife/NkUpgradeOlderCheques.h"
 #include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
@@ -17,6 +18,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +41,33 @@ NkCompanyYear firma(const QString &code = u"Firma1"_s)
     year.calismaYili = u"2024"_s;
     return year;
 }
+
+// An older product's database and the target ERP database, both on SQL Server.
+struct SqlServerTransfer
+{
+    TNkAdConnection source;
+    TNkAdConnection target;
+    TNkGenelCmp genel;
+
+    SqlServerTransfer()
+    {
+        for (const auto &[connection, name] :
+             {std::pair{&source, u"ESKI"_s}, std::pair{&target, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s}}) {
+            connection->SetDriverName(u"MSSQL"_s);
+            connection->Params().SetValue(u"Database"_s, name);
+            connection->Open();
+        }
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBCollate = u"Turkish_CI_AS"_s;
+    }
+    // The routine as the run calls it: its statements committed, its left-out rows listed.
+    void Run(const std::function<void(NkUpgradeOlderTransfer &)> &routine)
+    {
+        NkUpgradeCopy copy(genel, source, target);
+        NkUpgradeOlderTransfer transfer(copy);
+        routine(transfer);
+    }
+};
 
 } // namespace
 
@@ -134,23 +164,7 @@ private Q_SLOTS:
                        u"BLPRKODU"_s, u"ACIKLAMA"_s});
         server.answer(u"TABLE_NAME='BANKAHR'"_s, {{u"ACIKLAMA"_s, 100}, {u"BAG_NO"_s, 30}});
         server.answer(u"FROM BANKA_HESAP WHERE BLBNKODU"_s, {{55}});
-        const auto open = [](TNkAdConnection &connection, const QString &name) {
-            connection.SetDriverName(u"MSSQL"_s);
-            connection.Params().SetValue(u"Database"_s, name);
-            connection.Open();
-        };
-        TNkAdConnection source;
-        open(source, u"ESKI"_s);
-        TNkAdConnection target;
-        open(target, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBCollate = u"Turkish_CI_AS"_s;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderFinance::BankaHareketAktar(transfer);
-        }
+        SqlServerTransfer().Run(NkUpgradeOlderFinance::BankaHareketAktar);
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         const qsizetype insert = statements.indexOf(
@@ -185,22 +199,7 @@ private Q_SLOTS:
                       {u"BLDPKODU"_s, u"DEPOADI"_s, u"YETKILI"_s, u"TEL"_s, u"FAX"_s, u"ADRES1"_s, u"ADRES2"_s,
                        u"KAYDEDEN"_s, u"DUZENLEYEN"_s});
         server.answer(u"TABLE_NAME='DEPO'"_s, {{u"DEPO_ADI"_s, 50}, {u"ADRESI"_s, 10}});
-        TNkAdConnection source;
-        source.SetDriverName(u"MSSQL"_s);
-        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
-        source.Open();
-        TNkAdConnection target;
-        target.SetDriverName(u"MSSQL"_s);
-        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        target.Open();
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBCollate = u"Turkish_CI_AS"_s;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderStock::DepoAktar(transfer);
-        }
+        SqlServerTransfer().Run(NkUpgradeOlderStock::DepoAktar);
         const QStringList statements = server.statements();
         const qsizetype insert = statements.indexOf(
             u"INSERT INTO DEPO (BLKODU, YETKILISI, TELEFON, FAKS, ADRESI, KAYDEDEN, DEGISTIREN, DEPO_ADI) VALUES (?, ?, ?, "
@@ -228,21 +227,7 @@ private Q_SLOTS:
         server.answer(u"FROM CEK_SENET_DT WHERE BLCSKODU"_s, {{22, 1}});
         server.answer(u"SP_GEN_ID"_s, {{500}});
         server.answer(u"TABLE_NAME='CEK_SENET_DT'"_s, {{u"BANKA_ADI"_s, 150}});
-        TNkAdConnection source;
-        source.SetDriverName(u"MSSQL"_s);
-        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
-        source.Open();
-        TNkAdConnection target;
-        target.SetDriverName(u"MSSQL"_s);
-        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        target.Open();
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderCheques::CekSenetAktar(transfer);
-        }
+        SqlServerTransfer().Run(NkUpgradeOlderCheques::CekSenetAktar);
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         QCOMPARE(values.value(statements.indexOf(u"SELECT * FROM BANKAHR WHERE BLCSKODU=? ORDER BY BLBHKODU"_s)),
@@ -264,6 +249,31 @@ private Q_SLOTS:
         QCOMPARE(values.value(update), QVariantList({qint64(9)}));
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
+    }
+
+    // A note on an invoice line on SQL Server: the line looked up in the old
+    // database by the document key and the note's line number, both bound.
+    void aNoteOnAnInvoiceLine()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM HRK_ACIKLAMA"_s, {{1}});
+        server.answer(u"SELECT * FROM HRK_ACIKLAMA ORDER BY BLKODU"_s, {{4, u"FAT_801"_s, 5, u"Ali'ye"_s}},
+                      {u"BLKODU"_s, u"BLMDKODU"_s, u"BLHRKODU"_s, u"ACIKLAMA"_s});
+        server.answer(u"FROM FATURAHR WHERE"_s, {{811}});
+        server.answer(u"TABLE_NAME='HRK_ACIKLAMA'"_s, {{u"BAG_NO"_s, 30}, {u"ACIKLAMA"_s, 100}});
+        SqlServerTransfer().Run(NkUpgradeOlderNotes::HareketAciklamaAktar);
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const qsizetype line =
+            statements.indexOf(u"SELECT BLFHKODU FROM FATURAHR WHERE BLFTKODU=? AND BLSRKODU=? ORDER BY BLFHKODU"_s);
+        QVERIFY2(line >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(line), QVariantList({qint64(801), 5}));
+        const qsizetype insert =
+            statements.indexOf(u"INSERT INTO HRK_ACIKLAMA (BLKODU, BAG_NO, ACIKLAMA, BLHRKODU) VALUES (?, ?, ?, ?)"_s);
+        QVERIFY2(insert > line, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(insert), QVariantList({qint64(4), u"FAT_801"_s, u"Ali'ye"_s, qint64(811)}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"Ali"_s) && !statement.contains(u"FAT_"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the
