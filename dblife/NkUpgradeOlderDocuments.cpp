@@ -115,7 +115,7 @@ private:
             if (code.target != name)
                 continue;
             const std::optional<int> value = code.code(old.value(code.old));
-            m_codes.insert(name, value ? QVariant(*value) : QVariant(QMetaType::fromType<int>()));
+            m_codes.insert(name, value ? QVariant(*value) : nkOlderNull<int>());
             m_writer.Code(name, value);
             return;
         }

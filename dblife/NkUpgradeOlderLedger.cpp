@@ -155,7 +155,7 @@ void NkUpgradeOlderLedger::GMFisHareketAktar(NkUpgradeOlderTransfer &transfer)
               if (account.isEmpty())
                   writer.List(u"UST_HESAP_KODU"_s, u"hesap planında yok"_s);
               writer.Constant(u"UST_HESAP_KODU"_s,
-                              account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : account.value(0));
+                              account.isEmpty() ? nkOlderNull() : account.value(0));
           });
 }
 

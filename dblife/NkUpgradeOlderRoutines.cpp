@@ -6,6 +6,7 @@
 #include "dblife/NkUpgradeOlderDocuments.h"
 #include "dblife/NkUpgradeOlderFinance.h"
 #include "dblife/NkUpgradeOlderLedger.h"
+#include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderProduction.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
@@ -45,7 +46,8 @@ const QList<NkOlderRoutine> &NkUpgradeOlderRoutines::Order()
         {u"OM"_s, u"Sipariş Aktarımı yapılıyor"_s, u"SiparisAktar"_s, Documents::SiparisAktar},
         {u"OM"_s, u"Teklif Aktarımı yapılıyor"_s, u"TeklifAktar"_s, Documents::TeklifAktar},
         {u"OM"_s, u"Seri No Aktarımı yapılıyor"_s, u"SeriNoAktar"_s, Stock::SeriNoAktar},
-        {u"OM"_s, u"Hareket Açıklama Aktarımı yapılıyor"_s, u"HareketAciklamaAktar"_s, {}},
+        {u"OM"_s, u"Hareket Açıklama Aktarımı yapılıyor"_s, u"HareketAciklamaAktar"_s,
+         NkUpgradeOlderNotes::HareketAciklamaAktar},
         {u"OM"_s, u"Çek Senet Aktarımı yapılıyor"_s, u"CekSenetAktar"_s, NkUpgradeOlderCheques::CekSenetAktar},
         {u"OM"_s, u"Basit Üretim Aktarımı yapılıyor"_s, u"BasitUretimAktar"_s, Production::BasitUretimAktar},
         {u"OM"_s, u"Basit Üretim Hareket Aktarımı yapılıyor"_s, u"BasitUretimHareketAktar"_s,

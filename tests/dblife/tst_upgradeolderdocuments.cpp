@@ -7,6 +7,7 @@
 #include "dblife/NkUpgradeOlderRoutines.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "tests/dblife/OlderProductChecks.h"
+#include "tests/dblife/OlderProductExpected.h"
 #include "tests/dblife/OlderProductSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
@@ -136,142 +137,7 @@ private Q_SLOTS:
                          qPrintable(name));
     }
 
-    void documentValues_data()
-    {
-        olderExpectedRows({
-            // an invoice: state by the code table, totals swapped, time added, text cleaned
-            {u"FATURA"_s, u"BLKODU=1"_s, u"FATURA_DURUMU"_s, u"4"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"MIKTAR1_TOPLAM"_s, u"2"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"MIKTAR2_TOPLAM"_s, u"10"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"KUL_STOK_FIYATI"_s, u"1"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"TARIHI"_s, u"2024-03-01 10:15:00"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"TICARI_UNVANI"_s, u"O'Neil Ltd"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"ACIKLAMA"_s, u"satır iki"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"KDV_DURUMU"_s, u"1"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"TOPLAM_GENEL_KPB"_s, u"118"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"FATURA_TIPI"_s, u"1"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"GM_ENTEGRASYON"_s, u"1"_s},
-            {u"FATURA"_s, u"BLKODU=1"_s, u"SILINDI"_s, u"0"_s},
-            // a state outside the table: NULL, listed; no second-unit total: both the first
-            {u"FATURA"_s, u"BLKODU=2"_s, u"FATURA_DURUMU"_s, u"<null>"_s},
-            {u"FATURA"_s, u"BLKODU=2"_s, u"MIKTAR1_TOPLAM"_s, u"10"_s},
-            {u"FATURA"_s, u"BLKODU=2"_s, u"MIKTAR2_TOPLAM"_s, u"10"_s},
-            {u"FATURA"_s, u"BLKODU=2"_s, u"KUL_STOK_FIYATI"_s, u"3"_s},
-            {u"FATURA"_s, u"BLKODU=2"_s, u"KDV_DURUMU"_s, u"0"_s},
-            // the movements the invoices produced, marked; a cheque's stays as it was
-            {u"CARIHR"_s, u"BLKODU=1"_s, u"ENTEGRASYON"_s, u"FTO_1"_s},
-            {u"CARIHR"_s, u"BLKODU=1"_s, u"FATURA_DURUMU"_s, u"4"_s},
-            {u"CARIHR"_s, u"BLKODU=2"_s, u"ENTEGRASYON"_s, u"FTK_1"_s},
-            {u"CARIHR"_s, u"BLKODU=4"_s, u"ENTEGRASYON"_s, u"<null>"_s},
-            {u"CARIHR"_s, u"BLKODU=20"_s, u"ENTEGRASYON"_s, u"FTO_2"_s},
-            {u"CARIHR"_s, u"BLKODU=20"_s, u"FATURA_DURUMU"_s, u"<null>"_s},
-            {u"CARIHR"_s, u"BLKODU=21"_s, u"ENTEGRASYON"_s, u"IRS_1"_s},
-            {u"STOKHR"_s, u"BLKODU=1"_s, u"ENTEGRASYON"_s, u"FT_1"_s},
-            {u"STOKHR"_s, u"BLKODU=2"_s, u"ENTEGRASYON"_s, u"IRS_1"_s},
-            {u"FATURA_KUR"_s, u"BLKODU=3"_s, u"DOVIZ_BIRIMI"_s, u"GBP"_s},
-            {u"FATURA_KUR"_s, u"BLKODU=3"_s, u"BLFTKODU"_s, u"1"_s},
-            // lines: the unit rule, the discounted price, the document's rates, its VAT state
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"BLFTKODU"_s, u"1"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"BIRIMI_2"_s, u"Koli"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"MIKTARI_2"_s, u"2"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"BIRIM_CARPANI"_s, u"12"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"KPB_IND_FIYAT"_s, u"25"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"KPB_IND_TUTAR"_s, u"600"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"DOVIZ_ALIS"_s, u"30.5"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"DOVIZ_SATIS"_s, u"31"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"KDV_DURUMU"_s, u"1"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"DEPO_ADI"_s, u"MERKEZ DEPO"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"ISK_ORAN_1"_s, u"<null>"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"KDV_TUTARI"_s, u"18"_s},
-            {u"FATURAHR"_s, u"BLKODU=10"_s, u"KPBDVZ"_s, u"1"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"BIRIMI_2"_s, u"Kg"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"MIKTARI_2"_s, u"0"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"BIRIM_CARPANI"_s, u"1"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"KPB_IND_FIYAT"_s, u"7"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"DOVIZ_ALIS"_s, u"<null>"_s},
-            {u"FATURAHR"_s, u"BLKODU=11"_s, u"DOVIZ_SATIS"_s, u"<null>"_s},
-            {u"FATURAHR"_s, u"BLKODU=12"_s, u"KPB_IND_FIYAT"_s, u"25"_s},
-            {u"FATURAHR"_s, u"BLKODU=12"_s, u"DOVIZ_ALIS"_s, u"<null>"_s},
-            {u"FATURAHR"_s, u"BLKODU=12"_s, u"DOVIZ_SATIS"_s, u"40"_s},
-            {u"FATURAHR"_s, u"BLKODU=12"_s, u"KDV_DURUMU"_s, u"0"_s},
-            {u"FATURA_KDV"_s, u"BLKODU=1"_s, u"BLFTKODU"_s, u"1"_s},
-            {u"FATURA_KDV"_s, u"BLKODU=1"_s, u"KDV_MATRAHI"_s, u"100"_s},
-            {u"FATURA_KDV"_s, u"BLKODU=1"_s, u"TEVKIFAT_TUTARI"_s, u"2"_s},
-            {u"FATURA_KDV"_s, u"BLKODU=1"_s, u"SON_KDV"_s, u"16"_s},
-            // serial numbers: by their old line, or 0 without it; the stock card by its code
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"BLFHKODU"_s, u"10"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"BLFTKODU"_s, u"1"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"BLSTKODU"_s, u"1"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"TUTAR_TURU"_s, u"1"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"SERVIS_NO"_s, u"SRV1"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=1"_s, u"GARANTI_TARIHI"_s, u"2026-03-01 00:00:00"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=2"_s, u"BLFHKODU"_s, u"0"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=2"_s, u"BLSTKODU"_s, u"2"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=2"_s, u"TUTAR_TURU"_s, u"0"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=3"_s, u"BLFHKODU"_s, u"11"_s},
-            {u"FATURA_SERINO"_s, u"BLKODU=3"_s, u"BLSTKODU"_s, u"<null>"_s},
-            // dispatch notes
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"IRSALIYE_DURUMU"_s, u"1"_s},
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"FATURA_NO"_s, u"F-1"_s},
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"FATURA_TARIHI"_s, u"2024-03-06 00:00:00"_s},
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"SEVK_TARIHI"_s, u"2024-03-07 00:00:00"_s},
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"MIKTAR1_TOPLAM"_s, u"6"_s},
-            {u"IRSALIYE"_s, u"BLKODU=1"_s, u"IPTAL"_s, u"0"_s},
-            {u"IRSALIYE"_s, u"BLKODU=2"_s, u"IRSALIYE_DURUMU"_s, u"2"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=20"_s, u"BLIRKODU"_s, u"1"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=20"_s, u"DOVIZ_ALIS"_s, u"29"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=20"_s, u"KDV_DURUMU"_s, u"2"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=20"_s, u"DEPO_ADI"_s, u"ŞUBE"_s},
-            // a second unit without a factor is no second unit
-            {u"IRSALIYEHR"_s, u"BLKODU=21"_s, u"BIRIMI_2"_s, u"Adet"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=21"_s, u"MIKTARI_2"_s, u"3"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=21"_s, u"BIRIM_CARPANI"_s, u"1"_s},
-            {u"IRSALIYEHR"_s, u"BLKODU=21"_s, u"KDV_DURUMU"_s, u"0"_s},
-            {u"IRSALIYE_KUR"_s, u"BLKODU=1"_s, u"DOVIZ_SATIS"_s, u"30"_s},
-            {u"IRSALIYE_KDV"_s, u"BLKODU=1"_s, u"BLIRKODU"_s, u"1"_s},
-            {u"IRSALIYE_KDV"_s, u"BLKODU=1"_s, u"KDV_TUTARI"_s, u"4"_s},
-            {u"IRSALIYE_SERINO"_s, u"BLKODU=1"_s, u"BLIHKODU"_s, u"20"_s},
-            {u"IRSALIYE_SERINO"_s, u"BLKODU=1"_s, u"BLIRKODU"_s, u"1"_s},
-            {u"IRSALIYE_SERINO"_s, u"BLKODU=1"_s, u"SERINO"_s, u"ISN1"_s},
-            // orders
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"SIPARIS_TURU"_s, u"2"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"SIPARIS_DURUMU"_s, u"5"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"PAZ_PERS_BLKODU"_s, u"<null>"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"PAZ_DURUMU"_s, u"1"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"ISK_KUL_OZEL"_s, u"0"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"TESLIM_TARIHI"_s, u"2024-03-20 00:00:00"_s},
-            {u"SIPARIS"_s, u"BLKODU=1"_s, u"VADESI"_s, u"2024-04-10 00:00:00"_s},
-            {u"SIPARIS"_s, u"BLKODU=2"_s, u"SIPARIS_TURU"_s, u"1"_s},
-            {u"SIPARIS"_s, u"BLKODU=2"_s, u"SIPARIS_DURUMU"_s, u"1"_s},
-            {u"SIPARIS"_s, u"BLKODU=2"_s, u"PAZ_PERS_BLKODU"_s, u"5"_s},
-            {u"SIPARISHR"_s, u"BLKODU=30"_s, u"BLMASKODU"_s, u"1"_s},
-            {u"SIPARISHR"_s, u"BLKODU=30"_s, u"DOVIZ_ALIS"_s, u"35"_s},
-            {u"SIPARISHR"_s, u"BLKODU=30"_s, u"KDV_DURUMU"_s, u"1"_s},
-            {u"SIPARIS_KUR"_s, u"BLKODU=1"_s, u"BLMASKODU"_s, u"1"_s},
-            {u"SIPARIS_KDV"_s, u"BLKODU=1"_s, u"BLMASKODU"_s, u"1"_s},
-            {u"SIPARIS_KDV"_s, u"BLKODU=1"_s, u"KDV_TUTARI"_s, u"1.8"_s},
-            {u"SIPARIS_SERINO"_s, u"BLKODU=1"_s, u"BLMASKODU"_s, u"30"_s},
-            {u"SIPARIS_SERINO"_s, u"BLKODU=1"_s, u"BLSPKODU"_s, u"1"_s},
-            // quotations
-            {u"TEKLIF"_s, u"BLKODU=1"_s, u"TEKLIF_TURU"_s, u"2"_s},
-            {u"TEKLIF"_s, u"BLKODU=1"_s, u"TEKLIF_DURUMU"_s, u"4"_s},
-            {u"TEKLIF"_s, u"BLKODU=1"_s, u"TEKLIF_SURESI"_s, u"<null>"_s},
-            {u"TEKLIF"_s, u"BLKODU=1"_s, u"GECERLILIK_TARIHI"_s, u"2024-04-12 00:00:00"_s},
-            {u"TEKLIF"_s, u"BLKODU=1"_s, u"KPBDVZ"_s, u"1"_s},
-            {u"TEKLIF"_s, u"BLKODU=2"_s, u"TEKLIF_TURU"_s, u"1"_s},
-            {u"TEKLIF"_s, u"BLKODU=2"_s, u"TEKLIF_DURUMU"_s, u"<null>"_s},
-            {u"TEKLIF"_s, u"BLKODU=2"_s, u"TEKLIF_SURESI"_s, u"15"_s},
-            {u"TEKLIFHR"_s, u"BLKODU=40"_s, u"BLTKKODU"_s, u"1"_s},
-            {u"TEKLIFHR"_s, u"BLKODU=40"_s, u"DOVIZ_SATIS"_s, u"33"_s},
-            {u"TEKLIFHR"_s, u"BLKODU=40"_s, u"KDV_DURUMU"_s, u"1"_s},
-            {u"TEKLIF_KDV"_s, u"BLKODU=1"_s, u"KDV_MATRAHI"_s, u"200"_s},
-            {u"TEKLIF_ODEME"_s, u"BLKODU=1"_s, u"BLTKKODU"_s, u"1"_s},
-            {u"TEKLIF_ODEME"_s, u"BLKODU=1"_s, u"VADESI"_s, u"2024-06-01 00:00:00"_s},
-            {u"TEKLIF_ODEME"_s, u"BLKODU=1"_s, u"TURU"_s, u"Nakit"_s},
-            {u"TEKLIF_ODEME"_s, u"BLKODU=1"_s, u"KPB_FIYATI"_s, u"100"_s},
-            {u"TEKLIF_ODEME"_s, u"BLKODU=1"_s, u"DVZ_FIYATI"_s, u"0"_s},
-        });
-    }
+    void documentValues_data() { olderExpectedRows(OlderProductExpected::Documents()); }
     void documentValues() { olderCheck(*m_erp); }
 
     // Codes outside their tables and stock codes of two cards are listed; the

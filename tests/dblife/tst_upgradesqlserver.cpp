@@ -7,6 +7,7 @@
 #include "dblife/NkUpgradeOlderCheques.h"
 #include "dblife/NkUpgradeOlderDocuments.h"
 #include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
@@ -19,6 +20,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -242,6 +245,31 @@ private Q_SLOTS:
         QCOMPARE(values.value(update), QVariantList({qint64(9)}));
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
+    }
+
+    // A note on an invoice line on SQL Server: the line looked up in the old
+    // database by the document key and the note's line number, both bound.
+    void aNoteOnAnInvoiceLine()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM HRK_ACIKLAMA"_s, {{1}});
+        server.answer(u"SELECT * FROM HRK_ACIKLAMA ORDER BY BLKODU"_s, {{4, u"FAT_801"_s, 5, u"Ali'ye"_s}},
+                      {u"BLKODU"_s, u"BLMDKODU"_s, u"BLHRKODU"_s, u"ACIKLAMA"_s});
+        server.answer(u"FROM FATURAHR WHERE"_s, {{811}});
+        server.answer(u"TABLE_NAME='HRK_ACIKLAMA'"_s, {{u"BAG_NO"_s, 30}, {u"ACIKLAMA"_s, 100}});
+        runOlderRoutine(NkUpgradeOlderNotes::HareketAciklamaAktar, u"Turkish_CI_AS"_s);
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const qsizetype line =
+            statements.indexOf(u"SELECT BLFHKODU FROM FATURAHR WHERE BLFTKODU=? AND BLSRKODU=? ORDER BY BLFHKODU"_s);
+        QVERIFY2(line >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(line), QVariantList({qint64(801), 5}));
+        const qsizetype insert =
+            statements.indexOf(u"INSERT INTO HRK_ACIKLAMA (BLKODU, BAG_NO, ACIKLAMA, BLHRKODU) VALUES (?, ?, ?, ?)"_s);
+        QVERIFY2(insert > line, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(insert), QVariantList({qint64(4), u"FAT_801"_s, u"Ali'ye"_s, qint64(811)}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"Ali"_s) && !statement.contains(u"FAT_"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the
