@@ -549,6 +549,12 @@ void TK_UpgradeF::BtnSTARTClick()
     };
     settings.structureUpdate = [this](const QSet<qint64> &yillar) { yapiGuncelle(yillar); };
     settings.olderProductRoutines = m_baglantilar.EskiUrunRutinleri;
+    // an older product's modules run only where they are ticked
+    const QList<QPair<QCheckBox *, QString>> moduller{
+        {ui->CheckOM, u"OM"_s}, {ui->CheckGM, u"GM"_s}, {ui->CheckID, u"IM"_s}, {ui->CheckDM, u"DM"_s}};
+    for (const auto &[check, modul] : moduller)
+        if (check->isChecked())
+            settings.modules << modul;
     m_baslangic.reset();
     Timer1->start();
     ui->PageANA->setEnabled(false);

@@ -30,7 +30,7 @@ NkOlderBank NkOlderBank::Named(NkUpgradeOlderTransfer &transfer, const QString &
 void NkOlderBank::Put(NkUpgradeRowWriter &writer) const
 {
     if (text.isNull())
-        writer.Constant(u"BANKA_ADI"_s, QVariant(QMetaType::fromType<QString>()));
+        writer.Constant(u"BANKA_ADI"_s, nkOlderNull());
     else
         writer.Joined(u"BANKA_ADI"_s, text, QString());
     writer.NumberOrNull(u"BLBNHSKODU"_s, account.toLongLong());

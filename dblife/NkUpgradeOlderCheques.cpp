@@ -121,14 +121,7 @@ public:
     // The first old row of the query, an empty record when there is none.
     QSqlRecord First(const QString &table, const QString &sql, const QVariantList &values) const
     {
-        QSqlRecord first;
-        bool found = false;
-        m_transfer.SubRows(table, sql, values, [&](const QSqlRecord &row) {
-            if (!found)
-                first = row;
-            found = true;
-        });
-        return first;
+        return m_transfer.SourceRow(table, sql, values);
     }
     // The first old current-account movement of the document, received (0) or endorsed (1).
     QSqlRecord Account(int endorsed, const QVariant &account = {}) const
@@ -228,6 +221,20 @@ Movement fromCash(const QString &kind, const QSqlRecord &cash, const QString &ti
             0};
 }
 
+// A movement taken from an old bank movement, dated when the bank paid or collected.
+Movement fromBank(const QString &kind, const QSqlRecord &moved, const QVariant &bankText, const QString &title,
+                  int status, int bankState)
+{
+    return {kind,
+            moved.value(u"CS_ODEMETARIHI"_s),
+            bankText,
+            moved.value(u"EVRAK_NO"_s),
+            link(u"BH"_s, moved, u"BLBHKODU"_s),
+            title,
+            status,
+            bankState};
+}
+
 void firstMovement(Document &document, const QSqlRecord &received, int kind, const NkOlderBank &bank)
 {
     static const QStringList kinds{u"Müşteriden -> Portföye"_s, u"Müşteriden -> Portföye"_s,
@@ -282,9 +289,8 @@ void ownHistory(Document &document, const QSqlRecord &received, const QVariant &
                         u"Evrak bankaya takasa konuldu"_s, status, bankState},
                        true, bank);
         if (moved.value(u"CS_DURUMU"_s).toString() == u"Tahsil Edildi"_s)
-            document.Write({u"Takastan -> Tahsil Edildi"_s, moved.value(u"CS_ODEMETARIHI"_s), bank.text,
-                            moved.value(u"EVRAK_NO"_s), link(u"BH"_s, moved, u"BLBHKODU"_s),
-                            u"Takastaki evrak tahsil edildi."_s, status, 2},
+            document.Write(fromBank(u"Takastan -> Tahsil Edildi"_s, moved, bank.text,
+                                    u"Takastaki evrak tahsil edildi."_s, status, 2),
                            true, bank);
         break;
     }
@@ -296,14 +302,11 @@ void ownHistory(Document &document, const QSqlRecord &received, const QVariant &
     case 25:
         document.Write(fromAccount(u"Portföyden -> İade Edildi"_s, returned(), status), true, bank);
         break;
-    case 32: {
-        const QSqlRecord moved = bankRow();
-        document.Write({u"Ödenmedi -> Bankadan Ödendi"_s, moved.value(u"CS_ODEMETARIHI"_s), bank.text,
-                        moved.value(u"EVRAK_NO"_s), link(u"BH"_s, moved, u"BLBHKODU"_s),
-                        u"Kendi çekim bankadan ödendi"_s, status, 1},
+    case 32:
+        document.Write(fromBank(u"Ödenmedi -> Bankadan Ödendi"_s, bankRow(), bank.text,
+                                u"Kendi çekim bankadan ödendi"_s, status, 1),
                        true, bank);
         break;
-    }
     case 33:
     case 43:
         document.Write(fromCash(u"Ödenmedi -> Kasadan Ödendi"_s, cashRow(), u"Çek/Senet Tediyesi"_s, status), true,

@@ -1,5 +1,7 @@
 #include "dblife/NkUpgradeOlderCodes.h"
 
+#include "dblife/NkUpgradeOlderMapping.h"
+
 #include <QHash>
 #include <QList>
 
@@ -65,6 +67,40 @@ QString NkUpgradeOlderCodes::DisHrKodu(const QString &old)
         if (old.contains(pattern.contains))
             link = pattern.prefix + old.mid(pattern.from - 1);
     return link;
+}
+
+std::optional<int> NkUpgradeOlderCodes::FaturaDurumu(const QVariant &fatDurum)
+{
+    // a number column: an empty one reads as 0
+    const qint64 state = nkOlderInteger(fatDurum);
+    return state >= 0 && state <= 5 ? std::optional<int>(int(state) + 1) : std::nullopt;
+}
+
+std::optional<int> NkUpgradeOlderCodes::IrsaliyeDurumu(const QVariant &gelenGiden)
+{
+    return gelenGiden.toString() == u"1"_s ? 2 : 1;
+}
+
+std::optional<int> NkUpgradeOlderCodes::SiparisTuru(const QVariant &gelenGiden)
+{
+    return gelenGiden.toString() == u"0"_s ? 2 : 1;
+}
+
+std::optional<int> NkUpgradeOlderCodes::TeklifTuru(const QVariant &gelenGiden)
+{
+    return gelenGiden.toString() == u"1"_s ? 2 : 1;
+}
+
+std::optional<int> NkUpgradeOlderCodes::SiparisDurumu(const QVariant &faturalandi)
+{
+    static const QHash<QString, int> table{{u"1"_s, 2}, {u"2"_s, 5}, {u"3"_s, 3}};
+    return code(table, faturalandi.toString()).value_or(1);
+}
+
+std::optional<int> NkUpgradeOlderCodes::TeklifDurumu(const QVariant &faturalandi)
+{
+    static const QHash<QString, int> table{{u"0"_s, 1}, {u"1"_s, 4}, {u"2"_s, 2}, {u"3"_s, 5}};
+    return code(table, faturalandi.toString());
 }
 
 QString NkUpgradeOlderCodes::UstHesapKodu(const QString &hesapKodu, const QString &anaHesapKodu)

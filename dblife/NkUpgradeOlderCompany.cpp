@@ -1,6 +1,7 @@
 #include "dblife/NkUpgradeOlderCompany.h"
 
 #include "core/NkErrors.h"
+#include "core/datamodule/SirketDefaults.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkTransactionGuard.h"
@@ -114,6 +115,11 @@ qint64 NkUpgradeOlderCompany::companyRow(const NkUpgradeCompanyYear &row, QStrin
     }
     if (from.contains(u"MDN_HALI"_s))
         put(u"MEDENI_HALI"_s, maritalState(from.value(u"MDN_HALI"_s).toString().trimmed()));
+    // a new company row's defaults where the old row gives nothing: above all AKTIF,
+    // without which the structure update after the run passes the company by
+    for (const auto &[column, value] : nkSirketYeniKayitDegerleri())
+        if (!columns.contains(column))
+            put(column, value);
     source = QSqlQuery();
     values[0] = newKey(u"SIRKET_GEN"_s, row.blKodu, u"SIRKET"_s);
     NkTransactionGuard guard(m_target);

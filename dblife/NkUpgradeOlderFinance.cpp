@@ -264,22 +264,11 @@ QString keyText(const QSqlRecord &old, const QString &column)
     return old.value(column).toString();
 }
 
-// A movement's kind by the code table: NULL and listed when the table lacks it.
-void kind(NkUpgradeRowWriter &writer, const std::optional<int> &code)
-{
-    if (code)
-        writer.Constant(u"ISLEM_TURU"_s, *code);
-    else {
-        writer.Constant(u"ISLEM_TURU"_s, QVariant(QMetaType::fromType<int>()));
-        writer.List(u"ISLEM_TURU"_s, u"kod tablosunda yok"_s);
-    }
-}
-
 // The detail text of a slip or card, "Varsayılan" when the old one is empty.
 QVariant detail(const NkOlderBank &bank, const QSqlRecord &old, const QString &column)
 {
     if (!bank.named)
-        return QVariant(QMetaType::fromType<QString>());
+        return nkOlderNull();
     const QString text = old.value(column).toString();
     return text.isEmpty() ? Varsayilan : text;
 }
@@ -359,7 +348,8 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
                       bank.Put(writer);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
                       writer.Constant(u"KKARTI_DETAY"_s, detail(bank, old, u"KKARTI_DETAY"_s));
-                      kind(writer, NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
+                      writer.Code(u"ISLEM_TURU"_s,
+                                  NkUpgradeOlderCodes::CariIslemTuru(old.value(u"IS_TURU"_s).toString()));
                       writer.Write();
                   });
     if (instalments > 0)
@@ -380,8 +370,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             const QString key = keyText(old, u"BLBHKODU"_s);
             const double tutari = old.value(u"TUTARI"_s).toDouble();
             if (isTuru == u"Prvz.Kesinti"_s) {
-                const QVariant provision =
-                    tutari == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(NkUpgradeRowWriter::SayiMetni(tutari));
+                const QVariant provision = NkUpgradeRowWriter::SayiVeyaNull(tutari);
                 const int touched = writer.UpgradeSQLCalistir(
                     u"UPDATE BANKAHR SET PROVIZYON_TUTARI=?, ISLEM_TUTARI=TUTAR_BORC, TUTAR_BORC=TUTAR_BORC-? WHERE "
                     "BAG_NO=?"_s,
@@ -400,8 +389,8 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
                 return;
             }
             transfer.Put(BankaHareket, old, key);
-            kind(writer, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
-            QVariant bagNo{QMetaType::fromType<QString>()};
+            writer.Code(u"ISLEM_TURU"_s, NkUpgradeOlderCodes::BankaIslemTuru(isTuru));
+            QVariant bagNo = nkOlderNull();
             for (const auto &[column, prefix] : {std::pair{u"BLCHKODU"_s, u"CH"_s}, std::pair{u"BLCSKODU"_s, u"CS"_s},
                                                  std::pair{u"BLKHKODU"_s, u"KH"_s}}) {
                 if (old.value(column).toLongLong() > 0) {
@@ -411,7 +400,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
             }
             writer.Constant(u"BAG_NO"_s, bagNo);
             const bool debit = old.value(u"TUTAR_TURU"_s).toString() == u"0"_s;
-            const QVariant none{QMetaType::fromType<QString>()};
+            const QVariant none = nkOlderNull();
             if (debit) {
                 writer.NumberOrNull(u"TUTAR_BORC"_s, tutari);
                 writer.Constant(u"TUTAR_ALACAK"_s, none);
@@ -423,7 +412,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
                 u"SELECT BLKODU FROM BANKA_HESAP WHERE BLBNKODU=? ORDER BY BLKODU"_s, {old.value(u"BLBKKODU"_s)});
             if (account.isEmpty())
                 writer.List(u"BLHSKODU"_s, u"hedefte bankanın hesabı yok"_s);
-            writer.Constant(u"BLHSKODU"_s, account.isEmpty() ? QVariant(QMetaType::fromType<qint64>()) : account.value(0));
+            writer.Constant(u"BLHSKODU"_s, account.isEmpty() ? nkOlderNull<qint64>() : account.value(0));
             if (isTuru == u"Slip"_s) {
                 const QString slip = old.value(u"SLIP_DETAY"_s).toString();
                 writer.Constant(u"POS_TANIMI"_s, slip.isEmpty() ? Varsayilan : slip);
@@ -448,8 +437,8 @@ void NkUpgradeOlderFinance::KasaHareketAktar(NkUpgradeOlderTransfer &transfer)
                            const QString other = in ? u"GL"_s : u"GD"_s;
                            writer.NumberOrNull(u"KPB_"_s + chosen + u"TUT"_s, old.value(u"KPB_TUTAR"_s));
                            writer.NumberOrNull(u"DVZ_"_s + chosen + u"TUT"_s, old.value(u"DOVIZ_TUTAR"_s));
-                           writer.Constant(u"KPB_"_s + other + u"TUT"_s, QVariant(QMetaType::fromType<QString>()));
-                           writer.Constant(u"DVZ_"_s + other + u"TUT"_s, QVariant(QMetaType::fromType<QString>()));
+                           writer.Constant(u"KPB_"_s + other + u"TUT"_s, nkOlderNull());
+                           writer.Constant(u"DVZ_"_s + other + u"TUT"_s, nkOlderNull());
                            writer.Write();
                        });
     transfer.Finish({{u"KASAHR"_s, u"KASAHR_GEN"_s}});

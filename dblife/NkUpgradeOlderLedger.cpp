@@ -155,7 +155,7 @@ void NkUpgradeOlderLedger::GMFisHareketAktar(NkUpgradeOlderTransfer &transfer)
               if (account.isEmpty())
                   writer.List(u"UST_HESAP_KODU"_s, u"hesap planında yok"_s);
               writer.Constant(u"UST_HESAP_KODU"_s,
-                              account.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : account.value(0));
+                              account.isEmpty() ? nkOlderNull() : account.value(0));
           });
 }
 
@@ -192,11 +192,8 @@ void NkUpgradeOlderLedger::IMHareketAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.OneToOne(u"IMHareketAktar"_s, u"İ.D. hareket kayırtları aktarılıyor."_s, u"IM_HR"_s, u"BLIM_HRKODU"_s,
           ImHareket, {{u"HAREKET"_s, u"HAREKET_GEN"_s}}, [](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
-              const std::optional<int> kind = NkUpgradeOlderCodes::HrkTipi(
-                  old.value(u"GELIR_GIDER"_s).toString(), nkOlderInteger(old.value(u"DURUM"_s)));
-              if (!kind)
-                  writer.List(u"HRK_TIPI"_s, u"kod tablosunda yok"_s);
-              writer.Constant(u"HRK_TIPI"_s, kind ? QVariant(*kind) : QVariant(QMetaType::fromType<int>()));
+              writer.Code(u"HRK_TIPI"_s, NkUpgradeOlderCodes::HrkTipi(old.value(u"GELIR_GIDER"_s).toString(),
+                                                                      nkOlderInteger(old.value(u"DURUM"_s))));
               writer.Constant(u"HRK_TIPI2"_s, NkUpgradeOlderCodes::HrkTipi2(old.value(u"DEMIRBAS"_s).toString(),
                                                                           old.value(u"AMORT"_s).toString()));
           });

@@ -57,6 +57,13 @@ inline NkOlderColumn number(const QString &target, const QString &old)
 }
 } // namespace NkOlderColumns
 
+// NULL for a column, typed as the driver binds it.
+template <typename T = QString>
+QVariant nkOlderNull()
+{
+    return QVariant(QMetaType::fromType<T>());
+}
+
 // Puts every column of the table whose form is not LookedUp.
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns);
 // The old value as an integer, 0 when it is none (StrToIntDef).

@@ -3,8 +3,10 @@
 #include "core/NkErrors.h"
 #include "dblife/NkUpgradeCopy.h"
 #include "dblife/NkUpgradeOlderCheques.h"
+#include "dblife/NkUpgradeOlderDocuments.h"
 #include "dblife/NkUpgradeOlderFinance.h"
 #include "dblife/NkUpgradeOlderLedger.h"
+#include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderProduction.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
@@ -13,6 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+namespace Documents = NkUpgradeOlderDocuments;
 namespace Finance = NkUpgradeOlderFinance;
 namespace Ledger = NkUpgradeOlderLedger;
 namespace Production = NkUpgradeOlderProduction;
@@ -38,12 +41,13 @@ const QList<NkOlderRoutine> &NkUpgradeOlderRoutines::Order()
         {u"OM"_s, u"Banka Hareket Aktarımı yapılıyor"_s, u"BankaHareketAktar"_s, Finance::BankaHareketAktar},
         {u"OM"_s, u"Kasa Hareket Aktarımı yapılıyor"_s, u"KasaHareketAktar"_s, Finance::KasaHareketAktar},
         {u"OM"_s, u"Stok Hareket Aktarımı yapılıyor"_s, u"StokHareketAktar"_s, Stock::StokHareketAktar},
-        {u"OM"_s, u"Fatura Aktarımı yapılıyor"_s, u"FaturaAktar"_s, {}},
-        {u"OM"_s, u"İrsaliye Aktarımı yapılıyor"_s, u"IrsaliyeAktar"_s, {}},
-        {u"OM"_s, u"Sipariş Aktarımı yapılıyor"_s, u"SiparisAktar"_s, {}},
-        {u"OM"_s, u"Teklif Aktarımı yapılıyor"_s, u"TeklifAktar"_s, {}},
+        {u"OM"_s, u"Fatura Aktarımı yapılıyor"_s, u"FaturaAktar"_s, Documents::FaturaAktar},
+        {u"OM"_s, u"İrsaliye Aktarımı yapılıyor"_s, u"IrsaliyeAktar"_s, Documents::IrsaliyeAktar},
+        {u"OM"_s, u"Sipariş Aktarımı yapılıyor"_s, u"SiparisAktar"_s, Documents::SiparisAktar},
+        {u"OM"_s, u"Teklif Aktarımı yapılıyor"_s, u"TeklifAktar"_s, Documents::TeklifAktar},
         {u"OM"_s, u"Seri No Aktarımı yapılıyor"_s, u"SeriNoAktar"_s, Stock::SeriNoAktar},
-        {u"OM"_s, u"Hareket Açıklama Aktarımı yapılıyor"_s, u"HareketAciklamaAktar"_s, {}},
+        {u"OM"_s, u"Hareket Açıklama Aktarımı yapılıyor"_s, u"HareketAciklamaAktar"_s,
+         NkUpgradeOlderNotes::HareketAciklamaAktar},
         {u"OM"_s, u"Çek Senet Aktarımı yapılıyor"_s, u"CekSenetAktar"_s, NkUpgradeOlderCheques::CekSenetAktar},
         {u"OM"_s, u"Basit Üretim Aktarımı yapılıyor"_s, u"BasitUretimAktar"_s, Production::BasitUretimAktar},
         {u"OM"_s, u"Basit Üretim Hareket Aktarımı yapılıyor"_s, u"BasitUretimHareketAktar"_s,

@@ -211,8 +211,7 @@ void NkUpgradeOlderStock::StokAktar(NkUpgradeOlderTransfer &transfer)
     transfer.Rows(u"StokAktar"_s, u"Stok kartları aktarılıyor."_s, count, u"STOK"_s, u"SELECT * FROM STOK"_s, {},
                   [&](const QSqlRecord &old) {
                       const QVariant card = old.value(u"BLSTKODU"_s);
-                      writer.Begin(Kart.target, card.toString());
-                      nkPutOlderColumns(writer, old, Kart.columns);
+                      transfer.Put(Kart, old, card.toString());
                       writer.UpperText(u"DEPO_ADI"_s, old.value(u"DEPOADI"_s), 100);
                       writer.Quoted(u"BIRIMLER"_s, ikinciBirim(old));
                       writer.Write();
@@ -277,7 +276,7 @@ void NkUpgradeOlderStock::StokBirimAktar(NkUpgradeOlderTransfer &transfer)
                           if (number) {
                               writer.Constant(u"HASSASIYET"_s, QString::number(precision));
                           } else {
-                              writer.Constant(u"HASSASIYET"_s, QVariant(QMetaType::fromType<QString>()));
+                              writer.Constant(u"HASSASIYET"_s, nkOlderNull());
                               writer.List(u"HASSASIYET"_s, u"hassasiyet bir tam sayı değil"_s);
                           }
                       });
@@ -285,21 +284,16 @@ void NkUpgradeOlderStock::StokBirimAktar(NkUpgradeOlderTransfer &transfer)
 
 void NkUpgradeOlderStock::StokPaketAktar(NkUpgradeOlderTransfer &transfer)
 {
-    NkUpgradeRowWriter &writer = transfer.Writer();
-    writer.AlanBoylariniYukle(Paket.target);
+    transfer.Writer().AlanBoylariniYukle(Paket.target);
     transfer.TableRows(u"StokPaketAktar"_s, u"Stok paket tanımları aktarılıyor."_s, u"STOK_PAKET"_s,
                        u"BLST_PKKODU"_s, [&](const QSqlRecord &old) {
                            const QVariant key = old.value(u"BLST_PKKODU"_s);
-                           writer.Begin(Paket.target, key.toString());
-                           nkPutOlderColumns(writer, old, Paket.columns);
-                           writer.Write();
+                           transfer.WriteRow(Paket, old, key.toString());
                            transfer.SubRows(u"STOK_PAKETDT"_s,
                                             u"SELECT * FROM STOK_PAKETDT WHERE BLST_PKKODU=? ORDER BY BLST_PDKODU"_s,
                                             {key}, [&](const QSqlRecord &line) {
-                                                writer.Begin(PaketIcerigi.target,
-                                                             line.value(u"BLST_PDKODU"_s).toString());
-                                                nkPutOlderColumns(writer, line, PaketIcerigi.columns);
-                                                writer.Write();
+                                                transfer.WriteRow(PaketIcerigi, line,
+                                                                  line.value(u"BLST_PDKODU"_s).toString());
                                             });
                        });
     transfer.Finish({{u"STOK_PAKET"_s, u"STOK_PAKET_GEN"_s}, {u"STOK_PAKET_DT"_s, u"STOK_PAKET_DT_GEN"_s}});
@@ -311,15 +305,20 @@ void NkUpgradeOlderStock::SeriNoAktar(NkUpgradeOlderTransfer &transfer)
     transfer.OneToOne(
         u"SeriNoAktar"_s, u"Serino hareketleri aktarılıyor."_s, u"SERINO"_s, u"BLSRKODU"_s, SeriNo,
         {{u"SERI_NO"_s, u"SERI_NO_GEN"_s}}, [&](NkUpgradeRowWriter &writer, const QSqlRecord &old) {
-            // a code held by two cards gives the lower key, listed; by none NULL
-            const QSqlRecord card = transfer.TargetRow(u"SELECT MIN(BLKODU), COUNT(*) FROM STOK WHERE STOKKODU=?"_s,
-                                                       {old.value(u"STOKKODU"_s).toString()});
-            writer.Key(u"BLSTKODU"_s, card.value(0));
-            if (card.value(1).toInt() > 1)
-                writer.List(u"BLSTKODU"_s, u"stok kodu birden çok stok kartında"_s);
+            StokKarti(transfer, old.value(u"STOKKODU"_s));
             writer.Quoted(u"KAYDEDEN"_s, user);
             writer.Quoted(u"BAG_NO"_s, old.value(u"MODUL"_s).toString() + u'_' + old.value(u"BLFTKODU"_s).toString());
         });
+}
+
+void NkUpgradeOlderStock::StokKarti(NkUpgradeOlderTransfer &transfer, const QVariant &stokKodu)
+{
+    NkUpgradeRowWriter &writer = transfer.Writer();
+    const QSqlRecord card =
+        transfer.TargetRow(u"SELECT MIN(BLKODU), COUNT(*) FROM STOK WHERE STOKKODU=?"_s, {stokKodu.toString()});
+    writer.Key(u"BLSTKODU"_s, card.value(0));
+    if (card.value(1).toInt() > 1)
+        writer.List(u"BLSTKODU"_s, u"stok kodu birden çok stok kartında"_s);
 }
 
 QList<NkOlderTable> NkUpgradeOlderStock::Mappings()

@@ -17,6 +17,10 @@ void StokPaketAktar(NkUpgradeOlderTransfer &transfer);
 void StokHareketAktar(NkUpgradeOlderTransfer &transfer);
 void SeriNoAktar(NkUpgradeOlderTransfer &transfer);
 
+// BLSTKODU of the row in hand: the target card holding the stock code; of
+// two, the lower key, listed; of none, NULL.
+void StokKarti(NkUpgradeOlderTransfer &transfer, const QVariant &stokKodu);
+
 QList<NkOlderTable> Mappings();
 // The movements' target columns (the three phases write the same table).
 NkOlderTable StokHareketleri();

@@ -54,8 +54,6 @@ const NkOlderTable Hareket{u"STOKHR"_s,
                             {u"MALIYETE_EKLE"_s, {}, F::Constant, 1},
                             {u"BIRIM_2"_s, u"BIRIM2"_s, F::TextOrNull}}};
 
-const QVariant NullText{QMetaType::fromType<QString>()};
-
 // A row the old product kept outside its movements: one half of a
 // warehouse transfer, or a warehouse's carry-over.
 struct WarehouseRow
@@ -78,26 +76,26 @@ void writeWarehouseRow(NkUpgradeOlderTransfer &transfer, const QSqlRecord &old, 
     writer.Key(u"BLSTKODU"_s, card);
     writer.Constant(u"TUTAR_TURU"_s, row.entry ? 1 : 0);
     writer.Date(u"TARIHI"_s, row.date);
-    writer.Constant(u"EVRAK_NO"_s, NullText);
+    writer.Constant(u"EVRAK_NO"_s, nkOlderNull());
     writer.Number(u"MIKTARI"_s, row.quantity);
     for (const QString &zero : {u"KPB_TUTARI"_s, u"KPB_FIYATI"_s, u"DOVIZ_TUTARI"_s, u"DOVIZ_FIYATI"_s,
                                 u"DOVIZ_HES_ISLE"_s, u"DOVIZ_ALIS"_s, u"DOVIZ_SATIS"_s, u"KPB_GTUT"_s, u"KPB_CTUT"_s,
                                 u"DVZ_GMIK"_s, u"DVZ_CMIK"_s, u"DVZ_GTUT"_s, u"DVZ_CTUT"_s, u"IADE"_s, u"SILINDI"_s,
                                 u"MALIYETE_EKLE"_s, u"DOVIZ_KULLAN"_s})
         writer.Constant(zero, 0);
-    writer.Constant(u"CARIKODU"_s, NullText);
+    writer.Constant(u"CARIKODU"_s, nkOlderNull());
     writer.Constant(u"KPBDVZ"_s, 1);
-    writer.Constant(u"DOVIZ_BIRIMI"_s, NullText);
+    writer.Constant(u"DOVIZ_BIRIMI"_s, nkOlderNull());
     writer.UpperText(u"DEPO_ADI"_s, row.warehouse, 150, true);
     writer.NumberOrNull(u"MIKTAR_2"_s, row.quantity);
     writer.Number(u"KPB_GMIK"_s, row.entry ? row.quantity : 0);
     writer.Number(u"KPB_CMIK"_s, row.entry ? 0 : row.quantity);
     writer.Constant(u"DEVIR"_s, row.carryOver ? 1 : 0);
     if (row.carryOver) {
-        writer.Constant(u"ACIKLAMA"_s, NullText);
-        writer.Constant(u"OZEL_KODU"_s, NullText);
+        writer.Constant(u"ACIKLAMA"_s, nkOlderNull());
+        writer.Constant(u"OZEL_KODU"_s, nkOlderNull());
         writer.Quoted(u"KAYDEDEN"_s, transfer.Copy().Genel().DBUserName);
-        writer.Constant(u"DEGISTIREN"_s, NullText);
+        writer.Constant(u"DEGISTIREN"_s, nkOlderNull());
     } else {
         writer.Text(u"ACIKLAMA"_s, old.value(u"ACIKLAMA"_s), true);
         writer.Text(u"OZEL_KODU"_s, old.value(u"OZEL_KODU"_s), true);
@@ -105,9 +103,9 @@ void writeWarehouseRow(NkUpgradeOlderTransfer &transfer, const QSqlRecord &old, 
         writer.Text(u"DEGISTIREN"_s, old.value(u"DUZENLEYEN"_s), true);
     }
     for (const QString &info : {u"EKBILGI_1"_s, u"EKBILGI_2"_s, u"EKBILGI_3"_s, u"EKBILGI_4"_s})
-        writer.Constant(info, NullText);
+        writer.Constant(info, nkOlderNull());
     const QSqlRecord unit = transfer.TargetRow(u"SELECT BIRIMI FROM STOK WHERE BLKODU=?"_s, {nkOlderInteger(card)});
-    writer.Constant(u"BIRIM_2"_s, unit.isEmpty() ? NullText : unit.value(0));
+    writer.Constant(u"BIRIM_2"_s, unit.isEmpty() ? nkOlderNull() : unit.value(0));
     writer.Constant(u"BLDEPOTRS_KODU"_s, row.link);
     writer.Write();
 }
@@ -132,12 +130,11 @@ void NkUpgradeOlderStock::StokHareketAktar(NkUpgradeOlderTransfer &transfer)
     qint64 written = 0;
     transfer.Rows(routine, u"Stok hareketleri aktarılıyor."_s, count, u"STOKHR"_s,
                   u"SELECT * FROM STOKHR WHERE BLSTKODU>0"_s, {}, [&](const QSqlRecord &old) {
-                      writer.Begin(Hareket.target, old.value(u"BLSHKODU"_s).toString());
-                      nkPutOlderColumns(writer, old, Hareket.columns);
+                      transfer.Put(Hareket, old, old.value(u"BLSHKODU"_s).toString());
                       if (old.value(u"DEPOKUL"_s).toString() == u"1"_s)
                           writer.UpperName(u"DEPO_ADI"_s, old.value(u"DEPOADI"_s), 100);
                       else
-                          writer.Constant(u"DEPO_ADI"_s, NullText);
+                          writer.Constant(u"DEPO_ADI"_s, nkOlderNull());
                       const bool entry = old.value(u"IS_TURU"_s).toString() == u"1"_s;
                       const QVariant quantity = old.value(u"MIKTARI"_s);
                       const QVariant amount = old.value(u"KPB_TUTAR"_s);

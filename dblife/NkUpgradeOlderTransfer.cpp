@@ -110,10 +110,36 @@ QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantL
     return query.next() ? query.value(0) : QVariant();
 }
 
+QSqlRecord NkUpgradeOlderTransfer::SourceRow(const QString &table, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
+    return query.next() ? m_copy.DuzeltilmisSatir(table, query.record()) : QSqlRecord();
+}
+
 QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = nkRunBound(m_copy.Target(), sql, values);
     return query.next() ? query.record() : QSqlRecord();
+}
+
+void NkUpgradeOlderTransfer::DovizKuruAktar(const QString &rateTable, const QString &rateMaster,
+                                            const QString &currency, const QString &master, const QString &lineTable,
+                                            const QString &lineKey, const QSqlRecord &old)
+{
+    const qint64 document = nkOlderInteger(old.value(master));
+    if (document <= 0)
+        return;
+    for (const QString &name : {rateTable, rateMaster, lineTable})
+        requirePlain(name);
+    const QString symbol = old.value(currency).toString();
+    const QSqlRecord rate = TargetRow(u"SELECT * FROM %1 WHERE %2=? AND DOVIZ_BIRIMI=?"_s.arg(rateTable, rateMaster),
+                                      {document, symbol.isNull() ? u""_s : symbol});
+    if (rate.isEmpty())
+        return;
+    m_writer.UpgradeSQLCalistir(u"UPDATE %1 SET DOVIZ_ALIS=?, DOVIZ_SATIS=? WHERE BLKODU=?"_s.arg(lineTable),
+                                {NkUpgradeRowWriter::SayiVeyaNull(rate.value(u"DOVIZ_ALIS"_s)),
+                                 NkUpgradeRowWriter::SayiVeyaNull(rate.value(u"DOVIZ_SATIS"_s)),
+                                 nkOlderInteger(old.value(lineKey))});
 }
 
 qint64 NkUpgradeOlderTransfer::DrawKey(const QString &generator)

@@ -52,8 +52,17 @@ public:
     // Rows of another old table, read while a routine's rows are.
     void SubRows(const QString &table, const QString &select, const QVariantList &values, const Row &row);
     QVariant SourceValue(const QString &sql, const QVariantList &values = {});
+    // The first row of another old table's query, corrected as SubRows' are;
+    // an empty record when there is none.
+    QSqlRecord SourceRow(const QString &table, const QString &sql, const QVariantList &values);
     // The first row of a target query; an empty record when there is none.
     QSqlRecord TargetRow(const QString &sql, const QVariantList &values = {});
+
+    // DovizKuruAktar: when the old row's master key is above 0 and the target
+    // rate table has a row for that document in the old row's currency, the
+    // target line keyed by the old row's line key gets its buy and sell rates.
+    void DovizKuruAktar(const QString &rateTable, const QString &rateMaster, const QString &currency,
+                        const QString &master, const QString &lineTable, const QString &lineKey, const QSqlRecord &old);
 
     // The row in hand is left out for the reason.
     void Skip(const QString &reason, qint64 count = 1) { m_skipped[m_routine][reason] += count; }

@@ -171,10 +171,15 @@ void NkUpgradeRowWriter::Number(const QString &column, const QVariant &old)
     put(column, old.toDouble());
 }
 
-void NkUpgradeRowWriter::NumberOrNull(const QString &column, const QVariant &old)
+QVariant NkUpgradeRowWriter::SayiVeyaNull(const QVariant &old)
 {
     const double value = old.toDouble();
-    put(column, value == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(SayiMetni(value)));
+    return value == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(SayiMetni(value));
+}
+
+void NkUpgradeRowWriter::NumberOrNull(const QString &column, const QVariant &old)
+{
+    put(column, SayiVeyaNull(old));
 }
 
 void NkUpgradeRowWriter::Integer(const QString &column, const QVariant &old)
@@ -242,6 +247,16 @@ void NkUpgradeRowWriter::Constant(const QString &column, const QVariant &value)
     put(column, value);
 }
 
+void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &code)
+{
+    if (code)
+        put(column, *code);
+    else {
+        put(column, QVariant(QMetaType::fromType<int>()));
+        List(column, u"kod tablosunda yok"_s);
+    }
+}
+
 void NkUpgradeRowWriter::Write()
 {
     requirePlain(m_table);
@@ -249,14 +264,19 @@ void NkUpgradeRowWriter::Write()
                  m_values);
 }
 
-int NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
+int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)
 {
     if (!m_open) {
         m_target.StartTransaction();
         m_open = true;
     }
+    return nkRunBound(m_target, sql, values).numRowsAffected();
+}
+
+int NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
+{
     m_sonKomut = sql;
-    const int touched = nkRunBound(m_target, sql, values).numRowsAffected();
+    const int touched = SQLCalistir(sql, values);
     if (++m_komutSayaci >= CommitEvery) {
         m_komutSayaci = 0;
         m_target.Commit();

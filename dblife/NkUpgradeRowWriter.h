@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 class TNkAdConnection;
 
@@ -54,11 +55,16 @@ public:
     // UpperName; `orNull`: a null old value stays NULL.
     void UpperText(const QString &column, const QVariant &old, int length, bool orNull = false);
     void Constant(const QString &column, const QVariant &value);
+    // A code table's code; NULL, listed, when the table has none for the old value.
+    void Code(const QString &column, const std::optional<int> &code);
     // The row's INSERT; the statement's text names only the table, columns and placeholders.
     void Write();
     // Any other statement of a routine (an UPDATE of a link, say), its values
     // bound; the rows it touched.
     int UpgradeSQLCalistir(const QString &sql, const QVariantList &values);
+    // A statement of a routine's own script (its link statements): in the
+    // open transaction, outside the count; Finish commits it.
+    int SQLCalistir(const QString &sql, const QVariantList &values);
     // The row in hand is listed: its column was written otherwise than the old value stands.
     void List(const QString &column, const QString &reason);
     const QList<NkTransferProblem> &Problems() const { return m_problems; }
@@ -69,6 +75,8 @@ public:
     const QString &SonKomut() const { return m_sonKomut; }
     // The number's text in the literal routine's form: "." decimals, the shortest form.
     static QString SayiMetni(double value);
+    // The value a number-or-NULL column is given: NULL for 0, else the number's text.
+    static QVariant SayiVeyaNull(const QVariant &old);
 
 private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));

@@ -1,6 +1,7 @@
 // Companies: defaults, checks, stored forms of the passwords, the e-archive and
 // e-ledger switches, and what follows a saved company.
 #include "core/datamodule/D_Genel.h"
+#include "core/datamodule/SirketDefaults.h"
 #include "core/genel/GenelRoutines.h"
 
 #include "core/ErrorLog.h"
@@ -41,11 +42,8 @@ void TD_Genel::wireSirket()
 {
     Sirket_Ds->AfterInsert = [this](NkDataSet &ds) {
         ds.FieldByName(u"KAYIT_TARIHI"_s).SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-        for (const auto &[alan, deger] : {std::pair{"AKTIF", 1}, {"MUH_TIPI", 1}, {"VERIYOLU_KUL", 0},
-                                          {"OFFLINE_KULLAN", 0}, {"OTOMATIK_MAIL_GONDER", 0},
-                                          {"OTOMATIK_SMS_GONDER", 0}, {"MAIL_PORT", 25}, {"EFATURA_KULLAN", 0},
-                                          {"EARSIV_KULLAN", 0}, {"SIRKET_TIPI", 1}})
-            ds.FieldByName(QString::fromLatin1(alan)).SetAsInteger(deger);
+        for (const auto &[alan, deger] : nkSirketYeniKayitDegerleri())
+            ds.FieldByName(alan).SetAsInteger(deger);
         EskiMailParolasi.clear();
         SirketDurumu = NkDataSetState::Insert;
     };

@@ -173,6 +173,15 @@ void UpgradeSite::buildOlderSource(int kind)
     sirket->Close();
 }
 
+void UpgradeSite::addOlderRows(int kind, const QStringList &statements)
+{
+    auto old = TestDatabase::connectionTo(olderFolder(kind) + u"FIRMA1/2024/"_s
+                                          + (kind == 1 ? u"SEFRANO.FDB"_s : u"DRAVELLU.FDB"_s));
+    old->Open();
+    dbRun(*old, statements);
+    old->Close();
+}
+
 QList<NkUpgradeCompanyYear> UpgradeSite::olderRows() const
 {
     QList<NkUpgradeCompanyYear> list = rows();

@@ -50,6 +50,8 @@ public:
     // each with the working years 2023 and 2024, the main file in the newest.
     QString olderFolder(int kind) const;
     void buildOlderSource(int kind);
+    // Runs the statements on the older product's main file of FIRMA1's newest year.
+    void addOlderRows(int kind, const QStringList &statements);
     QList<NkUpgradeCompanyYear> olderRows() const; // the newest years, as the wizard offers them
     NkTransferSide targetSide() const;
     NkUpgradeSettings upgradeSettings();

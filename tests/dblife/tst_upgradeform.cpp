@@ -1,16 +1,14 @@
 #include "controls/NKAlphaControl.h"
 #include "core/NkMessageBox.h"
-#include "core/datamodule/D_Genel.h"
 #include "core/genel/NkGenelCmp.h"
-#include "dblife/K_UpgradeU.h"
 #include "dblife/NkUpgradeRun.h"
 #include "tests/dblife/UpgradeSite.h"
+#include "tests/dblife/UpgradeWizard.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "ui_K_UpgradeU.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,41 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The wizard over a site's current installation.
-struct Wizard
-{
-    UpgradeSite &site;
-    TD_Genel data;
-    std::unique_ptr<TK_UpgradeF> form;
-
-    Wizard(UpgradeSite &upgradeSite, NkUpgradeFormBaglantilari links = {}) : site(upgradeSite)
-    {
-        TestDatabase::configure(*data.Sirket_DB, site.targetSide().DatabaseName(NkTransferKind::SRK));
-        form = std::make_unique<TK_UpgradeF>(site.genel, data, std::move(links));
-        form->show();
-    }
-    Ui::TK_UpgradeF &ui() { return form->Form(); }
-    QString page() { return ui().PageANA->currentWidget()->objectName(); }
-    // a click soon after the last one is taken for a double click: each press stands alone
-    void press(TsBitBtnNK *button)
-    {
-        button->LatestClickTime = 0;
-        button->click();
-    }
-    QStringList tree()
-    {
-        QStringList nodes;
-        for (int i = 0; i < ui().JvTreeSIRKET->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *root = ui().JvTreeSIRKET->topLevelItem(i);
-            nodes << root->text(0);
-            for (int j = 0; j < root->childCount(); ++j)
-                nodes << u"  "_s + root->child(j)->text(0)
-                             + (root->child(j)->checkState(0) == Qt::Checked ? u" X"_s : QString());
-        }
-        return nodes;
-    }
-};
 
 void runOn(const QString &file, const QStringList &statements)
 {
@@ -84,7 +47,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         UpgradeSite site(1);
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         QStringList pages;
         for (int i = 0; i < ui.PageANA->count(); ++i)
@@ -122,7 +85,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         UpgradeSite site(1);
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         ui.DirectoryEdit1->setText(site.sourceFolder() + u"YOK"_s);
         wizard.press(ui.BtnILERI);
@@ -170,7 +133,7 @@ private Q_SLOTS:
         UpgradeSite site(2);
         NkUpgradeFormBaglantilari links;
         links.EskiUrunRutinleri.insert(u"OM"_s, [](NkUpgradeCopy &) {});
-        Wizard wizard(site, std::move(links));
+        UpgradeWizard wizard(site, std::move(links));
         Ui::TK_UpgradeF &ui = wizard.ui();
         (kind == 0 ? ui.RadioKAYNAK0 : ui.RadioKAYNAK1)->setChecked(true);
         ui.DirectoryEdit1->setText(site.sourceFolder());
@@ -201,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(state.open(QIODevice::WriteOnly));
         state.write("FIRMA2_2024=0\r\nFIRMA3_2024=-1\r\n");
         state.close();
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         ui.DirectoryEdit1->setText(site.sourceFolder());
         wizard.press(ui.BtnILERI);
@@ -227,7 +190,7 @@ private Q_SLOTS:
         runOn(site.sourceFolder() + u"FIRMA1/2024/PELMAR.FDB"_s,
               {u"INSERT INTO STOKHR VALUES (3, 10, '1800-01-01', NULL, 1, NULL)"_s});
         const auto before = site.sourceSnapshot();
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         ui.DirectoryEdit1->setText(site.sourceFolder());
         wizard.form->VornSIRKET = site.rows();
@@ -285,7 +248,7 @@ private Q_SLOTS:
         // the on-disk structure of an older server: version 11 with the Firebird flag
         QVERIFY(file.write(QByteArray::fromHex("0b80")) == 2);
         file.close();
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         ui.DirectoryEdit1->setText(folder);
         wizard.press(ui.BtnILERI);
@@ -303,7 +266,7 @@ private Q_SLOTS:
         UpgradeSite site(1);
         // the old program never updated this file's structure
         runOn(site.sourceFolder() + u"FIRMA1/2024/PELMAR.FDB"_s, {u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH 50"_s});
-        Wizard wizard(site);
+        UpgradeWizard wizard(site);
         Ui::TK_UpgradeF &ui = wizard.ui();
         ui.DirectoryEdit1->setText(site.sourceFolder());
         wizard.form->VornSIRKET = site.rows();

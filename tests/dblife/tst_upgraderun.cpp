@@ -43,16 +43,6 @@ NkCompanyYear companyYear(const QString &code)
     return year;
 }
 
-// Rows added to the older product's main file of FIRMA1's newest year.
-void addOldRows(UpgradeSite &site, int kind, const QStringList &statements)
-{
-    auto old = TestDatabase::connectionTo(site.olderFolder(kind) + u"FIRMA1/2024/"_s
-                                          + (kind == 1 ? u"SEFRANO.FDB"_s : u"DRAVELLU.FDB"_s));
-    old->Open();
-    dbRun(*old, statements);
-    old->Close();
-}
-
 // A run over the older product with the modules ticked and every built routine.
 NkUpgradeSettings olderSettings(UpgradeSite &site, int kind, const QSet<QString> &modules)
 {
@@ -201,6 +191,10 @@ private Q_SLOTS:
                                    "||'|'||COALESCE(CAST(KURULUS_TARIHI AS VARCHAR(30)),'-')||'|'||"
                                    "CAST(CAST(KAYIT_TARIHI AS DATE) AS VARCHAR(10)) FROM SIRKET WHERE BLKODU=1"_s),
                  QStringList({u"Eski Ticaret 1|ISTANBUL|KADIKOY|1|1|-|2020-05-04"_s}));
+        // a new company's defaults: active, so the structure update takes its year
+        QCOMPARE(dbColumn(company, u"SELECT AKTIF||'|'||SIRKET_TIPI||'|'||MAIL_PORT||'|'||OFFLINE_KULLAN FROM SIRKET "
+                                   "WHERE BLKODU=1"_s),
+                 QStringList({u"1|1|25|0"_s}));
         const QStringList years = dbColumn(company, u"SELECT Y.BLKODU||'|'||S.SIRKETKODU||'|'||Y.CALISMA_YILI FROM "
                                                     "SIRKET_YIL Y JOIN SIRKET S ON S.BLKODU=Y.BLMASKODU "
                                                     "WHERE S.SIRKETKODU<>'DEMO_PELMAR' ORDER BY S.SIRKETKODU"_s);
@@ -234,11 +228,11 @@ private Q_SLOTS:
         QFETCH(int, kind);
         UpgradeSite site(1);
         site.buildOlderSource(kind);
-        addOldRows(site, kind,
-                   {u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, MIKTARI) VALUES (7, 1, '153', 2.5)"_s,
-                    u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s,
-                    u"INSERT INTO IM_DEMIRBAS (BLIM_DMKODU, CINSI) VALUES (4, 'Masa')"_s,
-                    u"INSERT INTO IM_DM_YIL (BLIM_DMYILKODU, BLIM_DMKODU, YILI, DEGERI) VALUES (5, 4, 2024, 900)"_s});
+        site.addOlderRows(kind,
+                          {u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, MIKTARI) VALUES (7, 1, '153', 2.5)"_s,
+                           u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s,
+                           u"INSERT INTO IM_DEMIRBAS (BLIM_DMKODU, CINSI) VALUES (4, 'Masa')"_s,
+                           u"INSERT INTO IM_DM_YIL (BLIM_DMYILKODU, BLIM_DMKODU, YILI, DEGERI) VALUES (5, 4, 2024, 900)"_s});
         const NkUpgradeSettings settings = olderSettings(site, kind, {u"GM"_s, u"IM"_s, u"DM"_s});
         NkUpgradeRun run(site.genel, *site.company, settings);
         const NkUpgradeResult result = run.Run(kind, site.olderRows(), {});
@@ -310,7 +304,7 @@ private Q_SLOTS:
         QFETCH(bool, routinesRan);
         UpgradeSite site(1);
         site.buildOlderSource(1);
-        addOldRows(site, 1, {oldRow});
+        site.addOlderRows(1, {oldRow});
         NkUpgradeSettings settings = olderSettings(site, 1, {module});
         QString database;
         prepareYearDatabase(settings, part, {prepared}, database);

@@ -5,7 +5,9 @@
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
 #include "dblife/NkUpgradeOlderCheques.h"
+#include "dblife/NkUpgradeOlderDocuments.h"
 #include "dblife/NkUpgradeOlderFinance.h"
+#include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderStock.h"
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
@@ -14,9 +16,12 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +42,27 @@ NkCompanyYear firma(const QString &code = u"Firma1"_s)
     year.sirketKodu = code;
     year.calismaYili = u"2024"_s;
     return year;
+}
+
+// An older product's routine run on SQL Server: the old and the target
+// database opened on the recording driver.
+void runOlderRoutine(void (*routine)(NkUpgradeOlderTransfer &), const QString &collation = {})
+{
+    const auto open = [](TNkAdConnection &connection, const QString &name) {
+        connection.SetDriverName(u"MSSQL"_s);
+        connection.Params().SetValue(u"Database"_s, name);
+        connection.Open();
+    };
+    TNkAdConnection source;
+    open(source, u"ESKI"_s);
+    TNkAdConnection target;
+    open(target, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
+    TNkGenelCmp genel;
+    genel.DatabaseType = dbtSQLServer;
+    genel.DBCollate = collation;
+    NkUpgradeCopy copy(genel, source, target);
+    NkUpgradeOlderTransfer transfer(copy);
+    routine(transfer);
 }
 
 } // namespace
@@ -134,23 +160,7 @@ private Q_SLOTS:
                        u"BLPRKODU"_s, u"ACIKLAMA"_s});
         server.answer(u"TABLE_NAME='BANKAHR'"_s, {{u"ACIKLAMA"_s, 100}, {u"BAG_NO"_s, 30}});
         server.answer(u"FROM BANKA_HESAP WHERE BLBNKODU"_s, {{55}});
-        const auto open = [](TNkAdConnection &connection, const QString &name) {
-            connection.SetDriverName(u"MSSQL"_s);
-            connection.Params().SetValue(u"Database"_s, name);
-            connection.Open();
-        };
-        TNkAdConnection source;
-        open(source, u"ESKI"_s);
-        TNkAdConnection target;
-        open(target, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBCollate = u"Turkish_CI_AS"_s;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderFinance::BankaHareketAktar(transfer);
-        }
+        runOlderRoutine(NkUpgradeOlderFinance::BankaHareketAktar, u"Turkish_CI_AS"_s);
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         const qsizetype insert = statements.indexOf(
@@ -185,22 +195,7 @@ private Q_SLOTS:
                       {u"BLDPKODU"_s, u"DEPOADI"_s, u"YETKILI"_s, u"TEL"_s, u"FAX"_s, u"ADRES1"_s, u"ADRES2"_s,
                        u"KAYDEDEN"_s, u"DUZENLEYEN"_s});
         server.answer(u"TABLE_NAME='DEPO'"_s, {{u"DEPO_ADI"_s, 50}, {u"ADRESI"_s, 10}});
-        TNkAdConnection source;
-        source.SetDriverName(u"MSSQL"_s);
-        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
-        source.Open();
-        TNkAdConnection target;
-        target.SetDriverName(u"MSSQL"_s);
-        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        target.Open();
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBCollate = u"Turkish_CI_AS"_s;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderStock::DepoAktar(transfer);
-        }
+        runOlderRoutine(NkUpgradeOlderStock::DepoAktar, u"Turkish_CI_AS"_s);
         const QStringList statements = server.statements();
         const qsizetype insert = statements.indexOf(
             u"INSERT INTO DEPO (BLKODU, YETKILISI, TELEFON, FAKS, ADRESI, KAYDEDEN, DEGISTIREN, DEPO_ADI) VALUES (?, ?, ?, "
@@ -228,21 +223,7 @@ private Q_SLOTS:
         server.answer(u"FROM CEK_SENET_DT WHERE BLCSKODU"_s, {{22, 1}});
         server.answer(u"SP_GEN_ID"_s, {{500}});
         server.answer(u"TABLE_NAME='CEK_SENET_DT'"_s, {{u"BANKA_ADI"_s, 150}});
-        TNkAdConnection source;
-        source.SetDriverName(u"MSSQL"_s);
-        source.Params().SetValue(u"Database"_s, u"ESKI"_s);
-        source.Open();
-        TNkAdConnection target;
-        target.SetDriverName(u"MSSQL"_s);
-        target.Params().SetValue(u"Database"_s, u"SUBE1_PELMAR7_FIRMA1_2024_PELMAR"_s);
-        target.Open();
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        NkUpgradeCopy copy(genel, source, target);
-        {
-            NkUpgradeOlderTransfer transfer(copy);
-            NkUpgradeOlderCheques::CekSenetAktar(transfer);
-        }
+        runOlderRoutine(NkUpgradeOlderCheques::CekSenetAktar);
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         QCOMPARE(values.value(statements.indexOf(u"SELECT * FROM BANKAHR WHERE BLCSKODU=? ORDER BY BLBHKODU"_s)),
@@ -264,6 +245,31 @@ private Q_SLOTS:
         QCOMPARE(values.value(update), QVariantList({qint64(9)}));
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
+    }
+
+    // A note on an invoice line on SQL Server: the line looked up in the old
+    // database by the document key and the note's line number, both bound.
+    void aNoteOnAnInvoiceLine()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT COUNT(*) FROM HRK_ACIKLAMA"_s, {{1}});
+        server.answer(u"SELECT * FROM HRK_ACIKLAMA ORDER BY BLKODU"_s, {{4, u"FAT_801"_s, 5, u"Ali'ye"_s}},
+                      {u"BLKODU"_s, u"BLMDKODU"_s, u"BLHRKODU"_s, u"ACIKLAMA"_s});
+        server.answer(u"FROM FATURAHR WHERE"_s, {{811}});
+        server.answer(u"TABLE_NAME='HRK_ACIKLAMA'"_s, {{u"BAG_NO"_s, 30}, {u"ACIKLAMA"_s, 100}});
+        runOlderRoutine(NkUpgradeOlderNotes::HareketAciklamaAktar, u"Turkish_CI_AS"_s);
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const qsizetype line =
+            statements.indexOf(u"SELECT BLFHKODU FROM FATURAHR WHERE BLFTKODU=? AND BLSRKODU=? ORDER BY BLFHKODU"_s);
+        QVERIFY2(line >= 0, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(line), QVariantList({qint64(801), 5}));
+        const qsizetype insert =
+            statements.indexOf(u"INSERT INTO HRK_ACIKLAMA (BLKODU, BAG_NO, ACIKLAMA, BLHRKODU) VALUES (?, ?, ?, ?)"_s);
+        QVERIFY2(insert > line, qPrintable(statements.join(u'\n')));
+        QCOMPARE(values.value(insert), QVariantList({qint64(4), u"FAT_801"_s, u"Ali'ye"_s, qint64(811)}));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"Ali"_s) && !statement.contains(u"FAT_"_s), qPrintable(statement));
     }
 
     // The older products' rows on SQL Server: names in capitals in the
@@ -292,6 +298,121 @@ private Q_SLOTS:
         QCOMPARE(statements.mid(insert + 1), QStringList({u"COMMIT"_s}));
         // a collation is a name, never more
         QVERIFY_THROWS_EXCEPTION(NkError, NkUpgradeRowWriter(target, u"Turkish_CI_AS; DROP TABLE CARI"_s));
+    }
+
+    // A dispatch note with its rate, line, VAT row and serial number on SQL
+    // Server: look-ups and links bind their keys and texts, and the links of
+    // each phase are committed once they have run.
+    void aDispatchNoteWithItsSatellites()
+    {
+        RecordingSqlServer server;
+        server.answer(u"SELECT * FROM IRSALIYE ORDER BY BLIRKODU"_s, {{1, u"1"_s, 21, u"O'Neil"_s}},
+                      {u"BLIRKODU"_s, u"GELEN_GIDEN"_s, u"BLCHKODU1"_s, u"UNVANI"_s});
+        server.answer(u"SELECT * FROM IRSALIYEKUR ORDER BY BLIKKODU"_s, {{3, 1, u"USD"_s, 29.0, 30.0}},
+                      {u"BLIKKODU"_s, u"BLIRKODU"_s, u"DVZBRM"_s, u"DVZ_ALIS"_s, u"DVZ_SATIS"_s});
+        server.answer(u"SELECT * FROM IRSALIYEHR ORDER BY BLIHKODU"_s, {{20, 1, u"USD"_s, 2, u"depo'x"_s}},
+                      {u"BLIHKODU"_s, u"BLIRKODU"_s, u"DVZBRM"_s, u"BLSHKODU"_s, u"DEPOADI"_s});
+        server.answer(u"FROM IRSALIYE_KUR WHERE"_s, {{29.0, 0.0}}, {u"DOVIZ_ALIS"_s, u"DOVIZ_SATIS"_s});
+        server.answer(u"SELECT * FROM IRSALIYE_KDV ORDER BY BLKDVKODU"_s, {{1, 1, 8.0}},
+                      {u"BLKDVKODU"_s, u"BLIRKODU"_s, u"KDV_ORANI"_s});
+        server.answer(u"SELECT * FROM SERINO_IRSALIYE ORDER BY BLKODU"_s, {{1, 7, 1, u"S'1"_s, u"SN'1"_s}},
+                      {u"BLKODU"_s, u"BLIHKODU"_s, u"BLIRKODU"_s, u"STOKKODU"_s, u"SERINO"_s});
+        server.answer(u"SELECT * FROM IRSALIYEHR WHERE"_s, {{20}}, {u"BLIHKODU"_s});
+        server.answer(u"FROM STOK WHERE STOKKODU"_s, {{5, 1}});
+        server.answer(u"TABLE_NAME='IRSALIYE'"_s, {{u"TICARI_UNVANI"_s, 50}});
+        server.answer(u"TABLE_NAME='IRSALIYE_SERINO'"_s, {{u"SERINO"_s, 50}});
+        server.answer(u"TABLE_NAME='IRSALIYE_KUR'"_s, {{u"DOVIZ_BIRIMI"_s, 5}});
+        runOlderRoutine(NkUpgradeOlderDocuments::IrsaliyeAktar, u"Turkish_CI_AS"_s);
+
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        const auto at = [&](const QString &statement) {
+            const qsizetype index = statements.indexOf(statement);
+            if (index < 0)
+                qWarning().noquote() << statements.join(u'\n');
+            return index;
+        };
+        const auto startingWith = [&](const QString &prefix) {
+            const auto found = std::find_if(statements.cbegin(), statements.cend(),
+                                            [&](const QString &statement) { return statement.startsWith(prefix); });
+            return found == statements.cend() ? qsizetype(-1) : qsizetype(found - statements.cbegin());
+        };
+        const qsizetype header = startingWith(u"INSERT INTO IRSALIYE (BLKODU, "_s);
+        QVERIFY2(header >= 0, qPrintable(statements.join(u'\n')));
+        QVERIFY(values.value(header).contains(u"O'Neil"_s));
+        const qsizetype account = at(u"UPDATE CARIHR SET ENTEGRASYON=? WHERE BLKODU=?"_s);
+        QVERIFY(account > header);
+        QCOMPARE(values.value(account), QVariantList({u"IRS_1"_s, qint64(21)}));
+        QCOMPARE(statements.value(account + 1), u"COMMIT"_s);
+        const qsizetype rate = at(u"INSERT INTO IRSALIYE_KUR (BLKODU, BLIRKODU, DOVIZ_BIRIMI, DOVIZ_ALIS, DOVIZ_SATIS) "
+                                  "VALUES (?, ?, ?, ?, ?)"_s);
+        QCOMPARE(values.value(rate), QVariantList({qint64(3), qint64(1), u"USD"_s, 29.0, 30.0}));
+        const qsizetype line = startingWith(u"INSERT INTO IRSALIYEHR (BLKODU, BLIRKODU, "_s);
+        QVERIFY(line > rate);
+        QVERIFY(statements.value(line).endsWith(u"UPPER(CAST(? AS VARCHAR(150)) COLLATE Turkish_CI_AS))"_s));
+        const qsizetype rates = at(u"SELECT * FROM IRSALIYE_KUR WHERE BLIRKODU=? AND DOVIZ_BIRIMI=?"_s);
+        QCOMPARE(values.value(rates), QVariantList({qint64(1), u"USD"_s}));
+        const qsizetype lineRates = at(u"UPDATE IRSALIYEHR SET DOVIZ_ALIS=?, DOVIZ_SATIS=? WHERE BLKODU=?"_s);
+        QVERIFY(lineRates > rates);
+        // a rate of 0 is no rate
+        QCOMPARE(values.value(lineRates),
+                 QVariantList({u"29"_s, QVariant(QMetaType::fromType<QString>()), qint64(20)}));
+        const qsizetype movement = at(u"UPDATE STOKHR SET ENTEGRASYON=? WHERE BLKODU=?"_s);
+        QVERIFY(movement > lineRates);
+        QCOMPARE(values.value(movement), QVariantList({u"IRS_1"_s, qint64(2)}));
+        QCOMPARE(statements.value(movement + 1), u"COMMIT"_s);
+        const qsizetype vatState =
+            at(u"UPDATE IRSALIYEHR SET KDV_DURUMU=(SELECT COALESCE(KDV_DURUMU,0) FROM IRSALIYE WHERE "
+               "BLKODU=IRSALIYEHR.BLIRKODU) WHERE KDV_DURUMU IS NULL"_s);
+        QVERIFY(vatState > movement);
+        const qsizetype vat = at(u"INSERT INTO IRSALIYE_KDV (BLKODU, BLIRKODU, KDV_ORANI, KDV_MATRAHI, KDV_TUTARI) "
+                                 "VALUES (?, ?, ?, ?, ?)"_s);
+        QVERIFY(vat > vatState);
+        const qsizetype serialLine = at(u"SELECT * FROM IRSALIYEHR WHERE BLIRKODU=? AND BLSRKODU=?"_s);
+        QCOMPARE(values.value(serialLine), QVariantList({1, 7.0}));
+        QCOMPARE(values.value(at(u"SELECT MIN(BLKODU), COUNT(*) FROM STOK WHERE STOKKODU=?"_s)),
+                 QVariantList({u"S'1"_s}));
+        const qsizetype serial = at(
+            u"INSERT INTO IRSALIYE_SERINO (BLKODU, BLIRKODU, TUTAR_TURU, SERINO, ANA_SERINO, TARIHI, OZEL_KODU, "
+            "ACIKLAMA, GARANTI_TARIHI, BLIHKODU, BLSTKODU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        QVERIFY(serial > serialLine);
+        QCOMPARE(values.value(serial).value(3), QVariant(u"SN'1"_s));
+        QCOMPARE(values.value(serial).value(9), QVariant(20.0));
+        QCOMPARE(values.value(serial).value(10), QVariant(qint64(5)));
+        for (const QString &statement : statements)
+            QVERIFY2(!statement.contains(u"Neil"_s) && !statement.contains(u"S'1"_s), qPrintable(statement));
+    }
+
+    // 2,500 linked dispatch notes: every link once, in groups of at most 1,000
+    // statements, each group committed.
+    void dispatchNoteLinksInGroups()
+    {
+        constexpr int count = 2500;
+        QList<QVariantList> headers;
+        for (int key = 1; key <= count; ++key)
+            headers << QVariantList{key, key};
+        RecordingSqlServer server;
+        server.answer(u"SELECT * FROM IRSALIYE ORDER BY BLIRKODU"_s, headers, {u"BLIRKODU"_s, u"BLCHKODU1"_s});
+        runOlderRoutine(NkUpgradeOlderDocuments::IrsaliyeAktar);
+
+        const QString link = u"UPDATE CARIHR SET ENTEGRASYON=? WHERE BLKODU=?"_s;
+        const QStringList statements = server.statements();
+        const QList<QVariantList> values = server.boundValues();
+        QList<int> groups{0};
+        QSet<qint64> linked;
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            if (statements[i] == u"COMMIT"_s && groups.last() > 0)
+                groups << 0;
+            if (statements[i] != link)
+                continue;
+            ++groups.last();
+            const qint64 key = values[i].value(1).toLongLong();
+            QCOMPARE(values[i].value(0), QVariant(u"IRS_"_s + QString::number(key)));
+            linked.insert(key);
+        }
+        groups.removeAll(0);
+        QCOMPARE(groups, QList<int>({1000, 1000, 500}));
+        QCOMPARE(linked.size(), count);
     }
 };
 
