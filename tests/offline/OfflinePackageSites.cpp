@@ -57,6 +57,8 @@ QString OfflineTestPaths::file() const
 
 OfflinePackageSites::OfflinePackageSites()
 {
+    // the branch sends its vouchers to the ledger only when the centre has one
+    m_centre.installProgram(NkSuitePrograms::GenelMuhasebe);
     if (!m_centre.start())
         throw NkError(u"The centre did not start: "_s + QString::fromUtf8(m_centre.output()));
     const QString program = m_centre.folder().path();

@@ -35,11 +35,7 @@ MerkanProgram::MerkanProgram() : m_folder(u"Merkan"_s), m_gatewayPort(freePort()
 {
     // the database server passes through to the data folder the program makes
     QFile::setPermissions(m_folder.suitePath(), QFileDevice::Permissions(0x7755));
-    QDir().mkpath(m_folder.suitePath() + u"erp"_s);
-    QFile erp(m_folder.suitePath() + u"erp/ptradedesk7.exe"_s);
-    if (erp.open(QIODevice::WriteOnly))
-        erp.write(nkProgramFileWithVersion(u"7.32.01.5"_s));
-    erp.close();
+    installProgram(NkSuitePrograms::ERP);
     writeFirebirdCreationArchive(m_folder.path());
     writeProgramArchive(m_folder.path(), u"mtsFBPRC.azt"_s);
     QDir().mkpath(m_folder.path() + u"Settings/Ini"_s);
@@ -69,6 +65,15 @@ MerkanProgram::~MerkanProgram()
 QString MerkanProgram::dataFolder() const
 {
     return m_folder.suitePath() + u"Database_FB/"_s;
+}
+
+void MerkanProgram::installProgram(const NkSuiteProgram &program) const
+{
+    const QString folder = m_folder.suitePath() + QString::fromUtf8(program.klasor);
+    QDir().mkpath(folder);
+    QFile file(folder + u'/' + QString::fromUtf8(program.dosya));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(nkProgramFileWithVersion(QString::fromUtf8(program.enDusukSurum)));
 }
 
 void MerkanProgram::setSettings(const QList<QPair<MerkanIniKey, QString>> &values) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/files/SuitePrograms.h"
 #include "shell/MerkanIniKeys.h"
 #include "tests/support/TempProgramFolder.h"
 
@@ -25,6 +26,9 @@ public:
     quint16 gatewayPort() const { return m_gatewayPort; }
     quint16 dataServicePort() const { return m_dataServicePort; }
 
+    // Puts a stand-in of a suite program at its minimum version beside the
+    // program, which then counts it as installed.
+    void installProgram(const NkSuiteProgram &program) const;
     // Writes values into merkan.ini the way the program keeps them.
     void setSettings(const QList<QPair<MerkanIniKey, QString>> &values) const;
     // Starts the program and waits until its main form runs; false when it
