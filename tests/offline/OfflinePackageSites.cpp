@@ -154,8 +154,15 @@ QStringList OfflinePackageSites::rows(const QString &database, const QString &sq
 {
     auto connection = TestDatabase::connectionTo(database);
     connection->Open();
+    QStringList result = rows(*connection, sql);
+    connection->Close();
+    return result;
+}
+
+QStringList OfflinePackageSites::rows(TNkAdConnection &connection, const QString &sql)
+{
     TNkAdQuery query;
-    query.SetConnection(connection.get());
+    query.SetConnection(&connection);
     query.SetSQL(sql);
     query.Open();
     QStringList result;
@@ -166,7 +173,6 @@ QStringList OfflinePackageSites::rows(const QString &database, const QString &sq
         result << values.join(u'|');
     }
     query.Close();
-    connection->Close();
     return result;
 }
 

@@ -20,11 +20,12 @@ struct OfflineTestPaths
 };
 
 // The centre as a branch meets it: the program itself run without a display
-// over a program folder of its own, its company and file databases made at
-// its first start. In them company "DEMO" (key 1, years 2025 and 2026, taken
-// offline) and "IKI" (key 2, not offline), each with its ERP and
-// general-ledger databases brought to version, branches, and the users "ali"
-// and "li" (OfflineCentre::parola()) with and without the offline rights.
+// over a program folder of its own, with the ERP and the general ledger
+// installed beside it, its company and file databases made at its first
+// start. In them company "DEMO" (key 1, years 2025 and 2026, taken offline)
+// and "IKI" (key 2, not offline), each with its ERP and general-ledger
+// databases brought to version, branches, and the users "ali" and "li"
+// (OfflineCentre::parola()) with and without the offline rights.
 class OfflinePackageSites
 {
 public:
@@ -46,6 +47,7 @@ public:
     static void run(const QString &database, const QStringList &statements);
     // Rows of a statement, each row its values joined by "|".
     static QStringList rows(const QString &database, const QString &sql);
+    static QStringList rows(TNkAdConnection &connection, const QString &sql);
     // Extracts an entry of a zip into the server's folder; its path there.
     QString extract(const QString &zip, const QString &entry);
 

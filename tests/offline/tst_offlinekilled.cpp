@@ -1,5 +1,3 @@
-#include "core/db/NkAdQuery.h"
-#include "core/db/NkField.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
@@ -20,19 +18,8 @@ QStringList databaseRows(const QString &database, const QStringList &skipped = {
 {
     auto connection = TestDatabase::connectionTo(database);
     connection->Open();
-    TNkAdQuery query;
-    query.SetConnection(connection.get());
-    const auto read = [&query](const QString &sql) {
-        query.SetSQL(sql);
-        query.Open();
-        QStringList rows;
-        for (query.First(); !query.Eof(); query.Next()) {
-            QStringList values;
-            for (int i = 0; i < query.FieldCount(); ++i)
-                values << query.Fields(i)->AsString();
-            rows << values.join(u'|');
-        }
-        query.Close();
+    const auto read = [&connection](const QString &sql) {
+        QStringList rows = OfflinePackageSites::rows(*connection, sql);
         rows.sort();
         return rows;
     };
