@@ -1,10 +1,14 @@
 #include "tests/offline/OfflinePackageSites.h"
 
+#include "core/NkErrors.h"
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/files/DatabaseFolder.h"
+#include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextEncodings.h"
 #include "dblife/ZipArchive.h"
-#include "offline/NkOfflinePaketHatti.h"
+#include "offline/NkOfflinePaketAdi.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/TestCreation.h"
@@ -12,7 +16,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QUuid>
+#include <QFileInfo>
+#include <QTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,30 +31,46 @@ QString rights(const QStringList &codes)
 {
     return u"'"_s + codes.join(CrLf) + CrLf + u"'"_s;
 }
+
+QStringList ourEntries(const QString &folder)
+{
+    QStringList found = QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    found.removeIf([](const QString &name) { return !NkOfflinePaketAdi::Bizim(name); });
+    return found;
+}
 } // namespace
 
-OfflinePackageSites::OfflinePackageSites() : m_program(u"Merkan"_s)
+QString OfflineTestPaths::erp(const QString &sirketKodu, int year) const
 {
-    m_paths.serverFolder = TestDatabase::folder() + u"/offline_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    m_paths.programFolder = m_program.path();
-    openFolderToServer(m_paths.workFolder(), m_paths.serverFolder);
-    openFolderToServer(QFileInfo(m_paths.erpTemplate()).path(), m_paths.serverFolder);
-    writeFirebirdCreationArchive(m_program.path());
-    m_centre = std::make_unique<OfflineCentre>();
-    OfflineCentre &c = *m_centre;
-    m_genel.DBUserName = TestDatabase::user();
-    m_genel.DBPassword = TestDatabase::password();
-    m_paths.companyDatabase = c.company().database().path();
-    m_paths.tempFolder = c.tempFolder();
-    erpVersionedDatabase(m_paths.erpTemplate(), m_program.path(), m_genel, c.connection(), 0);
-    c.runSql({
-        u"CREATE GENERATOR OFFLINE_VERIGOND_GEN"_s,
-        u"CREATE TABLE OFFLINE_VERIGOND (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSIRKETKODU BIGINT, BLPERSKODU BIGINT, "
-        "IP_ADRESI VARCHAR(20), SON_VERIALMA_ZAMANI TIMESTAMP, SON_GONDERIM_ZAMANI TIMESTAMP)"_s,
-        u"CREATE GENERATOR OFFLINE_LOG_GEN"_s,
-        u"CREATE TABLE OFFLINE_LOG (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSIRKETKODU BIGINT, BLPERSKODU BIGINT, "
-        "IP_ADRESI VARCHAR(20), ISLEM_TIPI VARCHAR(30), BASLAMA_ZAMANI TIMESTAMP, BITIS_ZAMANI TIMESTAMP, "
-        "MESAJ VARCHAR(100))"_s,
+    return u"%1/%2/%3/PELMAR.FDB"_s.arg(serverFolder, sirketKodu).arg(year);
+}
+
+QString OfflineTestPaths::gm(const QString &sirketKodu, int year) const
+{
+    return u"%1/%2/%3/GMUHASEBE.FDB"_s.arg(serverFolder, sirketKodu).arg(year);
+}
+
+QString OfflineTestPaths::file() const
+{
+    return serverFolder + u"/DOSYA.FDB"_s;
+}
+
+OfflinePackageSites::OfflinePackageSites()
+{
+    // the branch sends its vouchers to the ledger only when the centre has one
+    m_centre.installProgram(NkSuitePrograms::GenelMuhasebe);
+    if (!m_centre.start())
+        throw NkError(u"The centre did not start: "_s + QString::fromUtf8(m_centre.output()));
+    const QString program = m_centre.folder().path();
+    m_paths.serverFolder = QDir::cleanPath(m_centre.dataFolder());
+    m_paths.companyDatabase = m_centre.dataFolder() + u"SIRKET.FDB"_s;
+    m_paths.workFolder = program + u"TEMP/"_s;
+    m_paths.tempFolder = program + u"TEMP/ADMIN/"_s;
+    runCompany({
+        u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (1, 'Ali', 'Kaya', 'ali', '%1', 1)"_s
+            .arg(NkText::Md5Metni(OfflineCentre::parola())),
+        u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (2, 'Li', 'Su', 'li', '%1', 1)"_s
+            .arg(NkText::Md5Metni(OfflineCentre::parola())),
         u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, OFFLINE_KULLAN, SUBE_ORTAK_CARI) VALUES (1, 'DEMO', 1, 0)"_s,
         u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, OFFLINE_KULLAN, SUBE_ORTAK_CARI) VALUES (2, 'IKI', 0, 0)"_s,
         u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2025)"_s,
@@ -66,14 +88,19 @@ OfflinePackageSites::OfflinePackageSites() : m_program(u"Merkan"_s)
             + rights({u"PO"_s, u"OFFLINE_CARI"_s}) + u")"_s,
         u"INSERT INTO CLIENTS (BLCLIENTKODU, CLIENTID, PROGRAM) VALUES (1, 'KASA1', 'OM')"_s,
     });
+    TNkGenelCmp genel;
+    genel.DBUserName = TestDatabase::user();
+    genel.DBPassword = TestDatabase::password();
+    auto company = TestDatabase::connectionTo(m_paths.companyDatabase);
+    company->Open();
     for (const auto &[code, key] : {std::pair{u"DEMO"_s, 1}, std::pair{u"IKI"_s, 2}}) {
-        openFolderToServer(QFileInfo(m_paths.erp(code, 2026)).path(), m_paths.serverFolder);
-        erpVersionedDatabase(m_paths.erp(code, 2026), m_program.path(), m_genel, c.connection(), key);
-        NkDatabaseCreator(testCreationSettings(m_program.path()))
+        // the year's folder as the program makes it, shared with the server
+        nkEnsureDatabaseFolder(QFileInfo(m_paths.erp(code, 2026)).path());
+        erpVersionedDatabase(m_paths.erp(code, 2026), program, genel, *company, key);
+        NkDatabaseCreator(testCreationSettings(program))
             .VeritabaniOlustur(m_paths.gm(code, 2026), {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
     }
-    NkDatabaseCreator(testCreationSettings(m_program.path()))
-        .VeritabaniOlustur(m_paths.file(), {}, {}, u"dosyadb"_s, u"WIN1254"_s, Collation, {});
+    company->Close();
     run(erpPath(u"DEMO"_s, 2026),
         {
             u"UPDATE AYAR SET PARA_SIMGESI='TL', PARA_HASSASIYETI=2"_s,
@@ -96,8 +123,24 @@ OfflinePackageSites::OfflinePackageSites() : m_program(u"Merkan"_s)
 
 OfflinePackageSites::~OfflinePackageSites()
 {
-    m_centre.reset();
+    m_centre.kill();
+    // the program's folder goes with its temporary folder; the server's files first
     QDir(m_paths.serverFolder).removeRecursively();
+}
+
+QStringList OfflinePackageSites::packageEntries() const
+{
+    return ourEntries(m_paths.workFolder) + ourEntries(m_paths.tempFolder);
+}
+
+bool OfflinePackageSites::waitForBuilds() const
+{
+    const auto building = [this] {
+        const QStringList entries = ourEntries(m_paths.workFolder);
+        return std::ranges::any_of(entries, [this](const QString &name) { return QFileInfo(m_paths.workFolder + name).isDir(); });
+    };
+    // a build on a loaded machine may take minutes
+    return QTest::qWaitFor([&] { return !building(); }, 600'000);
 }
 
 void OfflinePackageSites::run(const QString &database, const QStringList &statements)
@@ -111,8 +154,15 @@ QStringList OfflinePackageSites::rows(const QString &database, const QString &sq
 {
     auto connection = TestDatabase::connectionTo(database);
     connection->Open();
+    QStringList result = rows(*connection, sql);
+    connection->Close();
+    return result;
+}
+
+QStringList OfflinePackageSites::rows(TNkAdConnection &connection, const QString &sql)
+{
     TNkAdQuery query;
-    query.SetConnection(connection.get());
+    query.SetConnection(&connection);
     query.SetSQL(sql);
     query.Open();
     QStringList result;
@@ -123,7 +173,6 @@ QStringList OfflinePackageSites::rows(const QString &database, const QString &sq
         result << values.join(u'|');
     }
     query.Close();
-    connection->Close();
     return result;
 }
 

@@ -48,17 +48,13 @@ const QStringList DocumentTables{
 OfflineSendSites::OfflineSendSites() : m_package(std::make_unique<OfflinePackageSites>())
 {
     OfflinePackageSites &sites = *m_package;
-    sites.centre().paketIsi = [ayarlar = sites.ayarlar()](const NkOfflinePaketIstegi &istek,
-                                                           std::shared_ptr<NkOfflinePaketHatti> hat) {
-        NkOfflinePaketHazirlayici(ayarlar, istek, NkOfflinePaketHazirlayici::Cikis::Hat(hat)).Calistir();
-    };
-    OfflineBranch branch(sites.centre());
+    OfflineBranch branch(sites.gatewayPort());
     if (!branch.logIn(u"ali"_s, OfflineCentre::parola()))
         throw NkError(u"ali cannot log in to the test centre"_s);
     const QStringList lines = branch.requestPackage();
     if (lines.isEmpty() || !lines.constLast().startsWith(u"|FILEDOWNLOAD="_s))
         throw NkError(u"No package: "_s + lines.join(u'\n'));
-    sites.centre().waitForBuilds();
+    sites.waitForBuilds();
 
     // the branch's own folder, reached by the database server
     m_branchFolder = NkDatabaseLayout(branchLayout()).VeritabaniDizini();
@@ -69,16 +65,11 @@ OfflineSendSites::OfflineSendSites() : m_package(std::make_unique<OfflinePackage
         zip.Cikar(entry, target, 0666);
         QFile::setPermissions(target, QFileDevice::Permissions(0x6666));
     }
-    // the centre's company database where the reply's folder says it is
-    const QString centreFolder = sites.paths().serverFolder + u'/';
-    QFile::link(sites.paths().companyDatabase, centreFolder + u"SIRKET.FDB"_s);
-
     m_ayarlar.layout = branchLayout();
     TNkAdConnection probe;
     TestDatabase::configure(probe, {});
     m_ayarlar.kaynakParams = probe.Params();
     m_ayarlar.merkez = branch.baglanti.Merkez();
-    m_ayarlar.merkez.dbPath = centreFolder;
     m_ayarlar.sunucu = TestDatabase::host();
     m_ayarlar.kullanici = u"ali"_s;
     m_ayarlar.dbUserName = TestDatabase::user();
@@ -90,7 +81,6 @@ OfflineSendSites::OfflineSendSites() : m_package(std::make_unique<OfflinePackage
 
 OfflineSendSites::~OfflineSendSites()
 {
-    QFile::remove(m_package->paths().serverFolder + u"/SIRKET.FDB"_s);
     QDir(m_branchFolder).removeRecursively();
 }
 

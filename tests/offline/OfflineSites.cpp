@@ -24,7 +24,7 @@ OfflineCentre::OfflineCentre(std::chrono::milliseconds expiry)
     m_company.create();
     m_connection = m_company.database().connection();
     m_connection->Open();
-    runSql({
+    dbRun(*m_connection, {
         u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (1, 'Ali', 'Kaya', 'ali', '%1', 1)"_s
             .arg(NkText::Md5Metni(parola())),
         u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, USERNAME, USERPWD, AKTIF) VALUES (2, 'Li', 'Su', 'li', '%1', 1)"_s
@@ -70,11 +70,6 @@ OfflineCentre::~OfflineCentre()
     m_connection.reset();
 }
 
-void OfflineCentre::runSql(const QStringList &statements)
-{
-    dbRun(*m_connection, statements);
-}
-
 bool OfflineCentre::waitForBuilds()
 {
     const bool ended = QTest::qWaitFor(
@@ -101,21 +96,15 @@ NkDataSet *OfflineCentre::GatewayTerminals()
 
 void OfflineCentre::OfflinePaketHazirla(TTcpSrvClient &client)
 {
-    std::function<void()> work;
-    if (offlinePaketIsi) {
-        work = offlinePaketIsi(client);
-    } else if (paketIsi) {
-        work = [isi = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName),
-                hat = NkOfflinePaketHatti::Ac(client, *m_kayit)] { isi(istek, hat); };
-    }
-    if (!work)
+    if (!paketIsi)
         return;
-    QThread *build = QThread::create(std::move(work));
+    QThread *build = QThread::create([isi = paketIsi, istek = NkOfflinePaketIstegi::FromClient(client, m_settings.dbUserName),
+                                      hat = NkOfflinePaketHatti::Ac(client, *m_kayit)] { isi(istek, hat); });
     m_builds << build;
     build->start();
 }
 
-OfflineBranch::OfflineBranch(OfflineCentre &centre) : m_centre(centre)
+OfflineBranch::OfflineBranch(quint16 gatewayPort) : m_gatewayPort(gatewayPort)
 {
     QObject::connect(&baglanti, &NkOfflineBaglanti::Mesaj, &baglanti,
                      [this](const QString &text, bool) { m_lines << u"MSG="_s + text; });
@@ -141,7 +130,7 @@ bool OfflineBranch::logIn(const QString &user, const QString &password)
     const auto done = [&answered] { answered = true; };
     const QMetaObject::Connection a = QObject::connect(&baglanti, &NkOfflineBaglanti::GirisCevabi, &baglanti, done);
     const QMetaObject::Connection b = QObject::connect(&baglanti, &NkOfflineBaglanti::Baglanamadi, &baglanti, done);
-    baglanti.Baglan(u"127.0.0.1"_s, m_centre.gatewayPort(), user, password, u"Merkan"_s);
+    baglanti.Baglan(u"127.0.0.1"_s, m_gatewayPort, user, password, u"Merkan"_s);
     const bool ok = QTest::qWaitFor([&answered] { return answered; }, WaitMs) && baglanti.Bagli()
         && !baglanti.Merkez().updatePort.isEmpty();
     QObject::disconnect(a);

@@ -17,11 +17,13 @@
 
 class NkOfflinePaketHatti;
 
-// The centre as a branch meets it, run in this process: its company database
-// on the private Firebird server with users, the gateway on loopback whose
-// OFFLINEDBGONDER starts the package work on a thread of its own, the data
-// service serving the packages, and the register of finished packages in a
-// temporary folder of its own.
+// A centre in this process, for the tests that script what a package request
+// does on its worker (the lines, their cadence, a client gone mid-build): its
+// company database on the private Firebird server with users, the gateway on
+// loopback whose OFFLINEDBGONDER starts the scripted work on a thread of its
+// own, the data service serving the packages, and the register of finished
+// packages in a temporary folder of its own. The real centre is
+// OfflinePackageSites.
 class OfflineCentre : public NkGatewayHost
 {
 public:
@@ -35,18 +37,12 @@ public:
     quint16 gatewayPort() const { return m_gateway->serverPort(); }
     quint16 downloadPort() const { return m_server.serverPort(); }
     QString tempFolder() const { return m_temp.path() + QStringLiteral("/"); }
-    CompanyDatabase &company() { return m_company; }
-    TNkAdConnection &connection() { return *m_connection; }
     NkOfflinePaketKaydi &kayit() { return *m_kayit; }
     NkGatewayServer &gateway() { return *m_gateway; }
-    void runSql(const QStringList &statements);
     // Waits until every package work has ended.
     bool waitForBuilds();
 
     PaketIsi paketIsi;
-    // Or, as the main form has it: the work for the connection, made on the
-    // main thread.
-    std::function<std::function<void()>(TTcpSrvClient &client)> offlinePaketIsi;
     QStringList log;
 
     // NkGatewayHost
@@ -76,11 +72,12 @@ private:
     QList<QThread *> m_builds;
 };
 
-// A branch's connection to the centre with every signal recorded.
+// A branch's connection to a centre's gateway on loopback with every signal
+// recorded.
 class OfflineBranch
 {
 public:
-    explicit OfflineBranch(OfflineCentre &centre);
+    explicit OfflineBranch(quint16 gatewayPort);
 
     // Connects and logs in; true once the log-in reply has come.
     bool logIn(const QString &user, const QString &password);
@@ -90,12 +87,14 @@ public:
     // Fetches the announced package into the folder; its local path, empty
     // when the download failed.
     QString download(const QString &folder);
+    // The lines read since the last request.
+    const QStringList &lines() const { return m_lines; }
 
     NkOfflineBaglanti baglanti;
     NkOfflineProtocol::PaketDosyasi announced;
 
 private:
-    OfflineCentre &m_centre;
+    quint16 m_gatewayPort;
     QStringList m_lines;
     bool m_ended = false;
 };

@@ -1,4 +1,3 @@
-#include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/TestMain.h"
 
@@ -137,16 +136,12 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         m_sites = std::make_unique<OfflinePackageSites>();
-        OfflineCentre &centre = m_sites->centre();
-        centre.offlinePaketIsi = [&centre, ayarlar = m_sites->ayarlar()](TTcpSrvClient &client) {
-            return nkOfflinePaketIsi(client, centre.kayit(), ayarlar);
-        };
         QStringList rights{u"PO"_s, u"OFFLINE_VERIGONAL"_s};
         for (const QString &area : {u"CARI"_s, u"CARIBKY"_s, u"STOK"_s, u"STOKBKY"_s, u"KASA"_s, u"KASABKY"_s,
                                     u"SERINO"_s, u"DOVIZ"_s, u"BANKA"_s, u"BANKAPOS"_s, u"BANKAKK"_s, u"BANKACEK"_s,
                                     u"BANKABKY"_s})
             rights << u"OFFLINE_"_s + area;
-        centre.runSql({u"UPDATE PERSONEL_YETKI SET YETKILER='"_s + rights.join(CrLf) + CrLf + u"' WHERE BLKODU=1"_s,
+        m_sites->runCompany({u"UPDATE PERSONEL_YETKI SET YETKILER='"_s + rights.join(CrLf) + CrLf + u"' WHERE BLKODU=1"_s,
                        u"UPDATE SIRKET SET OFFLINE_STOKRESIM=1 WHERE BLKODU=1"_s});
         OfflinePackageSites::run(m_sites->erpPath(u"DEMO"_s, 2026), AreaRows);
         OfflinePackageSites::run(
@@ -156,7 +151,7 @@ private Q_SLOTS:
              u"INSERT INTO DOSYA (BLKODU, BAGKODU, DOSYAADI) VALUES (3, 'PO_STLOGO_10_3', 'on.png')"_s,
              u"INSERT INTO DOSYA (BLKODU, BAGKODU, DOSYAADI) VALUES (4, 'PO_STLOGOX1_3', 'x.png')"_s});
 
-        OfflineBranch branch(centre);
+        OfflineBranch branch(m_sites->gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         m_lines = branch.requestPackage(true);
         QVERIFY2(m_lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(m_lines.join(u'\n')));

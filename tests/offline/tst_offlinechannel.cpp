@@ -92,7 +92,7 @@ private Q_SLOTS:
         QFETCH(int, rows);
         OfflineCentre centre;
         centre.paketIsi = scriptedWork(centre.tempFolder(), rows);
-        OfflineBranch branch(centre);
+        OfflineBranch branch(centre.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         QCOMPARE(branch.baglanti.Merkez().kullaniciAdi, u"Ali"_s);
         QCOMPARE(branch.baglanti.Merkez().personelBlKodu, u"1"_s);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     {
         OfflineCentre centre;
         centre.paketIsi = scriptedWork(centre.tempFolder(), 4);
-        OfflineBranch branch(centre);
+        OfflineBranch branch(centre.gatewayPort());
         QVERIFY(branch.logIn(u"li"_s, OfflineCentre::parola()));
         QCOMPARE(branch.requestPackage(),
                  QStringList{u"|ERROR=Offline sisteminde kullanılan şirket kaydı bulunamadı."_s});
@@ -136,13 +136,13 @@ private Q_SLOTS:
     {
         OfflineCentre centre(std::chrono::milliseconds(1500));
         centre.paketIsi = scriptedWork(centre.tempFolder(), 4);
-        OfflineBranch branch(centre);
+        OfflineBranch branch(centre.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         branch.requestPackage();
         const QString zip = branch.announced.fileName;
         QVERIFY(QFileInfo::exists(zip));
 
-        OfflineBranch other(centre);
+        OfflineBranch other(centre.gatewayPort());
         QVERIFY(other.logIn(u"ali"_s, OfflineCentre::parola()));
         other.baglanti.DosyaSil(zip);
         // its next request is answered after the DOSYASIL
@@ -176,7 +176,7 @@ private Q_SLOTS:
             goOn.acquire();
             work(istek, hat);
         };
-        OfflineBranch branch(centre);
+        OfflineBranch branch(centre.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         branch.baglanti.PaketIste(false);
         QTRY_VERIFY(started.available() == 1);

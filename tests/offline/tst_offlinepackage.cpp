@@ -13,20 +13,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The gateway's package work as the main form hands it over: the real
-// builder on what the main form copies.
-void useBuilder(OfflinePackageSites &sites)
-{
-    OfflineCentre &centre = sites.centre();
-    centre.offlinePaketIsi = [&centre, ayarlar = sites.ayarlar()](TTcpSrvClient &client) {
-        return nkOfflinePaketIsi(client, centre.kayit(), ayarlar);
-    };
-}
-
-} // namespace
-
 class TestOfflinePackage : public QObject
 {
     Q_OBJECT
@@ -40,8 +26,7 @@ private Q_SLOTS:
     void userPackage()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         const QStringList lines = branch.requestPackage();
         QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
@@ -56,8 +41,8 @@ private Q_SLOTS:
         QCOMPARE(entries, (QStringList{u"DEMO/2026/GMUHASEBE.FDB"_s, u"DEMO/2026/PELMAR.FDB"_s, u"DOSYA.FDB"_s,
                                        u"SIRKET.FDB"_s}));
         // nothing of the build is left beside the zip
-        QVERIFY(sites.centre().waitForBuilds());
-        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList{QFileInfo(zip).fileName()});
 
         QTemporaryDir branchTemp;
         QVERIFY(!branch.download(branchTemp.path()).isEmpty());
@@ -83,10 +68,10 @@ private Q_SLOTS:
                  (QStringList{QString(), u"S1"_s}));
         QCOMPARE(OfflinePackageSites::rows(company, u"SELECT COUNT(*) FROM CLIENTS"_s), QStringList{u"0"_s});
 
-        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+        QCOMPARE(OfflinePackageSites::rows(sites.paths().companyDatabase,
                                            u"SELECT BLSIRKETKODU, BLPERSKODU, IP_ADRESI FROM OFFLINE_VERIGOND"_s),
                  QStringList{u"1|1|127.0.0.1"_s});
-        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+        QCOMPARE(OfflinePackageSites::rows(sites.paths().companyDatabase,
                                            u"SELECT BLSIRKETKODU, BLPERSKODU, ISLEM_TIPI FROM OFFLINE_LOG"_s),
                  QStringList{u"1|1|Veri Al (Manuel)"_s});
 
@@ -98,8 +83,7 @@ private Q_SLOTS:
     void administratorPackage()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(TestDatabase::user(), TestDatabase::password()));
         const QStringList lines = branch.requestPackage();
         QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
@@ -111,7 +95,7 @@ private Q_SLOTS:
                  (QStringList{u"DEMO"_s, u"IKI"_s}));
         // listed in no branch: only the branches without a code stay
         QCOMPARE(OfflinePackageSites::rows(company, u"SELECT SUBE_KODU FROM SUBE"_s), QStringList{QString()});
-        QCOMPARE(OfflinePackageSites::rows(sites.centre().company().database().path(),
+        QCOMPARE(OfflinePackageSites::rows(sites.paths().companyDatabase,
                                            u"SELECT COUNT(*) FROM OFFLINE_LOG WHERE BLPERSKODU IS NULL"_s),
                  QStringList{u"1"_s});
     }
@@ -121,8 +105,7 @@ private Q_SLOTS:
     void wholeDatabase()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET YETKILER = YETKILER || 'OFFLINE_PELFULLDDB' || ASCII_CHAR(13) "
+        sites.runCompany({u"UPDATE PERSONEL_YETKI SET YETKILER = YETKILER || 'OFFLINE_PELFULLDDB' || ASCII_CHAR(13) "
                                "|| ASCII_CHAR(10) WHERE BLKODU=1"_s});
         // a row of every exchanged table, one marked sent
         const QStringList exchanged{u"CARI"_s,      u"CARIHR"_s,      u"STOK"_s,        u"STOKHR"_s,   u"BANKAHR"_s,
@@ -133,7 +116,7 @@ private Q_SLOTS:
         for (const QString &table : exchanged)
             rows << u"INSERT INTO %1 (BLKODU, OFFLINE_DURUM) VALUES (900, 20)"_s.arg(table);
         OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026), rows);
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         const QStringList lines = branch.requestPackage();
         QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
@@ -164,16 +147,14 @@ private Q_SLOTS:
     void cariRightsWithSemicolon()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET EK_YETKILER = '<[CARI_YETKI]>' || ASCII_CHAR(13) || "
+        sites.runCompany({u"UPDATE PERSONEL_YETKI SET EK_YETKILER = '<[CARI_YETKI]>' || ASCII_CHAR(13) || "
                                "ASCII_CHAR(10) || 'CARI.AKTIF=1; DELETE FROM CARI' || ASCII_CHAR(13) || ASCII_CHAR(10) "
                                "|| '</[CARI_YETKI]>' WHERE BLKODU=1"_s});
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         QVERIFY(branch.requestPackage().constLast().startsWith(u"|ERROR="_s));
-        QVERIFY(sites.centre().waitForBuilds());
-        QCOMPARE(QDir(sites.centre().tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-                 QStringList());
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList());
         QCOMPARE(OfflinePackageSites::rows(sites.erpPath(u"DEMO"_s, 2026), u"SELECT COUNT(*) FROM CARI"_s),
                  QStringList{u"2"_s});
     }
@@ -194,8 +175,7 @@ private Q_SLOTS:
         QFETCH(QStringList, registers);
         QFETCH(QStringList, counters);
         OfflinePackageSites sites;
-        useBuilder(sites);
-        sites.centre().runSql({u"UPDATE PERSONEL_YETKI SET YETKILER = 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
+        sites.runCompany({u"UPDATE PERSONEL_YETKI SET YETKILER = 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10) || "
                                "'OFFLINE_VERIGONAL' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'OFFLINE_KASA' || "
                                "ASCII_CHAR(13) || ASCII_CHAR(10) WHERE BLSIRKETKODU=1"_s,
                                u"UPDATE SUBE SET KULLANICILAR='ali|li|' WHERE BLKODU=1"_s});
@@ -209,7 +189,7 @@ private Q_SLOTS:
              u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 'F2', 'S1', 'ali_x|')"_s,
              u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU) VALUES (3, 'F3', 'S1')"_s,
              u"INSERT INTO FATURAFISSAYAC (BLKODU, SAYACKODU, SUBE_KODU) VALUES (4, 'PELMAR_1', 'S1')"_s});
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(user, OfflineCentre::parola()));
         const QStringList lines = branch.requestPackage();
         QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
@@ -218,36 +198,55 @@ private Q_SLOTS:
         QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT SAYACKODU FROM FATURAFISSAYAC ORDER BY SAYACKODU"_s), counters);
     }
 
-    // Two requests at once: two names, two packages, both built.
-    void twoBuildsAtOnce()
+    // Two builds begun in one millisecond (two requests in one write start
+    // their threads together): two names, two packages, two structure-update
+    // logs, both built. A pair that straddled a millisecond is asked again.
+    void twoBuildsInOneMillisecond()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        OfflineBranch first(sites.centre());
-        OfflineBranch second(sites.centre());
-        QVERIFY(first.logIn(u"ali"_s, OfflineCentre::parola()));
-        QVERIFY(second.logIn(u"ali"_s, OfflineCentre::parola()));
-        first.baglanti.PaketIste(false);
-        const QStringList lines = second.requestPackage();
-        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
-        QTRY_VERIFY_WITH_TIMEOUT(!first.announced.fileName.isEmpty(), 120'000);
-        QVERIFY(first.announced.fileName != second.announced.fileName);
-        QVERIFY(QFileInfo::exists(first.announced.fileName));
-        QVERIFY(QFileInfo::exists(second.announced.fileName));
+        OfflineBranch branch(sites.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        QStringList zips, errors;
+        QObject::connect(&branch.baglanti, &NkOfflineBaglanti::DosyaHazir, &branch.baglanti,
+                         [&zips](const NkOfflineProtocol::PaketDosyasi &dosya) { zips << dosya.fileName; });
+        QObject::connect(&branch.baglanti, &NkOfflineBaglanti::Hata, &branch.baglanti,
+                         [&errors](const QString &text) { errors << text; });
+        const auto stamp = [](const QString &zip) { return QFileInfo(zip).fileName().left(18); };
+        int pairs = 0;
+        for (; pairs < 3 && (zips.size() < 2 || stamp(zips.at(0)) != stamp(zips.at(1))); ++pairs) {
+            for (const QString &zip : std::as_const(zips))
+                branch.baglanti.DosyaSil(zip);
+            zips.clear();
+            branch.baglanti.PaketIste(false);
+            branch.baglanti.PaketIste(false);
+            QVERIFY(QTest::qWaitFor([&] { return zips.size() + errors.size() == 2; }, 1'200'000));
+            QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u'\n')));
+        }
+        QCOMPARE(stamp(zips.at(0)), stamp(zips.at(1)));
+        QVERIFY(zips.at(0) != zips.at(1));
+        for (const QString &zip : std::as_const(zips)) {
+            QStringList entries = NkZipOkuyucu(zip).Girisler();
+            entries.sort();
+            QCOMPARE(entries, (QStringList{u"DEMO/2026/GMUHASEBE.FDB"_s, u"DEMO/2026/PELMAR.FDB"_s, u"DOSYA.FDB"_s,
+                                           u"SIRKET.FDB"_s}));
+        }
+        QVERIFY(sites.waitForBuilds());
+        // each build's update log went with its own folder, no line having failed
+        const QString logs = sites.centre().folder().path() + u"Settings/Ini/DBUpdate/FB/"_s;
+        QCOMPARE(QDir(logs).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(OfflinePackageSites::rows(sites.paths().companyDatabase, u"SELECT COUNT(*) FROM OFFLINE_LOG"_s),
+                 QStringList{QString::number(2 * pairs)});
     }
 
     void noRightNoZip()
     {
         OfflinePackageSites sites;
-        useBuilder(sites);
-        OfflineBranch branch(sites.centre());
+        OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(u"li"_s, OfflineCentre::parola()));
         QCOMPARE(branch.requestPackage().constLast(),
                  u"|ERROR=Offline sisteminde kullanılan şirket kaydı bulunamadı."_s);
-        QVERIFY(sites.centre().waitForBuilds());
-        QCOMPARE(QDir(sites.centre().tempFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
-                 QStringList());
-        QCOMPARE(QDir(sites.workFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList());
     }
 };
 
