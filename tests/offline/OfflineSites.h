@@ -40,6 +40,8 @@ public:
     NkOfflinePaketKaydi &kayit() { return *m_kayit; }
     NkGatewayServer &gateway() { return *m_gateway; }
     void runSql(const QStringList &statements);
+    // The exchange's tables of the centre's company database, empty.
+    void addExchangeTables();
     // Waits until every package work has ended.
     bool waitForBuilds();
 
