@@ -11,6 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -23,6 +26,10 @@ namespace {
 
 // Written into the new folder once it is whole, before the renames begin.
 const QString TamamIsareti = u"OFFLINE_ALIM.TAMAM"_s;
+// Written into the new folder before a SQL Server swap and removed once every
+// backup is restored: the backups (relative to the folder) and the old
+// databases to attach again should the restores fail.
+const QString YuklemeListesi = u"OFFLINE_ALIM.YUKLE"_s;
 
 QString klasor(const QString &veriDizini)
 {
@@ -135,6 +142,14 @@ void NkOfflineAlim::Tamamla(const QString &veriDizini)
     QFile::remove(veri + u'/' + TamamIsareti);
     if (QFileInfo::exists(yeni) && QFileInfo::exists(veri))
         QDir(yeni).removeRecursively();
+}
+
+void NkOfflineAlim::Tamamla(const NkOfflineAlimAyarlari &ayarlar)
+{
+    Tamamla(ayarlar.veriDizini);
+    // a restore failing now puts the old folder back whole, and the log-in goes on with it
+    if (ayarlar.engine == dbtSQLServer && ayarlar.sunucu)
+        NkOfflineAlim(ayarlar).geriYukle();
 }
 
 void NkOfflineAlim::log(const QString &text) const
@@ -254,6 +269,8 @@ void NkOfflineAlim::degistir(const QString &yeni) const
         log(tr(u"\"%s\" dizini silindi."_s).replace(u"%s"_s, eski + u'/'));
     }
     log(tr(u"Data klasörü taşınıyor..."_s));
+    if (sqlServer && !yuklemeListesiYaz(yeni, ayrilanlar))
+        tasinamadi();
     QFile isaret(yeni + u'/' + TamamIsareti);
     if (!isaret.open(QIODevice::WriteOnly) || !isaret.flush())
         tasinamadi();
@@ -265,17 +282,9 @@ void NkOfflineAlim::degistir(const QString &yeni) const
         tasinamadi();
     }
     QFile::remove(veri + u'/' + TamamIsareti);
-    if (sqlServer) {
-        try {
-            geriYukle();
-        } catch (const std::exception &) {
-            // the old folder and its databases come back
-            yenidenAdlandir(veri, yeni);
-            yenidenAdlandir(eski, veri);
-            geriAl(ayrilanlar);
-            throw;
-        }
-    }
+    if (sqlServer)
+        if (const std::exception_ptr hata = geriYukle())
+            std::rethrow_exception(hata);
     log(tr(u"Data klasörü taşındı..."_s));
 }
 
@@ -292,28 +301,71 @@ void NkOfflineAlim::dosyaYedekle(const QString &hedef) const
         MSSQLVeritabaniAdi(veri + u"/DOSYA.BCK"_s, m_ayarlar.aliasEki), hedef + u"/DOSYA.BCK"_s));
 }
 
-void NkOfflineAlim::geriYukle() const
+bool NkOfflineAlim::yuklemeListesiYaz(const QString &yeni, const QList<QPair<QString, QString>> &ayrilanlar) const
 {
+    QJsonArray yedekler;
+    for (const QString &yedek : veritabanlari(yeni, dbtSQLServer))
+        yedekler.append(QDir(yeni).relativeFilePath(yedek));
+    QJsonArray eskiler;
+    for (const auto &[ad, dosya] : ayrilanlar)
+        eskiler.append(QJsonArray{ad, dosya});
+    QFile file(yeni + u'/' + YuklemeListesi);
+    const QByteArray metin = QJsonDocument(QJsonObject{{u"yedekler"_s, yedekler}, {u"ayrilanlar"_s, eskiler}}).toJson();
+    return file.open(QIODevice::WriteOnly) && file.write(metin) == metin.size() && file.flush();
+}
+
+std::exception_ptr NkOfflineAlim::geriYukle() const
+{
+    const QString veri = klasor(m_ayarlar.veriDizini);
+    QFile file(veri + u'/' + YuklemeListesi);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject liste = QJsonDocument::fromJson(file.readAll()).object();
+    file.close();
     QStringList yuklenenler;
+    QString yukleniyor;
     try {
-        for (const QString &yedek : veritabanlari(klasor(m_ayarlar.veriDizini), dbtSQLServer)) {
-            const QString ad = MSSQLVeritabaniAdi(yedek, m_ayarlar.aliasEki);
-            const QString govde = QFileInfo(yedek).path() + u'/' + QFileInfo(yedek).completeBaseName();
-            m_ayarlar.sunucu->ExecuteDirect(
-                NkOfflinePaketSql::MssqlGeriYukle(ad, yedek, govde + u".mdf"_s, govde + u"_log.ldf"_s));
-            yuklenenler << ad;
-            QFile::remove(yedek);
+        for (const QJsonValue &deger : liste[u"yedekler"_s].toArray()) {
+            const QString yedek = veri + u'/' + deger.toString();
+            yukleniyor = MSSQLVeritabaniAdi(yedek, m_ayarlar.aliasEki);
+            if (QFileInfo::exists(yedek)) {
+                // a restore cut short left its database half made
+                if (m_ayarlar.veritabaniVar && m_ayarlar.veritabaniVar(yukleniyor))
+                    m_ayarlar.sunucu->ExecuteDirect(NkOfflinePaketSql::MssqlSil(yukleniyor));
+                const QString govde = QFileInfo(yedek).path() + u'/' + QFileInfo(yedek).completeBaseName();
+                m_ayarlar.sunucu->ExecuteDirect(
+                    NkOfflinePaketSql::MssqlGeriYukle(yukleniyor, yedek, govde + u".mdf"_s, govde + u"_log.ldf"_s));
+                QFile::remove(yedek);
+            }
+            yuklenenler << yukleniyor;
+            yukleniyor.clear();
         }
     } catch (const std::exception &) {
-        for (const QString &ad : std::as_const(yuklenenler)) {
+        const std::exception_ptr hata = std::current_exception();
+        const auto sil = [this](const QString &ad) {
             try {
                 m_ayarlar.sunucu->ExecuteDirect(NkOfflinePaketSql::MssqlSil(ad));
             } catch (const std::exception &) {
                 // the swap back goes on; the database is left to the administrator
             }
-        }
-        throw;
+        };
+        for (const QString &ad : std::as_const(yuklenenler))
+            sil(ad);
+        if (!yukleniyor.isEmpty() && m_ayarlar.veritabaniVar && m_ayarlar.veritabaniVar(yukleniyor))
+            sil(yukleniyor);
+        // the old folder and its databases come back
+        const QString yeni = YeniDizin(m_ayarlar.veriDizini);
+        yenidenAdlandir(veri, yeni);
+        yenidenAdlandir(EskiDizin(m_ayarlar.veriDizini), veri);
+        QList<QPair<QString, QString>> ayrilanlar;
+        for (const QJsonValue &deger : liste[u"ayrilanlar"_s].toArray())
+            ayrilanlar.append({deger[0].toString(), deger[1].toString()});
+        geriAl(ayrilanlar);
+        QDir(yeni).removeRecursively();
+        return hata;
     }
+    QFile::remove(file.fileName());
+    return {};
 }
 
 void NkOfflineAlim::geriAl(const QList<QPair<QString, QString>> &ayrilanlar) const

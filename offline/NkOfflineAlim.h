@@ -5,6 +5,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 class TNkAdConnection;
@@ -33,6 +34,7 @@ struct NkOfflineAlimAyarlari
     std::function<QList<QPair<QString, QString>>(const QString &folder)> veritabanlariniAyir;
     std::function<bool(const QString &folder)> dosyaKullaniliyor;
     std::function<void(const QString &name, const QString &dataFile)> veritabaniBagla;
+    std::function<bool(const QString &name)> veritabaniVar;
     TNkAdConnection *sunucu = nullptr;
     QString aliasEki;
 };
@@ -62,6 +64,9 @@ public:
     // The next start: a swap cut short is finished when the new folder was
     // whole, else undone; a staging folder left beside a whole data folder goes.
     static void Tamamla(const QString &veriDizini);
+    // The same, and on SQL Server the restores a cut receive left are
+    // finished, or the swap is undone when one fails.
+    static void Tamamla(const NkOfflineAlimAyarlari &ayarlar);
 
 private:
     void log(const QString &text) const;
@@ -70,9 +75,13 @@ private:
     void degistir(const QString &yeni) const;
     // SQL Server: the live file database's backup in place of the package's.
     void dosyaYedekle(const QString &hedef) const;
-    // SQL Server: the new folder's backups restored; a failure drops what
-    // was restored and raises.
-    void geriYukle() const;
+    // SQL Server: what the restores after the swap need, written into the
+    // new folder before it.
+    bool yuklemeListesiYaz(const QString &yeni, const QList<QPair<QString, QString>> &ayrilanlar) const;
+    // SQL Server: the backups of the swapped-in folder restored; a failure
+    // drops what was restored, swaps the old folder back, attaches its
+    // databases again and gives the failure (none when all went well).
+    std::exception_ptr geriYukle() const;
     void geriAl(const QList<QPair<QString, QString>> &ayrilanlar) const;
 
     NkOfflineAlimAyarlari m_ayarlar;

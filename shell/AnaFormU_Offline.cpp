@@ -200,6 +200,7 @@ NkOfflineVeriBaglantilari TAnaF::OfflineVeriBaglantilari()
         a.veritabanlariniAyir = [&data](const QString &folder) { return data.MSSQLVeritabanlariniAyir(folder); };
         a.dosyaKullaniliyor = [&data](const QString &folder) { return data.MSSQLDosyaKullaniliyorMu(folder); };
         a.veritabaniBagla = [&data](const QString &name, const QString &file) { data.MSSQLVeritabaniBagla(name, file); };
+        a.veritabaniVar = [&data](const QString &name) { return data.MSSQLVeritabaniVarMi(name); };
     };
     links.BaglantilariKapat = [this, &data] {
         data.Sirket_DB->Close();

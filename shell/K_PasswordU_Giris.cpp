@@ -23,6 +23,7 @@
 #include "platform/FirebirdServices.h"
 #include "offline/NkOfflineAlim.h"
 #include "shell/AnaFormU.h"
+#include "shell/K_OfflineVeriU.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QApplication>
@@ -310,8 +311,14 @@ bool TK_PasswordF::baglan()
     TNkAdConnection &db = *m_data.Sirket_DB;
     const NkDatabaseLayout layout = nkCurrentLayout();
     // a branch receive cut short is finished or undone before anything opens the data
-    if (OfflineMod())
-        NkOfflineAlim::Tamamla(layout.VeritabaniDizini());
+    if (OfflineMod()) {
+        NkOfflineAlimAyarlari alim;
+        alim.engine = sqlServer() ? dbtSQLServer : dbtFirebird;
+        alim.veriDizini = layout.VeritabaniDizini();
+        if (sqlServer())
+            m_anaForm.OfflineVeriBaglantilari().SqlServerAyarla(alim);
+        NkOfflineAlim::Tamamla(alim);
+    }
     const NkDatabaseNames &adlar = m_anaForm.VeritabaniAdlari();
     if (sqlServer()) {
         m_data.MSSQLVeritabaniBagla(db.Params().Value(u"Database"_s), layout.VeritabaniDizini() + adlar.SirketDBDosyaAdi);

@@ -70,6 +70,24 @@ OfflineCentre::~OfflineCentre()
     m_connection.reset();
 }
 
+void OfflineCentre::runSql(const QStringList &statements)
+{
+    dbRun(*m_connection, statements);
+}
+
+void OfflineCentre::addExchangeTables()
+{
+    runSql({
+        u"CREATE GENERATOR OFFLINE_VERIGOND_GEN"_s,
+        u"CREATE TABLE OFFLINE_VERIGOND (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSIRKETKODU BIGINT, BLPERSKODU BIGINT, "
+        "IP_ADRESI VARCHAR(20), SON_VERIALMA_ZAMANI TIMESTAMP, SON_GONDERIM_ZAMANI TIMESTAMP)"_s,
+        u"CREATE GENERATOR OFFLINE_LOG_GEN"_s,
+        u"CREATE TABLE OFFLINE_LOG (BLKODU BIGINT NOT NULL PRIMARY KEY, BLSIRKETKODU BIGINT, BLPERSKODU BIGINT, "
+        "IP_ADRESI VARCHAR(20), ISLEM_TIPI VARCHAR(30), BASLAMA_ZAMANI TIMESTAMP, BITIS_ZAMANI TIMESTAMP, "
+        "MESAJ VARCHAR(100))"_s,
+    });
+}
+
 bool OfflineCentre::waitForBuilds()
 {
     const bool ended = QTest::qWaitFor(

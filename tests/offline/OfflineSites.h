@@ -22,8 +22,8 @@ class NkOfflinePaketHatti;
 // company database on the private Firebird server with users, the gateway on
 // loopback whose OFFLINEDBGONDER starts the scripted work on a thread of its
 // own, the data service serving the packages, and the register of finished
-// packages in a temporary folder of its own. The real centre is
-// OfflinePackageSites.
+// packages in a temporary folder of its own; also a centre database for the
+// main form's exchange tick. The real centre is OfflinePackageSites.
 class OfflineCentre : public NkGatewayHost
 {
 public:
@@ -39,6 +39,10 @@ public:
     QString tempFolder() const { return m_temp.path() + QStringLiteral("/"); }
     NkOfflinePaketKaydi &kayit() { return *m_kayit; }
     NkGatewayServer &gateway() { return *m_gateway; }
+    TNkAdConnection &connection() { return *m_connection; }
+    void runSql(const QStringList &statements);
+    // The exchange's tables of the centre's company database, empty.
+    void addExchangeTables();
     // Waits until every package work has ended.
     bool waitForBuilds();
 

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -53,8 +57,9 @@ struct Site
     RecordingSqlServer server;
     NkSqlServerRegistry registry{true, {u"(local)"_s, false, u"sa"_s, u"x"_s}};
 
-    // inUse: a database still uses the folder after the detach.
-    explicit Site(bool inUse = false)
+    // inUse: a database still uses the folder after the detach; halfMade: a
+    // database the server has though its restore never ended.
+    explicit Site(bool inUse = false, const QString &halfMade = {})
     {
         for (const QString &file : OldFiles)
             writeFile(data + file, "old");
@@ -72,11 +77,13 @@ struct Site
             attached.append({name, data + file});
         server.answer(u"FROM sys.sysdatabases WHERE FILENAME LIKE"_s, attached, {u"NAME"_s, u"FILENAME"_s});
         server.answer(u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE FILENAME LIKE"_s, {{inUse ? 1 : 0}});
+        if (!halfMade.isEmpty())
+            server.answer(u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE NAME='%1'"_s.arg(halfMade), {{1}});
         server.answer(u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE NAME="_s, {{0}});
         registry.MSSQLMasterBaglan();
     }
 
-    void install(bool resimIste, const QString &alias)
+    NkOfflineAlimAyarlari settings(bool resimIste = true, const QString &alias = {})
     {
         NkOfflineAlimAyarlari a;
         a.engine = dbtSQLServer;
@@ -89,7 +96,30 @@ struct Site
         a.veritabaniBagla = [this](const QString &name, const QString &file) {
             registry.MSSQLVeritabaniBagla(name, file);
         };
-        NkOfflineAlim(a).Kur(archive, QFileInfo(archive).size());
+        a.veritabaniVar = [this](const QString &name) { return registry.MSSQLVeritabaniVarMi(name); };
+        return a;
+    }
+
+    void install(bool resimIste, const QString &alias)
+    {
+        NkOfflineAlim(settings(resimIste, alias)).Kur(archive, QFileInfo(archive).size());
+    }
+
+    // The receive in a child process of its own, killed as it runs the
+    // first statement containing `cut`.
+    bool installKilledAt(const QString &cut)
+    {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            server.onStatement(cut, [](const QString &) { ::raise(SIGKILL); });
+            try {
+                install(true, {});
+            } catch (const NkError &) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
     QString detach(const QString &name) const
@@ -124,8 +154,40 @@ struct Site
         for (const QString &file : OldFiles)
             if (!QFileInfo::exists(data + file))
                 return false;
+        return nothingLeftOver() && QDir(data).entryList({u"*.BCK"_s}, QDir::Files).isEmpty();
+    }
+    // The package's folder in place, every backup restored, the old one beside.
+    bool newFolderStands() const
+    {
+        for (const QString &file : OldFiles)
+            if (QFileInfo::exists(data + file) || !QFileInfo::exists(temp.path() + u"/Database_MSSQL_OL_OLD/"_s + file))
+                return false;
+        return nothingLeftOver() && QFileInfo::exists(data + u"DEMO/2026"_s)
+               && QDir(data).entryList({u"*.BCK"_s}, QDir::Files).isEmpty()
+               && QDir(data + u"DEMO/2026"_s).entryList({u"*.BCK"_s}, QDir::Files).isEmpty();
+    }
+    bool nothingLeftOver() const
+    {
         return !QFileInfo::exists(temp.path() + u"/Database_MSSQL_OL_NEW"_s)
-               && QDir(data).entryList({u"*.BCK"_s}, QDir::Files).isEmpty();
+               && QDir(data).entryList({u"OFFLINE_ALIM.*"_s}, QDir::Files).isEmpty();
+    }
+    // "R <stem>" a restore, "D <stem>" a drop, "A" the old databases attached again.
+    QStringList statements(const QStringList &steps) const
+    {
+        static const QMap<QString, QString> names{{u"DOSYA"_s, u"PELMAR7_DOSYA"_s},
+                                                  {u"SIRKET"_s, u"PELMAR7_SIRKET"_s},
+                                                  {u"DEMO/2026/PELMAR"_s, u"PELMAR7_DEMO_2026_PELMAR"_s}};
+        QStringList result;
+        for (const QString &step : steps) {
+            const QString stem = step.mid(2);
+            if (step == u"A")
+                result << attachAll();
+            else if (step.startsWith(u'R'))
+                result << restore(names[stem], stem);
+            else
+                result << u"DROP DATABASE [%1]"_s.arg(names[stem]);
+        }
+        return result;
     }
 };
 
@@ -194,6 +256,52 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(NkError, site.install(true, {}));
         QCOMPARE(changes(site.server), expected);
         QVERIFY(site.oldFolderStands());
+    }
+
+    // A receive killed after the detach: the next start finishes the
+    // restores, or undoes the swap when one fails, so the data folder and
+    // its databases are wholly old or wholly new.
+    void aCutReceiveIsFinishedOrUndone_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("halfMade");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("isNew");
+        const QString restore = u"RESTORE DATABASE [PELMAR7_"_s;
+        const QString demo = u"DEMO_2026_PELMAR]"_s;
+        QTest::newRow("before the swap") << u"sp_detach_db @dbname = N'PELMAR7_DEMO"_s << QString() << QString()
+                                         << QStringList{} << false;
+        QTest::newRow("before the first restore")
+            << restore + u"DOSYA]"_s << QString() << QString()
+            << QStringList{u"R DOSYA"_s, u"R SIRKET"_s, u"R DEMO/2026/PELMAR"_s} << true;
+        QTest::newRow("inside the last restore")
+            << restore + demo << QString() << u"PELMAR7_"_s + demo.chopped(1)
+            << QStringList{u"D DEMO/2026/PELMAR"_s, u"R DEMO/2026/PELMAR"_s} << true;
+        QTest::newRow("a restore fails at the next start")
+            << restore + u"SIRKET]"_s << restore + demo << QString()
+            << QStringList{u"R SIRKET"_s, u"R DEMO/2026/PELMAR"_s, u"D DOSYA"_s, u"D SIRKET"_s, u"A"_s} << false;
+        QTest::newRow("while a failed restore was undone")
+            << u"DROP DATABASE [PELMAR7_SIRKET]"_s << restore + demo << QString()
+            << QStringList{u"R DEMO/2026/PELMAR"_s, u"D DOSYA"_s, u"D SIRKET"_s, u"A"_s} << false;
+    }
+
+    void aCutReceiveIsFinishedOrUndone()
+    {
+        QFETCH(QString, cut);
+        QFETCH(QString, failing);
+        QFETCH(QString, halfMade);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, isNew);
+        Site site(false, halfMade);
+        if (!failing.isEmpty())
+            site.server.fail(failing, u"disk full"_s);
+        QVERIFY(site.installKilledAt(cut));
+        site.server.clear();
+        // the next start
+        NkOfflineAlim::Tamamla(site.settings());
+        QCOMPARE(changes(site.server), site.statements(steps));
+        QVERIFY(isNew ? site.newFolderStands() : site.oldFolderStands());
     }
 };
 

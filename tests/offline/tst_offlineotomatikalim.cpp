@@ -11,7 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 using Rows = QStringList;
-constexpr auto rows = &OfflinePackageSites::rows;
+QStringList rows(const QString &database, const QString &sql)
+{
+    return OfflinePackageSites::rows(database, sql);
+}
 constexpr auto run = &OfflinePackageSites::run;
 
 // The centre's list of tables the branches pull.

@@ -12,6 +12,7 @@
 #include "shell/MerkanIniKeys.h"
 #include "shell/K_OfflineVeriU.h"
 #include "shell/OfflinePaketKurulumu.h"
+#include "tests/offline/OfflineSites.h"
 #include "tests/shell/OfflineStubCentre.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
@@ -96,12 +97,24 @@ class TestAnaFormGateway : public QObject
         g.form.OtomatikOfflineGonderimi = [&g](TTcpSrvClient &client) { g.form.OtomatikOfflineIstegi(client); };
     }
 
-    static void useCentre(GatewayForm &g, quint16 port)
+    static void useCentre(GatewayForm &g, quint16 port, const QString &password = u"gizli"_s)
     {
         MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_SERVER, u"127.0.0.1"_s);
         MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_PORT, QString::number(port));
         MerkanIni::Set(*g.form.FSAyar, MerkanIni::OL_USER, u"ali"_s);
-        MerkanIni::SetProtected(*g.form.FSAyar, MerkanIni::OL_PASS, u"gizli"_s);
+        MerkanIni::SetProtected(*g.form.FSAyar, MerkanIni::OL_PASS, password);
+    }
+
+    // STARTOFFLINESEND runs the offline timer's tick; the events it relays.
+    static QStringList startOfflineSend(GatewayForm &g)
+    {
+        QTcpSocket client;
+        logInClient(g, client);
+        client.write(NkLineCipher::encipher(u"STARTOFFLINESEND"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        QStringList events;
+        const bool ended = QTest::qWaitFor(
+            [&] { return readEvents(client, events) && events.constLast() == u"ISLEMTAMAM"_s; }, 60'000);
+        return ended ? events : events << u"(no ISLEMTAMAM)"_s;
     }
 
     static void logInClient(GatewayForm &g, QTcpSocket &socket)
@@ -314,14 +327,31 @@ private Q_SLOTS:
         registerExchangeForm(g);
         OfflineStubCentre centre(OfflineStubCentre::reply());
         useCentre(g, centre.port());
-        QTcpSocket client;
-        logInClient(g, client);
-        client.write(NkLineCipher::encipher(u"STARTOFFLINESEND"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
-        QStringList events;
-        QTRY_VERIFY_WITH_TIMEOUT(readEvents(client, events) && events.constLast() == u"ISLEMTAMAM"_s, 60'000);
-        QCOMPARE(events, (QStringList{u"Bağlantı Kuruluyor..."_s, u"Bağlantı Kuruldu"_s, u"ISLEMTAMAM"_s}));
+        QCOMPARE(startOfflineSend(g), (QStringList{u"Bağlantı Kuruluyor..."_s, u"Bağlantı Kuruldu"_s, u"ISLEMTAMAM"_s}));
         QVERIFY(!g.form.Form().DisplayMemo->toPlainText().contains(u"Veri gönderimi tamamlandı."_s));
         QVERIFY(g.form.Form().VeriAlGnder1->isEnabled());
+        g.data.Sirket_DB->Close();
+    }
+
+    // The same tick at a real centre: with nothing to send and automatic
+    // receive off it logs in there, starts no send run and leaves the
+    // centre's OFFLINE_LOG without a row.
+    void aTickWithNothingToDoWritesNoOfflineLog()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g(true);
+        registerExchangeForm(g);
+        // a company with its year, as the centre's package brought it
+        dbRun(*g.data.Sirket_DB, {u"UPDATE OR INSERT INTO AYAR (BLKODU, OFFLINE_OTM_VERIALMA) VALUES (1, 0) "
+                                  "MATCHING (BLKODU)"_s,
+                                  u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'DEMO')"_s,
+                                  u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2026)"_s});
+        OfflineCentre centre;
+        centre.addExchangeTables();
+        useCentre(g, centre.gatewayPort(), OfflineCentre::parola());
+        QCOMPARE(startOfflineSend(g), (QStringList{u"Bağlantı Kuruluyor..."_s, u"Bağlantı Kuruldu"_s, u"ISLEMTAMAM"_s}));
+        QCOMPARE(dbScalar(centre.connection(), u"SELECT COUNT(*) FROM OFFLINE_LOG"_s).toInt(), 0);
+        QVERIFY(!g.form.Form().DisplayMemo->toPlainText().contains(u"Veri gönderimi tamamlandı."_s));
         g.data.Sirket_DB->Close();
     }
 
