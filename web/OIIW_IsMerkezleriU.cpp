@@ -339,8 +339,9 @@ QString TOIIW_IsMerkezleriF::alanMetni(const QString &name)
     NkField *field = m_liste->FindField(name);
     if (!field)
         return {};
+    // The duration text starts with a blank.
     if (sureAlanlari.contains(name))
-        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()) : u"0"_s;
+        return field->AsFloat() > 0 ? SureMetni(field->AsFloat()).trimmed() : u"0"_s;
     if (miktarAlanlari.contains(name))
         return nkFormatFloat(field->DisplayFormat, field->AsFloat()) + u' ' + m_liste->FieldByName(u"BIRIMI"_s).AsString().trimmed();
     return field->DisplayText();

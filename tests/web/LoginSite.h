@@ -47,9 +47,14 @@ struct YearDatabases
     void Prepare(const AyarHassasiyetleri &precisions = {2, 4, 6, 3, 1, 0});
     // Statements run on the year's ERP database, each on its own.
     void Fill(const QStringList &statements) const;
+    // A value read from the year's ERP database.
+    QVariant Scalar(const QString &sql) const;
     // Dropped after the web server and its sessions are gone.
     ~YearDatabases();
 
     QString suite;
     QString program;
+
+private:
+    std::unique_ptr<TNkAdConnection> erp() const;
 };
