@@ -159,18 +159,20 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
                            .arg(precisions.miktar)
                            .arg(precisions.birim2));
     erp->Close();
+    // The staff panel's columns, which the structure update adds to the human-resources database.
+    Fill({u"ALTER TABLE PERSONEL ADD DEPR_ADI VARCHAR(50)"_s, u"ALTER TABLE PERSONEL ADD GOREVI VARCHAR(50)"_s}, u"IKAYNAK.FDB"_s);
 }
 
-std::unique_ptr<TNkAdConnection> YearDatabases::erp() const
+std::unique_ptr<TNkAdConnection> YearDatabases::open(const QString &database) const
 {
-    std::unique_ptr<TNkAdConnection> connection = TestDatabase::connectionTo(suite + u"Database_FB/A/2025/PELMAR.FDB"_s);
+    std::unique_ptr<TNkAdConnection> connection = TestDatabase::connectionTo(suite + u"Database_FB/A/2025/"_s + database);
     connection->Open();
     return connection;
 }
 
-void YearDatabases::Fill(const QStringList &statements) const { dbRun(*erp(), statements); }
+void YearDatabases::Fill(const QStringList &statements, const QString &database) const { dbRun(*open(database), statements); }
 
-QVariant YearDatabases::Scalar(const QString &sql) const { return dbScalar(*erp(), sql); }
+QVariant YearDatabases::Scalar(const QString &sql) const { return dbScalar(*open(u"PELMAR.FDB"_s), sql); }
 
 YearDatabases::~YearDatabases()
 {

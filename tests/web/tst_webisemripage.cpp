@@ -326,6 +326,36 @@ private Q_SLOTS:
         QCOMPARE(records("GRIDHAMMADDE"), qsizetype(rawMaterials));
     }
 
+    // "Tamam" assigns the chosen person's name, "Temizle" an empty one; without
+    // staff the panel says so.
+    void staffAssignedAndCleared_data()
+    {
+        QTest::addColumn<QStringList>("staff");
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("stored");
+        const QStringList veli{u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, DEPR_ADI, GOREVI) VALUES (1, 'Veli', 'Kaya', 'Üretim', 'Usta')"_s};
+        QTest::newRow("Tamam") << veli << QByteArray("IWBUTTON3") << u"Personel Atandı"_s << u"Veli Kaya"_s;
+        QTest::newRow("Temizle") << veli << QByteArray("IWBUTTON4") << u"Personel Temizlendi"_s << QString();
+        QTest::newRow("no staff") << QStringList{} << QByteArray() << u"Personel kayıdı bulunamadı."_s << u"Ali Yılmaz<script>x()</script>"_s;
+    }
+    void staffAssignedAndCleared()
+    {
+        QFETCH(QStringList, staff);
+        QFETCH(QByteArray, button);
+        QFETCH(QString, told);
+        m_year->Fill(staff, u"IKAYNAK.FDB"_s);
+        m_site->Enter();
+        m_site->Page();
+        choose(101);
+        QString shown = scripts(act("BUTTONMPERATA.DoOnAsyncClick"));
+        QCOMPARE(shown.contains(u"htmlname:'REGPERSONEL'"_s), !button.isEmpty());
+        if (!button.isEmpty())
+            shown = scripts(act(button + ".DoOnAsyncClick"));
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        QTEST(operation(u"PERSONEL"_s).toString(), "stored");
+    }
+
     // "Net Çalışma" twice, with the same text.
     void detailShowsNetWorkTwice()
     {
