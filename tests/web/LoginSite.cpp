@@ -159,8 +159,6 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
                            .arg(precisions.miktar)
                            .arg(precisions.birim2));
     erp->Close();
-    // The staff panel's columns, which the structure update adds to the human-resources database.
-    Fill({u"ALTER TABLE PERSONEL ADD DEPR_ADI VARCHAR(50)"_s, u"ALTER TABLE PERSONEL ADD GOREVI VARCHAR(50)"_s}, u"IKAYNAK.FDB"_s);
 }
 
 std::unique_ptr<TNkAdConnection> YearDatabases::open(const QString &database) const

@@ -344,7 +344,9 @@ private Q_SLOTS:
         QFETCH(QStringList, staff);
         QFETCH(QByteArray, button);
         QFETCH(QString, told);
-        m_year->Fill(staff, u"IKAYNAK.FDB"_s);
+        // the panel's columns, as the structure update adds them
+        m_year->Fill(QStringList{u"ALTER TABLE PERSONEL ADD DEPR_ADI VARCHAR(50)"_s, u"ALTER TABLE PERSONEL ADD GOREVI VARCHAR(50)"_s} + staff,
+                     u"IKAYNAK.FDB"_s);
         m_site->Enter();
         m_site->Page();
         choose(101);
