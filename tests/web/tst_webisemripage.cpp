@@ -302,7 +302,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("action");
         QTest::addColumn<QString>("told");
         QTest::addColumn<int>("rawMaterials");
-        QTest::newRow("lines 12 and 13") << QStringList{} << QByteArray("BUTTONMHMD") << u"'\"S-1 Masa ayağı\" Hammaddeler'"_s << 2;
+        QTest::newRow("lines 12 and 13") << QStringList{} << QByteArray("BUTTONMHMD") << u"Masa ayağı"_s << 2;
         QTest::newRow("no raw material") << QStringList{u"UPDATE MRP_EMIRLERI_OPERASYON SET HAMMADDE_BLKODU = ' '"_s}
                                          << QByteArray("BUTTONMHMD") << u"operasyonuna ait hammadde bulunamadı"_s << 0;
         QTest::newRow("keys of no line") << QStringList{u"UPDATE MRP_EMIRLERI_OPERASYON SET HAMMADDE_BLKODU = '99,x'"_s}
