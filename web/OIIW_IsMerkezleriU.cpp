@@ -350,6 +350,7 @@ QString TOIIW_IsMerkezleriF::alanMetni(const QString &name)
     NkField *field = m_liste->FindField(name);
     if (!field)
         return {};
+    // The duration text starts with a blank.
     if (sureAlanlari.contains(name))
         return field->AsFloat() > 0 ? SureMetni(field->AsFloat()).trimmed() : u"0"_s;
     if (miktarAlanlari.contains(name))

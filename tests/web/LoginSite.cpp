@@ -161,12 +161,16 @@ void YearDatabases::Prepare(const AyarHassasiyetleri &precisions)
     erp->Close();
 }
 
-void YearDatabases::Fill(const QStringList &statements) const
+std::unique_ptr<TNkAdConnection> YearDatabases::open(const QString &database) const
 {
-    const std::unique_ptr<TNkAdConnection> erp = TestDatabase::connectionTo(suite + u"Database_FB/A/2025/PELMAR.FDB"_s);
-    erp->Open();
-    dbRun(*erp, statements);
+    std::unique_ptr<TNkAdConnection> connection = TestDatabase::connectionTo(suite + u"Database_FB/A/2025/"_s + database);
+    connection->Open();
+    return connection;
 }
+
+void YearDatabases::Fill(const QStringList &statements, const QString &database) const { dbRun(*open(database), statements); }
+
+QVariant YearDatabases::Scalar(const QString &sql) const { return dbScalar(*open(u"PELMAR.FDB"_s), sql); }
 
 YearDatabases::~YearDatabases()
 {

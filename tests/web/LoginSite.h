@@ -45,11 +45,16 @@ struct YearDatabases
     // After the web server took its own program folder, this one takes its place
     // (the server gives the first back when it ends).
     void Prepare(const AyarHassasiyetleri &precisions = {2, 4, 6, 3, 1, 0});
-    // Statements run on the year's ERP database, each on its own.
-    void Fill(const QStringList &statements) const;
+    // Statements run on a database of the year (the ERP one unless named), each on its own.
+    void Fill(const QStringList &statements, const QString &database = QStringLiteral("PELMAR.FDB")) const;
+    // A value read from the year's ERP database.
+    QVariant Scalar(const QString &sql) const;
     // Dropped after the web server and its sessions are gone.
     ~YearDatabases();
 
     QString suite;
     QString program;
+
+private:
+    std::unique_ptr<TNkAdConnection> open(const QString &database) const;
 };

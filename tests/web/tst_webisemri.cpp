@@ -177,14 +177,22 @@ private Q_SLOTS:
         QCOMPARE(m_islemler->MakinedeDurumSayisi(3, 5), 1);
     }
 
+    // "Kayıp Zaman" writes kind 0, "Duraklama" kind 1.
+    void stopOpensAndResumeClosesTheStopTime_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("Kayıp Zaman") << 0;
+        QTest::newRow("Duraklama") << 1;
+    }
     void stopOpensAndResumeClosesTheStopTime()
     {
-        m_islemler->KayipZamanAc(m_islemler->Oku(101), 3, zaman(u"02.03.2026 10:30"_s), u"<b>Arıza</b>'; --"_s, 1);
+        QFETCH(int, kind);
+        m_islemler->KayipZamanAc(m_islemler->Oku(101), 3, zaman(u"02.03.2026 10:30"_s), u"<b>Arıza</b>'; --"_s, kind);
         const qint64 stop = value(u"BLMKZKODU"_s, 101).toLongLong();
         QVERIFY(stop > 0);
         QCOMPARE(value(u"SONUCLANDI"_s, 101).toInt(), 3);
         QCOMPARE(text(u"SELECT ACIKLAMA || '#' || ISLEM_TIPI || '#' || ETKILENEN_MAKINELER FROM MRP_KAYIP_ZAMAN WHERE BLKODU = %1"_s.arg(stop)),
-                 u"<b>Arıza</b>'; --#1#(5)M5|"_s);
+                 u"<b>Arıza</b>'; --#%1#(5)M5|"_s.arg(kind));
 
         const TOperasyonSatiri durmus = m_islemler->Oku(101);
         QVERIFY_THROWS_EXCEPTION(NkError, m_islemler->KayipZamanKapat(durmus, 2, zaman(u"02.03.2026 10:29"_s)));
@@ -261,25 +269,60 @@ private Q_SLOTS:
         QCOMPARE(value(u"CALISMA_SURESI"_s, 101).toDouble(), 0.0);
     }
 
-    // A statement refused half-way through the finish leaves none of it written.
+    // A statement refused half-way through an action leaves none of it
+    // written: the row's state, the stop-time records (all, closed) and its end.
+    void aRefusedStatementLeavesNothingWritten_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refusingTable");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("finish, its plan refused") << u"finish"_s << u"MRP_EMIRLERI_GANTT_DETAY"_s << u"2#0#0#0"_s;
+        QTest::newRow("stop, the row refused after the record") << u"stop"_s << u"MRP_EMIRLERI_IS_EMRI_DETAY"_s << u"2#0#0#0"_s;
+        QTest::newRow("resume, the row refused after the record") << u"resume"_s << u"MRP_EMIRLERI_IS_EMRI_DETAY"_s << u"3#1#0#0"_s;
+    }
     void aRefusedStatementLeavesNothingWritten()
     {
+        QFETCH(QString, action);
+        QFETCH(QString, refusingTable);
+        if (action == u"resume"_s)
+            m_islemler->KayipZamanAc(m_islemler->Oku(101), 3, zaman(u"02.03.2026 10:30"_s), u"Arıza"_s, 1);
+        const TOperasyonSatiri satir = m_islemler->Oku(101);
         dbRun(*m_site->year, {u"CREATE EXCEPTION E_REDDET 'reddedildi'"_s,
-                              u"CREATE TRIGGER T_REDDET FOR MRP_EMIRLERI_GANTT_DETAY BEFORE UPDATE AS BEGIN EXCEPTION E_REDDET; END"_s});
-        QVERIFY_THROWS_EXCEPTION(std::exception, m_islemler->Bitir(m_islemler->Oku(101), zaman(u"02.03.2026 12:00"_s), 2));
-        QCOMPARE(value(u"SONUCLANDI"_s, 101).toInt(), 2);
-        QVERIFY(value(u"BITIS_ZAMANI"_s, 101).isNull());
-        QCOMPARE(value(u"URETILEN_MIKTAR"_s, 101).toDouble(), 0.0);
+                              u"CREATE TRIGGER T_REDDET FOR %1 BEFORE UPDATE AS BEGIN EXCEPTION E_REDDET; END"_s.arg(refusingTable)});
+        const QDateTime onikide = zaman(u"02.03.2026 12:00"_s);
+        if (action == u"finish"_s)
+            QVERIFY_THROWS_EXCEPTION(std::exception, m_islemler->Bitir(satir, onikide, 2));
+        else if (action == u"stop"_s)
+            QVERIFY_THROWS_EXCEPTION(std::exception, m_islemler->KayipZamanAc(satir, 3, onikide, u"Arıza"_s, 0));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::exception, m_islemler->KayipZamanKapat(satir, 2, onikide));
+        QTEST(text(u"SELECT (SELECT SONUCLANDI FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE BLKODU = 101) || '#' || "
+                   "(SELECT COUNT(*) FROM MRP_KAYIP_ZAMAN) || '#' || (SELECT COUNT(BITIS_ZAMANI) FROM MRP_KAYIP_ZAMAN) || '#' || "
+                   "(SELECT CAST(COUNT(BITIS_ZAMANI) + COALESCE(SUM(URETILEN_MIKTAR), 0) AS INTEGER) FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE BLKODU = 101) "
+                   "FROM RDB$DATABASE"_s),
+              "stored");
     }
 
+    // From any state back to waiting with nothing made; the start and an open stop stay.
+    void holdResetsStateAndQuantity_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<qint64>("openStop");
+        QTest::newRow("running") << qint64(101) << qint64(0);
+        QTest::newRow("stopped with an open stop") << qint64(102) << qint64(3000000007LL);
+        QTest::newRow("waiting") << qint64(100) << qint64(0);
+    }
     void holdResetsStateAndQuantity()
     {
-        const TOperasyonSatiri satir = m_islemler->Oku(101);
-        m_islemler->MiktarGir(satir, 4);
-        m_islemler->BeklemeyeAl(satir);
-        QCOMPARE(value(u"SONUCLANDI"_s, 101).toInt(), 0);
-        QCOMPARE(value(u"URETILEN_MIKTAR"_s, 101).toDouble(), 0.0);
-        QCOMPARE(value(u"BASLAMA_ZAMANI"_s, 101).toDateTime(), zaman(u"02.03.2026 10:00"_s));
+        QFETCH(qint64, key);
+        QFETCH(qint64, openStop);
+        dbRun(*m_site->year, {u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET URETILEN_MIKTAR = 4, BLMKZKODU = %1 WHERE BLKODU = %2"_s.arg(openStop).arg(key)});
+        const QVariant baslama = value(u"BASLAMA_ZAMANI"_s, key);
+        m_islemler->BeklemeyeAl(m_islemler->Oku(key));
+        QCOMPARE(value(u"SONUCLANDI"_s, key).toInt(), 0);
+        QCOMPARE(value(u"URETILEN_MIKTAR"_s, key).toDouble(), 0.0);
+        QCOMPARE(value(u"BLMKZKODU"_s, key).toLongLong(), openStop);
+        QCOMPARE(value(u"BASLAMA_ZAMANI"_s, key), baslama);
     }
 
     void staffAssignedAndCleared()
