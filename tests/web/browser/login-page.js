@@ -33,7 +33,8 @@ module.exports = async (page, t) => {
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
     await page.type('#EDITPASS', 'Parola-1');
-    await page.keyboard.press('Enter');
+    // Enter posts the whole page: its answer is awaited as a new page.
+    await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
     await page.waitForFunction(() => !document.getElementById('COMBOSIRKET').disabled);
     t.check(await page.$eval('#EDITUSER', (element) => element.disabled), 'the user edit is still enabled');
     await page.click('#COMBOSIRKET_button');

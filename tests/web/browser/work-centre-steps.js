@@ -20,10 +20,15 @@ module.exports = (page, t) => {
             await page.setViewport({ width: 1280, height: 800 });
             await page.goto(t.base + '/$/start');
             await page.waitForSelector('#EDITUSER');
+            // The log-in page focuses the user edit once its scripts ran: typing
+            // earlier could lose keys to that focus.
+            await until(() => document.activeElement !== null && document.activeElement.id === 'EDITUSER', 'the log-in page ready');
             await page.type('#EDITUSER', 'ali');
             await page.type('#EDITPASS', 'Parola-1');
-            await page.keyboard.press('Enter');
-            await page.waitForFunction(() => !document.getElementById('COMBOSIRKET').disabled);
+            // Enter posts the whole page: a wait begun in the page being left
+            // may never see the next one, so the next page's load comes first.
+            await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
+            await until(() => !document.getElementById('COMBOSIRKET').disabled, 'the companies offered');
             await steps.pick('COMBOSIRKET', 0);
             await page.waitForFunction(() => document.getElementById('COMBOSUBE').value === 'Şube : S4');
             await page.click('#SIRKETGONDER');
