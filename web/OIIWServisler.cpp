@@ -96,7 +96,7 @@ QString TekTirnakli(const QString &text)
         case '<': quoted += u"\\x3C"_s; break;
         default:
             if (c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029)
-                quoted += u"\\u%1"_s.arg(c.unicode(), 4, 16, u'0');
+                quoted += u"\\u%1"_s.arg(uint(c.unicode()), 4, 16, QLatin1Char('0'));
             else
                 quoted += c;
         }
