@@ -50,6 +50,16 @@ qint64 lengthValue(QByteArrayView digits)
     return value;
 }
 
+// A CR followed by anything but a line feed; a CR as the last byte still
+// waits for the next one.
+bool hasBareCr(QByteArrayView bytes)
+{
+    for (qsizetype at = bytes.indexOf('\r'); at >= 0 && at + 1 < bytes.size(); at = bytes.indexOf('\r', at + 1))
+        if (bytes[at + 1] != '\n')
+            return true;
+    return false;
+}
+
 } // namespace
 
 QByteArray NkHttpRequest::header(QByteArrayView name) const
@@ -115,10 +125,16 @@ void NkHttpRequestParser::readHead()
     if (m_failure != 0 || m_pending)
         return;
     skipBlankLines();
+    // a CR just before the searched part may have waited for the byte after it
+    const qsizetype unsearched = std::max<qsizetype>(0, m_searched - 1);
     qsizetype headLength = 0;
     const qsizetype end = findHeadEnd(headLength);
     if (end < 0) {
-        if (m_buffer.size() >= MaxHeadBytes + HeadEndBytes)
+        // Lines ended by a CR alone never end the head: answered at once
+        // rather than at the idle limit.
+        if (hasBareCr(QByteArrayView(m_buffer).sliced(unsearched)))
+            fail(400);
+        else if (m_buffer.size() >= MaxHeadBytes + HeadEndBytes)
             fail(431);
         return;
     }

@@ -31,6 +31,12 @@ void require(bool condition, const QString &reason)
 std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, const QString &sql,
                                                std::initializer_list<std::pair<QString, QVariant>> params)
 {
+    // A request's reads on a kept connection share one transaction, which
+    // ends after the reply (IstekBitti): one start and one end, not one each.
+    if (!connection->Connected())
+        connection->Open();
+    if (!connection->InTransaction())
+        connection->StartTransaction();
     auto query = std::make_unique<TNkAdQuery>();
     query->SetConnection(connection);
     query->SetSQL(sql);
@@ -157,40 +163,97 @@ TNkAdConnection *TKPHttp::SirketBaglantisi()
         });
 }
 
-TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const QString &year,
-                                              TNkAdConnection *requestConnection, const AHttpPers &session)
+void TKPHttp::sirketYilBicimi(const QString &companyCode, const QString &year)
 {
     nkCheckNamePart(companyCode, nkTranslate(u"Şirket kodu"_s), false);
     static const QRegularExpression fourDigits(u"^[0-9]{4}$"_s);
     require(fourDigits.match(year).hasMatch(), nkTranslate(u"Geçersiz çalışma yılı : "_s) + year);
+}
 
+TKPHttp::SirketYili TKPHttp::sirketYilOku(const QString &companyCode, const QString &year,
+                                          TNkAdConnection *requestConnection)
+{
     auto sirket = openQuery(requestConnection, u"SELECT * FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU"_s,
                             {{u"SIRKETKODU"_s, companyCode}});
     require(!sirket->IsEmpty(), nkTranslate(u"Şirket bulunamadı : "_s) + companyCode);
-    const qint64 sirketKodu = sirket->FieldByName(u"BLKODU"_s).AsLargeInt();
     auto yil = openQuery(requestConnection,
                          u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=:BLMASKODU AND CALISMA_YILI=:CALISMA_YILI"_s,
-                         {{u"BLMASKODU"_s, sirketKodu}, {u"CALISMA_YILI"_s, year.toInt()}});
+                         {{u"BLMASKODU"_s, sirket->FieldByName(u"BLKODU"_s).AsLargeInt()},
+                          {u"CALISMA_YILI"_s, year.toInt()}});
     require(!yil->IsEmpty(), nkTranslate(u"Çalışma yılı bulunamadı : "_s) + companyCode + u' ' + year);
-    if (!session.Yonetici) {
-        auto yetki = openQuery(requestConnection,
-                               u"SELECT YETKILER, CALISMA_YILI_YETKISI FROM PERSONEL_YETKI "
-                               "WHERE BLPERSONELKODU=:BLPERSONELKODU AND BLSIRKETKODU=:BLSIRKETKODU"_s,
-                               {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"BLSIRKETKODU"_s, sirketKodu}});
-        require(!yetki->IsEmpty() && TD_Genel::YetkiVar(yetki->FieldByName(u"YETKILER"_s).AsString(), u"PO"_s)
-                    && NkDataServiceRights::YilYetkili(yetki->FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString(),
-                                                       year),
-                nkTranslate(u"Bu şirket ve çalışma yılı için yetkiniz yok : "_s) + companyCode + u' ' + year);
-    }
     return {std::move(sirket), std::move(yil)};
+}
+
+TKPHttp::IstekYetkisi &TKPHttp::istekYetkisi(const QString &companyCode)
+{
+    return m_istekYetkileri[companyCode];
+}
+
+TNkAdQuery &TKPHttp::yetkiSatiri(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode)
+{
+    IstekYetkisi &yetki = istekYetkisi(companyCode);
+    if (!yetki.satir)
+        yetki.satir = openQuery(connection,
+                                u"SELECT YETKILER, CALISMA_YILI_YETKISI, EK_YETKILER FROM PERSONEL_YETKI "
+                                "WHERE BLPERSONELKODU=:BLPERSONELKODU AND "
+                                "BLSIRKETKODU=(SELECT BLKODU FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU)"_s,
+                                {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"SIRKETKODU"_s, companyCode}});
+    return *yetki.satir;
+}
+
+const QStringList &TKPHttp::acikSubeler(TNkAdConnection *connection, const AHttpPers &session,
+                                        const QString &companyCode)
+{
+    IstekYetkisi &yetki = istekYetkisi(companyCode);
+    if (!yetki.subeler) {
+        auto subeler = openQuery(connection,
+                                 u"SELECT SUBE_KODU, KULLANICILAR FROM SUBE WHERE BLSRKODU=(SELECT BLKODU FROM SIRKET "
+                                 "WHERE SIRKETKODU=:SIRKETKODU) ORDER BY SUBE_KODU"_s,
+                                 {{u"SIRKETKODU"_s, companyCode}});
+        QStringList kodlar;
+        for (; !subeler->Eof(); subeler->Next())
+            if (NkDataServiceRights::SubeAcik(subeler->Fields(1)->Value(), session.KullaniciAdi))
+                kodlar << subeler->Fields(0)->AsString();
+        yetki.subeler = std::move(kodlar);
+    }
+    return *yetki.subeler;
+}
+
+void TKPHttp::yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &session, const QString &companyCode,
+                           const QString &year)
+{
+    if (session.Yonetici)
+        return;
+    TNkAdQuery &yetki = yetkiSatiri(requestConnection, session, companyCode);
+    require(!yetki.IsEmpty() && TD_Genel::YetkiVar(yetki.FieldByName(u"YETKILER"_s).AsString(), u"PO"_s)
+                && NkDataServiceRights::YilYetkili(yetki.FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString(), year),
+            nkTranslate(u"Bu şirket ve çalışma yılı için yetkiniz yok : "_s) + companyCode + u' ' + year);
+}
+
+TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const QString &year,
+                                              TNkAdConnection *requestConnection, const AHttpPers &session)
+{
+    sirketYilBicimi(companyCode, year);
+    SirketYili rows = sirketYilOku(companyCode, year, requestConnection);
+    yetkiKontrol(requestConnection, session, companyCode, year);
+    return rows;
 }
 
 TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
                                          TNkAdConnection *requestConnection, const AHttpPers &session)
 {
-    const SirketYili kontrol = SirketYilKontrol(companyCode, year, requestConnection, session);
-    const QString veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi,
-                                                           *kontrol.sirket, kontrol.yil.get(), u"S"_s);
+    sirketYilBicimi(companyCode, year);
+    // where the year's database is does not change while the session lives;
+    // the user's rights are read by every request
+    const QString anahtar = session.Token.toUpper() + u'\n' + companyCode + u'\n' + year;
+    QString veritabani = m_yilVeritabanlari.value(anahtar);
+    if (veritabani.isEmpty()) {
+        const SirketYili rows = sirketYilOku(companyCode, year, requestConnection);
+        veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *rows.sirket,
+                                                 rows.yil.get(), u"S"_s);
+    }
+    yetkiKontrol(requestConnection, session, companyCode, year);
+    m_yilVeritabanlari.insert(anahtar, veritabani);
     TNkAdConnection &baglanti = Baglantilar.Yil(session.Token, veritabani, [&](TNkAdConnection &yeni) {
         GenelCmp->ConnectDatabase(requestConnection, &yeni, true, veritabani);
     });
@@ -201,17 +264,23 @@ TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QStr
 
 void TKPHttp::IstekBitti()
 {
+    m_istekYetkileri.clear();
     Baglantilar.IstekBitti();
     BaglantilariDenetle();
 }
 
 void TKPHttp::BaglantilariDenetle()
 {
-    Baglantilar.Temizle([this](const QString &token) {
-        const QMutexLocker lock(&m_lock);
-        return std::any_of(m_oturumlar.begin(), m_oturumlar.end(), [&](const AHttpPers &oturum) {
-            return oturum.Token.compare(token, Qt::CaseInsensitive) == 0;
-        });
+    Baglantilar.Temizle([this](const QString &token) { return oturumCanli(token); });
+    m_yilVeritabanlari.removeIf(
+        [this](const QHash<QString, QString>::iterator it) { return !oturumCanli(it.key().section(u'\n', 0, 0)); });
+}
+
+bool TKPHttp::oturumCanli(const QString &token) const
+{
+    const QMutexLocker lock(&m_lock);
+    return std::any_of(m_oturumlar.begin(), m_oturumlar.end(), [&](const AHttpPers &oturum) {
+        return oturum.Token.compare(token, Qt::CaseInsensitive) == 0;
     });
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -211,6 +212,31 @@ private:
                                                  std::initializer_list<std::pair<QString, QVariant>> params);
     // Called with the lock held.
     void OturumSil(qsizetype index);
+    bool oturumCanli(const QString &token) const;
+
+    // The company code and year in the forms a database path may hold.
+    static void sirketYilBicimi(const QString &companyCode, const QString &year);
+    // The company and working-year rows; raises when either is missing.
+    SirketYili sirketYilOku(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection);
+    // The user's PO and year rights in the company; raises without them.
+    void yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &session, const QString &companyCode,
+                      const QString &year);
+    // The user's rights row (YETKILER, CALISMA_YILI_YETKISI, EK_YETKILER) and
+    // the branches open to him in a company, each read once per request: a
+    // request sees the rights of its moment, and reads them only once.
+    struct IstekYetkisi
+    {
+        std::unique_ptr<TNkAdQuery> satir;
+        std::optional<QStringList> subeler;
+    };
+    IstekYetkisi &istekYetkisi(const QString &companyCode);
+    TNkAdQuery &yetkiSatiri(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode);
+    const QStringList &acikSubeler(TNkAdConnection *connection, const AHttpPers &session,
+                                   const QString &companyCode);
+    std::map<QString, IstekYetkisi> m_istekYetkileri; // by company code; emptied after each request
+    // The year database each session's company and year were found at, kept
+    // for the life of its token: "token\ncompany\nyear" -> database.
+    QHash<QString, QString> m_yilVeritabanlari;
     QString yeniToken() const;
     bool yoneticiMi(const QString &userName) const;
 

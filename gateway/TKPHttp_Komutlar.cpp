@@ -110,13 +110,11 @@ NkIstemciSarti TKPHttp::CariYetkiSart(TNkAdConnection *connection, const AHttpPe
 {
     if (session.Yonetici)
         return {};
-    auto yetki = openQuery(connection,
-                           u"SELECT EK_YETKILER FROM PERSONEL_YETKI WHERE BLPERSONELKODU=:BLPERSONELKODU AND "
-                           "BLSIRKETKODU=(SELECT BLKODU FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU)"_s,
-                           {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"SIRKETKODU"_s, companyCode}});
-    if (yetki->IsEmpty())
+    TNkAdQuery &yetki = yetkiSatiri(connection, session, companyCode);
+    if (yetki.IsEmpty())
         return {};
-    return NkIstemciSarti::Oku(u"CARI_YETKI"_s, GenelCmp->BlobGetPart(yetki->Fields(0), u"CARI_YETKI"_s),
+    return NkIstemciSarti::Oku(u"CARI_YETKI"_s, GenelCmp->BlobGetPart(&yetki.FieldByName(u"EK_YETKILER"_s),
+                                                                      u"CARI_YETKI"_s),
                                qualifiers);
 }
 
@@ -125,14 +123,7 @@ QString TKPHttp::SubeSart(TNkAdConnection *connection, const AHttpPers &session,
 {
     if (session.Yonetici)
         return {};
-    auto subeler = openQuery(connection,
-                             u"SELECT SUBE_KODU, KULLANICILAR FROM SUBE WHERE BLSRKODU=(SELECT BLKODU FROM SIRKET "
-                             "WHERE SIRKETKODU=:SIRKETKODU) ORDER BY SUBE_KODU"_s,
-                             {{u"SIRKETKODU"_s, companyCode}});
-    QStringList kodlar;
-    for (; !subeler->Eof(); subeler->Next())
-        if (NkDataServiceRights::SubeAcik(subeler->Fields(1)->Value(), session.KullaniciAdi))
-            kodlar << subeler->Fields(0)->AsString();
+    const QStringList &kodlar = acikSubeler(connection, session, companyCode);
     const QString column = (alias.isEmpty() ? QString() : alias + u'.') + u"SUBE_KODU"_s;
     return degerler ? nkBagliUyelik(column, kodlar, *degerler) : nkDuzUyelik(column, kodlar);
 }
@@ -223,8 +214,12 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
     } else if (command == u"get_faturadetay"_s) {
         bool ok = false;
         const qint64 fatura = istek[u"blftkodu"_s].trimmed().toLongLong(&ok);
-        r.sql = u"SELECT * FROM FATURAHR  "_s + crlf + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(
-                    ekSart({u"FATURAHR"_s}));
+        // lines of an invoice whose branch is open to the user only
+        const QString faturaSubesi = oturum->Yonetici
+            ? QString()
+            : u" AND EXISTS (SELECT 1 FROM FATURA F WHERE F.BLKODU=FATURAHR.BLFTKODU"_s + subeler(u"F"_s) + u")"_s;
+        r.sql = u"SELECT * FROM FATURAHR  "_s + crlf
+            + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(ekSart({u"FATURAHR"_s})) + faturaSubesi;
     } else if (command == u"get_parabirimleri"_s) {
         r.alanListesi.clear();
         r.sql = u"SELECT PARA_BIRIMI, PARA_SIMGESI, CAST(1 AS INTEGER) KPB FROM AYAR "_s + crlf + u"UNION ALL"_s
@@ -242,7 +237,9 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
                 "JOIN OTEL_ODA  OO ON (OO.BLKODU=ORO.BLODAKODU) LEFT JOIN OTEL_ACENTA  OA ON "
                 "(OA.BLKODU=ORZ.BLACENTAKODU) WHERE ORZ.DURUMU=3 "_s
             + (subeKodlari.isEmpty() ? QString() : nkBagliUyelik(u"ORZ.SUBE_KODU"_s, subeKodlari, r.degerler))
-            + ekSart({u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s});
+            + ekSart({u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s})
+            // the client's codes only narrow the branches open to the user
+            + subeler(u"ORZ"_s);
     }
     return SQLRaporu(connection, token, std::move(r));
 }

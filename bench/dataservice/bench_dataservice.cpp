@@ -5,6 +5,12 @@
 // serving differs. Both are served on this thread's event loop, the clients
 // run on threads of their own.
 // Ratio: our requests per second divided by the reference's (higher is better).
+//
+// dataservice_db_ratio: one keep-alive client of an ordinary user's kept
+// session asks get_carilist and get_companylist in turn; the reference runs
+// the statements those requests run, back to back on connections opened once
+// (see DataServiceDbRatio.cpp). Skipped without the test server.
+#include "bench/dataservice/DataServiceDbRatio.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -155,5 +161,6 @@ int main(int argc, char **argv)
     std::sort(referenceRates.begin(), referenceRates.end());
     const double ratio = ourRates[Rounds / 2] / referenceRates[Rounds / 2];
     out << u"dataservice_ratio=%1"_s.arg(ratio, 0, 'f', 3) << Qt::endl;
+    dataServiceDbRatio(out);
     return 0;
 }

@@ -94,7 +94,7 @@ const QStringList erpRows{
     u"INSERT INTO OTEL_ACENTA (BLKODU, KISA_ADI, ADI) VALUES (1, 'AC', 'Acenta')"_s,
     u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI) VALUES (1, 'Ayşe', 'Kaya')"_s,
     u"INSERT INTO OTEL_ODA (BLKODU, ODAADI) VALUES (1, '101')"_s,
-    u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI, BLACENTAKODU) VALUES (1, 3, '01', '2024-07-01', '2024-07-03', 1)"_s,
+    u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI, BLACENTAKODU) VALUES (1, 3, 'MERKEZ', '2024-07-01', '2024-07-03', 1)"_s,
     u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (1, 1, 1)"_s,
     u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (1, 1, 1)"_s,
 };
@@ -468,9 +468,9 @@ private Q_SLOTS:
                                      << list(u"1 2"_s);
         QTest::newRow("faturadetay, no number") << u"get_faturadetay"_s << u"&blftkodu=x"_s << u"BLSTKODU"_s
                                                 << QStringList() << QStringList();
-        QTest::newRow("hotel") << u"get_hotelcheckinlist"_s << u"&subeKodu='01','02'"_s << u"MUSTERI_ADI"_s
+        QTest::newRow("hotel") << u"get_hotelcheckinlist"_s << u"&subeKodu='MERKEZ','DEPO'"_s << u"MUSTERI_ADI"_s
                                << QStringList{u"Ayşe"_s} << QStringList{u"Ayşe"_s};
-        QTest::newRow("hotel, other branch") << u"get_hotelcheckinlist"_s << u"&subeKodu='02'"_s << u"MUSTERI_ADI"_s
+        QTest::newRow("hotel, other branch") << u"get_hotelcheckinlist"_s << u"&subeKodu='DEPO'"_s << u"MUSTERI_ADI"_s
                                              << QStringList() << QStringList();
         QTest::newRow("faturaanalizi") << u"get_faturaanalizi"_s << u"&KPBDVZ=1"_s << u"NET_SATIS"_s
                                        << list(u"100"_s) << list(u"100"_s);
@@ -503,6 +503,64 @@ private Q_SLOTS:
             QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
             QVERIFY(timeFollowsStatement(reply.text));
             QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
+        }
+    }
+
+    // Rows a client names by key or by branch code: ALI reads only those of
+    // the branches open to him (MERKEZ, DEPO), never UZAK's; the codes he
+    // sends narrow that set. The administrator reads them all.
+    void branchLimitOfNamedRows_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("admin");
+        QTest::addColumn<QStringList>("ali");
+        const QString lines = u"get_faturadetay"_s;
+        const QString hotel = u"get_hotelcheckinlist"_s;
+        const QStringList both{u"Ayşe"_s, u"Can"_s};
+        QTest::newRow("invoice of an open branch") << lines << u"&blftkodu=1"_s << u"BLSTKODU"_s
+                                                   << QStringList{u"1"_s, u"2"_s} << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("invoice of another branch") << lines << u"&blftkodu=2"_s << u"BLSTKODU"_s
+                                                   << QStringList{u"2"_s} << QStringList();
+        QTest::newRow("check-ins, no codes") << hotel << QString() << u"MUSTERI_ADI"_s << both
+                                             << QStringList{u"Ayşe"_s};
+        QTest::newRow("check-ins, own code") << hotel << u"&subeKodu='MERKEZ'"_s << u"MUSTERI_ADI"_s
+                                             << QStringList{u"Ayşe"_s} << QStringList{u"Ayşe"_s};
+        QTest::newRow("check-ins, another's code") << hotel << u"&subeKodu='UZAK'"_s << u"MUSTERI_ADI"_s
+                                                   << QStringList{u"Can"_s} << QStringList();
+        QTest::newRow("check-ins, mixed codes") << hotel << u"&subeKodu='MERKEZ','UZAK'"_s << u"MUSTERI_ADI"_s
+                                                << both << QStringList{u"Ayşe"_s};
+    }
+    void branchLimitOfNamedRows()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        QFETCH(QString, column);
+        QFETCH(QStringList, admin);
+        QFETCH(QStringList, ali);
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        auto year = TestDatabase::connectionTo(x.yearFile);
+        year->Open();
+        dbRun(*year,
+              {u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, SUBE_KODU) "
+               "VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 'UZAK')"_s,
+               u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
+               u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI, TCKIMLIKNO) VALUES (2, 'Can', 'Er', '12345678901')"_s,
+               u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) "
+               "VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
+               u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (2, 2, 2)"_s,
+               u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s});
+        year.reset();
+        for (const QString &user : {u"admin"_s, u"ALI"_s}) {
+            const Reply reply = x.ask(user, command, extra);
+            QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+            QVERIFY(timeFollowsStatement(reply.text));
+            QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
+            // a refused row is absent, not hidden: none of its values is written
+            if (user == u"ALI"_s)
+                QVERIFY(!reply.text.contains(u"12345678901"_s));
         }
     }
 

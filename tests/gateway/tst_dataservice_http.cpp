@@ -89,6 +89,8 @@ private:
     void run(quint16 port, const QByteArray &request)
     {
         QTcpSocket socket;
+        // The download it never reads stays in the network, not in this process.
+        socket.setReadBufferSize(64 * 1024);
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (!socket.waitForConnected(10000))
             return;
@@ -273,6 +275,7 @@ private Q_SLOTS:
                                                    + "\r\n\r\n" + data
                                             << QList<int>{400} << QString() << true;
         QTest::newRow("version 1.2") << "GET /x HTTP/1.2\r\n\r\n"_ba << QList<int>{505} << QString() << true;
+        QTest::newRow("bare CR") << "GET /x HTTP/1.1\rHost: 127.0.0.1\r\r"_ba << QList<int>{400} << QString() << true;
         QTest::newRow("bare LF") << "GET /x HTTP/1.1\nHost: 127.0.0.1\n\n"_ba + get("/y") << QList<int>{404, 404}
                                  << QString() << false;
         QTest::newRow("bare LF data") << "POST / HTTP/1.1\nContent-Length: " + QByteArray::number(data.size()) + "\n\n"

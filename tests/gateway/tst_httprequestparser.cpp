@@ -64,6 +64,9 @@ private Q_SLOTS:
         QTest::newRow("bare CR inside a line") << "GET / HTTP/1.1\r\nX: a\rb\r\n\r\n"_ba << QList<QByteArray>{}
                                                << 400;
         QTest::newRow("bare CR ends a line") << "GET / HTTP/1.1\rX: a\r\n\r\n"_ba << QList<QByteArray>{} << 400;
+        QTest::newRow("bare CR ends every line") << "GET / HTTP/1.1\rHost: h\r\r"_ba << QList<QByteArray>{} << 400;
+        QTest::newRow("bare CR after a request") << "GET /1 HTTP/1.1\r\n\r\nGET /2 HTTP/1.1\r\r"_ba
+                                                 << QList<QByteArray>{"GET|/1||"} << 400;
 
         // The body's length must be beyond doubt.
         const auto post = [](const QByteArray &lengths) {
