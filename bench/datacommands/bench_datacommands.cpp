@@ -90,24 +90,6 @@ double serve(quint16 port, const QByteArray &query)
     return Clients * Loops / seconds;
 }
 
-// Runs a statement with its values and reads every value as text; the rows.
-int readAll(QSqlQuery &query, const QString &sql, const QVariantList &values)
-{
-    if (!query.prepare(sql))
-        qFatal("%s", qPrintable(query.lastError().text()));
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        qFatal("%s", qPrintable(query.lastError().text()));
-    int rows = 0;
-    const int columns = query.record().count();
-    QString text;
-    for (; query.next(); ++rows)
-        for (int i = 0; i < columns; ++i)
-            text = query.value(i).toString();
-    query.finish();
-    return rows;
-}
 
 // The request's statements on connections opened once; requests per second.
 double reference(TNkAdConnection &company, TNkAdConnection &year, const QString &list)
@@ -119,12 +101,12 @@ double reference(TNkAdConnection &company, TNkAdConnection &year, const QString 
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < Clients * Loops; ++i) {
-        readAll(onCompany, u"SELECT * FROM SIRKET WHERE SIRKETKODU=?"_s, {u"ABC"_s});
-        readAll(onCompany, u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=? AND CALISMA_YILI=?"_s, {1, 2024});
-        readAll(onCompany,
+        nkReadAllAsText(onCompany, u"SELECT * FROM SIRKET WHERE SIRKETKODU=?"_s, {u"ABC"_s});
+        nkReadAllAsText(onCompany, u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=? AND CALISMA_YILI=?"_s, {1, 2024});
+        nkReadAllAsText(onCompany,
                 u"SELECT YETKILER, CALISMA_YILI_YETKISI FROM PERSONEL_YETKI WHERE BLPERSONELKODU=? AND BLSIRKETKODU=?"_s,
                 {7, 1});
-        if (readAll(onYear, list, {}) != Listed)
+        if (nkReadAllAsText(onYear, list, {}) != Listed)
             qFatal("the reference list did not hold its rows");
     }
     return Clients * Loops / nkSeconds(timer);

@@ -64,24 +64,9 @@ struct Statement
     QVariantList values;
 };
 
-// Runs a statement with its values and reads every value as text; the rows.
 int readAll(const Statement &statement)
 {
-    QSqlQuery &query = *statement.query;
-    if (!query.prepare(statement.sql))
-        qFatal("%s", qPrintable(query.lastError().text()));
-    for (const QVariant &value : statement.values)
-        query.addBindValue(value);
-    if (!query.exec())
-        qFatal("%s", qPrintable(query.lastError().text()));
-    int rows = 0;
-    const int columns = query.record().count();
-    QString text;
-    for (; query.next(); ++rows)
-        for (int i = 0; i < columns; ++i)
-            text = query.value(i).toString();
-    query.finish();
-    return rows;
+    return nkReadAllAsText(*statement.query, statement.sql, statement.values);
 }
 
 // The client's loop on a thread of its own while this thread serves; requests per second.

@@ -2,6 +2,8 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <QSqlError>
+#include <QSqlRecord>
 #include <QTextStream>
 
 bool nkBenchServerReady(const QString &skipText)
@@ -11,4 +13,22 @@ bool nkBenchServerReady(const QString &skipText)
         return true;
     QTextStream(stdout) << skipText << reason << Qt::endl;
     return false;
+}
+
+int nkReadAllAsText(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        qFatal("%s", qPrintable(query.lastError().text()));
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        qFatal("%s", qPrintable(query.lastError().text()));
+    int rows = 0;
+    const int columns = query.record().count();
+    QString text;
+    for (; query.next(); ++rows)
+        for (int i = 0; i < columns; ++i)
+            text = query.value(i).toString();
+    query.finish();
+    return rows;
 }

@@ -1,5 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QVariantList>
 #include <QString>
 
 // Whether the test server can be reached. When it cannot, `skipText` and the
@@ -12,3 +14,7 @@ inline double nkSeconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
 }
+
+// Runs a statement with its values and reads every value as text, as a
+// reference reads a request's statements; the rows. Fatal on an error.
+int nkReadAllAsText(QSqlQuery &query, const QString &sql, const QVariantList &values);

@@ -225,6 +225,43 @@ public:
     }
 };
 
+// The columns of a command table.
+void commandColumns()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QStringList>("admin");
+    QTest::addColumn<QStringList>("ali");
+}
+
+// The row of a command table: the column's values the administrator and ALI
+// read, in a fixture with `yearRows` added; a guest's identity number of a
+// branch closed to ALI never reaches him.
+void checkCommand(const QStringList &yearRows = {})
+{
+    QFETCH(QString, command);
+    QFETCH(QString, extra);
+    QFETCH(QString, column);
+    QFETCH(QStringList, admin);
+    QFETCH(QStringList, ali);
+    REQUIRE_TEST_DATABASE();
+    Fixture x;
+    if (!yearRows.isEmpty()) {
+        auto year = TestDatabase::connectionTo(x.yearFile);
+        year->Open();
+        dbRun(*year, yearRows);
+    }
+    for (const QString &user : {u"admin"_s, u"ALI"_s}) {
+        const Reply reply = x.ask(user, command, extra);
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QVERIFY(timeFollowsStatement(reply.text));
+        QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
+        if (user == u"ALI"_s)
+            QVERIFY(!reply.text.contains(u"12345678901"_s));
+    }
+}
+
 } // namespace
 
 class TestDataCommands : public QObject
@@ -442,11 +479,7 @@ private Q_SLOTS:
     // K1 and K3, depot D1) may see.
     void everyCommand_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("extra");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QStringList>("admin");
-        QTest::addColumn<QStringList>("ali");
+        commandColumns();
         const auto list = [](const QString &text) { return text.split(u' ', Qt::SkipEmptyParts); };
         QTest::newRow("carihrklist") << u"get_carihrklist"_s << QString() << u"BLKODU"_s << list(u"1 2"_s)
                                      << list(u"1 2"_s);
@@ -489,33 +522,14 @@ private Q_SLOTS:
         QTest::newRow("caribakiyeler") << u"get_caribakiyeler"_s << QString() << u"CARIKODU"_s
                                        << list(u"C1 C2 C3"_s) << list(u"C1 C2"_s);
     }
-    void everyCommand()
-    {
-        QFETCH(QString, command);
-        QFETCH(QString, extra);
-        QFETCH(QString, column);
-        QFETCH(QStringList, admin);
-        QFETCH(QStringList, ali);
-        REQUIRE_TEST_DATABASE();
-        Fixture x;
-        for (const QString &user : {u"admin"_s, u"ALI"_s}) {
-            const Reply reply = x.ask(user, command, extra);
-            QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
-            QVERIFY(timeFollowsStatement(reply.text));
-            QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
-        }
-    }
+    void everyCommand() { checkCommand(); }
 
     // Rows a client names by key or by branch code: ALI reads only those of
     // the branches open to him (MERKEZ, DEPO), never UZAK's; the codes he
     // sends narrow that set. The administrator reads them all.
     void branchLimitOfNamedRows_data()
     {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<QString>("extra");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QStringList>("admin");
-        QTest::addColumn<QStringList>("ali");
+        commandColumns();
         const QString lines = u"get_faturadetay"_s;
         const QString hotel = u"get_hotelcheckinlist"_s;
         const QStringList both{u"Ayşe"_s, u"Can"_s};
@@ -534,34 +548,16 @@ private Q_SLOTS:
     }
     void branchLimitOfNamedRows()
     {
-        QFETCH(QString, command);
-        QFETCH(QString, extra);
-        QFETCH(QString, column);
-        QFETCH(QStringList, admin);
-        QFETCH(QStringList, ali);
-        REQUIRE_TEST_DATABASE();
-        Fixture x;
-        auto year = TestDatabase::connectionTo(x.yearFile);
-        year->Open();
-        dbRun(*year,
-              {u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, SUBE_KODU) "
-               "VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 'UZAK')"_s,
-               u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
-               u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI, TCKIMLIKNO) VALUES (2, 'Can', 'Er', '12345678901')"_s,
-               u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) "
-               "VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
-               u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (2, 2, 2)"_s,
-               u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s});
-        year.reset();
-        for (const QString &user : {u"admin"_s, u"ALI"_s}) {
-            const Reply reply = x.ask(user, command, extra);
-            QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
-            QVERIFY(timeFollowsStatement(reply.text));
-            QCOMPARE(::column(reply.rows, column), user == u"admin"_s ? admin : ali);
-            // a refused row is absent, not hidden: none of its values is written
-            if (user == u"ALI"_s)
-                QVERIFY(!reply.text.contains(u"12345678901"_s));
-        }
+        checkCommand({u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, "
+                      "SUBE_KODU) VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 'UZAK')"_s,
+                      u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
+                      u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI, TCKIMLIKNO) VALUES (2, 'Can', 'Er', "
+                      "'12345678901')"_s,
+                      u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) "
+                      "VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
+                      u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) "
+                      "VALUES (2, 2, 2)"_s,
+                      u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s});
     }
 
     void analysisCaptions()
