@@ -5,15 +5,19 @@
 // each, also at 600 px, for the eye.
 const workCentre = require('./work-centre-steps.js');
 
-// Rectangles of what the element shows: its text's, or its box when it has none.
+// Rectangles of what the element shows: its text's within its box, or its
+// box when it has no text of its own (a button).
 function shownBoxes(selectors) {
     return selectors.map((selector) => {
         const element = document.querySelector(selector);
+        const own = element.getBoundingClientRect();
         const range = document.createRange();
         range.selectNodeContents(element);
-        const box = element.value === undefined && range.getClientRects().length > 0 ? range.getBoundingClientRect()
-            : element.getBoundingClientRect();
-        return { selector, left: box.left, right: box.right, top: box.top, bottom: box.bottom };
+        if (element.value !== undefined || range.getClientRects().length === 0)
+            return { selector, left: own.left, right: own.right, top: own.top, bottom: own.bottom };
+        const text = range.getBoundingClientRect();
+        return { selector, left: Math.max(text.left, own.left), right: Math.min(text.right, own.right),
+            top: Math.max(text.top, own.top), bottom: Math.min(text.bottom, own.bottom) };
     });
 }
 
@@ -125,7 +129,8 @@ const pages = {
         const days = await page.$$eval('.Zebra_DatePicker:not(.dp_hidden) .dp_daypicker th',
             (cells) => cells.map((cell) => cell.textContent).join(' '));
         t.check(days === 'Pt Sa Ça Pe Cu Ct Pz', `the days read "${days}"`);
-        await t.screenshot('pages_workcentre_datepicker');
+        // Of the window only: a whole-page picture resizes it, which closes the picker.
+        await t.screenshot('pages_workcentre_datepicker', page, false);
         await page.$eval('#EDITTARIH', (edit) => $(edit).data('Zebra_DatePicker').hide());
         await page.click('#IWBUTTON1');
         await steps.hidden('#REGDIALOGOPDURUM');

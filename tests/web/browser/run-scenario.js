@@ -91,9 +91,9 @@ function helpers(browser, page, base, shots, pageErrors, args) {
                 throw new Error(`at ${of.url()}: ${faults.join(' | ')}`);
             return fonts;
         },
-        async screenshot(name, of = page) {
+        async screenshot(name, of = page, fullPage = true) {
             fs.mkdirSync(shots, { recursive: true });
-            await of.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });
+            await of.screenshot({ path: path.join(shots, name + '.png'), fullPage });
         },
     };
 }
