@@ -93,3 +93,14 @@ void TNkIWContentFiles::CerceveDosyalariniKaydet(NkWebContentStore &store)
     store.Register(u"/$/SessionInvalid.html"_s, resourcePath(u"SessionInvalid_html"_s));
     store.Register(IcerikDosyasiYolu(u"nkweb.js"_s), resourcePath(u"NKWEB_RUNTIME"_s));
 }
+
+void TNkIWContentFiles::KutuphaneAdresleriniKaydet(NkWebContentStore &store)
+{
+    initContentResources();
+    for (const QString &type : {u"eot"_s, u"svg"_s, u"ttf"_s, u"woff"_s, u"woff2"_s})
+        store.Register(u"/$/fonts/glyphicons-halflings-regular."_s + type,
+                       resourcePath(KaynakAdi(u"glyphicons_halflings_regular_%1.%1"_s.arg(type))));
+    store.Register(IcerikDosyasiYolu(u"chosen-sprite.png"_s), resourcePath(KaynakAdi(u"chosen_sprite.png"_s)));
+    store.Register(IcerikDosyasiYolu(u"chosen-sprite@2x.png"_s), resourcePath(u"CHOSEN_SPRITE_2X"_s));
+    store.Register(IcerikDosyasiYolu(u"icons.png"_s), resourcePath(u"DATEPICKER_ICONS"_s));
+}

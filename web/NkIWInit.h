@@ -26,6 +26,9 @@ public:
     // The framework's loading picture and time-out pages, replaced by the
     // program's own, and the page runtime.
     static void CerceveDosyalariniKaydet(NkWebContentStore &store);
+    // What the published style sheets ask for at addresses of their own:
+    // Bootstrap's fonts in "../fonts/", the pickers' pictures beside them.
+    static void KutuphaneAdresleriniKaydet(NkWebContentStore &store);
 
 private:
     NkWebContentStore &m_store;

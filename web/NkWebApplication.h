@@ -17,6 +17,9 @@ public:
 
     // On the server's thread, before routing; true when answered.
     virtual bool ExecuteRequest(const NkWebRequest &request, NkWebResponse &response) = 0;
+    // On the server's thread, before ExecuteRequest: true for the page's
+    // keep-alive, which keeps the session it carries from expiring.
+    virtual bool KeepsSessionAlive(const NkWebRequest &request) const = 0;
     // On the server's thread, for every answer.
     virtual void AfterDispatch(const NkWebRequest &request, NkWebResponse &response) = 0;
     // On the session's thread, with the start request being served.

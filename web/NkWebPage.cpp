@@ -91,7 +91,8 @@ QByteArray NkWebPage::RenderFull()
         styles += rules;
     const QString pageScript = m_javaScript.isEmpty() ? QString() : u"<script>\n"_s + m_javaScript.join(u'\n') + u"\n</script>\n"_s;
     const QString html =
-        u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n"
+        // No icon: the browser asks the server for none.
+        u"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n<link rel=\"icon\" href=\"data:,\">\n"
         "<meta name=\"nkweb-token\" content=\"%2\">\n%3\n%4<style>%5</style>\n%9</head>\n<body>\n"
         "<form id=\"NKWEB_FORM\" method=\"post\" action=\"/$/submit\">"
         "<input type=\"hidden\" name=\"nkweb_token\" value=\"%2\"><input type=\"hidden\" name=\"nkweb_action\" value=\"\">"

@@ -128,6 +128,8 @@ void NkWebServer::handle(TMyHttpConnection &connection, const NkHttpRequest &htt
     auto pending = std::make_shared<Pending>();
     pending->connection = &connection;
     pending->request = NkWebRequest::From(http);
+    if (m_application.KeepsSessionAlive(pending->request))
+        keepAlive(pending->request);
     if (m_application.ExecuteRequest(pending->request, pending->response) || routePlain(pending->request, pending->response)) {
         finish(pending);
         return;
@@ -146,6 +148,8 @@ void NkWebServer::handle(TMyHttpConnection &connection, const NkHttpRequest &htt
     }
     bool expired = false;
     const std::shared_ptr<NkWebSession> session = findSession(pending->request, expired);
+    if (session && (route == SessionRoute::Page || tokenMatches(pending->request, *session)))
+        session->Touch(Now());
     if (!session) {
         if (route == SessionRoute::Page)
             sessionPageOut(pending->response, !expired);
@@ -206,8 +210,15 @@ std::shared_ptr<NkWebSession> NkWebServer::findSession(const NkWebRequest &reque
         endSession(session);
         return nullptr;
     }
-    session->Touch(Now());
     return session;
+}
+
+void NkWebServer::keepAlive(const NkWebRequest &request)
+{
+    // Only the session whose page sent it, token and all; nothing is begun.
+    bool expired = false;
+    if (const std::shared_ptr<NkWebSession> session = findSession(request, expired); session && tokenMatches(request, *session))
+        session->Touch(Now());
 }
 
 void NkWebServer::sessionPageOut(NkWebResponse &response, bool invalid) const

@@ -60,7 +60,9 @@ private:
     void finish(const std::shared_ptr<Pending> &pending);
     void sessionPageOut(NkWebResponse &response, bool invalid) const;
     void endSession(const std::shared_ptr<NkWebSession> &session, Qt::ConnectionType type = Qt::QueuedConnection);
+    // The live session the request's cookie names; an expired one ends.
     std::shared_ptr<NkWebSession> findSession(const NkWebRequest &request, bool &expired);
+    void keepAlive(const NkWebRequest &request);
 
     NkWebApplication &m_application;
     const NkWebContentStore &m_store;

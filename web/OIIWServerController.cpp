@@ -24,6 +24,7 @@ TOIIWServerController::TOIIWServerController(const QString &programFolder, const
     m_ayar = nkAyarDosyasiOku(m_programFolder + u"ayar.ini"_s);
     TNkIWContentFiles files(m_store, true);
     TNkIWContentFiles::CerceveDosyalariniKaydet(m_store);
+    TNkIWContentFiles::KutuphaneAdresleriniKaydet(m_store);
     m_store.Link(TNkIWContentFiles::IcerikDosyasiYolu(u"nkweb.js"_s));
     SayfaResimleriniYaz(m_programFolder + u"wwwroot/"_s);
     instance = this;
@@ -126,7 +127,7 @@ NkWebMainState TOIIWServerController::AnaDurum()
 bool TOIIWServerController::ExecuteRequest(const NkWebRequest &request, NkWebResponse &response)
 {
     const QString url = request.path;
-    if (url.right(4).toLower() == u".map"_s || url.contains(u"ping.html"_s) || url.contains(u"boyutlar"_s)) {
+    if (url.right(4).toLower() == u".map"_s || KeepsSessionAlive(request) || url.contains(u"boyutlar"_s)) {
         response.status = 200;
         response.body.clear();
         return true;
@@ -136,6 +137,11 @@ bool TOIIWServerController::ExecuteRequest(const NkWebRequest &request, NkWebRes
         return true;
     }
     return false;
+}
+
+bool TOIIWServerController::KeepsSessionAlive(const NkWebRequest &request) const
+{
+    return request.path.contains(u"ping.html"_s);
 }
 
 void TOIIWServerController::AfterDispatch(const NkWebRequest &, NkWebResponse &response)

@@ -54,6 +54,7 @@ public:
 
     // NkWebApplication
     bool ExecuteRequest(const NkWebRequest &request, NkWebResponse &response) override;
+    bool KeepsSessionAlive(const NkWebRequest &request) const override;
     void AfterDispatch(const NkWebRequest &request, NkWebResponse &response) override;
     void NewSession(NkWebSession &session) override;
     std::unique_ptr<NkWebPage> MainForm(NkWebSession &session) override;

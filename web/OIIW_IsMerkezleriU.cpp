@@ -178,7 +178,7 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     NkIWRegion1->Gradient = true;
     NkIWRegion1->Shadow = true;
     AddStyleRule(u"#NKIWREGION1{left:0;right:0;width:100%;}"_s);
-    etiket(NkIWRegion1, u"LabelTitle"_s, u"TORMELIN Ruvove Zuvirediz"_s, 10, 4, 300);
+    NkWebControl *LabelTitle = etiket(NkIWRegion1, u"LabelTitle"_s, u"TORMELIN Ruvove Zuvirediz"_s, 10, 4, 300);
     BAGLANTIBILGI = etiket(NkIWRegion1, u"BAGLANTIBILGI"_s, u"Bağlantı Bilgileri"_s, 10, 28, 500);
     // The mode buttons list again only once a work centre has been listed.
     NkIWButtonDEden = dugme(NkIWRegion1, u"NkIWButtonDEden"_s, u"Devam Eden"_s, u"baslat32.png"_s, 0, 6, 130, 44, [this] {
@@ -195,12 +195,23 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     });
     NkIWButtonCikis =
         dugme(NkIWRegion1, u"NkIWButtonCikis"_s, u"Çıkış"_s, u"cikis.png"_s, 0, 6, 100, 44, [this] { NkIWButtonCikisAsyncClick(); });
-    // The header buttons stand at the right end, whatever the width.
+    // The header buttons stand at the right end, whatever the width; on a
+    // narrow screen they show their pictures only. The title and the user
+    // line end short of them.
+    constexpr int Narrow = 800;
+    constexpr int PictureOnly = 48;
     int right = 10;
+    int narrowRight = 10;
     for (TNkIWButton *button : {NkIWButtonCikis, ButtonIMerkezi, NkIWButtonBekleme, NkIWButtonDEden}) {
         AddStyleRule(u"#%1{left:auto !important;right:%2px;}"_s.arg(button->HTMLName()).arg(right));
+        AddStyleRule(u"@media (max-width:%1px){#%2{right:%3px;width:%4px !important;padding-left:0 !important;font-size:0;"
+                     "background-position:center !important;}}"_s.arg(Narrow).arg(button->HTMLName()).arg(narrowRight).arg(PictureOnly));
         right += button->Width() + 6;
+        narrowRight += PictureOnly + 6;
     }
+    const QString basliklar = u"#%1,#%2"_s.arg(LabelTitle->HTMLName(), BAGLANTIBILGI->HTMLName());
+    AddStyleRule(u"%1{width:auto !important;right:%2px;overflow:hidden;text-overflow:ellipsis;white-space:nowrap;}"_s.arg(basliklar).arg(right + 4));
+    AddStyleRule(u"@media (max-width:%1px){%2{right:%3px;}}"_s.arg(Narrow).arg(basliklar).arg(narrowRight + 4));
     DialogBox = Add<TNkIWDialogBox>(nullptr, u"DialogBox"_s);
     SIRKETGONDER = AddControl(NkWebControl::Kind::Button, u"SIRKETGONDER"_s);
     SIRKETGONDER->SetText(DilCevir(u"İŞLEMLER"_s));

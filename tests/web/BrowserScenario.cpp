@@ -36,7 +36,7 @@ QString nkBrowserMissing()
     return missing.join(u", "_s);
 }
 
-BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port)
+BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port, const QStringList &arguments)
 {
     QProcess node;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -50,8 +50,8 @@ BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port
     QObject::connect(&node, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
     QTimer::singleShot(HangLimitMs, &loop, [&node] { node.kill(); });
     node.start(QStandardPaths::findExecutable(u"node"_s),
-               {ScenarioFolder + u"/run-scenario.js"_s, ScenarioFolder + u'/' + scenario,
-                u"http://127.0.0.1:%1"_s.arg(port), ScreenshotFolder});
+               QStringList{ScenarioFolder + u"/run-scenario.js"_s, ScenarioFolder + u'/' + scenario,
+                           u"http://127.0.0.1:%1"_s.arg(port), ScreenshotFolder} + arguments);
     if (node.state() != QProcess::NotRunning)
         loop.exec();
     node.waitForFinished();

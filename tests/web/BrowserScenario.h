@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // Runs a scenario of tests/web/browser/ in headless chromium, driven by node
 // and puppeteer-core, against a server on a loopback port. The caller's event
@@ -22,5 +23,5 @@ QString nkBrowserMissing();
     } while (false)
 
 // `scenario`: a file name under tests/web/browser/; screenshots go to the
-// build folder's screenshots/.
-BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port);
+// build folder's screenshots/; `arguments` reach the scenario as `t.args`.
+BrowserScenarioResult nkRunBrowserScenario(const QString &scenario, quint16 port, const QStringList &arguments = {});

@@ -140,9 +140,14 @@ QByteArray postRequest(const QByteArray &target, const QByteArray &body, const Q
     return raw + "\r\n" + body;
 }
 
+QByteArray tokenHeader(const WebTestBrowser &browser)
+{
+    return browser.token.isEmpty() ? QByteArray() : "X-NkWeb-Token: " + browser.token + "\r\n";
+}
+
 QByteArray callRequest(const WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)
 {
-    QByteArray extra = browser.token.isEmpty() ? QByteArray() : "X-NkWeb-Token: " + browser.token + "\r\n";
+    QByteArray extra = tokenHeader(browser);
     if (!browser.userAgent.isEmpty())
         extra += "User-Agent: " + browser.userAgent + "\r\n";
     return postRequest("/$/callback", "nkweb_callback=" + callback + params, browser.CookieHeader(), extra);
@@ -153,6 +158,11 @@ QByteArray callRequest(const WebTestBrowser &browser, const QByteArray &callback
 HttpReply WebTestServer::Post(const QByteArray &target, const QByteArray &body, const QByteArray &cookie, const QByteArray &extra)
 {
     return httpExchange(Port(), postRequest(target, body, cookie, extra), 1).replies.value(0);
+}
+
+HttpReply WebTestServer::Ping(const WebTestBrowser &browser)
+{
+    return Get("/files/ping.html?_=1", browser.CookieHeader(), tokenHeader(browser));
 }
 
 HttpReply WebTestServer::Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params)

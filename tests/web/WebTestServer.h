@@ -30,6 +30,8 @@ public:
     HttpReply Get(const QByteArray &target, const QByteArray &cookie = {}, const QByteArray &extra = {});
     HttpReply Post(const QByteArray &target, const QByteArray &body, const QByteArray &cookie = {}, const QByteArray &extra = {});
 
+    // The page's keep-alive, with the browser's cookie and token as the page sends them.
+    HttpReply Ping(const WebTestBrowser &browser);
     // Runs a page callback with the browser's cookie and token.
     HttpReply Call(WebTestBrowser &browser, const QByteArray &callback, const QByteArray &params = {});
     // The callback for every browser at the same time, each call on a thread

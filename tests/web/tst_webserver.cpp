@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,39 @@ private Q_SLOTS:
             QCOMPARE(reply.status, 200);
             QVERIFY2(reply.body == source.readAll(), qPrintable(entry.FileName));
         }
+    }
+
+    // Every address a served style sheet refers to, read against the sheet's
+    // own address as a browser reads it, is answered by the program's server.
+    void styleSheetReferencesAreServed()
+    {
+        WebTestServer web;
+        const QRegularExpression reference(u"url\\(\\s*['\"]?([^'\")]+)['\"]?\\s*\\)|@import\\s*['\"]([^'\"]+)['\"]"_s);
+        QStringList asked;
+        for (const TNkIWContentFiles::Entry &entry : TNkIWContentFiles::Files()) {
+            if (!entry.FileName.endsWith(u".css"_s))
+                continue;
+            const QUrl sheet(u"http://127.0.0.1"_s + TNkIWContentFiles::IcerikDosyasiYolu(entry.FileName));
+            const HttpReply reply = web.Get(sheet.path().toUtf8());
+            QCOMPARE(reply.status, 200);
+            for (auto it = reference.globalMatch(QString::fromUtf8(reply.body)); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                const QString address = match.captured(1) + match.captured(2);
+                if (address.startsWith(u"data:"_s))
+                    continue;
+                const QUrl target = sheet.resolved(QUrl(address));
+                const QString what = entry.FileName + u": "_s + address;
+                QVERIFY2(target.scheme() == sheet.scheme() && target.authority() == sheet.authority(), qPrintable(what));
+                QVERIFY2(web.Get(target.path(QUrl::FullyEncoded).toUtf8()).status == 200, qPrintable(what));
+                asked << target.path();
+            }
+        }
+        asked.removeDuplicates();
+        asked.sort();
+        QCOMPARE(asked, (QStringList{u"/$/fonts/glyphicons-halflings-regular.eot"_s, u"/$/fonts/glyphicons-halflings-regular.svg"_s,
+                                     u"/$/fonts/glyphicons-halflings-regular.ttf"_s, u"/$/fonts/glyphicons-halflings-regular.woff"_s,
+                                     u"/$/fonts/glyphicons-halflings-regular.woff2"_s, u"/$/js/chosen-sprite.png"_s,
+                                     u"/$/js/chosen-sprite@2x.png"_s, u"/$/js/icons.png"_s, u"/$/js/sprites_sfa68604977.png"_s}));
     }
 
     void resourceNames_data()

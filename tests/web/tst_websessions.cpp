@@ -8,6 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 Minute = 60'000;
+constexpr qint64 KeepAliveMs = 30'000;
 }
 
 // Sessions over loopback: the first page and what follows it, time-outs,
@@ -55,6 +56,64 @@ private Q_SLOTS:
         const HttpReply after = web.Get("/$/page", browser.CookieHeader());
         QVERIFY(after.body.contains("oturumunuz kapatıldı"));
         QVERIFY(after.body.contains("../$/js/timeout.png"));
+        QCOMPARE(web.Server().SessionCount(), 0);
+    }
+
+    // The page's keep-alive goes the way every request goes: every 30 s for
+    // five minutes, it keeps a session of a two-minute time-out alive.
+    void pingsKeepTheSessionAlive_data()
+    {
+        QTest::addColumn<bool>("pinged");
+        QTest::newRow("pinged") << true;
+        QTest::newRow("left alone") << false;
+    }
+    void pingsKeepTheSessionAlive()
+    {
+        QFETCH(bool, pinged);
+        WebTestServer web("ZAMANASIMI=2\n");
+        WebTestBrowser browser;
+        web.Open(browser);
+        for (int i = 0; i < 10; ++i) {
+            web.Advance(KeepAliveMs);
+            if (pinged)
+                QCOMPARE(web.Ping(browser).status, 200);
+        }
+        const HttpReply page = web.Get("/$/page", browser.CookieHeader());
+        QCOMPARE(page.body.contains("TOIIW_LoginF</span>"), pinged);
+        QCOMPARE(page.body.contains("oturumunuz kapatıldı"), !pinged);
+        QCOMPARE(web.Server().SessionCount(), pinged ? 1 : 0);
+    }
+
+    // A keep-alive that does not carry a live session with its token keeps
+    // none alive and begins none.
+    void pingsOfNoSessionKeepNothing_data()
+    {
+        // "own": the browser's own cookie or token.
+        QTest::addColumn<QByteArray>("cookie");
+        QTest::addColumn<QByteArray>("token");
+        QTest::newRow("no session") << QByteArray() << QByteArray("own");
+        QTest::newRow("unknown session") << QByteArray("0123456789abcdef0123456789abcdef") << QByteArray("own");
+        QTest::newRow("without the token") << QByteArray("own") << QByteArray();
+        QTest::newRow("another page's token") << QByteArray("own") << QByteArray("fedcba9876543210fedcba9876543210");
+    }
+    void pingsOfNoSessionKeepNothing()
+    {
+        QFETCH(QByteArray, cookie);
+        QFETCH(QByteArray, token);
+        WebTestServer web("ZAMANASIMI=2\n");
+        WebTestBrowser browser;
+        web.Open(browser);
+        WebTestBrowser pinger;
+        pinger.cookie = cookie == "own" ? browser.cookie : cookie;
+        pinger.token = token == "own" ? browser.token : token;
+        for (int i = 0; i < 10; ++i) {
+            web.Advance(KeepAliveMs);
+            const HttpReply ping = web.Ping(pinger);
+            QCOMPARE(ping.status, 200);
+            QVERIFY(headerOf(ping, "Set-Cookie").isEmpty());
+            QVERIFY(web.Server().SessionCount() <= 1);
+        }
+        QVERIFY(web.Get("/$/page", browser.CookieHeader()).body.contains("oturumunuz kapatıldı"));
         QCOMPARE(web.Server().SessionCount(), 0);
     }
 

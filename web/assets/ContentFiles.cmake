@@ -56,7 +56,9 @@ nkweb_content(barcode.png PICTURE:barcode.png)
 nkweb_content(buttonedit.js OWN:buttonedit.js)
 nkweb_content(jquery_mask.js NPM:jquery-mask-plugin/dist/jquery.mask.js)
 nkweb_content(jquery_smartmenus.js NPM:smartmenus/dist/jquery.smartmenus.js)
-nkweb_content(sm_blue.css NPM:smartmenus/dist/css/sm-blue/sm-blue.css)
+# Without its import of a web font from another host: the pages load nothing
+# from outside the program's own server.
+nkweb_content(sm_blue.css NPM:smartmenus/dist/css/sm-blue/sm-blue.css PATCH:sm_blue.patch)
 nkweb_content(sm_core_css.css NPM:smartmenus/dist/css/sm-core-css.css)
 nkweb_content(current_item_bg.png PICTURE:current_item_bg.png)
 nkweb_content(main_item_hover_bg.png PICTURE:main_item_hover_bg.png)
@@ -88,6 +90,10 @@ nkweb_content(next.ico PICTURE:next.ico)
 nkweb_content(prior.ico PICTURE:prior.ico)
 nkweb_content(first.ico PICTURE:first.ico)
 nkweb_content(last.ico PICTURE:last.ico)
+# Pictures the published style sheets ask for beside themselves, by their own
+# names (see TNkIWContentFiles::KutuphaneAdresleriniKaydet).
+nkweb_content(icons.png ALIAS DATEPICKER_ICONS NPM:zebra_datepicker/dist/css/bootstrap/icons.png)
+nkweb_content(chosen-sprite@2x.png ALIAS CHOSEN_SPRITE_2X NPM:chosen-js/chosen-sprite@2x.png)
 # The framework's files the program replaces, and the page runtime.
 nkweb_content(loading.gif ALIAS loading_gif PICTURE:loading.gif)
 nkweb_content(timeout.png ALIAS timeout PICTURE:timeout.png)

@@ -1,6 +1,6 @@
 'use strict';
 // Runs one browser scenario against a running web server:
-//   node run-scenario.js <scenario file> <server address> <screenshot folder>
+//   node run-scenario.js <scenario file> <server address> <screenshot folder> [argument...]
 // NKWEB_NODE_MODULES names the folder holding puppeteer-core, NKWEB_CHROMIUM
 // the browser. A scenario module exports `async (page, t)`; it fails by
 // throwing. Script errors on the page fail the scenario too.
@@ -10,10 +10,12 @@ const path = require('path');
 const puppeteer = require(path.join(process.env.NKWEB_NODE_MODULES, 'puppeteer-core'));
 
 // What scenarios get besides the page.
-function helpers(browser, page, base, shots, pageErrors) {
+function helpers(browser, page, base, shots, pageErrors, args) {
+    const resourceFaults = [];
     return {
         base,
         pageErrors,
+        args,
         check(condition, message) {
             if (!condition)
                 throw new Error(message);
@@ -64,9 +66,34 @@ function helpers(browser, page, base, shots, pageErrors) {
             watch(other, pageErrors);
             return other;
         },
-        async screenshot(name, of = page) {
+        // From now on, an answer of 400 or above and a request to a host
+        // other than the server's are faults that checkResources reports.
+        watchResources(of = page) {
+            of.on('request', (request) => {
+                const url = request.url();
+                if (!/^(data|blob|about):/.test(url) && new URL(url).origin !== new URL(base).origin)
+                    resourceFaults.push(`${url} asked of another host`);
+            });
+            of.on('response', (response) => {
+                if (response.status() >= 400)
+                    resourceFaults.push(`${response.url()} answered ${response.status()}`);
+            });
+        },
+        // Fails on the faults seen so far and on any font face of the page
+        // that does not load (each is asked to load, used or not).
+        async checkResources(of = page) {
+            const fonts = await of.evaluate(async () => {
+                await Promise.allSettled([...document.fonts].map((face) => face.load()));
+                return [...document.fonts].map((face) => `${face.family} ${face.status}`);
+            });
+            const faults = resourceFaults.concat(fonts.filter((face) => !face.endsWith(' loaded')).map((face) => `font face ${face}`));
+            if (faults.length > 0)
+                throw new Error(`at ${of.url()}: ${faults.join(' | ')}`);
+            return fonts;
+        },
+        async screenshot(name, of = page, fullPage = true) {
             fs.mkdirSync(shots, { recursive: true });
-            await of.screenshot({ path: path.join(shots, name + '.png'), fullPage: true });
+            await of.screenshot({ path: path.join(shots, name + '.png'), fullPage });
         },
     };
 }
@@ -77,7 +104,7 @@ function watch(page, pageErrors) {
 }
 
 async function main() {
-    const [scenarioFile, base, shots] = process.argv.slice(2);
+    const [scenarioFile, base, shots, ...args] = process.argv.slice(2);
     const scenario = require(path.resolve(scenarioFile));
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'nkweb-browser-'));
     const browser = await puppeteer.launch({
@@ -90,7 +117,7 @@ async function main() {
         const page = await browser.newPage();
         const pageErrors = [];
         watch(page, pageErrors);
-        await scenario(page, helpers(browser, page, base, shots, pageErrors));
+        await scenario(page, helpers(browser, page, base, shots, pageErrors, args));
         if (pageErrors.length > 0)
             throw new Error('script errors on the page: ' + pageErrors.join(' | '));
     } finally {

@@ -6,6 +6,8 @@
     function token() {
         return $('meta[name="nkweb-token"]').attr('content') || '';
     }
+    // The keep-alive carries it too.
+    window.nkWebToken = token;
 
     function showLock() {
         lockDepth++;

@@ -3,8 +3,13 @@
 (function ($) {
     var orientation = 3; // 1 landscape, 2 portrait, 3 square at start
 
+    // The date picker shortens day names to two letters, which gives two
+    // "Pa" and two "Cu" in Turkish: its row of days gets names of its own.
+    $.fn.Zebra_DatePicker.defaults.days_abbr = ['Pz', 'Pt', 'Sa', 'Ça', 'Pe', 'Cu', 'Ct'];
+
+    // Keeps the page's session alive: it goes with the session's token.
     function ping() {
-        $.ajax({ url: '/files/ping.html', cache: false });
+        $.ajax({ url: '/files/ping.html', cache: false, headers: { 'X-NkWeb-Token': window.nkWebToken() } });
     }
 
     function readFragment() {
