@@ -534,9 +534,9 @@ private Q_SLOTS:
         };
         const QString tag = failingCopy ? u"failing"_s : u"moving"_s;
         auto whole = seeded();
-        const QString wholeLog = m_program.filePath(u"whole_%1.Log"_s.arg(tag));
+        const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
         QCOMPARE(update(*whole, erp, wholeLog), failingCopy ? 5 : 0);
-        const QStringList wholeFailed = failedLogLines(wholeLog);
+        const QStringList wholeFailed = failedLogLines(m_program.filePath(wholeLog));
         const Tables tables = firebirdCatalogue(*whole);
         const std::map<QString, QString> totals = tableTotals(*whole, tables);
         const QString fason = u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM "
@@ -544,14 +544,15 @@ private Q_SLOTS:
         if (failingCopy)
             QCOMPARE(dbScalar(*whole, fason).toString(),
                      u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
-        const int lines = int(logLines(wholeLog).size());
+        const int lines = int(logLines(m_program.filePath(wholeLog)).size());
         QVERIFY(lines > 100);
         const QString company = m_company.database().path();
         for (qsizetype round = 0; round < kills.size(); ++round) {
             auto connection = seeded();
             const QString database = connection->Params().Value(u"Database"_s);
             connection->Close();
-            const QString log = m_program.filePath(u"killed_%1_%2.Log"_s.arg(tag).arg(round));
+            const QString logName = u"killed_%1_%2.Log"_s.arg(tag).arg(round);
+            const QString log = m_program.filePath(logName);
             QString point = kills[round];
             if (point == u"random") {
                 const int at = QRandomGenerator::global()->bounded(1, lines);
@@ -567,7 +568,7 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
 
             connection->Open();
-            update(*connection, erp, log);
+            update(*connection, erp, logName);
             const QStringList failed = failedLogLines(log);
             QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == QSet<QString>(wholeFailed.begin(), wholeFailed.end()),
                      qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
