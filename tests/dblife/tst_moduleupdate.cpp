@@ -169,7 +169,9 @@ bool failedLine(const QString &line)
 QStringList logLines(const QString &logPath)
 {
     QFile file(logPath);
-    file.open(QIODevice::ReadOnly);
+    // none yet while a child has not started its update
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
@@ -251,7 +253,18 @@ class TestModuleUpdate : public QObject
     Q_OBJECT
 
 private:
+    // What an update never killed left, by whether its copy fails.
+    struct NeverKilled
+    {
+        QSet<QString> failed;
+        Tables tables;
+        std::map<QString, QString> totals;
+        QString fason;
+        int lines = 0;
+    };
+
     TempProgramFolder m_program;
+    std::map<bool, NeverKilled> m_neverKilled;
     QString m_folder;
     CompanyDatabase m_company;
     std::unique_ptr<TNkAdConnection> m_companyConnection;
@@ -502,26 +515,29 @@ private Q_SLOTS:
     }
 
     // A child updating an ERP database that holds rows for the data moves is
-    // killed at random lines of its log, or stopped before a named line and
+    // killed at a random line of its log, or stopped before a named line and
     // killed there; the next run goes on where it stopped and leaves the
     // tables, columns, rows and sums of an update never killed, with the same
     // lines failed. With a copy that fails, the columns it was to read keep
     // their values whether the kill came before or after the failure was
-    // recorded.
+    // recorded. A row a kill, so each stays within the test's time for one.
     void killedUpdateGoesOnWhereItStopped_data()
     {
         QTest::addColumn<bool>("failingCopy");
-        QTest::addColumn<QStringList>("kills"); // "random" or "<item>:<line>"
-        QTest::newRow("rows to move") << false << QStringList{u"random"_s, u"random"_s, u"random"_s};
+        QTest::addColumn<QString>("kill"); // "random" or "<item>:<line>"
+        for (int round = 1; round <= 3; ++round)
+            QTest::addRow("rows to move, random line %d", round) << false << u"random"_s;
         // item 24: line 4 copies, lines 5 to 8 drop what it reads
-        QTest::newRow("failing copy")
-            << true << QStringList{u"24:4"_s, u"24:5"_s, u"24:6"_s, u"random"_s};
+        QTest::newRow("failing copy, before the copy") << true << u"24:4"_s;
+        QTest::newRow("failing copy, after its failure is recorded") << true << u"24:5"_s;
+        QTest::newRow("failing copy, after a drop is held back") << true << u"24:6"_s;
+        QTest::newRow("failing copy, random line") << true << u"random"_s;
     }
 
     void killedUpdateGoesOnWhereItStopped()
     {
         QFETCH(bool, failingCopy);
-        QFETCH(QStringList, kills);
+        QFETCH(QString, kill);
         const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
         const auto seeded = [&] {
             auto connection = createDatabase(u"pelmardb"_s);
@@ -532,54 +548,60 @@ private Q_SLOTS:
                 dbRun(*connection, {u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
             return connection;
         };
-        const QString tag = failingCopy ? u"failing"_s : u"moving"_s;
-        auto whole = seeded();
-        const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
-        QCOMPARE(update(*whole, erp, wholeLog), failingCopy ? 5 : 0);
-        const QStringList wholeFailed = failedLogLines(m_program.filePath(wholeLog));
-        const Tables tables = firebirdCatalogue(*whole);
-        const std::map<QString, QString> totals = tableTotals(*whole, tables);
         const QString fason = u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM "
                               "(SELECT * FROM MRP_EMIRLERI_FASON ORDER BY BLKODU)"_s;
-        if (failingCopy)
-            QCOMPARE(dbScalar(*whole, fason).toString(),
-                     u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
-        const int lines = int(logLines(m_program.filePath(wholeLog)).size());
-        QVERIFY(lines > 100);
-        const QString company = m_company.database().path();
-        for (qsizetype round = 0; round < kills.size(); ++round) {
-            auto connection = seeded();
-            const QString database = connection->Params().Value(u"Database"_s);
-            connection->Close();
-            const QString logName = u"killed_%1_%2.Log"_s.arg(tag).arg(round);
-            const QString log = m_program.filePath(logName);
-            QString point = kills[round];
-            if (point == u"random") {
-                const int at = QRandomGenerator::global()->bounded(1, lines);
-                point = u"line %1"_s.arg(at);
-                QVERIFY(runAndKill(database, company, log, at).size() >= at);
-            } else {
-                const ChildRun run = runAndKill(QStringLiteral(MERKAN_UPDATE_CHILD),
-                                                {database, company, log, point.section(u':', 0, 0), point.section(u':', 1)}, 1);
-                QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
-            }
-            for (const QString &line : logLines(log))
-                QVERIFY2(!failedLine(line) || wholeFailed.contains(line), qPrintable(point + u": "_s + line));
-            QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
-
-            connection->Open();
-            update(*connection, erp, logName);
-            const QStringList failed = failedLogLines(log);
-            QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == QSet<QString>(wholeFailed.begin(), wholeFailed.end()),
-                     qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
-            QVERIFY2(firebirdCatalogue(*connection) == tables, qPrintable(u"killed at "_s + point));
-            const std::map<QString, QString> totalsAfter = tableTotals(*connection, tables);
-            for (const auto &[table, total] : totals)
-                QVERIFY2(totalsAfter.at(table) == total,
-                         qPrintable(u"%1 killed at %2: %3, %4 expected"_s.arg(table, point, totalsAfter.at(table), total)));
-            if (failingCopy)
-                QCOMPARE(dbScalar(*connection, fason).toString(), dbScalar(*whole, fason).toString());
+        const QString tag = failingCopy ? u"failing"_s : u"moving"_s;
+        if (!m_neverKilled.count(failingCopy)) {
+            auto whole = seeded();
+            const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
+            QCOMPARE(update(*whole, erp, wholeLog), failingCopy ? 5 : 0);
+            NeverKilled &reference = m_neverKilled[failingCopy];
+            const QStringList failed = failedLogLines(m_program.filePath(wholeLog));
+            reference.failed = QSet<QString>(failed.begin(), failed.end());
+            reference.tables = firebirdCatalogue(*whole);
+            reference.totals = tableTotals(*whole, reference.tables);
+            if (failingCopy) // kept only when the copy fails
+                reference.fason = dbScalar(*whole, fason).toString();
+            reference.lines = int(logLines(m_program.filePath(wholeLog)).size());
         }
+        const NeverKilled &reference = m_neverKilled.at(failingCopy);
+        if (failingCopy)
+            QCOMPARE(reference.fason,
+                     u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
+        QVERIFY(reference.lines > 100);
+
+        auto connection = seeded();
+        const QString database = connection->Params().Value(u"Database"_s);
+        connection->Close();
+        const QString company = m_company.database().path();
+        const QString logName = u"killed_%1_%2.Log"_s.arg(tag, QString::fromLatin1(QTest::currentDataTag()).remove(u' '));
+        const QString log = m_program.filePath(logName);
+        QString point = kill;
+        if (kill == u"random") {
+            const int at = QRandomGenerator::global()->bounded(1, reference.lines);
+            point = u"line %1"_s.arg(at);
+            QVERIFY(runAndKill(database, company, log, at).size() >= at);
+        } else {
+            const ChildRun run = runAndKill(QStringLiteral(MERKAN_UPDATE_CHILD),
+                                            {database, company, log, kill.section(u':', 0, 0), kill.section(u':', 1)}, 1);
+            QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
+        }
+        for (const QString &line : logLines(log))
+            QVERIFY2(!failedLine(line) || reference.failed.contains(line), qPrintable(point + u": "_s + line));
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
+
+        connection->Open();
+        update(*connection, erp, logName);
+        const QStringList failed = failedLogLines(log);
+        QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == reference.failed,
+                 qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
+        QVERIFY2(firebirdCatalogue(*connection) == reference.tables, qPrintable(u"killed at "_s + point));
+        const std::map<QString, QString> totals = tableTotals(*connection, reference.tables);
+        for (const auto &[table, total] : reference.totals)
+            QVERIFY2(totals.at(table) == total,
+                     qPrintable(u"%1 killed at %2: %3, %4 expected"_s.arg(table, point, totals.at(table), total)));
+        if (failingCopy)
+            QCOMPARE(dbScalar(*connection, fason).toString(), reference.fason);
     }
 
     // The ledgers' counterparty columns move into FIRMA_KAYIT.
