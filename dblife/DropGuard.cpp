@@ -39,7 +39,8 @@ QString NkDropGuard::blockingCopy(const QString &statement) const
                                               QRegularExpression::CaseInsensitiveOption);
     const auto column = columnDrop.match(statement);
     const auto table = tableDrop.match(statement);
-    for (const QString &copy : m_unfinishedCopies) {
+    for (const Copy &unfinished : m_unfinishedCopies) {
+        const QString &copy = unfinished.statement;
         if (!fillsSomething(copy))
             continue;
         if (column.hasMatch() && mentionsWord(copy, column.captured(1)) && mentionsWord(copy, column.captured(2)))
@@ -48,4 +49,12 @@ QString NkDropGuard::blockingCopy(const QString &statement) const
             return copy;
     }
     return {};
+}
+
+QList<int> NkDropGuard::unfinishedLines() const
+{
+    QList<int> lines;
+    for (const Copy &unfinished : m_unfinishedCopies)
+        lines << unfinished.line;
+    return lines;
 }

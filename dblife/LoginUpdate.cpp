@@ -35,7 +35,7 @@ bool holdsAny(const QStringList &held, const QStringList &wanted)
 
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
-                                          const std::function<void(qint64 from, qint64 to)> &afterItem,
+                                          const std::function<void(qint64 from, qint64 to)> &beforeVersion,
                                           const QString &logFolder)
 {
     qint64 version = 0;
@@ -51,10 +51,10 @@ NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &c
         return result;
     qint64 reached = version;
     NkApplySettings settings{nkStatementSettings(genel), NkUpdateMode::Normal, result.logPath, {}};
-    settings.afterItem = [&](const NkScriptItem &item) {
+    settings.beforeVersion = [&](const NkScriptItem &item) {
         const qint64 to = item.Name.toLongLong();
-        if (afterItem)
-            afterItem(reached, to);
+        if (beforeVersion)
+            beforeVersion(reached, to);
         reached = to;
         ++result.applied;
     };

@@ -13,12 +13,15 @@ class TNkGenelCmp;
 // version by the login each time it connects.
 
 // One database (VeritabaniGuncelle): the items of the holder above its
-// version, each followed by `afterItem` with the version it left and the one
-// it reached; then, when anything was applied, the server functions and the
-// part's procedures ("sirketdb", "dosyadb"). Settings come from the general
-// component; the lines are logged in "<part>.Log" of `logFolder` (ending in
-// "/"; empty: the engine's update log folder). A version that cannot be read raises: applying every item again
-// would repeat its data statements.
+// version, each followed, before its version is written, by `beforeVersion`
+// with the version it leaves and the one it reaches (a run killed before the
+// version is written calls it again for the item at the next log-in, so it
+// must only add what is missing); then, when anything was applied, the server
+// functions and the part's procedures ("sirketdb", "dosyadb"). Settings come
+// from the general component; the lines are logged in "<part>.Log" of
+// `logFolder` (ending in "/"; empty: the engine's update log folder). A version
+// that cannot be read raises: applying every item again would repeat its data
+// statements.
 struct NkLoginUpdateResult
 {
     int applied = 0;
@@ -27,7 +30,7 @@ struct NkLoginUpdateResult
 };
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
-                                          const std::function<void(qint64 from, qint64 to)> &afterItem = {},
+                                          const std::function<void(qint64 from, qint64 to)> &beforeVersion = {},
                                           const QString &logFolder = {});
 
 // The rights migration items passed when a database moves from one version to

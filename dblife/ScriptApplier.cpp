@@ -88,8 +88,10 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
         item.Name, locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat)));
     m_dropGuard.beginItem();
     const int first = m_progress.firstLine(item.Name.toLongLong());
-    if (first > 0)
+    if (first > 0) {
         logLine(u"Yarıda kalan güncelleme %1. satırdan devam ediyor."_s.arg(first + 1));
+        resumeUnfinishedCopies(item, withTokens);
+    }
     for (int index = first; index < item.Strings.size(); ++index) {
         try {
             applyLine(item, index, withTokens, routines);
@@ -98,9 +100,17 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
             recordFailedLine(item, index);
         }
     }
+    if (m_settings.beforeVersion)
+        m_settings.beforeVersion(item);
     writeVersion(item.Name);
-    if (m_settings.afterItem)
-        m_settings.afterItem(item);
+}
+
+void NkScriptApplier::resumeUnfinishedCopies(const NkScriptItem &item, bool withTokens)
+{
+    for (const int line : m_progress.unfinishedCopies(item.Name.toLongLong())) {
+        if (line >= 0 && line < item.Strings.size())
+            m_dropGuard.copyNotDone(line, nkStructureStatement(item.Strings[line], m_settings.statements, withTokens));
+    }
 }
 
 void NkScriptApplier::applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines)
@@ -121,7 +131,7 @@ void NkScriptApplier::applyLine(const NkScriptItem &item, int index, bool withTo
     const QString statement = nkStructureStatement(line, m_settings.statements, withTokens);
     if (!nkStatementRunsIn(m_settings.mode, statement)) {
         if (nkIsDataStatement(statement))
-            m_dropGuard.copyNotDone(statement);
+            m_dropGuard.copyNotDone(index, statement);
         if (m_report)
             m_report->add(m_connection.Params().Value(u"Database"_s), u"###"_s, item.Name, statement);
         return;
@@ -145,8 +155,9 @@ void NkScriptApplier::runStatement(const NkScriptItem &item, int index, const QS
     try {
         commitLine(item, index, [&] { m_connection.ExecuteDirect(statement); });
     } catch (...) {
+        // recorded with the failed line, so a resumed run holds back the same drops
         if (nkIsDataStatement(statement))
-            m_dropGuard.copyNotDone(statement);
+            m_dropGuard.copyNotDone(index, statement);
         throw;
     }
     logLine(u"   %1 : OK..."_s.arg(statement));
@@ -158,7 +169,7 @@ void NkScriptApplier::commitLine(const NkScriptItem &item, int index, const std:
 {
     if (!m_connection.InTransaction())
         m_connection.StartTransaction();
-    m_progress.lineDone(item.Name.toLongLong(), index);
+    m_progress.lineDone(item.Name.toLongLong(), index, m_dropGuard.unfinishedLines());
     if (work)
         work();
     m_genel.TrsCommit(&m_connection);

@@ -21,15 +21,18 @@ struct NkApplySettings
     NkStatementSettings statements;
     NkUpdateMode mode = NkUpdateMode::Normal;
     QString logPath; // the database's log of this run, appended to
-    // Called after each applied item, its version written.
-    std::function<void(const NkScriptItem &)> afterItem = {};
+    // Called after each applied item's lines, before its version is written:
+    // a run killed in between calls it again for the item, so it must only
+    // add what is missing.
+    std::function<void(const NkScriptItem &)> beforeVersion = {};
 };
 
 // Applies structure holders to one open database (ScriptUygula): the items
 // above the database's version, line by line; a failing line is logged,
 // counted and passed over, and each applied item's version is written. In the
-// normal mode each line's work commits together with the record of it, so a
-// run killed inside an item is taken up by the next at the following line.
+// normal mode each line's work commits together with the record of it (and of
+// the item's unfinished copies), so a run killed inside an item is taken up by
+// the next at the following line, holding back the same drops.
 class NkScriptApplier
 {
 public:
@@ -52,6 +55,8 @@ private:
     // logged as a failure and the run goes on without them.
     void openProgress();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
+    // The unfinished copies a killed run recorded for the item, back in the guard.
+    void resumeUnfinishedCopies(const NkScriptItem &item, bool withTokens);
     void applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines);
     void runStatement(const NkScriptItem &item, int index, const QString &statement);
     // Runs the line's work (when any) in one transaction with the record that

@@ -11,6 +11,23 @@ namespace {
 
 const QString progressTable = u"DBUPDATE_ADIM"_s;
 
+// The lines as the row keeps them: "4,9", empty for none.
+QString linesText(const QList<int> &lines)
+{
+    QStringList texts;
+    for (const int line : lines)
+        texts << QString::number(line);
+    return texts.join(u',');
+}
+
+QList<int> linesOf(const QString &text)
+{
+    QList<int> lines;
+    for (const QString &line : text.split(u',', Qt::SkipEmptyParts))
+        lines << line.toInt();
+    return lines;
+}
+
 } // namespace
 
 NkUpdateProgress::NkUpdateProgress(TNkGenelCmp &genel, TNkAdConnection &connection, TDatabaseType engine)
@@ -22,7 +39,8 @@ void NkUpdateProgress::open()
 {
     if (m_engine == dbtSQLServer) {
         m_genel.SQLCalistir1(&m_connection,
-                             u"IF OBJECT_ID('%1') IS NULL CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s
+                             u"IF OBJECT_ID('%1') IS NULL CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL, "
+                               "AKTARILMAYAN VARCHAR(MAX))"_s
                                  .arg(progressTable),
                              {}, true);
     } else if (m_genel.SQLCalistir1(&m_connection,
@@ -31,16 +49,18 @@ void NkUpdateProgress::open()
                    .toInt()
                == 0) {
         m_genel.SQLCalistir1(&m_connection,
-                             u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL)"_s.arg(progressTable),
+                             u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, AKTARILMAYAN BLOB SUB_TYPE 1)"_s
+                                 .arg(progressTable),
                              {}, true);
     }
     bool hasRow = false;
     {
-        const auto row = m_genel.QueryCreate(&m_connection, u"SELECT VERSIYON, SATIR FROM %1"_s.arg(progressTable), true);
+        const auto row = m_genel.QueryCreate(&m_connection, u"SELECT VERSIYON, SATIR, AKTARILMAYAN FROM %1"_s.arg(progressTable), true);
         if (!row->Eof()) {
             hasRow = true;
             m_stoppedItem = row->Fields(0)->AsLargeInt();
             m_stoppedLine = row->Fields(1)->AsInteger();
+            m_stoppedCopies = linesOf(row->Fields(2)->AsString());
         }
     }
     // a run killed between making the table and its row
@@ -56,14 +76,23 @@ int NkUpdateProgress::firstLine(qint64 item) const
     return m_open && item == m_stoppedItem ? m_stoppedLine + 1 : 0;
 }
 
-void NkUpdateProgress::lineDone(qint64 item, int line)
+QList<int> NkUpdateProgress::unfinishedCopies(qint64 item) const
+{
+    return m_open && item == m_stoppedItem ? m_stoppedCopies : QList<int>{};
+}
+
+void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinishedCopies)
 {
     if (!m_open)
         return;
     if (!m_connection.InTransaction())
         m_connection.StartTransaction();
-    // both numbers are the program's own: an item's version and a line index
-    m_connection.ExecuteDirect(u"UPDATE %1 SET VERSIYON=%2, SATIR=%3"_s.arg(progressTable).arg(item).arg(line));
+    // all numbers are the program's own: an item's version and line indexes
+    const QString copies = unfinishedCopies.isEmpty() ? u"NULL"_s : u"'%1'"_s.arg(linesText(unfinishedCopies));
+    m_connection.ExecuteDirect(u"UPDATE %1 SET VERSIYON=%2, SATIR=%3, AKTARILMAYAN=%4"_s.arg(progressTable)
+                                   .arg(item)
+                                   .arg(line)
+                                   .arg(copies));
 }
 
 void NkUpdateProgress::close()

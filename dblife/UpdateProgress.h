@@ -1,16 +1,18 @@
 #pragma once
 #include "core/db/DatabaseType.h"
 
+#include <QList>
 #include <QString>
 
 class TNkAdConnection;
 class TNkGenelCmp;
 
-// Where a structure update stopped: the item and the last of its lines whose
-// work is committed. The row is written in the transaction of that line's
+// Where a structure update stopped: the item, the last of its lines whose
+// work is committed, and the item's lines whose copies did not succeed (their
+// drops are held back). The row is written in the transaction of that line's
 // work, so a run killed inside an item goes on at the next line instead of
-// running the item's data moves and creations again. The row's table lives
-// only while a holder is being applied.
+// running the item's data moves and creations again, and holds back the same
+// drops. The row's table lives only while a holder is being applied.
 class NkUpdateProgress
 {
 public:
@@ -23,9 +25,12 @@ public:
     // The index of the item's first line to run: past the last done when a
     // run stopped inside this item.
     int firstLine(qint64 item) const;
-    // Records the line as done in the connection's current transaction; the
-    // caller commits it with the line's work. Nothing while not open.
-    void lineDone(qint64 item, int line);
+    // The lines of unfinished copies recorded for the item when a run stopped inside it.
+    QList<int> unfinishedCopies(qint64 item) const;
+    // Records the line as done, with the item's unfinished copies so far, in
+    // the connection's current transaction; the caller commits it with the
+    // line's work. Nothing while not open.
+    void lineDone(qint64 item, int line, const QList<int> &unfinishedCopies);
     // Drops the table once the holder is done; a refused drop leaves it, its
     // row naming an item the version has passed.
     void close();
@@ -37,4 +42,5 @@ private:
     bool m_open = false;
     qint64 m_stoppedItem = 0;
     int m_stoppedLine = -1;
+    QList<int> m_stoppedCopies;
 };

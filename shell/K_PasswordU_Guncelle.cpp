@@ -31,6 +31,8 @@ void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScrip
 {
     std::function<void(qint64, qint64)> yetkiler;
     if (part == u"sirketdb") {
+        // before the item's version is written: a log-in killed in between
+        // migrates again, which only adds the codes still missing
         yetkiler = [this, rights = SirketYetki()](qint64 from, qint64 to) {
             for (const NkScriptItem &item : nkRightsItemsPassed(rights, from, to))
                 YetkileriGuncelle(item.Strings);

@@ -21,6 +21,39 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A company database just created, at version 0, open, with a program folder
+// holding the archives and a general component of its settings.
+struct FreshCompany
+{
+    FreshCompany()
+    {
+        writeFirebirdCreationArchive(program.path());
+        QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s));
+        openFolderToServer(folder, folder);
+        const QString file = folder + u"/SIRKET.FDB"_s;
+        NkDatabaseCreator(testCreationSettings(program.path()))
+            .VeritabaniOlustur(file, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+        connection = TestDatabase::connectionTo(file);
+        connection->Open();
+        genel.DBCollate = u"PXW_TURK_CI_AI"_s;
+        genel.DBCharSet = u"WIN1254"_s;
+    }
+    ~FreshCompany()
+    {
+        connection.reset();
+        QDir(folder).removeRecursively();
+    }
+
+    const QString folder = TestDatabase::folder() + u"/l_"_s + QUuid::createUuid().toString(QUuid::Id128);
+    TempProgramFolder program;
+    std::unique_ptr<TNkAdConnection> connection;
+    TNkGenelCmp genel;
+};
+
+} // namespace
+
 class TestLoginUpdate : public QObject
 {
     Q_OBJECT
@@ -107,19 +140,10 @@ private Q_SLOTS:
     void freshCompanyDatabaseComesUpWithoutFailures()
     {
         REQUIRE_TEST_DATABASE();
-        const QString folder = TestDatabase::folder() + u"/l_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        TempProgramFolder program;
-        writeFirebirdCreationArchive(program.path());
-        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), program.filePath(u"mtsFBPRC.azt"_s)));
-        openFolderToServer(folder, folder);
-        const QString file = folder + u"/SIRKET.FDB"_s;
-        NkDatabaseCreator(testCreationSettings(program.path()))
-            .VeritabaniOlustur(file, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-        auto connection = TestDatabase::connectionTo(file);
-        connection->Open();
-        TNkGenelCmp genel;
-        genel.DBCollate = u"PXW_TURK_CI_AI"_s;
-        genel.DBCharSet = u"WIN1254"_s;
+        FreshCompany company;
+        auto &connection = company.connection;
+        TNkGenelCmp &genel = company.genel;
+        const TempProgramFolder &program = company.program;
         auto dialogs = ScriptedDialogs::install();
         const NkScriptHolder holder = SirketStr(dbtFirebird);
 
@@ -153,8 +177,35 @@ private Q_SLOTS:
         const NkLoginUpdateResult own =
             nkLoginDatabaseUpdate(genel, *connection, holder, u"sirketdb"_s, {}, program.path() + u"paket_1/"_s);
         QCOMPARE(own.logPath, program.path() + u"paket_1/sirketdb.Log"_s);
-        connection.reset();
-        QDir(folder).removeRecursively();
+    }
+
+    // A log-in that dies after an item's lines, before its version is
+    // written, has not written it: the next log-in runs the item's migration
+    // hook again and only then writes the version.
+    void killedBeforeTheVersionTheNextLogInMigratesAgain()
+    {
+        REQUIRE_TEST_DATABASE();
+        struct Killed
+        {
+        };
+        FreshCompany company;
+        auto dialogs = ScriptedDialogs::install();
+        const NkScriptHolder holder = SirketStr(dbtFirebird);
+        QVERIFY_THROWS_EXCEPTION(Killed, nkLoginDatabaseUpdate(company.genel, *company.connection, holder, u"sirketdb"_s,
+                                                               [](qint64, qint64 to) {
+                                                                   if (to == 23)
+                                                                       throw Killed{};
+                                                               }));
+        company.connection->Close();
+        company.connection->Open();
+        QCOMPARE(dbScalar(*company.connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toInt(), 22);
+        QList<QPair<qint64, qint64>> steps;
+        nkLoginDatabaseUpdate(company.genel, *company.connection, holder, u"sirketdb"_s,
+                              [&](qint64 from, qint64 to) { steps << qMakePair(from, to); });
+        QVERIFY(!steps.isEmpty());
+        QCOMPARE(steps.first(), qMakePair(qint64(22), qint64(23)));
+        QCOMPARE(dbScalar(*company.connection, u"SELECT GEN_ID(VERSION_ID_GEN, 0) FROM RDB$DATABASE"_s).toInt(),
+                 holder.lastVersion());
     }
 
     // Without a readable version nothing runs: every item again would repeat

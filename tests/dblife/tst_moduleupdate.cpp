@@ -16,6 +16,7 @@
 #include "tests/support/ChildSignal.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
@@ -27,6 +28,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTest>
 #include <QUuid>
@@ -167,7 +169,9 @@ bool failedLine(const QString &line)
 QStringList logLines(const QString &logPath)
 {
     QFile file(logPath);
-    file.open(QIODevice::ReadOnly);
+    // none yet while a child has not started its update
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
     return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
@@ -178,24 +182,51 @@ QStringList failedLogLines(const QString &logPath)
     return failed;
 }
 
-// The rows of each table.
-std::map<QString, qint64> rowCounts(TNkAdConnection &connection, const Tables &tables)
+// Rows the data moves read, each set in place from the version before its move.
+QStringList fasonRows()
 {
-    std::map<QString, qint64> counts;
-    for (const auto &[table, columns] : tables)
-        counts[table] = dbScalar(connection, u"SELECT COUNT(*) FROM \"%1\""_s.arg(table)).toLongLong();
-    return counts;
+    return {u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (1, 10, 100, 2.5, 'KG', 4)"_s,
+            u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (2, 10, 101, 3, 'AD', 7)"_s,
+            u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU) VALUES (3, 10)"_s};
 }
 
-// Other attachments to the database than the asking one: a killed client's
-// stays until the server has noticed it gone.
-int otherAttachments(const QString &database)
+QStringList bonusRows()
 {
-    auto connection = TestDatabase::connectionTo(database);
-    connection->Open();
-    return dbScalar(*connection, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
-                                 "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
-        .toInt();
+    return {u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (1, 5, '2024-03-01', 12.5)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (2, 5, '2024-03-02', 0)"_s,
+            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (3, 6, '2024-03-03', 4)"_s};
+}
+
+QStringList requiredFieldRows()
+{
+    return {u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (1, 'IRSALIYE', 'BELGE_NO')"_s,
+            u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (2, 'SIPARIS', 'TARIHI')"_s,
+            u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (3, 'CARI', 'CARIKODU')"_s,
+            u"UPDATE GEN_IDT SET GEN_VALUE=3 WHERE GEN_NAME='ZORUNLU_ALANLAR_GEN'"_s};
+}
+
+// Each table's rows and the sums of its number columns but the key, which a
+// killed copy's generator steps may move.
+std::map<QString, QString> tableTotals(TNkAdConnection &connection, const Tables &tables)
+{
+    static const QStringList numbers{u"SMALLINT"_s, u"INTEGER"_s, u"BIGINT"_s, u"DOUBLE"_s};
+    std::map<QString, QString> totals;
+    for (const auto &[table, columns] : tables) {
+        QStringList sums{u"COUNT(*)"_s};
+        for (const auto &[column, type] : columns) {
+            if (column != u"BLKODU" && numbers.contains(type))
+                sums << u"SUM(\"%1\")"_s.arg(column);
+        }
+        QSqlQuery query(connection.Database());
+        query.exec(u"SELECT %1 FROM \"%2\""_s.arg(sums.join(u", "_s), table));
+        QStringList values;
+        if (query.next()) {
+            for (qsizetype i = 0; i < sums.size(); ++i)
+                values << sums[i] + u'=' + query.value(int(i)).toString();
+        }
+        totals[table] = values.join(u' ');
+    }
+    return totals;
 }
 
 // Runs the update child on the databases and kills it with SIGKILL once its
@@ -222,7 +253,18 @@ class TestModuleUpdate : public QObject
     Q_OBJECT
 
 private:
+    // What an update never killed left, by whether its copy fails.
+    struct NeverKilled
+    {
+        QSet<QString> failed;
+        Tables tables;
+        std::map<QString, QString> totals;
+        QString fason;
+        int lines = 0;
+    };
+
     TempProgramFolder m_program;
+    std::map<bool, NeverKilled> m_neverKilled;
     QString m_folder;
     CompanyDatabase m_company;
     std::unique_ptr<TNkAdConnection> m_companyConnection;
@@ -420,16 +462,9 @@ private Q_SLOTS:
                u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (912, 902, 1, "
                "'SIPARIS_TRANSFERTALEP_KNT_ESKI')"_s});
         const std::vector<std::pair<int, QStringList>> stages{
-            {23, {u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (1, 10, 100, 2.5, 'KG', 4)"_s,
-                  u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (2, 10, 101, 3, 'AD', 7)"_s,
-                  u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU) VALUES (3, 10)"_s}},
-            {53, {u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (1, 5, '2024-03-01', 12.5)"_s,
-                  u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (2, 5, '2024-03-02', 0)"_s,
-                  u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (3, 6, '2024-03-03', 4)"_s}},
-            {60, {u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (1, 'IRSALIYE', 'BELGE_NO')"_s,
-                  u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (2, 'SIPARIS', 'TARIHI')"_s,
-                  u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (3, 'CARI', 'CARIKODU')"_s,
-                  u"UPDATE GEN_IDT SET GEN_VALUE=3 WHERE GEN_NAME='ZORUNLU_ALANLAR_GEN'"_s}},
+            {23, fasonRows()},
+            {53, bonusRows()},
+            {60, requiredFieldRows()},
             {64, {u"INSERT INTO AYAR (BLKODU, CARIBKY_OTO_KONTROL, CARIBKY_OTO_KNT_MINLIMIT, CEK_SENET_VADE_UYARI, "
                   "CEK_SENET_UYARI_GUN, SRV_RNDHATIRLAT, STOK_ALIS_FIYATI_KONTROL, GENEL_BLOB) VALUES (1, 1, 250, 1, 3, 0, "
                   "0, '<[CARI_BKY_UYARI]>' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'AYSE|' || ASCII_CHAR(13) || "
@@ -479,42 +514,94 @@ private Q_SLOTS:
                                      u"DELETE FROM PERSONEL WHERE BLKODU IN (901, 902)"_s});
     }
 
-    // A child updating a fresh ERP database is killed at random lines of its
-    // log; the next run goes on where it stopped and leaves the tables, columns
-    // and rows of an update never killed, with nothing failed.
+    // A child updating an ERP database that holds rows for the data moves is
+    // killed at a random line of its log, or stopped before a named line and
+    // killed there; the next run goes on where it stopped and leaves the
+    // tables, columns, rows and sums of an update never killed, with the same
+    // lines failed. With a copy that fails, the columns it was to read keep
+    // their values whether the kill came before or after the failure was
+    // recorded. A row a kill, so each stays within the test's time for one.
+    void killedUpdateGoesOnWhereItStopped_data()
+    {
+        QTest::addColumn<bool>("failingCopy");
+        QTest::addColumn<QString>("kill"); // "random" or "<item>:<line>"
+        for (int round = 1; round <= 3; ++round)
+            QTest::addRow("rows to move, random line %d", round) << false << u"random"_s;
+        // item 24: line 4 copies, lines 5 to 8 drop what it reads
+        QTest::newRow("failing copy, before the copy") << true << u"24:4"_s;
+        QTest::newRow("failing copy, after its failure is recorded") << true << u"24:5"_s;
+        QTest::newRow("failing copy, after a drop is held back") << true << u"24:6"_s;
+        QTest::newRow("failing copy, random line") << true << u"random"_s;
+    }
+
     void killedUpdateGoesOnWhereItStopped()
     {
+        QFETCH(bool, failingCopy);
+        QFETCH(QString, kill);
         const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
-        auto whole = createDatabase(u"pelmardb"_s);
-        QCOMPARE(update(*whole, erp, u"whole.Log"_s), 0);
-        const Tables tables = firebirdCatalogue(*whole);
-        const std::map<QString, qint64> rows = rowCounts(*whole, tables);
-        const int lines = int(logLines(m_program.filePath(u"whole.Log"_s)).size());
-        QVERIFY(lines > 100);
-        const QString company = m_company.database().path();
-        constexpr int Rounds = 3;
-        for (int round = 0; round < Rounds; ++round) {
+        const auto seeded = [&] {
             auto connection = createDatabase(u"pelmardb"_s);
-            const QString database = connection->Params().Value(u"Database"_s);
-            connection->Close();
-            const int at = QRandomGenerator::global()->bounded(1, lines);
-            const QString log = u"killed_%1.Log"_s.arg(round);
-            const QStringList printed = runAndKill(database, company, m_program.filePath(log), at);
-            QVERIFY(printed.size() >= at);
-            QVERIFY2(std::none_of(printed.begin(), printed.end(), failedLine), qPrintable(printed.join(u'\n')));
-            QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
-
-            connection->Open();
-            QCOMPARE(update(*connection, erp, log), 0);
-            QVERIFY2(failedLogLines(m_program.filePath(log)).isEmpty(),
-                     qPrintable(u"killed after line %1: "_s.arg(at) + failedLogLines(m_program.filePath(log)).join(u'\n')));
-            const Tables after = firebirdCatalogue(*connection);
-            QVERIFY2(after == tables, qPrintable(u"killed after line %1"_s.arg(at)));
-            const std::map<QString, qint64> rowsAfter = rowCounts(*connection, after);
-            for (const auto &[table, count] : rows)
-                QVERIFY2(rowsAfter.at(table) == count,
-                         qPrintable(u"%1 after line %2: %3 rows, %4 expected"_s.arg(table).arg(at).arg(rowsAfter.at(table)).arg(count)));
+            if (update(*connection, erp, u"seeding.Log"_s, 23) != 0)
+                throw std::runtime_error("the update to the seeding version failed");
+            dbRun(*connection, fasonRows() + bonusRows() + requiredFieldRows());
+            if (failingCopy) // the copy does not fill this column, so it fails
+                dbRun(*connection, {u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
+            return connection;
+        };
+        const QString fason = u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM "
+                              "(SELECT * FROM MRP_EMIRLERI_FASON ORDER BY BLKODU)"_s;
+        const QString tag = failingCopy ? u"failing"_s : u"moving"_s;
+        if (!m_neverKilled.count(failingCopy)) {
+            auto whole = seeded();
+            const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
+            QCOMPARE(update(*whole, erp, wholeLog), failingCopy ? 5 : 0);
+            NeverKilled &reference = m_neverKilled[failingCopy];
+            const QStringList failed = failedLogLines(m_program.filePath(wholeLog));
+            reference.failed = QSet<QString>(failed.begin(), failed.end());
+            reference.tables = firebirdCatalogue(*whole);
+            reference.totals = tableTotals(*whole, reference.tables);
+            if (failingCopy) // kept only when the copy fails
+                reference.fason = dbScalar(*whole, fason).toString();
+            reference.lines = int(logLines(m_program.filePath(wholeLog)).size());
         }
+        const NeverKilled &reference = m_neverKilled.at(failingCopy);
+        if (failingCopy)
+            QCOMPARE(reference.fason,
+                     u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
+        QVERIFY(reference.lines > 100);
+
+        auto connection = seeded();
+        const QString database = connection->Params().Value(u"Database"_s);
+        connection->Close();
+        const QString company = m_company.database().path();
+        const QString logName = u"killed_%1_%2.Log"_s.arg(tag, QString::fromLatin1(QTest::currentDataTag()).remove(u' '));
+        const QString log = m_program.filePath(logName);
+        QString point = kill;
+        if (kill == u"random") {
+            const int at = QRandomGenerator::global()->bounded(1, reference.lines);
+            point = u"line %1"_s.arg(at);
+            QVERIFY(runAndKill(database, company, log, at).size() >= at);
+        } else {
+            const ChildRun run = runAndKill(QStringLiteral(MERKAN_UPDATE_CHILD),
+                                            {database, company, log, kill.section(u':', 0, 0), kill.section(u':', 1)}, 1);
+            QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
+        }
+        for (const QString &line : logLines(log))
+            QVERIFY2(!failedLine(line) || reference.failed.contains(line), qPrintable(point + u": "_s + line));
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
+
+        connection->Open();
+        update(*connection, erp, logName);
+        const QStringList failed = failedLogLines(log);
+        QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == reference.failed,
+                 qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
+        QVERIFY2(firebirdCatalogue(*connection) == reference.tables, qPrintable(u"killed at "_s + point));
+        const std::map<QString, QString> totals = tableTotals(*connection, reference.tables);
+        for (const auto &[table, total] : reference.totals)
+            QVERIFY2(totals.at(table) == total,
+                     qPrintable(u"%1 killed at %2: %3, %4 expected"_s.arg(table, point, totals.at(table), total)));
+        if (failingCopy)
+            QCOMPARE(dbScalar(*connection, fason).toString(), reference.fason);
     }
 
     // The ledgers' counterparty columns move into FIRMA_KAYIT.

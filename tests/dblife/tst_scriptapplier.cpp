@@ -149,22 +149,55 @@ private Q_SLOTS:
                  0);
     }
 
+    // A run that dies after a copy failed, before the drop that copy holds
+    // back: the next run goes on at the drop and still holds it back.
+    void killedAfterAFailedCopyHoldsBackItsDrop()
+    {
+        struct Killed
+        {
+        };
+        const NkScriptHolder holder{
+            u"StrTest_FB"_s,
+            {{u"2"_s,
+              {u"CREATE TABLE KAYNAK(BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(20));"_s,
+               u"CREATE TABLE HEDEF(BLKODU BIGINT NOT NULL PRIMARY KEY, MIKTAR INTEGER);"_s,
+               u"INSERT INTO KAYNAK VALUES (1, 'bir');"_s}},
+             {u"3"_s,
+              {u"INSERT INTO HEDEF(BLKODU, MIKTAR) SELECT BLKODU, ADI FROM KAYNAK;"_s, u"CALLPROC=0"_s,
+               u"ALTER TABLE KAYNAK DROP ADI;"_s}}}};
+        {
+            NkScriptApplier killed(m_genel, *m_connection, settings());
+            QVERIFY_THROWS_EXCEPTION(Killed, killed.ScriptUygula(holder, false, {[] { throw Killed{}; }}));
+            QCOMPARE(killed.failures(), 1);
+        }
+        m_connection->Close();
+        m_connection->Open();
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false, {[] {}}), 1);
+        QCOMPARE(next.failures(), 1);
+        QCOMPARE(next.structureVersion(), 3);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT ADI FROM KAYNAK WHERE BLKODU=1"_s).toString(), u"bir"_s);
+        const QString log = readLog(next.logPath());
+        QVERIFY(log.contains(u"Yarıda kalan güncelleme 2. satırdan devam ediyor.\r\n"_s));
+        QVERIFY(log.contains(u"   ALTER TABLE KAYNAK DROP ADI; : Kaldırılmadı; önceki aktarım yapılamadı: "_s));
+    }
+
     // On SQL Server each line's work and its record share one transaction;
     // a record left by a killed run skips the lines it names.
     void sqlServerRecordsEachLineWithItsWork_data()
     {
         QTest::addColumn<QList<QVariantList>>("record");
         QTest::addColumn<QStringList>("expected");
-        const QStringList line0{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=0"_s,
+        const QStringList line0{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=0, AKTARILMAYAN=NULL"_s,
                                 u"CREATE TABLE A(X INT);"_s, u"COMMIT"_s};
-        const QStringList line1{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=1"_s,
+        const QStringList line1{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=1, AKTARILMAYAN=NULL"_s,
                                 u"INSERT INTO A VALUES (1);"_s, u"COMMIT"_s};
         const QStringList end{u"BEGIN TRANSACTION"_s,
                               u"UPDATE GEN_IDT SET GEN_VALUE=2 WHERE GEN_NAME='VERSION_ID_GEN'"_s, u"COMMIT"_s,
                               u"BEGIN TRANSACTION"_s, u"DROP TABLE DBUPDATE_ADIM"_s, u"COMMIT"_s};
         QTest::newRow("first run") << QList<QVariantList>{} << line0 + line1 + end;
-        QTest::newRow("killed after the first line") << QList<QVariantList>{{2, 0}} << line1 + end;
-        QTest::newRow("record of an earlier item") << QList<QVariantList>{{1, 0}} << line0 + line1 + end;
+        QTest::newRow("killed after the first line") << QList<QVariantList>{{2, 0, {}}} << line1 + end;
+        QTest::newRow("record of an earlier item") << QList<QVariantList>{{1, 0, {}}} << line0 + line1 + end;
     }
 
     void sqlServerRecordsEachLineWithItsWork()
@@ -172,7 +205,8 @@ private Q_SLOTS:
         QFETCH(QList<QVariantList>, record);
         QFETCH(QStringList, expected);
         RecordingSqlServer server;
-        server.answer(u"SELECT VERSIYON, SATIR FROM DBUPDATE_ADIM"_s, record, {u"VERSIYON"_s, u"SATIR"_s});
+        server.answer(u"SELECT VERSIYON, SATIR, AKTARILMAYAN FROM DBUPDATE_ADIM"_s, record,
+                      {u"VERSIYON"_s, u"SATIR"_s, u"AKTARILMAYAN"_s});
         TNkAdConnection connection;
         connection.SetDriverName(u"MSSQL"_s);
         connection.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2026_PELMAR"_s);
@@ -184,7 +218,8 @@ private Q_SLOTS:
         QCOMPARE(applier.ScriptUygula(holder, false), 1);
         const QStringList statements = server.statements();
         QVERIFY(statements.contains(
-            u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL)"_s));
+            u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT "
+              "NULL, AKTARILMAYAN VARCHAR(MAX))"_s));
         // the translation sends an insert behind its declarations, in one batch
         const bool rowMade = std::any_of(statements.cbegin(), statements.cend(), [](const QString &statement) {
             return statement.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s);

@@ -118,10 +118,12 @@ private Q_SLOTS:
         QFETCH(QString, drop);
         QFETCH(bool, held);
         NkDropGuard guard;
-        guard.copyNotDone(copy);
+        guard.copyNotDone(4, copy);
         QCOMPARE(!guard.blockingCopy(drop).isEmpty(), held);
+        QCOMPARE(guard.unfinishedLines(), QList<int>{4});
         guard.beginItem();
         QVERIFY(guard.blockingCopy(drop).isEmpty());
+        QVERIFY(guard.unfinishedLines().isEmpty());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "controls/NkFiltreEdit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
+#include "core/databases/DatabaseCreation.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
@@ -15,6 +16,7 @@
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
@@ -190,6 +192,61 @@ private Q_SLOTS:
         QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
         QVERIFY(form.WSocketServer1->isListening());
         data.Sirket_DB->Close();
+    }
+
+    // A log-in killed once an item's lines are applied, where it migrates
+    // the users' rights: the item's version is not written yet, so the next
+    // log-in migrates them; users holding the item's condition codes get its
+    // new rights, the others nothing of it.
+    void killedLogInsRightsComeWithTheNextLogIn()
+    {
+        LoginFixture f;
+        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
+                       {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
+        const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
+        NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
+        creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+        creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
+                                  u"PXW_TURK_CI_AI"_s, {});
+        const auto rights = [](int key, const QString &codes) {
+            return u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (%1, %1, 1, "
+                   "REPLACE('%2', '|', ASCII_CHAR(13) || ASCII_CHAR(10)))"_s.arg(key).arg(codes);
+        };
+        {
+            auto connection = TestDatabase::connectionTo(company);
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (1, 'AYSE', '')"_s,
+                                u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (2, 'MEHMET', '')"_s,
+                                u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (3, 'ALI', '')"_s,
+                                rights(1, u"CARI|SATISFATURAGORME|"_s), rights(2, u"ALISFATURAGORME|"_s),
+                                rights(3, u"STOK|"_s)});
+        }
+        // item 23 brings new rights to the holders of the sales and purchase invoice views
+        const ChildRun run = runAndKill(QStringLiteral(MERKAN_LOGIN_UPDATE_CHILD), {company, u"23"_s}, 1);
+        QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(company), 0, 120000);
+        QCOMPARE(structureVersion(company), 22);
+
+        TD_Genel data;
+        {
+            TAnaF form;
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            data.Sirket_DB->Close();
+        }
+        QCOMPARE(structureVersion(company), SirketStr(dbtFirebird).lastVersion());
+        auto connection = TestDatabase::connectionTo(company);
+        connection->Open();
+        const auto held = [&](int key) {
+            return dbScalar(*connection, u"SELECT YETKILER FROM PERSONEL_YETKI WHERE BLKODU=%1"_s.arg(key))
+                .toString()
+                .split(u"\r\n"_s, Qt::SkipEmptyParts);
+        };
+        for (const QString &code : {u"SATISFATURAGORME_YISF"_s, u"SATISFATURAGORME_YDSF"_s, u"SATISFATURAGORME_AIF"_s})
+            QVERIFY2(held(1).contains(code) && !held(2).contains(code) && !held(3).contains(code), qPrintable(code));
+        for (const QString &code : {u"ALISFATURAGORME_AF"_s, u"ALISFATURAGORME_YISI"_s, u"ALISFATURAGORME_YDSI"_s})
+            QVERIFY2(held(2).contains(code) && !held(1).contains(code) && !held(3).contains(code), qPrintable(code));
     }
 
     // With OI on the web server starts once the log-in has brought the company

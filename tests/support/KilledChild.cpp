@@ -1,5 +1,7 @@
 #include "tests/support/KilledChild.h"
 #include "tests/support/ChildSignal.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -8,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -74,4 +77,22 @@ ChildRun runAndKill(const QString &program, const QStringList &arguments, int li
     child.waitForFinished(-1);
     run.killed = run.killed && child.exitStatus() == QProcess::CrashExit;
     return run;
+}
+
+int otherAttachments(const QString &database)
+{
+    auto connection = TestDatabase::connectionTo(database);
+    connection->Open();
+    return dbScalar(*connection, u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                 "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"_s)
+        .toInt();
+}
+
+void stopToBeKilled()
+{
+    std::fputs("stopped\n", stdout);
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+    _exit(3);
 }

@@ -22,3 +22,12 @@ struct ChildRun
 // creation's tools with it) with SIGKILL once `lines` lines were read from it,
 // unless it ends before.
 ChildRun runAndKill(const QString &program, const QStringList &arguments, int lines);
+
+// Other attachments to the database than the asking one: a killed client's
+// stays until the server has noticed it gone.
+int otherAttachments(const QString &database);
+
+// In a child: says "stopped" on a line of its own and waits for the parent to
+// kill it (runAndKill with one line); should the parent end first, the closed
+// input ends the child.
+[[noreturn]] void stopToBeKilled();
