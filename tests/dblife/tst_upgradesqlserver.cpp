@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         QCOMPARE(values.value(statements.indexOf(u"SELECT * FROM BANKAHR WHERE BLCSKODU=? ORDER BY BLBHKODU"_s)),
-                 QVariantList({9}));
+                 QVariantList{9});
         const QString movement = u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, ISLEM_TIPI, TICARI_UNVANI, "
                                  "ISLEM_KODU, EVRAK_NO, BAG_NO, CS_DURUMU_YENI, BANKA_DURUMU_YENI, CS_DURUMU, "
                                  "BANKA_DURUMU, BANKA_ADI, BLBNHSKODU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
