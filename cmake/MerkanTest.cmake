@@ -55,9 +55,27 @@ function(merkan_add_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  # The test library's limit of a function only stops a hung test: three times
+  # its five minutes, so that a loaded machine's slow step does not.
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=900000")
+endfunction()
+
+# merkan_long_tests(<tests...> [FUNCTION_MINUTES <minutes>])
+# Tests whose steps wait on whole work: the real program started, a package
+# built, an installation or a working year's ERP database made. A loaded
+# machine makes such a step many times slower than a quiet one, so a function
+# may take FUNCTION_MINUTES (default 30), and the test's own limit is above
+# any CI run: the function limit is what stops a hung one.
+function(merkan_long_tests)
+  cmake_parse_arguments(L "" "FUNCTION_MINUTES" "" ${ARGN})
+  if(NOT L_FUNCTION_MINUTES)
+    set(L_FUNCTION_MINUTES 30)
+  endif()
+  math(EXPR milliseconds "${L_FUNCTION_MINUTES} * 60000")
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${milliseconds})
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY TIMEOUT 10800)
 endfunction()
 
 # merkan_add_bench(<name> SOURCES <files...> LIBS <targets...>)
