@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(12), QVariant(u"Ziraat - GENEL - Vadesiz"_s));
         const qsizetype update = statements.indexOf(u"UPDATE CEK_SENET SET BANKA_DURUMU=2 WHERE BLKODU=?"_s);
         QVERIFY2(update > collected, qPrintable(statements.join(u'\n')));
-        QCOMPARE(values.value(update), QVariantList({qint64(9)}));
+        QCOMPARE(values.value(update), QVariantList{qint64(9)});
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
     }
