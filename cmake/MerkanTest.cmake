@@ -1,3 +1,8 @@
+# The folder, below the test server's, of the databases the tests of a ctest
+# run share: one a build (tests/CMakeLists.txt empties it around a run).
+string(MD5 build_key "${CMAKE_BINARY_DIR}")
+set(MERKAN_TEST_PREPARED prepared_${build_key})
+
 # merkan_test_pch(<target> [OWN])
 # Test targets share the test support's precompiled header; OWN builds one of
 # the target's own (targets on Qt Widgets, since Qt's test headers read the
@@ -55,9 +60,31 @@ function(merkan_add_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  # The test library's limit of a function only stops a hung test: three times
+  # its five minutes, so that a loaded machine's slow step does not.
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false")
+    FIXTURES_REQUIRED prepared_databases
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=900000;MERKAN_TEST_PREPARED=${MERKAN_TEST_PREPARED}")
+endfunction()
+
+# merkan_long_tests(<tests...> [FUNCTION_MINUTES <minutes>])
+# Tests whose steps wait on whole work: the real program started, a package
+# built, an installation or a working year's ERP database made. A loaded
+# machine makes such a step many times slower than a quiet one, so a function
+# may take FUNCTION_MINUTES (default 30), and the test's own limit is above
+# any CI run: the function limit is what stops a hung one. Without times of an
+# earlier run ctest starts these first, so that the short ones fill the cores
+# at the end of a run.
+function(merkan_long_tests)
+  cmake_parse_arguments(L "" "FUNCTION_MINUTES" "" ${ARGN})
+  if(NOT L_FUNCTION_MINUTES)
+    set(L_FUNCTION_MINUTES 30)
+  endif()
+  math(EXPR milliseconds "${L_FUNCTION_MINUTES} * 60000")
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${milliseconds})
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY TIMEOUT 10800)
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY COST 100)
 endfunction()
 
 # merkan_add_bench(<name> SOURCES <files...> LIBS <targets...>)

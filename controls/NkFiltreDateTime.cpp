@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Day zero of the program's dates: no date.
-const QDate ZeroDate(1899, 12, 30);
+const QDate FilterZeroDate(1899, 12, 30);
 
 TDatabaseType engineOf(quint16 code)
 {
@@ -34,7 +34,7 @@ TNkFiltreDateEdit::TNkFiltreDateEdit(QWidget *parent) : QDateEdit(parent)
     // No date as the program's day zero shows empty too, and so does any
     // other day before it once typed: none of them filters.
     connect(this, &QDateEdit::dateChanged, this, [this](QDate day) {
-        if (day == ZeroDate)
+        if (day == FilterZeroDate)
             ClearDate();
     });
     connect(this, &QDateEdit::editingFinished, this, [this] {
@@ -75,7 +75,7 @@ QDate TNkFiltreDateEdit::FilterDate() const
 
 bool TNkFiltreDateEdit::IsEmptyDate() const
 {
-    return date() <= ZeroDate && !SaysToday();
+    return date() <= FilterZeroDate && !SaysToday();
 }
 
 void TNkFiltreDateEdit::ClearDate()

@@ -5,16 +5,16 @@
 #include <cstdlib>
 
 namespace {
-QMutex handlerLock;
-std::function<void(int)> installed;
+QMutex exitHandlerLock;
+std::function<void(int)> installedExit;
 } // namespace
 
 void nkRequestExit(int exitCode)
 {
     std::function<void(int)> handler;
     {
-        QMutexLocker lock(&handlerLock);
-        handler = installed;
+        QMutexLocker lock(&exitHandlerLock);
+        handler = installedExit;
     }
     if (handler)
         handler(exitCode);
@@ -26,7 +26,7 @@ void nkRequestExit(int exitCode)
 
 std::function<void(int)> nkInstallExitHandler(std::function<void(int)> handler)
 {
-    QMutexLocker lock(&handlerLock);
-    std::swap(installed, handler);
+    QMutexLocker lock(&exitHandlerLock);
+    std::swap(installedExit, handler);
     return handler;
 }

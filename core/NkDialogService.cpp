@@ -23,7 +23,7 @@ public:
 };
 
 QMutex serviceLock;
-std::shared_ptr<NkDialogService> installed;
+std::shared_ptr<NkDialogService> installedService;
 
 } // namespace
 
@@ -31,13 +31,13 @@ NkDialogService &nkDialogs()
 {
     static LoggingDialogs fallback;
     QMutexLocker lock(&serviceLock);
-    return installed ? *installed : static_cast<NkDialogService &>(fallback);
+    return installedService ? *installedService : static_cast<NkDialogService &>(fallback);
 }
 
 std::shared_ptr<NkDialogService> nkInstallDialogs(std::shared_ptr<NkDialogService> service)
 {
     QMutexLocker lock(&serviceLock);
-    std::swap(installed, service);
+    std::swap(installedService, service);
     return service;
 }
 

@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QMutex reporterLock;
-std::function<void(const NkErrorReport &)> installed;
+std::function<void(const NkErrorReport &)> installedReporter;
 
 void defaultReport(const NkErrorReport &report)
 {
@@ -58,7 +58,7 @@ void nkReportException(std::exception_ptr error)
     std::function<void(const NkErrorReport &)> reporter;
     {
         QMutexLocker lock(&reporterLock);
-        reporter = installed;
+        reporter = installedReporter;
     }
     const NkErrorReport report = nkDescribe(error);
     try {
@@ -71,6 +71,6 @@ void nkReportException(std::exception_ptr error)
 std::function<void(const NkErrorReport &)> nkInstallErrorReporter(std::function<void(const NkErrorReport &)> reporter)
 {
     QMutexLocker lock(&reporterLock);
-    std::swap(installed, reporter);
+    std::swap(installedReporter, reporter);
     return reporter;
 }

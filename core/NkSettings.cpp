@@ -4,7 +4,7 @@
 
 namespace {
 QMutex sourceLock;
-std::shared_ptr<NkSettingsSource> installed;
+std::shared_ptr<NkSettingsSource> installedSource;
 } // namespace
 
 QString nkSetting(const NkSettingKey &key)
@@ -12,7 +12,7 @@ QString nkSetting(const NkSettingKey &key)
     std::shared_ptr<NkSettingsSource> source;
     {
         QMutexLocker lock(&sourceLock);
-        source = installed;
+        source = installedSource;
     }
     if (source) {
         const QString value = source->read(QString::fromLatin1(key.name));
@@ -25,6 +25,6 @@ QString nkSetting(const NkSettingKey &key)
 std::shared_ptr<NkSettingsSource> nkInstallSettingsSource(std::shared_ptr<NkSettingsSource> source)
 {
     QMutexLocker lock(&sourceLock);
-    std::swap(installed, source);
+    std::swap(installedSource, source);
     return source;
 }

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 QMutex lookupLock;
-std::function<QString(const QString &)> installed;
+std::function<QString(const QString &)> installedTranslator;
 } // namespace
 
 QString nkResolveEscapes(const QString &text)
@@ -41,7 +41,7 @@ QString nkTranslate(const QString &text)
     std::function<QString(const QString &)> lookup;
     {
         QMutexLocker lock(&lookupLock);
-        lookup = installed;
+        lookup = installedTranslator;
     }
     return nkResolveEscapes(lookup ? lookup(text) : text);
 }
@@ -49,7 +49,7 @@ QString nkTranslate(const QString &text)
 std::function<QString(const QString &)> nkInstallTranslationLookup(std::function<QString(const QString &)> lookup)
 {
     QMutexLocker lock(&lookupLock);
-    std::swap(installed, lookup);
+    std::swap(installedTranslator, lookup);
     return lookup;
 }
 

@@ -21,12 +21,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr NkSettingKey DbType{"DB_TYPE", "0"};
-constexpr NkSettingKey DbInstance{"DB_INSTANCE", ""};
-const QString CRLF = u"\r\n"_s;
-const QString SettingsFile = u"merkan.ini"_s;
+constexpr NkSettingKey FormDbType{"DB_TYPE", "0"};
+constexpr NkSettingKey FormDbInstance{"DB_INSTANCE", ""};
+const QString TransferCRLF = u"\r\n"_s;
+const QString FormSettingsFile = u"merkan.ini"_s;
 
-qint64 steadyMilliseconds()
+qint64 transferMilliseconds()
 {
     static QElapsedTimer clock;
     if (!clock.isValid())
@@ -44,7 +44,7 @@ void call(const std::function<void()> &hook)
 
 TK_DBTransferF::TK_DBTransferF(TNkGenelCmp &genel, TD_Genel &data, NkTransferFormBaglantilari baglantilar,
                                QWidget *parent)
-    : QDialog(parent), TimerSURE(new QTimer(this)), Saat(steadyMilliseconds), m_genel(genel), m_data(data),
+    : QDialog(parent), TimerSURE(new QTimer(this)), Saat(transferMilliseconds), m_genel(genel), m_data(data),
       m_baglantilar(std::move(baglantilar)), ui(std::make_unique<Ui::TK_DBTransferF>())
 {
     ui->setupUi(this);
@@ -120,12 +120,12 @@ QString TK_DBTransferF::aktarimSorusu() const
 {
     const auto _ = [this](const QString &text) { return m_genel._(text); };
     const QString oturum = _(u"Oturum açarken \"%s\" veri tabanı bilgilerini girerek açınız."_s);
-    return _(u"Dikkat"_s) + u"!"_s + CRLF + CRLF
-        + _(u"Veri tabanı tansferi için Zezedez Evozad oturumu kapatılacaktır"_s) + CRLF
-        + QString(oturum).replace(u"%s"_s, HedefMotorAdi()) + CRLF
-        + _(u"Zezedez Evozad açıldıktan sonra transfer işlemi otomatik olarak başlayacaktır !"_s) + CRLF
-        + _(u"Devam etmek istiyor musunuz?"_s) + CRLF + CRLF + _(u"Not"_s) + u" : "_s
-        + _(u"Transfer işlemini 1 kez gerçekleştirebilirsiniz."_s) + CRLF;
+    return _(u"Dikkat"_s) + u"!"_s + TransferCRLF + TransferCRLF
+        + _(u"Veri tabanı tansferi için Zezedez Evozad oturumu kapatılacaktır"_s) + TransferCRLF
+        + QString(oturum).replace(u"%s"_s, HedefMotorAdi()) + TransferCRLF
+        + _(u"Zezedez Evozad açıldıktan sonra transfer işlemi otomatik olarak başlayacaktır !"_s) + TransferCRLF
+        + _(u"Devam etmek istiyor musunuz?"_s) + TransferCRLF + TransferCRLF + _(u"Not"_s) + u" : "_s
+        + _(u"Transfer işlemini 1 kez gerçekleştirebilirsiniz."_s) + TransferCRLF;
 }
 
 // The settings file is read as the next run reads its kept copy, so the
@@ -134,13 +134,13 @@ void TK_DBTransferF::Devret()
 {
     const QString folder = m_genel.IniDizini();
     QStringList settings;
-    nkReadTextLines(folder + SettingsFile, settings);
+    nkReadTextLines(folder + FormSettingsFile, settings);
     const NkTransferSide source
         = NkTransferSide::FromOldSettings(settings, ui->EditUser->text(), ui->EditPass->text());
     QString refusal;
     {
         NkBusyScope busy(true, m_genel._(u"Veritabanları kontrol ediliyor."_s));
-        refusal = NkTransferRun::CheckBeforeRestart(m_genel, source, hedefTaraf(), nkSetting(DbType));
+        refusal = NkTransferRun::CheckBeforeRestart(m_genel, source, hedefTaraf(), nkSetting(FormDbType));
     }
     if (!refusal.isEmpty()) {
         m_genel.MesajBilgi(refusal, 1);
@@ -155,7 +155,7 @@ void TK_DBTransferF::Devret()
         return;
     }
     call(m_baglantilar.ProgramdanCik);
-    QFile::remove(folder + SettingsFile);
+    QFile::remove(folder + FormSettingsFile);
     call(m_baglantilar.ProgramiYenidenBaslat);
     close();
 }
@@ -174,7 +174,7 @@ NkTransferSide TK_DBTransferF::buTaraf() const
     side.characterSet = m_genel.DBCharSet;
     side.user = m_genel.DBUserName;
     side.password = m_genel.DBPassword;
-    side.instance = nkSetting(DbInstance);
+    side.instance = nkSetting(FormDbInstance);
     side.application = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return side;
 }

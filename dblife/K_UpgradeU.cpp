@@ -38,7 +38,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CRLF = u"\r\n"_s;
+const QString UpgradeCRLF = u"\r\n"_s;
 
 // Page indices of PageANA.
 enum Sayfa { TabANA = 0, TabVORN_MESAJ = 1, TabSIRKET = 2, TabUYARI = 3, TabDATE_ERROR = 4, TabPROGRESS = 5 };
@@ -318,7 +318,7 @@ void TK_UpgradeF::BtnILERIClick(QObject *sender)
         sayfayaGit(TabANA, 1);
     const int landed = ui->PageANA->currentIndex();
     if (sender == ui->BtnILERI && landed == TabUYARI && landed != page)
-        m_genel.MesajBilgi(m_genel._(u"Dikkat !"_s) + CRLF + m_genel._(u"UpGrade İşlemine başlamadan önce kesinlikle okuyunuz !"_s),
+        m_genel.MesajBilgi(m_genel._(u"Dikkat !"_s) + UpgradeCRLF + m_genel._(u"UpGrade İşlemine başlamadan önce kesinlikle okuyunuz !"_s),
                            2, ui->MemoKONTROL);
     if (sender == ui->BtnILERI && landed == TabSIRKET && landed != page)
         SirketListesiOlustur();
@@ -508,7 +508,7 @@ void TK_UpgradeF::BtnSTARTClick()
     }
     ui->LabelFDB_KAYNAK->setText(u"..."_s);
     ui->LabelFDB_HEDEF->setText(u"..."_s);
-    if (m_genel.MesajYESNO(m_genel._(u"Upgrade işlemi başlayacaktır"_s) + CRLF + m_genel._(u"Devam etmek istiyor musunuz?"_s),
+    if (m_genel.MesajYESNO(m_genel._(u"Upgrade işlemi başlayacaktır"_s) + UpgradeCRLF + m_genel._(u"Devam etmek istiyor musunuz?"_s),
                            NkMsg::IconQuestion, 0)
         != NkMsg::IdYes)
         return;
@@ -749,7 +749,7 @@ void TK_UpgradeF::LabelDBClick()
 {
     if (!nkDeveloperMarker(m_genel.ProgramDizini()))
         return;
-    if (m_genel.MesajYESNO(m_genel._(u"Dikkat : Bu işlem sonrasında Pelmar7 ye ait tüm veriler sıfırlanacaktır !"_s) + CRLF
+    if (m_genel.MesajYESNO(m_genel._(u"Dikkat : Bu işlem sonrasında Pelmar7 ye ait tüm veriler sıfırlanacaktır !"_s) + UpgradeCRLF
                                + m_genel._(u"Devam etmek istiyor musunuz?"_s),
                            NkMsg::IconWarning | NkMsg::DefaultButton2, 0)
         != NkMsg::IdYes)
@@ -762,7 +762,7 @@ void TK_UpgradeF::LabelDBClick()
     };
     // the developer sees what stayed; the wipe went on past it
     if (const QStringList stayed = wipe.Run(); !stayed.isEmpty())
-        m_genel.MesajBilgi(stayed.join(CRLF), 1);
+        m_genel.MesajBilgi(stayed.join(UpgradeCRLF), 1);
     if (m_baglantilar.OturumuKapatIste)
         m_baglantilar.OturumuKapatIste();
     accept();

@@ -32,7 +32,7 @@ void declareRxGdb(TNkMemoryData &table)
     table.CreateField(u"LASTMD5"_s, NkDataType::String, 200);
 }
 
-TNkGridColumn column(const QString &field, const QString &title, int width)
+TNkGridColumn gridColumn(const QString &field, const QString &title, int width)
 {
     TNkGridColumn result;
     result.FieldName = field;
@@ -66,12 +66,12 @@ TK_YedeklemeF::TK_YedeklemeF(TNkGenelCmp &genel, TNkAdConnection *sirketDB, NkYe
     DsGdb.SetDataSet(&RxGdb);
     DsRestore.SetDataSet(&RxRestore);
     ui->DBGridYedek->SetDataSource(&DsGdb);
-    ui->DBGridYedek->SetColumns({column(yedekleField, u"Yedekle"_s, 60), column(u"DOSYAADI"_s, u"Yedeklenecek Dosya"_s, 520)});
+    ui->DBGridYedek->SetColumns({gridColumn(yedekleField, u"Yedekle"_s, 60), gridColumn(u"DOSYAADI"_s, u"Yedeklenecek Dosya"_s, 520)});
     ui->DBGridRestore->SetDataSource(&DsRestore);
-    ui->DBGridRestore->SetColumns({column(u"YEDEKLEMEZAMANI"_s, u"Yedekleme Zamanı"_s, 140),
-                                   column(u"SIRKETKODU"_s, u"Şirket Kodu"_s, 100),
-                                   column(u"CALISMA_YILI"_s, u"Çalışma Yılı"_s, 90),
-                                   column(u"GDBDOSYA"_s, u"Veritabanı"_s, 160)});
+    ui->DBGridRestore->SetColumns({gridColumn(u"YEDEKLEMEZAMANI"_s, u"Yedekleme Zamanı"_s, 140),
+                                   gridColumn(u"SIRKETKODU"_s, u"Şirket Kodu"_s, 100),
+                                   gridColumn(u"CALISMA_YILI"_s, u"Çalışma Yılı"_s, 90),
+                                   gridColumn(u"GDBDOSYA"_s, u"Veritabanı"_s, 160)});
     RxGdb.FieldByName(yedekleField).OnGetText = [](const NkField &field) {
         return field.AsBoolean() ? u"X"_s : QString();
     };

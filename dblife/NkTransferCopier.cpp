@@ -18,14 +18,14 @@ namespace {
 
 const QString KeyColumn = u"BLKODU"_s;
 const QString GeneratorTable = u"GEN_IDT"_s;
-const QString GroupTable = u"OZELALANGRUP"_s;
+const QString GroupTableName = u"OZELALANGRUP"_s;
 const QString DefinitionTable = u"OZELALANTANIM"_s;
 const QString SerialModule = u"SERI_NO"_s;
 const QStringList SerialTables = {u"FATURA_SERINO"_s, u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s,
                                   u"SERVIS_SERINO"_s};
 
 // Catalogue names reach statements as they stand, so only plain ones are taken.
-bool isPlainName(const QString &name)
+bool isPlainCopyName(const QString &name)
 {
     static const QRegularExpression plain(u"^[A-Za-z0-9_$]{1,63}$"_s);
     return plain.match(name).hasMatch();
@@ -93,7 +93,7 @@ QStringList NkTransferCopier::ReadOnlyFields(TNkAdConnection &target, const QStr
 
 QStringList NkTransferCopier::CopyOrder(QStringList tables)
 {
-    for (const QString &first : {DefinitionTable, GroupTable}) {
+    for (const QString &first : {DefinitionTable, GroupTableName}) {
         const qsizetype at = tables.indexOf(first);
         if (at > 0)
             tables.move(at, 0);
@@ -149,7 +149,7 @@ void NkTransferCopier::Copy(const QStringList &excluded)
         // generators move on their own, after the rows
         if (excluded.contains(table) || table.startsWith(u"PTMP_"_s) || table == GeneratorTable)
             continue;
-        if (!isPlainName(table)) {
+        if (!isPlainCopyName(table)) {
             list(table, {}, {}, u"tablo adı aktarılamaz"_s);
             continue;
         }
@@ -205,7 +205,7 @@ bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
             continue;
         }
         // a column nobody filled costs nothing; one with values is lost and must be said
-        if (!isPlainName(name)
+        if (!isPlainCopyName(name)
             || scalar(m_source, u"SELECT COUNT(*) FROM %1 WHERE %2 IS NOT NULL"_s.arg(table, name)).toLongLong() > 0)
             list(table, {}, name, u"hedefte yazılabilir karşılığı yok"_s);
     }
@@ -326,7 +326,7 @@ void NkTransferCopier::addCustomFieldColumn(const QSqlRecord &definition, const 
     }
     const QString columnName = u"OZELALANTANIM_"_s + key;
     for (const QString &table : modul == SerialModule ? SerialTables : QStringList{modul}) {
-        if (!m_targetTables.contains(table) || !isPlainName(table)) {
+        if (!m_targetTables.contains(table) || !isPlainCopyName(table)) {
             list(DefinitionTable, key, u"MODUL"_s, u"modül tablosu hedefte yok: %1"_s.arg(table));
             continue;
         }
@@ -367,7 +367,7 @@ QHash<QString, qint64> NkTransferCopier::sourceGenerators()
     // the generator itself, not the view over it, holds the value
     for (const QString &name : column(m_source, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                                 "COALESCE(RDB$SYSTEM_FLAG,0) = 0"_s)) {
-        if (isPlainName(name))
+        if (isPlainCopyName(name))
             values.insert(name, scalar(m_source, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong());
         else
             list(GeneratorTable, {}, name, u"üreteç adı aktarılamaz"_s);

@@ -29,19 +29,19 @@ namespace {
 const QString Key = u"BLKODU"_s;
 const QString Aktif = u"AKTIF"_s;
 
-bool isPlainName(const QString &name)
+bool isPlainUpgradeName(const QString &name)
 {
     static const QRegularExpression plain(u"^[A-Za-z0-9_$]{1,63}$"_s);
     return plain.match(name).hasMatch();
 }
 
-void requirePlain(const QString &name)
+void requirePlainUpgrade(const QString &name)
 {
-    if (!isPlainName(name))
+    if (!isPlainUpgradeName(name))
         throw NkError(u"Geçersiz ad: %1"_s.arg(name));
 }
 
-QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
+QVariant upgradeScalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = nkRunBound(connection, sql, values);
     return query.next() ? query.value(0) : QVariant();
@@ -51,7 +51,7 @@ QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantL
 QVariant lookup(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     try {
-        return scalar(connection, sql, values);
+        return upgradeScalar(connection, sql, values);
     } catch (const NkError &) {
         return {};
     }
@@ -319,7 +319,7 @@ bool NkUpgradeCopy::planTable(const NkUpgradeEntry &entry, TNkAdConnection &targ
             continue;
         const bool copied = plan.sourceColumns.contains(name) && !NotCopied.contains(table + u'.' + name);
         if (plan.mapped.contains(name) || copied || name == Aktif || rules.contains(name)) {
-            requirePlain(name);
+            requirePlainUpgrade(name);
             plan.at.insert(name, int(plan.columns.size()));
             plan.columns << name;
         }
@@ -381,7 +381,7 @@ QSqlRecord NkUpgradeCopy::DuzeltilmisSatir(const QString &table, const QSqlRecor
 bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
 {
     const QString &table = entry.table;
-    requirePlain(table);
+    requirePlainUpgrade(table);
     Plan plan;
     plan.table = table;
     plan.source = table == u"LANG_CUSTOMIZE"_s && sourceCompany ? sourceCompany : &m_source;
@@ -395,7 +395,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
     const QVariantList selectValues = sourceValues(table, row);
     const QString countSql = table == u"DOSYA"_s ? u"SELECT COUNT(*) FROM DOSYA"_s
                                                  : QString(select).replace(u"*"_s, u"COUNT(*)"_s);
-    plan.count = scalar(*plan.source, countSql, selectValues).toLongLong();
+    plan.count = upgradeScalar(*plan.source, countSql, selectValues).toLongLong();
     if (!hasTable(*plan.target, table)) {
         if (plan.count > 0)
             list(table, {}, {}, u"tablo hedef veritabanında yok"_s);
@@ -599,7 +599,7 @@ void NkUpgradeCopy::addCurrencyLimit(TNkAdConnection &target, const QSqlRecord &
 
 bool NkUpgradeCopy::alreadyThere(TNkAdConnection &target, const QString &table, const QVariant &key)
 {
-    return scalar(target, u"SELECT COUNT(*) FROM %1 WHERE BLKODU = ?"_s.arg(table), {key}).toLongLong() > 0;
+    return upgradeScalar(target, u"SELECT COUNT(*) FROM %1 WHERE BLKODU = ?"_s.arg(table), {key}).toLongLong() > 0;
 }
 
 void NkUpgradeCopy::addCustomFieldColumn(const QSqlRecord &definition)
@@ -634,7 +634,7 @@ void NkUpgradeCopy::GeneratorAktar()
 {
     QSqlQuery generators = nkRunBound(m_source, u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE "
                                          "COALESCE(RDB$SYSTEM_FLAG,0)<>1 AND RDB$GENERATOR_NAME<>'VERSION_ID_GEN'"_s);
-    const qint64 maximum = scalar(m_source, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+    const qint64 maximum = upgradeScalar(m_source, u"SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
                                             "COALESCE(RDB$SYSTEM_FLAG,0)<>1"_s)
                                .toLongLong();
     const NkUpgradeGauge which = kaynakTipi == 0 ? NkUpgradeGauge::Kayitlar : NkUpgradeGauge::Tablo;
@@ -655,9 +655,9 @@ void NkUpgradeCopy::GeneratorAktar()
             continue;
         }
         try {
-            requirePlain(name);
+            requirePlainUpgrade(name);
             const qint64 value =
-                scalar(m_source, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
+                upgradeScalar(m_source, u"SELECT GEN_ID(%1, 0) FROM RDB$DATABASE"_s.arg(name)).toLongLong();
             m_genel.DrawKey(&m_target, name, value);
         } catch (const NkError &error) {
             list(u"RDB$GENERATORS"_s, {}, name, error.message());
@@ -667,7 +667,7 @@ void NkUpgradeCopy::GeneratorAktar()
 
 qint64 NkUpgradeCopy::GeneratorDegeri(const QString &generator)
 {
-    requirePlain(generator);
+    requirePlainUpgrade(generator);
     return lookup(m_target, TranslateSQLText(&m_target, u"SELECT GEN_ID(%1,0) FROM RDB$DATABASE"_s.arg(generator)))
         .toLongLong();
 }
@@ -676,8 +676,8 @@ void NkUpgradeCopy::GeneratorSonDegerAyarla(const QString &table, const QString 
                                             const QString &generator)
 {
     if (!table.isEmpty()) {
-        requirePlain(table);
-        requirePlain(key);
+        requirePlainUpgrade(table);
+        requirePlainUpgrade(key);
         value = lookup(m_target,
                        TranslateSQLText(&m_target, u"SELECT FIRST 1 %1 FROM %2 ORDER BY %1 DESC"_s.arg(key, table)))
                     .toLongLong();

@@ -259,7 +259,7 @@ const NkOlderTable KasaHareket{u"KASAHR"_s,
                                 {u"SILINDI"_s, {}, F::Constant, 0},
                                 {u"GM_ENTEGRASYON"_s, {}, F::Constant, 1}}};
 
-QString keyText(const QSqlRecord &old, const QString &column)
+QString recordKeyText(const QSqlRecord &old, const QString &column)
 {
     return old.value(column).toString();
 }
@@ -282,7 +282,7 @@ void NkUpgradeOlderFinance::CariAktar(NkUpgradeOlderTransfer &transfer)
     NkUpgradeRowWriter &writer = transfer.Writer();
     transfer.TableRows(u"CariAktar"_s, nkTranslate(u"Cari kartları aktarılıyor."_s), u"CARI"_s, u"BLCRKODU"_s,
                        [&](const QSqlRecord &old) {
-                           const QString key = keyText(old, u"BLCRKODU"_s);
+                           const QString key = recordKeyText(old, u"BLCRKODU"_s);
                            transfer.Put(Cari, old, key);
                            writer.Constant(u"STOK_FIYATI"_s, qMax<qint64>(1, nkOlderInteger(old.value(u"STOK_FIYATI"_s))));
                            writer.Write();
@@ -326,7 +326,7 @@ void NkUpgradeOlderFinance::BankaAktar(NkUpgradeOlderTransfer &transfer)
 {
     transfer.TableRows(u"BankaAktar"_s, nkTranslate(u"Banka kartları aktarılıyor."_s), u"BANKA"_s, u"BLBKKODU"_s,
                        [&](const QSqlRecord &old) {
-                           const QString key = keyText(old, u"BLBKKODU"_s);
+                           const QString key = recordKeyText(old, u"BLBKKODU"_s);
                            transfer.WriteRow(BankaAdi, old, key);
                            transfer.WriteRow(BankaHesap, old, key, transfer.NewKey(u"BANKA_HESAP_GEN"_s));
                        });
@@ -343,7 +343,7 @@ void NkUpgradeOlderFinance::CariHareketAktar(NkUpgradeOlderTransfer &transfer)
     const qint64 instalments = transfer.SourceValue(u"SELECT COUNT(*) FROM CARIHR WHERE IS_TURU=?"_s, {taksit}).toLongLong();
     transfer.Rows(u"CariHareketAktar"_s, nkTranslate(u"Cari hareketleri aktarılıyor."_s), count, u"CARIHR"_s,
                   u"SELECT * FROM CARIHR WHERE "_s + moved, {taksit}, [&](const QSqlRecord &old) {
-                      transfer.Put(CariHareket, old, keyText(old, u"BLCHKODU"_s));
+                      transfer.Put(CariHareket, old, recordKeyText(old, u"BLCHKODU"_s));
                       const NkOlderBank bank = NkOlderBank::Named(transfer, old.value(u"BANKA_ADI"_s).toString());
                       bank.Put(writer);
                       writer.Constant(u"POS_DETAY"_s, detail(bank, old, u"SLIP_DETAY"_s));
@@ -367,7 +367,7 @@ void NkUpgradeOlderFinance::BankaHareketAktar(NkUpgradeOlderTransfer &transfer)
         u"BankaHareketAktar"_s, nkTranslate(u"Banka hareketleri aktarılıyor."_s), u"BANKAHR"_s, u"BLBHKODU"_s,
         [&](const QSqlRecord &old) {
             const QString isTuru = old.value(u"IS_TURU"_s).toString();
-            const QString key = keyText(old, u"BLBHKODU"_s);
+            const QString key = recordKeyText(old, u"BLBHKODU"_s);
             const double tutari = old.value(u"TUTARI"_s).toDouble();
             if (isTuru == u"Prvz.Kesinti"_s) {
                 const QVariant provision = NkUpgradeRowWriter::SayiVeyaNull(tutari);
@@ -429,7 +429,7 @@ void NkUpgradeOlderFinance::KasaHareketAktar(NkUpgradeOlderTransfer &transfer)
     NkUpgradeRowWriter &writer = transfer.Writer();
     transfer.TableRows(u"KasaHareketAktar"_s, nkTranslate(u"Kasa hareketleri aktarılıyor."_s), u"KASAHR"_s,
                        u"BLKHKODU"_s, [&](const QSqlRecord &old) {
-                           transfer.Put(KasaHareket, old, keyText(old, u"BLKHKODU"_s));
+                           transfer.Put(KasaHareket, old, recordKeyText(old, u"BLKHKODU"_s));
                            NkOlderBank::Named(transfer, old.value(u"BANKA_ADI"_s).toString()).Put(writer);
                            // "1" is money in, anything else money out
                            const bool in = old.value(u"IS_TURU"_s).toString() == u"1"_s;

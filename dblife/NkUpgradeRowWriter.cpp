@@ -17,7 +17,7 @@ namespace {
 
 constexpr qint64 CommitEvery = 10'000;
 
-void requirePlain(const QString &name)
+void requirePlainColumn(const QString &name)
 {
     static const QRegularExpression plain(u"^[A-Z0-9_$]{1,63}$"_s);
     if (!plain.match(name).hasMatch())
@@ -45,7 +45,7 @@ NkUpgradeRowWriter::NkUpgradeRowWriter(TNkAdConnection &target, QString collatio
     : m_target(target), m_collation(std::move(collation))
 {
     if (!m_collation.isEmpty())
-        requirePlain(m_collation.toUpper());
+        requirePlainColumn(m_collation.toUpper());
 }
 
 NkUpgradeRowWriter::~NkUpgradeRowWriter()
@@ -56,7 +56,7 @@ NkUpgradeRowWriter::~NkUpgradeRowWriter()
 
 void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
 {
-    requirePlain(table);
+    requirePlainColumn(table);
     m_widths.clear();
     for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table))
         if (column.length > 0)
@@ -104,7 +104,7 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
 
 void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
 {
-    requirePlain(column);
+    requirePlainColumn(column);
     m_columns << column;
     m_marks << mark;
     m_values << value;
@@ -228,7 +228,7 @@ QString NkUpgradeRowWriter::collationCharacterSet()
         if (!query.next())
             throw NkError(u"Bilinmeyen karşılaştırma: %1"_s.arg(m_collation));
         m_characterSet = query.value(0).toString().trimmed();
-        requirePlain(m_characterSet);
+        requirePlainColumn(m_characterSet);
     }
     return u" CHARACTER SET "_s + m_characterSet;
 }
@@ -259,7 +259,7 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 
 void NkUpgradeRowWriter::Write()
 {
-    requirePlain(m_table);
+    requirePlainColumn(m_table);
     UpgradeSQLCalistir(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
                  m_values);
 }

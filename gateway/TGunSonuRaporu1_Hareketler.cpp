@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString crlf = u"\r\n"_s;
+const QString hareketCrlf = u"\r\n"_s;
 
 } // namespace
 
@@ -173,7 +173,7 @@ void TGunSonuRaporu1::sorguAc(TNkAdQuery &query, const QStringList &lines)
     query.Close();
     QStringList kept = lines;
     kept.removeAll(QString()); // conditions that say nothing take no line
-    query.SetSQL(kept.join(crlf));
+    query.SetSQL(kept.join(hareketCrlf));
     query.Open();
     query.First();
 }

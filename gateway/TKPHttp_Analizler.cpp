@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString crlf = u"\r\n"_s;
+const QString analizCrlf = u"\r\n"_s;
 
 // How each analysis names its tables and where a user's limits go.
 struct AnalizTanimi
@@ -158,5 +158,5 @@ QString TKPHttp::kisitliAlanDegerleri(TNkAdConnection *connection, const QString
     evetHayir(u"DOVIZ_KULLAN"_s, u"Evet"_s, u"Hayır"_s);
     evetHayir(u"DOVIZ_HES_ISLE"_s, u"Evet"_s, u"Hayır"_s);
     RaporBitir(belge, baslangic);
-    return belge.join(crlf) + crlf;
+    return belge.join(analizCrlf) + analizCrlf;
 }

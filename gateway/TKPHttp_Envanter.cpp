@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString crlf = u"\r\n"_s;
+const QString envanterCrlf = u"\r\n"_s;
 
 // The work-table rows of one request number go before the reply.
 std::function<void(TNkAdConnection &)> satirlariSil(TNkGenelCmp *genel, const QString &table, qint64 kullaniciNo)
@@ -43,7 +43,7 @@ QString TKPHttp::stokEnvanter(TNkAdConnection *connection, const QString &token,
                                                         depo ? QStringList{u"H"_s} : QStringList{},
                                                         {{u"STOKHR"_s, u"H"_s}});
     const QString table = depo ? u"PTMP_DEPO_ENVANTERI"_s : u"PTMP_STOK_ENVANTER"_s;
-    r.sql = u"SELECT * FROM STOK S "_s + crlf
+    r.sql = u"SELECT * FROM STOK S "_s + envanterCrlf
         + (depo ? u"JOIN %1%2 E ON (E.BLSTKODU=S.BLKODU AND USERID=%3) "_s
                 : u"LEFT JOIN %1%2 E ON (E.BLSTKODU=S.BLKODU AND USERID=%3) "_s)
               .arg(table, suffix)
@@ -134,17 +134,17 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
     const QHash<QString, QString> cariAdi{{u"CARI"_s, u"C"_s}};
     const NkIstemciSarti ekSart = NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], cari, cariAdi);
     const NkIstemciSarti yetki = CariYetkiSart(connection, *oturum, r.sirketKodu, cari);
-    r.sql = u"SELECT * FROM CARI C "_s + crlf
+    r.sql = u"SELECT * FROM CARI C "_s + envanterCrlf
         + u"LEFT JOIN (SELECT BLCRKODU,HESAP,BORC TPL_BRC, ALACAK TPL_ALC, BAKIYE TPL_BKY, BTR TPL_BTR FROM "
           "PTMP_CARI_BAKIYE%1 BKY WHERE USERID=%2) CRBKYKPB ON (CRBKYKPB.BLCRKODU=C.BLKODU AND "
           "CRBKYKPB.HESAP=':PRM0')"_s.arg(suffix)
               .arg(n)
-        + crlf
+        + envanterCrlf
         + u"LEFT JOIN (SELECT BLCRKODU,HESAP DVZ_HESAP,BORC DVZ_TPLBRC, ALACAK DVZ_TPLALC, BAKIYE DVZ_BAKIYE, BTR "
           "DVZ_BTR FROM PTMP_CARI_BAKIYE%1 BKY WHERE USERID=%2) CRBKYDVZ ON (CRBKYDVZ.BLCRKODU=C.BLKODU AND "
           "CRBKYDVZ.DVZ_HESAP=C.DOVIZ_BIRIMI)"_s.arg(suffix)
               .arg(n)
-        + crlf + u"WHERE C.BLKODU > 0 "_s + ekSart.Bagli(r.degerler) + u' ' + yetki.Bagli(r.degerler)
+        + envanterCrlf + u"WHERE C.BLKODU > 0 "_s + ekSart.Bagli(r.degerler) + u' ' + yetki.Bagli(r.degerler)
         + SubeSart(connection, *oturum, r.sirketKodu, u"C"_s, &r.degerler);
     HazirlikParametresi = {
         {u"UserID"_s, QString::number(n)},

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString crlf = u"\r\n"_s;
+const QString gunSonuCrlf = u"\r\n"_s;
 
 // The value of a key when the request holds it, empty or not.
 std::optional<QString> anahtarDegeri(const NkIstekDegerleri &istek, const QString &key)
@@ -175,5 +175,5 @@ QString TKPHttp::GunSonuRaporu(TNkAdConnection *connection, const QString &token
     TabloYaz(belge, u"KODU,ACIKLAMA,BORC,ALACAK,BAKIYE,BTR,BACKCOLOR,FONTCOLOR,DETAY"_s.split(u','), bakiye);
     belge << u"</GENERAL_BALANCES>"_s;
     RaporBitir(belge, baslangic);
-    return belge.join(crlf) + crlf;
+    return belge.join(gunSonuCrlf) + gunSonuCrlf;
 }

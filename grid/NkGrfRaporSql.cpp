@@ -70,7 +70,7 @@ QString weekdayName(int day)
     return day >= 1 && day <= 7 ? nkTranslate(QString::fromUtf16(names[day - 1])) : QString();
 }
 
-bool isDateType(NkDataType type)
+bool isSqlDateType(NkDataType type)
 {
     return type == NkDataType::Date || type == NkDataType::DateTime;
 }
@@ -82,15 +82,15 @@ QString GroupLabel(int kind, const NkField &field)
     if (field.IsNull())
         return {};
     if (kind >= 0 && kind <= 5) {
-        if (!isDateType(field.DataType()))
+        if (!isSqlDateType(field.DataType()))
             return TNkGenelCmp::AnalizGunBulDB(field.AsString());
         QDate periodEnd;
         return TNkGenelCmp::AnalizGunBul(kind, field.AsDateTime().date(), periodEnd);
     }
     if (kind == kindHour)
-        return hourLabel(isDateType(field.DataType()) ? field.AsDateTime().time().hour() : field.AsInteger());
+        return hourLabel(isSqlDateType(field.DataType()) ? field.AsDateTime().time().hour() : field.AsInteger());
     if (kind == kindWeekday)
-        return weekdayName(isDateType(field.DataType()) ? field.AsDateTime().date().dayOfWeek()
+        return weekdayName(isSqlDateType(field.DataType()) ? field.AsDateTime().date().dayOfWeek()
                                                         : field.AsInteger());
     return field.DisplayText();
 }

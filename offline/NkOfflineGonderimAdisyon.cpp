@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-qint64 kod(TNkAdQuery *row)
+qint64 adisyonKod(TNkAdQuery *row)
 {
     return row->FieldByName(u"BLKODU"_s).AsLargeInt();
 }
@@ -35,7 +35,7 @@ void NkOfflineGonderim::AdisyonGonder()
                  .secim = u"SELECT * FROM KREDILIKART WHERE OFFLINE_DURUM IS NULL"_s,
                  .gonderilsin = gonderilmedi(u"KREDILIKART"_s),
                  .gonderildi = [this](TNkAdQuery *row, Kopya kopya) {
-                     GonderimLogYaz(u"KREDILIKART"_s, row->FieldByName(u"KART_NO"_s).AsString(), kod(row),
+                     GonderimLogYaz(u"KREDILIKART"_s, row->FieldByName(u"KART_NO"_s).AsString(), adisyonKod(row),
                                     kopya.blKodu);
                  }});
 
@@ -54,7 +54,7 @@ void NkOfflineGonderim::AdisyonGonder()
             return;
         const QString satirSecimi = u"SELECT H.*,%1 FROM ADISYONHAREKET H LEFT JOIN STOK S ON (S.BLKODU=H.BLSTKODU) "
                                     "WHERE H.BLFISKODU=%2"_s.arg(YeniStokKoduSQL())
-                                        .arg(kod(row));
+                                        .arg(adisyonKod(row));
         TNkAdQuery *satirlar = m_dm->KaynakSorgusu(HavuzDetay);
         TNkAdQuery *notlar = m_dm->KaynakSorgusu(HavuzBagli);
         herSatir(satirlar, satirSecimi + u" AND COALESCE(H.ACIKLAMAHRKODU,0)=0"_s, [&] {
@@ -62,13 +62,13 @@ void NkOfflineGonderim::AdisyonGonder()
             const qint64 merkezSatirKodu = KayitKopyala(satirlar, merkezSatir, u"ADISYONHAREKET_GEN"_s,
                                                         {u"BLFISKODU"_s, u"BLSTKODU"_s}, {kopya.blKodu, stok})
                                                .blKodu;
-            herSatir(notlar, satirSecimi + u" AND H.ACIKLAMAHRKODU=%1"_s.arg(kod(satirlar)), [&] {
+            herSatir(notlar, satirSecimi + u" AND H.ACIKLAMAHRKODU=%1"_s.arg(adisyonKod(satirlar)), [&] {
                 KayitKopyala(notlar, merkezSatir, u"ADISYONHAREKET_GEN"_s,
                              {u"BLFISKODU"_s, u"BLSTKODU"_s, u"ACIKLAMAHRKODU"_s},
                              {kopya.blKodu, stok, merkezSatirKodu});
             });
         });
-        herSatir(satirlar, u"SELECT * FROM ADISYONCARIHR H WHERE H.BLFISKODU=%1"_s.arg(kod(row)), [&] {
+        herSatir(satirlar, u"SELECT * FROM ADISYONCARIHR H WHERE H.BLFISKODU=%1"_s.arg(adisyonKod(row)), [&] {
             KayitKopyala(satirlar, merkezCari, u"ADISYONCARIHR_GEN"_s, {u"BLFISKODU"_s}, {kopya.blKodu});
         });
     };
@@ -90,7 +90,7 @@ void NkOfflineGonderim::AdisyonGonder()
                  .ek = satirlari,
                  .gonderilsin = gonderilmedi(u"ADISYONFIS"_s),
                  .gonderildi = [this](TNkAdQuery *row, Kopya kopya) {
-                     GonderimLogYaz(u"ADISYON"_s, row->FieldByName(u"ADISYONNO"_s).AsString(), kod(row),
+                     GonderimLogYaz(u"ADISYON"_s, row->FieldByName(u"ADISYONNO"_s).AsString(), adisyonKod(row),
                                     kopya.blKodu);
                  }});
 

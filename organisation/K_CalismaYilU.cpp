@@ -19,7 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Fills the "%s" of a translated pattern.
-QString metin(const QString &kalip, const QString &yil)
+QString yilMetni(const QString &kalip, const QString &yil)
 {
     QString text = DilCevir(kalip);
     return text.replace(u"%s"_s, yil);
@@ -57,11 +57,11 @@ void TK_CalismaYilF::IQGrap1Click()
     const bool kayitli = genel->Yil_Ds->Active()
         && !genel->Yil_Ds->Lookup(u"CALISMA_YILI"_s, {yil.toInt()}, u"CALISMA_YILI"_s).isNull();
     NkGenelCmp()->MesajBilgiExitB(
-        kayitli, metin(u"Aktif şirkete ait \"%s\" çalışma yılı daha önceden kaydedilmiş."_s, yil), ui->EditYIL);
+        kayitli, yilMetni(u"Aktif şirkete ait \"%s\" çalışma yılı daha önceden kaydedilmiş."_s, yil), ui->EditYIL);
     const QString klasor = nkCurrentLayout().VeritabaniDizini()
         + genel->Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString() + u'/' + yil;
     NkGenelCmp()->MesajBilgiExitB(QDir(klasor).exists(),
-                                  metin(u"\"%s\" çalışma yılı sistemde mevcut."_s, yil)
+                                  yilMetni(u"\"%s\" çalışma yılı sistemde mevcut."_s, yil)
                                       + DilCevir(u"Lütfen kontrol ediniz."_s),
                                   ui->EditYIL);
 
@@ -76,6 +76,6 @@ void TK_CalismaYilF::IQGrap1Click()
         genel->Yil_Ds->Tag = 0;
         throw;
     }
-    NkGenelCmp()->MesajBilgi(metin(u"\"%s\" çalışma yılı oluşturuldu."_s, yil), 1);
+    NkGenelCmp()->MesajBilgi(yilMetni(u"\"%s\" çalışma yılı oluşturuldu."_s, yil), 1);
     accept();
 }

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CRLF = u"\r\n"_s;
+const QString AktarimCRLF = u"\r\n"_s;
 
 // Leaves a dataset out of insert or edit state after a failed post.
 void iptalEt(NkDataSet &ds)
@@ -82,7 +82,7 @@ NkAktarimRaporu NkAktarimCalismasi::Calistir(const QString &veriKlasoru)
     m_rapor.sonuc = NkAktarimRaporu::Sonuc::Tamamlandi;
     m_rapor.mesaj = DilCevir(u"İşlem tamamlandı."_s);
     if (!m_rapor.atlananlar.isEmpty())
-        m_rapor.mesaj += CRLF + DilCevir(u"Çalışma yılı olmadığı için aktarılmayan veritabanları : "_s)
+        m_rapor.mesaj += AktarimCRLF + DilCevir(u"Çalışma yılı olmadığı için aktarılmayan veritabanları : "_s)
                          + m_rapor.atlananlar.join(u", "_s);
     genel.MesajBilgi(m_rapor.mesaj, 1);
     return m_rapor;
@@ -202,7 +202,7 @@ QString NkAktarimCalismasi::hataMesaji(const std::exception &hata) const
     if (!m_veritabani.isEmpty())
         satirlar << DilCevir(u"Veritabanı : "_s) + m_veritabani;
     satirlar << DilCevir(u"Adım : "_s) + m_adim << nkMessageOf(hata);
-    return satirlar.join(CRLF);
+    return satirlar.join(AktarimCRLF);
 }
 
 void NkAktarimCalismasi::goster(int gosterge, const QString &baslik, int konum, int azami) const

@@ -36,7 +36,8 @@ if [ -z "${ISC_PASSWORD:-}" ]; then
 fi
 export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
 
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${MERKAN_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${MERKAN_BUILD_TYPE:-RelWithDebInfo}" \
+  -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
 cmake --build "$BUILD" -j"$(nproc)" --target merkan_program_folder merkan_loopback_bind ${stand_ins:+merkan_stand_ins}
 mkdir -p "$PROGRAM_DIR"
 cp -f "$BUILD"/bin/* "$PROGRAM_DIR"/

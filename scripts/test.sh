@@ -1,7 +1,8 @@
 #!/bin/bash
 # The test command: on a fresh Debian 12 machine, as root, installs every
-# package, builds, has clang parse a sample of the tree (scripts/clang-check.py),
-# starts a private Firebird server, runs all tests, stops it.
+# package, builds with clang 16 (the sanitizers' compiler too, so no construct
+# one compiler alone accepts lands), starts a private Firebird server, runs all
+# tests, stops it.
 #   bash scripts/test.sh [ctest arguments...]
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,14 +20,12 @@ source "$SRC/scripts/test-env.sh"
 # take a third less on CI's cores. Exported, so that the builds the tests run
 # through scripts/run.sh use the same type and hit the compiler cache.
 export MERKAN_BUILD_TYPE=${MERKAN_BUILD_TYPE:-Release}
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$MERKAN_BUILD_TYPE"
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="$MERKAN_BUILD_TYPE" \
+  -DCMAKE_CXX_COMPILER=clang++-16
 started=$SECONDS
 cmake --build "$BUILD" -j"$(nproc)"
 echo "build time: $((SECONDS - started)) s on $(nproc) cores"
-started=$SECONDS
 status=0
-python3 "$SRC/scripts/clang-check.py" "$BUILD" || status=$?
-echo "clang check time: $((SECONDS - started)) s"
 cd "$BUILD"
 started=$SECONDS
 ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@" || status=$?

@@ -155,6 +155,8 @@ TAnaF::~TAnaF()
     // package builds still running end before their owner goes
     for (QThread *worker : findChildren<QThread *>(Qt::FindDirectChildrenOnly))
         worker->wait();
+    // the hidden rights editor is a window of its own, no child of this form
+    delete m_yetkiF;
     // the franchise run ends before the general component it uses goes
     delete Franchise;
     nkInstallErrorReporter(std::move(m_previousReporter));

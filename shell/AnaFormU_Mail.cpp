@@ -34,7 +34,7 @@ bool ayarAcik(const char *ad)
     return alan && alan->AsInteger() == 1;
 }
 
-QString hataMetni(const std::exception &error)
+QString mailHataMetni(const std::exception &error)
 {
     const auto *nkError = dynamic_cast<const NkError *>(&error);
     return nkError ? nkError->message() : QString::fromUtf8(error.what());
@@ -91,7 +91,7 @@ bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
             NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
         } catch (const std::exception &error) {
             // rows not reached stay queued for the next run
-            HataLogYaz(hataMetni(error));
+            HataLogYaz(mailHataMetni(error));
         }
     };
     isParcacigiBaslat(std::move(work), [this] {
@@ -134,7 +134,7 @@ void TAnaF::TimerGENELTimer()
             try {
                 NkZamanliGorevCalismasi(*genel, *sirketDB, ayarlar).GorevleriCalistir();
             } catch (const std::exception &error) {
-                *hata = hataMetni(error);
+                *hata = mailHataMetni(error);
             }
         },
         [this, hata] {

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString OtomatikBaslik = u"Offline Otomatik Veri Gönderimi"_s;
+const QString OtomatikOfflineBaslik = u"Offline Otomatik Veri Gönderimi"_s;
 
 int ayarSayisi(TNkGenelCmp &genel, const QString &alan)
 {
@@ -84,7 +84,7 @@ void TAnaF::TimerOfflineOnTimer()
     if (m_timerOffline)
         m_timerOffline->stop();
     ui->VeriAlGnder1->setEnabled(false);
-    const QString baslik = DilCevir(OtomatikBaslik) + u" : "_s;
+    const QString baslik = DilCevir(OtomatikOfflineBaslik) + u" : "_s;
     const bool eksik = MerkanIni::Text(*FSAyar, MerkanIni::OL_SERVER).isEmpty()
                        || MerkanIni::Text(*FSAyar, MerkanIni::OL_PORT).isEmpty()
                        || MerkanIni::Text(*FSAyar, MerkanIni::OL_USER).isEmpty()

@@ -29,7 +29,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString Tablolar = u"MAILSMS_KUYRUK M, SIRKET S"_s;
+const QString KuyrukTablolari = u"MAILSMS_KUYRUK M, SIRKET S"_s;
 
 TNkGridColumn sutun(const QString &alan, const QString &baslik, int genislik)
 {
@@ -96,7 +96,7 @@ TF_MailKuyrukF::~TF_MailKuyrukF() = default;
 void TF_MailKuyrukF::temelSorgu()
 {
     Q->Close();
-    Q->SetSQL(u"SELECT * FROM "_s + Tablolar + u"\nWHERE M.SIRKETKODU=S.SIRKETKODU"_s);
+    Q->SetSQL(u"SELECT * FROM "_s + KuyrukTablolari + u"\nWHERE M.SIRKETKODU=S.SIRKETKODU"_s);
 }
 
 // The queue's codes read as words; a waiting row says so.
@@ -134,7 +134,7 @@ void TF_MailKuyrukF::FiltreleAClick()
     genelUi.FFormSiralamaSQLAktar(this, Q, metin, {});
     m_genel.AliasReplace(Q, {u"MAILSMS_KUYRUK"_s, u"SIRKET"_s}, {u"M"_s, u"S"_s});
     Q->Open();
-    ui->LabelKayitSayisi->setText(QString::number(m_genel.KayitSayisiAl1(Q, Tablolar, u"M.BLKODU"_s)));
+    ui->LabelKayitSayisi->setText(QString::number(m_genel.KayitSayisiAl1(Q, KuyrukTablolari, u"M.BLKODU"_s)));
 }
 
 void TF_MailKuyrukF::TemizleAClick()

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString metin(const TNkAdQuery &satir, const QString &alan)
+QString smsMetni(const TNkAdQuery &satir, const QString &alan)
 {
     return satir.FieldByName(alan).AsString();
 }
@@ -61,22 +61,22 @@ void NkOtomatikSms::Uret()
     NkSirketYillari sirketler(m_baglanti, u"S.OTOMATIK_SMS_GONDER=1 AND EXISTS (SELECT 1 FROM AYAR A WHERE "
                                           "A.OTOMATIK_SMS_GONDER=1)"_s);
     if (acik(u"CARI_DOGUM_GUNU"_s)) {
-        const QString sablon = metin(*tanim, u"CARI_DG_SABLON"_s);
+        const QString sablon = smsMetni(*tanim, u"CARI_DG_SABLON"_s);
         const bool yetkililer = acik(u"CARI_DG_YETKILILER"_s);
-        sirketler.Listedekiler(metin(*tanim, u"CARI_DG_SIRKETLER"_s),
+        sirketler.Listedekiler(smsMetni(*tanim, u"CARI_DG_SIRKETLER"_s),
                                [&](const NkCompanyYear &sirket) { dogumGunleri(sirket, sablon, yetkililer); });
     }
     if (acik(u"TAKNRM_UYARI"_s)) {
-        const QString sablon = metin(*tanim, u"TAKNRM_SABLON"_s);
+        const QString sablon = smsMetni(*tanim, u"TAKNRM_SABLON"_s);
         const int once = gun(u"TAKNRM_GUN_ONCE"_s);
-        sirketler.Listedekiler(metin(*tanim, u"TAKNRM_SIRKETLER"_s), [&](const NkCompanyYear &sirket) {
+        sirketler.Listedekiler(smsMetni(*tanim, u"TAKNRM_SIRKETLER"_s), [&](const NkCompanyYear &sirket) {
             taksitler(sirket, sablon, u"TAKSIT_NORMAL"_s, m_bugun.addDays(1), m_bugun.addDays(once));
         });
     }
     if (acik(u"TAKGCK_UYARI"_s)) {
-        const QString sablon = metin(*tanim, u"TAKGCK_SABLON"_s);
+        const QString sablon = smsMetni(*tanim, u"TAKGCK_SABLON"_s);
         const int sonra = gun(u"TAKGCK_GUN_SONRA"_s);
-        sirketler.Listedekiler(metin(*tanim, u"TAKGCK_SIRKETLER"_s), [&](const NkCompanyYear &sirket) {
+        sirketler.Listedekiler(smsMetni(*tanim, u"TAKGCK_SIRKETLER"_s), [&](const NkCompanyYear &sirket) {
             taksitler(sirket, sablon, u"TAKSIT_GECIKEN"_s, m_bugun.addDays(-sonra - 2), m_bugun.addDays(-sonra));
         });
     }
@@ -96,9 +96,9 @@ void NkOtomatikSms::dogumGunleri(const NkCompanyYear &sirket, const QString &sab
     cariler->Open();
     for (cariler->First(); !cariler->Eof(); cariler->Next())
         kuyrugaEkle(sirket, {u"CARI_GENEL"_s, DogumGunu, cariler->FieldByName(u"BLKODU"_s).AsLargeInt(), 0,
-                             metin(*cariler, u"CEP_TEL"_s),
-                             nkSablonDoldur(sablon, {{u"#ADI"_s, metin(*cariler, u"ADI"_s)},
-                                                     {u"#SOYADI"_s, metin(*cariler, u"SOYADI"_s)}})});
+                             smsMetni(*cariler, u"CEP_TEL"_s),
+                             nkSablonDoldur(sablon, {{u"#ADI"_s, smsMetni(*cariler, u"ADI"_s)},
+                                                     {u"#SOYADI"_s, smsMetni(*cariler, u"SOYADI"_s)}})});
     if (!yetkililer)
         return;
     // a contact person's name is one column: all of it goes to #ADI
@@ -111,8 +111,8 @@ void NkOtomatikSms::dogumGunleri(const NkCompanyYear &sirket, const QString &sab
     kisiler->Open();
     for (kisiler->First(); !kisiler->Eof(); kisiler->Next())
         kuyrugaEkle(sirket, {u"CARI_GENEL"_s, DogumGunu, kisiler->FieldByName(u"BLMASKODU"_s).AsLargeInt(),
-                             kisiler->FieldByName(u"BLKODU"_s).AsLargeInt(), metin(*kisiler, u"CEP_TELEFONU"_s),
-                             nkSablonDoldur(sablon, {{u"#ADI"_s, metin(*kisiler, u"ADI_SOYADI"_s)},
+                             kisiler->FieldByName(u"BLKODU"_s).AsLargeInt(), smsMetni(*kisiler, u"CEP_TELEFONU"_s),
+                             nkSablonDoldur(sablon, {{u"#ADI"_s, smsMetni(*kisiler, u"ADI_SOYADI"_s)},
                                                      {u"#SOYADI"_s, QString()}})});
 }
 
@@ -122,7 +122,7 @@ void NkOtomatikSms::taksitler(const NkCompanyYear &sirket, const QString &sablon
     TNkAdConnection &yil = m_yilBaglantisi.Baglan(sirket);
     auto ayar = nkIsciSorgusu(yil, u"SELECT FIRST 1 PARA_SIMGESI FROM AYAR"_s);
     ayar->Open();
-    const QString paraSimgesi = ayar->Eof() ? QString() : metin(*ayar, u"PARA_SIMGESI"_s);
+    const QString paraSimgesi = ayar->Eof() ? QString() : smsMetni(*ayar, u"PARA_SIMGESI"_s);
     auto taksit = nkIsciSorgusu(yil,
                         u"SELECT T.BLKODU, T.VADESI, T.TUTARI, T.DOVIZ_BIRIMI, C.ADI, C.SOYADI, C.TICARI_UNVANI, "
                         "C.CEP_TEL FROM TAKSITHR T JOIN CARI C ON C.BLKODU=T.BLCRKODU WHERE C.CEP_TEL<>'' AND "
@@ -133,16 +133,16 @@ void NkOtomatikSms::taksitler(const NkCompanyYear &sirket, const QString &sablon
     taksit->Open();
     const QLocale yerel;
     for (taksit->First(); !taksit->Eof(); taksit->Next()) {
-        const QString adi = metin(*taksit, u"ADI"_s);
+        const QString adi = smsMetni(*taksit, u"ADI"_s);
         const bool adiVar = !adi.trimmed().isEmpty();
-        const QString doviz = metin(*taksit, u"DOVIZ_BIRIMI"_s);
+        const QString doviz = smsMetni(*taksit, u"DOVIZ_BIRIMI"_s);
         const QString tutar = yerel.toString(taksit->FieldByName(u"TUTARI"_s).AsFloat(), 'f', 2) + u' '
             + (doviz.isEmpty() ? paraSimgesi : doviz);
         const QString vade = nkDateText(taksit->FieldByName(u"VADESI"_s).AsDateTime().date(), yerel);
         kuyrugaEkle(sirket, {modul, QString(), taksit->FieldByName(u"BLKODU"_s).AsLargeInt(), 0,
-                             metin(*taksit, u"CEP_TEL"_s),
-                             nkSablonDoldur(sablon, {{u"#ADI"_s, adiVar ? adi : metin(*taksit, u"TICARI_UNVANI"_s)},
-                                                     {u"#SOYADI"_s, adiVar ? metin(*taksit, u"SOYADI"_s) : QString()},
+                             smsMetni(*taksit, u"CEP_TEL"_s),
+                             nkSablonDoldur(sablon, {{u"#ADI"_s, adiVar ? adi : smsMetni(*taksit, u"TICARI_UNVANI"_s)},
+                                                     {u"#SOYADI"_s, adiVar ? smsMetni(*taksit, u"SOYADI"_s) : QString()},
                                                      {u"#TUTAR"_s, tutar},
                                                      {u"#VADE"_s, vade}})});
     }

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString crlf = u"\r\n"_s;
+const QString creationCrlf = u"\r\n"_s;
 
 QString replaceFirst(QString text, const QString &what, const QString &with)
 {
@@ -84,7 +84,7 @@ QString spoolFile(const NkCreationSettings &settings)
 
 QString creationFailed(const QString &detail)
 {
-    return nkTranslate(u"Veritabanı oluşturma sırasında hata meydana geldi."_s) + crlf + detail;
+    return nkTranslate(u"Veritabanı oluşturma sırasında hata meydana geldi."_s) + creationCrlf + detail;
 }
 
 void reconnect(TNkAdConnection &connection, const NkSqlServerLogin &login, const QString &database)
@@ -114,7 +114,7 @@ QString dropHalfMade(TNkAdConnection &connection, const NkSqlServerLogin &login,
         connection.Close();
         return {};
     } catch (...) {
-        return crlf + nkDescribe(std::current_exception()).message;
+        return creationCrlf + nkDescribe(std::current_exception()).message;
     }
 }
 
@@ -181,15 +181,15 @@ QString nkSqlServerCreationScript(const QString &part, const QString &name, bool
     QStringList base;
     for (const QString &statement : nkSqlServerBaseStatements())
         base << statement << u"GO"_s;
-    QString script = QStringList{u"USE "_s + nkQuoteSqlServerName(name) + u';', u"GO"_s}.join(crlf) + crlf
-        + base.join(crlf) + crlf + part;
+    QString script = QStringList{u"USE "_s + nkQuoteSqlServerName(name) + u';', u"GO"_s}.join(creationCrlf) + creationCrlf
+        + base.join(creationCrlf) + creationCrlf + part;
     if (unicode) {
         script = nkUnicodeTypes(script);
         script.replace(u"5000"_s, u"4000"_s);
     }
     script = replaceFirst(script, u"[UTILSPATH]"_s, utilsDizini);
-    return QStringList{u"SET ANSI_NULLS ON;"_s, u"GO"_s, u"SET QUOTED_IDENTIFIER ON;"_s, u"GO"_s, QString()}.join(crlf)
-        + crlf + script;
+    return QStringList{u"SET ANSI_NULLS ON;"_s, u"GO"_s, u"SET QUOTED_IDENTIFIER ON;"_s, u"GO"_s, QString()}.join(creationCrlf)
+        + creationCrlf + script;
 }
 
 NkDatabaseCreator::NkDatabaseCreator(NkCreationSettings settings) : m_settings(std::move(settings)) {}
@@ -223,19 +223,19 @@ void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &a
 {
     if (QFileInfo::exists(dosyaAdi))
         throw NkError(creationFailed(u"Veritabanı dosyası zaten var: %1"_s.arg(dosyaAdi)));
-    const QString part = m_settings.archivePart(u"mtsFB.azt"_s, arsivParca).join(crlf);
+    const QString part = m_settings.archivePart(u"mtsFB.azt"_s, arsivParca).join(creationCrlf);
     const QString script = nkFirebirdCreationScript(part, dosyaAdi, karakterSeti, collation, serverPrefix());
     const QString spool = spoolFile(m_settings);
-    appendSpool(spool, script + crlf);
+    appendSpool(spool, script + creationCrlf);
     try {
         runIsql(script, dosyaAdi, deadline);
         verifyFirebird(dosyaAdi);
     } catch (...) {
         QFile::remove(dosyaAdi);
-        appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturulamadı : "_s) + dosyaAdi + crlf);
+        appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturulamadı : "_s) + dosyaAdi + creationCrlf);
         throw;
     }
-    appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturuldu : "_s) + dosyaAdi + crlf);
+    appendSpool(spool, u"-- "_s + nkTranslate(u"Veritabanı oluşturuldu : "_s) + dosyaAdi + creationCrlf);
 }
 
 void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi, const QDeadlineTimer &deadline)
@@ -264,11 +264,11 @@ void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi, 
     if (!isql.waitForFinished(remaining) && isql.state() != QProcess::NotRunning) {
         isql.kill();
         isql.waitForFinished();
-        throw NkError(creationFailed(dosyaAdi + crlf + timedOut()));
+        throw NkError(creationFailed(dosyaAdi + creationCrlf + timedOut()));
     }
     const QString output = QString::fromUtf8(isql.readAll());
     if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0 || !isqlFailure(output).isEmpty())
-        throw NkError(creationFailed(dosyaAdi + crlf + output.trimmed()));
+        throw NkError(creationFailed(dosyaAdi + creationCrlf + output.trimmed()));
 }
 
 void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
@@ -285,7 +285,7 @@ void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
     QSqlQuery query(connection.Database());
     const QString check = u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s;
     if (!query.exec(check) || !query.next())
-        throw NkError(creationFailed(dosyaAdi + crlf + query.lastError().text()));
+        throw NkError(creationFailed(dosyaAdi + creationCrlf + query.lastError().text()));
     query.finish();
     connection.Close();
 }
@@ -301,7 +301,7 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
     if (part.isEmpty())
         throw NkError(creationFailed(u"Oluşturma betiğinde \"%1\" bölümü bulunamadı."_s.arg(arsivParca)));
     const QString script =
-        nkSqlServerCreationScript(part.join(crlf), name, m_settings.unicode, m_settings.utilsDizini);
+        nkSqlServerCreationScript(part.join(creationCrlf), name, m_settings.unicode, m_settings.utilsDizini);
 
     TNkAdConnection connection;
     reconnect(connection, m_settings.sqlServerLogin, u"master"_s);
@@ -312,7 +312,7 @@ void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &
         runSqlServerScript(connection, name, script, deadline);
     } catch (...) {
         const QString failure = nkDescribe(std::current_exception()).message;
-        appendSpool(spoolFile(m_settings), failure + crlf);
+        appendSpool(spoolFile(m_settings), failure + creationCrlf);
         throw NkError(creationFailed(failure + dropHalfMade(connection, m_settings.sqlServerLogin, name)));
     }
 }
@@ -328,7 +328,7 @@ void NkDatabaseCreator::runSqlServerScript(TNkAdConnection &connection, const QS
         // a statement under way cannot be stopped; the next one is not begun
         if (deadline.hasExpired())
             throw NkError(timedOut());
-        appendSpool(spool, command.text + crlf);
+        appendSpool(spool, command.text + creationCrlf);
         connection.ExecuteDirect(command.text);
     }
     connection.Close();

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CRLF = u"\r\n"_s;
+const QString SilCRLF = u"\r\n"_s;
 
 bool klasorKopyala(const QString &kaynak, const QString &hedef)
 {
@@ -192,8 +192,8 @@ void TD_Genel::sirketAfterDelete()
     QStringList hedefler;
     for (const YilTasima &tasima : std::as_const(islem.tasimalar))
         hedefler << QDir::toNativeSeparators(tasima.hedef);
-    NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen şirkete ait çalışma yılları klasöre taşındı;"_s) + CRLF
-                                 + hedefler.join(CRLF),
+    NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen şirkete ait çalışma yılları klasöre taşındı;"_s) + SilCRLF
+                                 + hedefler.join(SilCRLF),
                              1);
 }
 
@@ -230,7 +230,7 @@ void TD_Genel::yilAfterDelete()
         throw;
     }
     if (!islem.tasimalar.isEmpty())
-        NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen çalışma yılı klasöre taşındı;"_s) + CRLF
+        NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen çalışma yılı klasöre taşındı;"_s) + SilCRLF
                                      + QDir::toNativeSeparators(islem.tasimalar.first().hedef),
                                  1);
 }

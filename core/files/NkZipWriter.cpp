@@ -24,7 +24,7 @@ bool alreadyCompressed(const QString &file)
     return suffixes.contains(QFileInfo(file).suffix(), Qt::CaseInsensitive);
 }
 
-QString archiveError(zip *archive)
+QString writerError(zip *archive)
 {
     return QString::fromUtf8(zip_strerror(archive));
 }
@@ -56,7 +56,7 @@ void writeArchive(const QString &partial, const QList<NkZipGirisi> &entries)
         if (index < 0) {
             if (source)
                 zip_source_free(source);
-            const QString text = archiveError(archive);
+            const QString text = writerError(archive);
             zip_discard(archive);
             throw NkError(u"\"%1\" arşive eklenemedi: %2"_s.arg(file, text));
         }
@@ -64,7 +64,7 @@ void writeArchive(const QString &partial, const QList<NkZipGirisi> &entries)
         zip_set_file_compression(archive, zip_uint64_t(index), store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6);
     }
     if (zip_close(archive) != 0) {
-        const QString text = archiveError(archive);
+        const QString text = writerError(archive);
         zip_discard(archive);
         throw NkError(u"\"%1\" arşivi yazılamadı: %2"_s.arg(partial, text));
     }

@@ -23,10 +23,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray Bom("\xEF\xBB\xBF");
+const QByteArray SearchBom("\xEF\xBB\xBF");
 
 // An English language file; the first line is a header and never an entry.
-const QByteArray English = Bom
+const QByteArray English = SearchBom
     + "Kaydet=this header line is never an entry\r\n"
       "Kaydet=Save\r\n"
       "Kaydet=Second entry loses\r\n"
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("LF, no BOM") << QByteArray("header\nKaydet=Save\nVazge\xC3\xA7=Cancel");
         QTest::newRow("CR") << QByteArray("header\rKaydet=Save\rVazge\xC3\xA7=Cancel\r");
-        QTest::newRow("CR LF, BOM") << Bom + "header\r\nKaydet=Save\r\nVazge\xC3\xA7=Cancel\r\n";
+        QTest::newRow("CR LF, BOM") << SearchBom + "header\r\nKaydet=Save\r\nVazge\xC3\xA7=Cancel\r\n";
     }
 
     void anyLineEndIsRead()
@@ -432,7 +432,7 @@ private Q_SLOTS:
         nkInstallSettingsSource(previous);
 
         QCOMPARE(m_folder->readFile(u"sort.lng"_s),
-                 Bom + "ADI=Name\r\nCARI.KODU= \r\nCARI= \r\nCARI.UNVANI= \r\n");
+                 SearchBom + "ADI=Name\r\nCARI.KODU= \r\nCARI= \r\nCARI.UNVANI= \r\n");
     }
 
     void collectorNeedsTheMarker()

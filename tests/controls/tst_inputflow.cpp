@@ -27,7 +27,7 @@ namespace {
 
 // A card form: two edits on the first tab page, a combo box and an edit in a
 // group box on the second.
-struct CardForm
+struct InputCardForm
 {
     QWidget form;
     QTabWidget *tabs = new QTabWidget(&form);
@@ -39,7 +39,7 @@ struct CardForm
     QComboBox *kind = new QComboBox(group);
     QLineEdit *note = new QLineEdit(group);
 
-    CardForm()
+    InputCardForm()
     {
         auto *layout1 = new QVBoxLayout(page1);
         layout1->addWidget(code);
@@ -94,7 +94,7 @@ class TstInputFlow : public QObject
 private Q_SLOTS:
     void setFocusShowsTheTabPageAndFocuses()
     {
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         QCOMPARE(f.tabs->currentIndex(), 0);
         SetFocus(f.note);
@@ -114,7 +114,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, shown);
         QFETCH(bool, enabled);
-        CardForm f;
+        InputCardForm f;
         if (shown)
             QVERIFY(f.show());
         f.form.setEnabled(enabled);
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void mesajBilgiExitFocusesThroughTheDialogService()
     {
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         auto previous = nkInstallDialogs(std::make_shared<NkQtDialogs>());
         TNkGenelCmp cmp;
@@ -143,7 +143,7 @@ private Q_SLOTS:
 
     void componentParentBulClassStopsAtTheForm()
     {
-        CardForm f;
+        InputCardForm f;
         QCOMPARE(ComponentParentBulClass(f.note, QGroupBox::staticMetaObject), f.group);
         QCOMPARE(ComponentParentBulClass(f.note, QTabWidget::staticMetaObject), f.tabs);
         QCOMPARE(ComponentParentBulClass(f.code, QGroupBox::staticMetaObject), nullptr);
@@ -153,7 +153,7 @@ private Q_SLOTS:
 
     void tabMesajMovesToTheNextControl()
     {
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         f.code->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), f.code);
@@ -181,7 +181,7 @@ private Q_SLOTS:
         QFETCH(bool, comboOpen);
         QFETCH(QChar, keyAfter);
         QFETCH(bool, moves);
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         f.tabs->setCurrentIndex(1);
         f.kind->setFocus();
@@ -201,7 +201,7 @@ private Q_SLOTS:
 
     void balloonIsATransientPopupOnTheControl()
     {
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         NkQtDialogs dialogs;
         dialogs.balloon(f.code, u"Bilgi"_s, u"Kod boş^Molamaz"_s.replace(u"^M"_s, u"\r\n"_s),
@@ -218,7 +218,7 @@ private Q_SLOTS:
 
     void aNewBalloonReplacesTheOld()
     {
-        CardForm f;
+        InputCardForm f;
         QVERIFY(f.show());
         NkQtDialogs dialogs;
         dialogs.balloon(f.code, u"Bilgi"_s, u"bir"_s, NkDialogService::Icon::Information, 5000);

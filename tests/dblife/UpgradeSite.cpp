@@ -5,6 +5,7 @@
 #include "core/files/DatabaseLayout.h"
 #include "core/files/ScriptArchive.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/PreparedDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
@@ -214,7 +215,12 @@ void UpgradeSite::createDatabase(const QString &path, const QString &code, const
     creation.archivePart = [](const QString &archive, const QString &name) {
         return oldScripts().contains(name) ? oldScripts().value(name) : ArsivParcaOku(archive, name);
     };
-    NkDatabaseCreator(creation).VeritabaniOlustur(path, code, year, part, genel.DBCharSet, genel.DBCollate, {});
+    // the old scripts make the same database for the same arguments: made once a run
+    copyPreparedDatabase(u"old product|%1|%2|%3|%4|%5"_s.arg(part, code, year, genel.DBCharSet, genel.DBCollate), path,
+                         [&](const QString &file) {
+                             NkDatabaseCreator(creation).VeritabaniOlustur(file, code, year, part, genel.DBCharSet,
+                                                                           genel.DBCollate, {});
+                         });
 }
 
 void UpgradeSite::buildSource(int broken)

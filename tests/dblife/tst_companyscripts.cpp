@@ -11,7 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList versions(const NkScriptHolder &holder)
+QStringList companyVersions(const NkScriptHolder &holder)
 {
     QStringList names;
     for (const NkScriptItem &item : holder.items)
@@ -54,19 +54,19 @@ private Q_SLOTS:
         QCOMPARE(sqlServer.name, u"SirketStrMS"_s);
         QCOMPARE(firebird.items.size(), 35);
         QCOMPARE(sqlServer.items.size(), 34);
-        QCOMPARE(versions(firebird).first(), u"2"_s);
+        QCOMPARE(companyVersions(firebird).first(), u"2"_s);
         QCOMPARE(firebird.lastVersion(), 36);
         QCOMPARE(sqlServer.lastVersion(), 36);
-        QVERIFY(!versions(sqlServer).contains(u"10"_s));
+        QVERIFY(!companyVersions(sqlServer).contains(u"10"_s));
         for (const QString &empty : {u"7"_s, u"8"_s, u"10"_s, u"15"_s, u"22"_s, u"25"_s, u"32"_s})
             QVERIFY2(item(firebird, empty).Strings.isEmpty(), qPrintable(empty));
         for (const QString &empty : {u"7"_s, u"15"_s, u"22"_s, u"25"_s})
             QVERIFY2(item(sqlServer, empty).Strings.isEmpty(), qPrintable(empty));
 
-        QCOMPARE(versions(StrDosya(dbtFirebird)), (QStringList{u"2"_s, u"3"_s}));
+        QCOMPARE(companyVersions(StrDosya(dbtFirebird)), (QStringList{u"2"_s, u"3"_s}));
         QCOMPARE(StrDosya(dbtSQLServer).name, u"StrDosya_MS"_s);
         const NkScriptHolder rights = SirketYetki();
-        QCOMPARE(versions(rights), (QStringList{u"6"_s, u"7"_s, u"10"_s, u"12"_s, u"15"_s, u"22"_s, u"23"_s, u"25"_s,
+        QCOMPARE(companyVersions(rights), (QStringList{u"6"_s, u"7"_s, u"10"_s, u"12"_s, u"15"_s, u"22"_s, u"23"_s, u"25"_s,
                                                 u"27"_s, u"38"_s}));
         int lines = 0;
         for (const NkScriptItem &each : rights.items)

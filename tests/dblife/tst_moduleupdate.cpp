@@ -17,6 +17,7 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/PreparedDatabase.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
@@ -277,8 +278,11 @@ private:
         const QString folder = m_folder + u'/' + QUuid::createUuid().toString(QUuid::Id128);
         openFolderToServer(folder, m_folder);
         const QString file = folder + u'/' + databaseFile(part);
-        NkDatabaseCreator(testCreationSettings(m_program.path()))
-            .VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
+        // the creation scripts make the same database each time: made once a run
+        copyPreparedDatabase(u"created|%1|WIN1254|%2"_s.arg(part, collation), file, [&](const QString &made) {
+            NkDatabaseCreator(testCreationSettings(m_program.path()))
+                .VeritabaniOlustur(made, {}, {}, part, u"WIN1254"_s, collation, {});
+        });
         auto connection = TestDatabase::connectionTo(file);
         connection->Open();
         nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);

@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The structure both sides share; a case may change the target's.
-const QStringList structure{
+const QStringList copierStructure{
     u"CREATE TABLE OZELALANGRUP (BLKODU BIGINT NOT NULL PRIMARY KEY, MODUL VARCHAR(30), AKTIF SMALLINT)"_s,
     u"CREATE TABLE OZELALANTANIM (BLKODU BIGINT NOT NULL PRIMARY KEY, BLGRUPKODU BIGINT, VERITIPI INTEGER, "
     "UZUNLUK INTEGER, AKTIF SMALLINT)"_s,
@@ -58,7 +58,7 @@ QList<qint64> stockKeys()
 
 void fillSource(TNkAdConnection &source)
 {
-    dbRun(source, structure);
+    dbRun(source, copierStructure);
     dbRun(source, sourceCustomFields);
     source.StartTransaction();
     QSqlQuery stock(source.Database());
@@ -99,7 +99,7 @@ const QStringList copiedTables{u"OZELALANGRUP"_s,   u"OZELALANTANIM"_s,  u"STOK"
                                u"IRSALIYE_SERINO"_s, u"SIPARIS_SERINO"_s, u"SERVIS_SERINO"_s, u"AYAR"_s,
                                u"NOTLAR"_s};
 
-struct Pair : TestDatabasePair
+struct CopierPair : TestDatabasePair
 {
     TNkGenelCmp genel;
 
@@ -128,10 +128,10 @@ private Q_SLOTS:
     void copiesEveryRowBesideTheSource()
     {
         REQUIRE_TEST_DATABASE();
-        Pair pair;
+        CopierPair pair;
         pair.open();
         fillSource(*pair.source);
-        dbRun(*pair.target, structure);
+        dbRun(*pair.target, copierStructure);
         dbRun(*pair.target, {u"INSERT INTO AYAR VALUES (1, 'HEDEF')"_s, u"INSERT INTO AYAR VALUES (9, 'YENI')"_s});
 
         QHash<QString, QStringList> before;
@@ -165,7 +165,7 @@ private Q_SLOTS:
     void listsWhatCannotMove()
     {
         REQUIRE_TEST_DATABASE();
-        Pair pair;
+        CopierPair pair;
         pair.open();
         fillSource(*pair.source);
         dbRun(*pair.source, {u"INSERT INTO OZELALANGRUP VALUES (3, 'KASA', 1)"_s,
@@ -173,7 +173,7 @@ private Q_SLOTS:
                              u"INSERT INTO OZELALANTANIM VALUES (31, 1, 1, 0, 1)"_s,
                              u"ALTER TABLE STOK ADD ESKI_ALAN INTEGER"_s, u"ALTER TABLE STOK ADD BOS_ALAN INTEGER"_s,
                              u"UPDATE STOK SET ESKI_ALAN = 1 WHERE BLKODU = 5"_s});
-        QStringList target = structure;
+        QStringList target = copierStructure;
         target.removeAll(u"CREATE TABLE NOTLAR (ACIKLAMA VARCHAR(50))"_s);
         target.replaceInStrings(u"SERI VARCHAR(20)"_s, u"SERI VARCHAR(3)"_s);
         dbRun(*pair.target, target);

@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Code = std::optional<int> (*)(const QVariant &);
+using DocumentCode = std::optional<int> (*)(const QVariant &);
 
 // Every routine of the ERP module up to and including the documents, in their order, each after its log line.
 void runUpToTheDocuments(NkUpgradeCopy &copy)
@@ -44,7 +44,7 @@ qint64 generator(TNkAdConnection &target, const QString &name)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Code)
+Q_DECLARE_METATYPE(DocumentCode)
 
 class TestUpgradeOlderDocuments : public QObject
 {
@@ -65,35 +65,35 @@ class TestUpgradeOlderDocuments : public QObject
 private Q_SLOTS:
     void codeTables_data()
     {
-        QTest::addColumn<Code>("code");
+        QTest::addColumn<DocumentCode>("code");
         QTest::addColumn<QVariant>("old");
         QTest::addColumn<int>("expected"); // 0: no code
         namespace C = NkUpgradeOlderCodes;
-        QTest::newRow("invoice 0") << Code(C::FaturaDurumu) << QVariant(0) << 1;
-        QTest::newRow("invoice 3") << Code(C::FaturaDurumu) << QVariant(3) << 4;
-        QTest::newRow("invoice 5") << Code(C::FaturaDurumu) << QVariant(5) << 6;
-        QTest::newRow("invoice 6") << Code(C::FaturaDurumu) << QVariant(6) << 0;
-        QTest::newRow("invoice -1") << Code(C::FaturaDurumu) << QVariant(-1) << 0;
-        QTest::newRow("dispatch note in") << Code(C::IrsaliyeDurumu) << QVariant(u"1"_s) << 2;
-        QTest::newRow("dispatch note out") << Code(C::IrsaliyeDurumu) << QVariant(u"0"_s) << 1;
+        QTest::newRow("invoice 0") << DocumentCode(C::FaturaDurumu) << QVariant(0) << 1;
+        QTest::newRow("invoice 3") << DocumentCode(C::FaturaDurumu) << QVariant(3) << 4;
+        QTest::newRow("invoice 5") << DocumentCode(C::FaturaDurumu) << QVariant(5) << 6;
+        QTest::newRow("invoice 6") << DocumentCode(C::FaturaDurumu) << QVariant(6) << 0;
+        QTest::newRow("invoice -1") << DocumentCode(C::FaturaDurumu) << QVariant(-1) << 0;
+        QTest::newRow("dispatch note in") << DocumentCode(C::IrsaliyeDurumu) << QVariant(u"1"_s) << 2;
+        QTest::newRow("dispatch note out") << DocumentCode(C::IrsaliyeDurumu) << QVariant(u"0"_s) << 1;
         // the order's flag is read the other way round
-        QTest::newRow("order 0") << Code(C::SiparisTuru) << QVariant(u"0"_s) << 2;
-        QTest::newRow("order other") << Code(C::SiparisTuru) << QVariant(u"1"_s) << 1;
-        QTest::newRow("quotation 1") << Code(C::TeklifTuru) << QVariant(u"1"_s) << 2;
-        QTest::newRow("quotation other") << Code(C::TeklifTuru) << QVariant() << 1;
-        QTest::newRow("order state 1") << Code(C::SiparisDurumu) << QVariant(u"1"_s) << 2;
-        QTest::newRow("order state 2") << Code(C::SiparisDurumu) << QVariant(u"2"_s) << 5;
-        QTest::newRow("order state 3") << Code(C::SiparisDurumu) << QVariant(u"3"_s) << 3;
-        QTest::newRow("order state empty") << Code(C::SiparisDurumu) << QVariant(u""_s) << 1;
-        QTest::newRow("quotation state 0") << Code(C::TeklifDurumu) << QVariant(u"0"_s) << 1;
-        QTest::newRow("quotation state 1") << Code(C::TeklifDurumu) << QVariant(u"1"_s) << 4;
-        QTest::newRow("quotation state 2") << Code(C::TeklifDurumu) << QVariant(u"2"_s) << 2;
-        QTest::newRow("quotation state 3") << Code(C::TeklifDurumu) << QVariant(u"3"_s) << 5;
-        QTest::newRow("quotation state 4") << Code(C::TeklifDurumu) << QVariant(u"4"_s) << 0;
+        QTest::newRow("order 0") << DocumentCode(C::SiparisTuru) << QVariant(u"0"_s) << 2;
+        QTest::newRow("order other") << DocumentCode(C::SiparisTuru) << QVariant(u"1"_s) << 1;
+        QTest::newRow("quotation 1") << DocumentCode(C::TeklifTuru) << QVariant(u"1"_s) << 2;
+        QTest::newRow("quotation other") << DocumentCode(C::TeklifTuru) << QVariant() << 1;
+        QTest::newRow("order state 1") << DocumentCode(C::SiparisDurumu) << QVariant(u"1"_s) << 2;
+        QTest::newRow("order state 2") << DocumentCode(C::SiparisDurumu) << QVariant(u"2"_s) << 5;
+        QTest::newRow("order state 3") << DocumentCode(C::SiparisDurumu) << QVariant(u"3"_s) << 3;
+        QTest::newRow("order state empty") << DocumentCode(C::SiparisDurumu) << QVariant(u""_s) << 1;
+        QTest::newRow("quotation state 0") << DocumentCode(C::TeklifDurumu) << QVariant(u"0"_s) << 1;
+        QTest::newRow("quotation state 1") << DocumentCode(C::TeklifDurumu) << QVariant(u"1"_s) << 4;
+        QTest::newRow("quotation state 2") << DocumentCode(C::TeklifDurumu) << QVariant(u"2"_s) << 2;
+        QTest::newRow("quotation state 3") << DocumentCode(C::TeklifDurumu) << QVariant(u"3"_s) << 5;
+        QTest::newRow("quotation state 4") << DocumentCode(C::TeklifDurumu) << QVariant(u"4"_s) << 0;
     }
     void codeTables()
     {
-        QFETCH(Code, code);
+        QFETCH(DocumentCode, code);
         QFETCH(QVariant, old);
         QFETCH(int, expected);
         QCOMPARE(code(old).value_or(0), expected);

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-namespace Expected = OlderProductExpected;
+namespace WizardExpected = OlderProductExpected;
 
 // The log lines of the older products' routines, in the order they run.
 const QStringList ErpLines{u"Cari Aktarımı yapılıyor"_s,
@@ -98,10 +98,10 @@ struct WizardRun
 QList<QPair<NkTransferKind, QList<QStringList>>> expectedTargets(int kind)
 {
     QList<QPair<NkTransferKind, QList<QStringList>>> targets{
-        {NkTransferKind::PO, Expected::Erp() + Expected::Stock() + Expected::Documents() + Expected::Cheques()
-                                  + Expected::Notes()}};
+        {NkTransferKind::PO, WizardExpected::Erp() + WizardExpected::Stock() + WizardExpected::Documents() + WizardExpected::Cheques()
+                                  + WizardExpected::Notes()}};
     if (kind == 1)
-        targets << qMakePair(NkTransferKind::GM, Expected::Ledger()) << qMakePair(NkTransferKind::ID, Expected::Book());
+        targets << qMakePair(NkTransferKind::GM, WizardExpected::Ledger()) << qMakePair(NkTransferKind::ID, WizardExpected::Book());
     return targets;
 }
 

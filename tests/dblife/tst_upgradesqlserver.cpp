@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         const QList<QVariantList> values = server.boundValues();
         QCOMPARE(values.value(statements.indexOf(u"SELECT * FROM BANKAHR WHERE BLCSKODU=? ORDER BY BLBHKODU"_s)),
-                 QVariantList({9}));
+                 QVariantList{9});
         const QString movement = u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, TARIHI, ISLEM_TIPI, TICARI_UNVANI, "
                                  "ISLEM_KODU, EVRAK_NO, BAG_NO, CS_DURUMU_YENI, BANKA_DURUMU_YENI, CS_DURUMU, "
                                  "BANKA_DURUMU, BANKA_ADI, BLBNHSKODU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(row.value(12), QVariant(u"Ziraat - GENEL - Vadesiz"_s));
         const qsizetype update = statements.indexOf(u"UPDATE CEK_SENET SET BANKA_DURUMU=2 WHERE BLKODU=?"_s);
         QVERIFY2(update > collected, qPrintable(statements.join(u'\n')));
-        QCOMPARE(values.value(update), QVariantList({qint64(9)}));
+        QCOMPARE(values.value(update), QVariantList{qint64(9)});
         for (const QString &statement : statements)
             QVERIFY2(!statement.contains(u"B'77"_s) && !statement.contains(u"Ziraat"_s), qPrintable(statement));
     }

@@ -17,7 +17,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Recorder : NkYedekGozlemci
+struct BackupRecorder : NkYedekGozlemci
 {
     QStringList lines;
     int progress = 0;
@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         QList<QDateTime> stored;
         NkYedekOrtami ortam = site.backupContext();
         ortam.sonYedekKaydet = [&](const QDateTime &at) { stored << at; };
@@ -111,7 +111,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         QString folder = site.backupDir;
         {
             NkZipYedek first(site.backupContext(), log);
@@ -166,7 +166,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         NkYedekOrtami ortam = site.backupContext();
         ortam.offline = true;
         NkZipYedek yedek(ortam, log);
@@ -182,7 +182,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         int stored = 0;
         NkYedekOrtami ortam = site.backupContext();
         ortam.sonYedekKaydet = [&](const QDateTime &) { ++stored; };
@@ -201,7 +201,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         int stored = 0;
         NkYedekOrtami ortam = site.backupContext();
         ortam.sonYedekKaydet = [&](const QDateTime &) { ++stored; };
@@ -226,7 +226,7 @@ private Q_SLOTS:
     {
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        BackupRecorder log;
         int stored = 0;
         NkYedekOrtami ortam = site.backupContext();
         ortam.sonYedekKaydet = [&](const QDateTime &) { ++stored; };
@@ -270,7 +270,7 @@ private Q_SLOTS:
         if (runProgram(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, small}, &output) != 0)
             QSKIP(qPrintable(u"a small tmpfs cannot be mounted here: "_s + output.trimmed()));
         const auto unmount = qScopeGuard([&] { runProgram(u"umount"_s, {small}); });
-        Recorder log;
+        BackupRecorder log;
         int stored = 0;
         NkYedekOrtami ortam = site.backupContext();
         ortam.sonYedekKaydet = [&](const QDateTime &) { ++stored; };
@@ -344,7 +344,7 @@ private Q_SLOTS:
     void sqlServerRunsBackupStatements()
     {
         QTemporaryDir dir;
-        Recorder log;
+        BackupRecorder log;
         NkYedekOrtami ortam;
         ortam.motor = dbtSQLServer;
         ortam.programDizini = dir.path();

@@ -14,7 +14,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Recorder : NkYedekGozlemci
+struct RestoreRecorder : NkYedekGozlemci
 {
     QStringList lines;
     void LogEkle(const QString &line) override { lines << line; }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         makeArchive(folder + u"/20240602000000.zip"_s, {u"ABC_2024_GMUHASEBE.FDB.IBK"_s}, false);
         makeArchive(folder + u"/backup.zip"_s, {u"ABC_2024_IKAYNAK.FDB.IBK"_s}, true);
         makeArchive(folder + u"/eski/20230101120000.zip"_s, {u"ABC_2023_DOSYA_2.FDB.IBK"_s}, true);
-        Recorder log;
+        RestoreRecorder log;
         const std::vector<NkGeriYuklemeSatiri> rows =
             nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log);
         QStringList listed;
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QFETCH(QStringList, names);
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        RestoreRecorder log;
         QString folder = site.backupDir;
         {
             NkZipYedek yedek(site.backupContext(), log);
@@ -238,7 +238,7 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         BackupInstallation site;
         site.createStandard();
-        Recorder log;
+        RestoreRecorder log;
         QString folder = site.backupDir;
         NkZipYedek yedek(site.backupContext(), log);
         yedek.YedeklenecekleriListele(site.companies());
@@ -267,7 +267,7 @@ private Q_SLOTS:
         makeArchive(dir.filePath(u"20240603091500.zip"_s), {u"ABC_2024_PASSWD.IBK"_s}, true);
         NkGeriYuklemeSatiri row = *nkYedekGirisiCoz(u"BackupTemp_20240101000000/ABC_2024_PASSWD.IBK"_s, dbtFirebird);
         row.ZIPDOSYA = dir.filePath(u"20240603091500.zip"_s);
-        Recorder log;
+        RestoreRecorder log;
         NkGeriYuklemeOrtami ortam;
         ortam.programDizini = dir.path();
         ortam.veritabaniDizini = dir.path();
@@ -313,7 +313,7 @@ private Q_SLOTS:
         // the restore refuses it the same way and leaves nothing in TEMP
         NkGeriYuklemeSatiri row = *nkYedekGirisiCoz(entry, dbtFirebird);
         row.ZIPDOSYA = archive;
-        Recorder log;
+        RestoreRecorder log;
         NkGeriYuklemeOrtami ortam;
         ortam.programDizini = dir.path() + u'/';
         ortam.veritabaniDizini = dir.path() + u'/';

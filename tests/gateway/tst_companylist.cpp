@@ -19,7 +19,7 @@ namespace {
 // Companies ABC (with "]]>" in its name), DEF, an inactive PAS and POS; the
 // user ALI holds the right PO in ABC (years 2023 and 2025) and in POS (every
 // year), in DEF only codes that start or end with PO.
-QStringList companies(const QString &dataFolder)
+QStringList listedCompanies(const QString &dataFolder)
 {
     return {
         u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, VERIYOLU_KUL, VERIYOLU) "
@@ -75,11 +75,11 @@ QString document(const QList<Company> &list)
 }
 
 // A folder the server may write into, removed at the end.
-struct ServerFolder
+struct ListServerFolder
 {
     QString path = TestDatabase::folder() + u"/ds_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    ServerFolder() { openFolderToServer(path, path); }
-    ~ServerFolder() { QDir(path).removeRecursively(); }
+    ListServerFolder() { openFolderToServer(path, path); }
+    ~ListServerFolder() { QDir(path).removeRecursively(); }
 };
 
 } // namespace
@@ -92,7 +92,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         DataServiceFixture f;
-        f.run(companies(u"/nowhere"_s));
+        f.run(listedCompanies(u"/nowhere"_s));
         const QString abc = u"Abc ]]]]><![CDATA[> Ltd"_s;
         QCOMPARE(f.ask(u"command=get_companylist&tPwd="_s + f.adminLogin()),
                  document({{u"ABC"_s, abc, {u"2023"_s, u"2024"_s, u"2025"_s},
@@ -130,7 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         REQUIRE_TEST_DATABASE();
         DataServiceFixture f;
-        f.run(companies(u"/nowhere"_s));
+        f.run(listedCompanies(u"/nowhere"_s));
         TNkAdConnection *const request = f.kpHttp.SirketBaglantisi();
         const QString token = admin ? f.kpHttp.Giris(TestDatabase::user(), f.adminPassword(), 60, nullptr).mid(2)
                                     : f.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60, request).mid(2);
@@ -149,13 +149,13 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         DataServiceFixture f;
-        ServerFolder data;
+        ListServerFolder data;
         writeFirebirdCreationArchive(f.program.path());
         const QString file = data.path + u"/ABC/2024/PELMAR.FDB"_s;
         openFolderToServer(data.path + u"/ABC/2024"_s, data.path);
         NkDatabaseCreator(testCreationSettings(f.program.path()))
             .VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, u"pelmardb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-        f.run(companies(data.path));
+        f.run(listedCompanies(data.path));
 
         TNkAdConnection *const request = f.kpHttp.SirketBaglantisi();
         const QString token = f.kpHttp.Giris(TestDatabase::user(), f.adminPassword(), 60, nullptr).mid(2);

@@ -21,20 +21,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Rows = QList<QMap<QString, QString>>;
+using CommandRows = QList<QMap<QString, QString>>;
 
 // A folder the server may write into, removed at the end.
-struct ServerFolder
+struct CommandsServerFolder
 {
     QString path = TestDatabase::folder() + u"/dc_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    ServerFolder() { openFolderToServer(path, path); }
-    ~ServerFolder() { QDir(path).removeRecursively(); }
+    CommandsServerFolder() { openFolderToServer(path, path); }
+    ~CommandsServerFolder() { QDir(path).removeRecursively(); }
 };
 
 // Company ABC with year 2024 in `folder`; ALI may open the branches MERKEZ
 // (open to all) and DEPO, ALIX (whose name holds ALI's) MERKEZ and UZAK but
 // by the account rights stored for him not the account C3; VELI has no PO right.
-QStringList companies(const QString &folder)
+QStringList commandCompanies(const QString &folder)
 {
     const QString crlf = u"ASCII_CHAR(13) || ASCII_CHAR(10)"_s;
     return {
@@ -62,7 +62,7 @@ QStringList companies(const QString &folder)
 // Accounts, currencies, cash boxes, depots (D2 open to ALIX only), priced
 // stock with movements in both depots, an invoice, cash movements, a cheque,
 // a serial number, a bank's POS and a hotel stay.
-const QStringList erpRows{
+const QStringList commandErpRows{
     u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, DOVIZ_BIRIMI, KAYIT_TARIHI) VALUES (1, 'C1', 'Bir ]]> <x>', 'MERKEZ', 'USD', '2024-01-10')"_s,
     u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, KAYIT_TARIHI) VALUES (2, 'C2', 'İki', 'DEPO', '2024-03-10')"_s,
     u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (3, 'C3', NULL, 'UZAK')"_s,
@@ -103,14 +103,14 @@ struct Reply
 {
     QString text;
     QStringList lines;
-    Rows rows;
+    CommandRows rows;
     QStringList fieldNames;
     QStringList fieldTexts;
     QString error;
 };
 
 // The report document read with an XML parser; an error reply as its text.
-Reply parse(const QString &text)
+Reply parseReply(const QString &text)
 {
     Reply reply;
     if (text.startsWith(u"ERROR"_s)) {
@@ -155,7 +155,7 @@ bool timeFollowsStatement(const QString &text)
     return time.match(text).hasMatch();
 }
 
-QStringList column(const Rows &rows, const QString &name)
+QStringList column(const CommandRows &rows, const QString &name)
 {
     QStringList values;
     for (const auto &row : rows)
@@ -177,23 +177,23 @@ QStringList attachments(TNkAdConnection &connection)
     return ids;
 }
 
-class Fixture
+class CommandsFixture
 {
 public:
-    ServerFolder data; // goes after the service, which may still hold the year open
+    CommandsServerFolder data; // goes after the service, which may still hold the year open
     DataServiceFixture f;
     QString yearFile = data.path + u"/ABC/2024/PELMAR.FDB"_s;
 
-    Fixture()
+    CommandsFixture()
     {
         openFolderToServer(data.path + u"/ABC/2024"_s, data.path);
-        f.run(companies(data.path));
+        f.run(commandCompanies(data.path));
         auto company = f.company.database().connection();
         company->Open();
         erpVersionedDatabase(yearFile, f.program.path(), f.genel, *company, 1);
         auto year = TestDatabase::connectionTo(yearFile);
         year->Open();
-        dbRun(*year, erpRows);
+        dbRun(*year, commandErpRows);
         dbRun(*year, {u"DELETE FROM AYAR"_s,
                       u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, PARA_BIRIMI, PARA_HASSASIYETI, DOVIZ_HASSASIYET, DOVIZ_KULLAN, "
                       "CARIHR_ISTURU_1) VALUES (1, 'TL', 'Lira', 2, 2, 0, 'Özel')"_s});
@@ -205,7 +205,7 @@ public:
     }
     Reply ask(const QString &user, const QString &command, const QString &extra = {}) const
     {
-        return parse(f.ask(u"command=%1&tPwd=%2&sirketKodu=ABC&calismaYili=2024"_s.arg(command, token(user)) + extra));
+        return parseReply(f.ask(u"command=%1&tPwd=%2&sirketKodu=ABC&calismaYili=2024"_s.arg(command, token(user)) + extra));
     }
     // The service's attachments to the year and to the company database.
     QStringList yearAttachments() const { return attachments(*TestDatabase::connectionTo(yearFile)); }
@@ -246,7 +246,7 @@ void checkCommand(const QStringList &yearRows = {})
     QFETCH(QStringList, admin);
     QFETCH(QStringList, ali);
     REQUIRE_TEST_DATABASE();
-    Fixture x;
+    CommandsFixture x;
     if (!yearRows.isEmpty()) {
         auto year = TestDatabase::connectionTo(x.yearFile);
         year->Open();
@@ -271,7 +271,7 @@ private Q_SLOTS:
     void documentShapeAndLimits()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply admin = x.ask(u"admin"_s, u"get_carilist"_s);
         QVERIFY2(admin.error.isEmpty(), qPrintable(admin.error));
         QCOMPARE(admin.lines.value(0), u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s);
@@ -293,7 +293,7 @@ private Q_SLOTS:
         QCOMPARE(column(x.ask(u"ALIX"_s, u"get_kasalist"_s).rows, u"KASA_ADI"_s), (QStringList{u"K1"_s, u"K2"_s}));
         // no PO right, a year not allowed, a year that is a path
         QVERIFY(x.ask(u"VELI"_s, u"get_carilist"_s).error.startsWith(u"ERROR : 1002"_s));
-        QVERIFY(parse(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024/../x"_s.arg(
+        QVERIFY(parseReply(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024/../x"_s.arg(
                                   x.token(u"admin"_s))))
                     .error.startsWith(u"ERROR : 1002\r\nGeçersiz çalışma yılı"_s));
         x.f.run({u"UPDATE PERSONEL_YETKI SET CALISMA_YILI_YETKISI='2023' WHERE BLPERSONELKODU=8"_s});
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(QStringList, rows);
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply reply = x.ask(u"ALIX"_s, command, extra);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(::column(reply.rows, column), rows);
@@ -334,7 +334,7 @@ private Q_SLOTS:
     void noBranchOpen()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         x.f.run({u"UPDATE SUBE SET KULLANICILAR='|ALIX|' WHERE SUBE_KODU='MERKEZ'"_s});
         QCOMPARE(column(x.ask(u"ALI"_s, u"get_carilist"_s).rows, u"CARIKODU"_s), QStringList{u"C2"_s});
         x.f.run({u"UPDATE SUBE SET KULLANICILAR='|ALIX|' WHERE SUBE_KODU='DEPO'"_s});
@@ -351,10 +351,10 @@ private Q_SLOTS:
     void sessionsKeepTheirConnections()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const QString ali = x.token(u"ALI"_s);
         const auto carilist = [&](const QString &token) {
-            return parse(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(token)));
+            return parseReply(x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(token)));
         };
         QCOMPARE(column(carilist(ali).rows, u"CARIKODU"_s), (QStringList{u"C1"_s, u"C2"_s}));
         const QStringList year = x.yearAttachments();
@@ -392,21 +392,21 @@ private Q_SLOTS:
     void idleConnectionsClose()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         x.f.kpHttp.Baglantilar.Bosta = std::chrono::milliseconds(200);
         const QString ali = x.token(u"ALI"_s);
         const QString ask = u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(ali);
-        QCOMPARE(parse(x.f.ask(ask)).rows.size(), 2);
+        QCOMPARE(parseReply(x.f.ask(ask)).rows.size(), 2);
         QTRY_COMPARE(x.yearAttachments(), QStringList());
         QTRY_COMPARE(x.companyAttachments(), QStringList());
         QCOMPARE(x.f.kpHttp.OturumSayisi(), 1);
-        QCOMPARE(parse(x.f.ask(ask)).rows.size(), 2);
+        QCOMPARE(parseReply(x.f.ask(ask)).rows.size(), 2);
     }
 
     void fieldLists()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply listed = x.ask(u"admin"_s, u"get_carilist"_s, u"&fieldList=CARIKODU, YOK ,CARIKODU"_s);
         QVERIFY2(listed.error.isEmpty(), qPrintable(listed.error));
         QCOMPARE(listed.rows.size(), 3);
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QFETCH(QString, ekSart);
         QFETCH(QString, where);
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply reply = x.ask(u"admin"_s, u"get_carilist"_s, u"&ekSart="_s + ekSart);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(column(reply.rows, u"CARIKODU"_s),
@@ -463,7 +463,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         x.f.program.writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         const Reply reply = x.ask(u"admin"_s, command, u"&%1=%2"_s.arg(key, value));
         QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\n"_s) && reply.error.contains(key), qPrintable(reply.error));
@@ -563,7 +563,7 @@ private Q_SLOTS:
     void analysisCaptions()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply reply = x.ask(u"admin"_s, u"get_carihrkanalizi"_s, u"&KPBDVZ=1"_s);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(reply.fieldTexts, (QStringList{u"Hareket Zamanı"_s, u"Toplam Borç"_s, u"Toplam Alacak"_s,
@@ -574,7 +574,7 @@ private Q_SLOTS:
     void inventoryAndBalances()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply stock = x.ask(u"admin"_s, u"get_stokenvanter"_s, u"&fieldList=STOKKODU,MIKTAR_KALAN"_s);
         QVERIFY2(stock.error.isEmpty(), qPrintable(stock.error));
         QCOMPARE(column(stock.rows, u"MIKTAR_KALAN"_s), (QStringList{u"6"_s, u"5"_s}));
@@ -587,7 +587,7 @@ private Q_SLOTS:
     void lookupLists()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const Reply reply = x.ask(u"ALI"_s, u"get_kisitlialandegerleri"_s);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(reply.lines.value(2), u"<executeSQL><![CDATA[]]></executeSQL>"_s);

@@ -107,7 +107,7 @@ const QStringList banka{
     u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, TUTAR_BORC, TUTAR_ALACAK, SILINDI) VALUES (4, 1, 1, '2024-03-05 11:00', 0, 12, 0)"_s,
 };
 
-QStringList satirlar(NkDataSet &table, const QStringList &fields)
+QStringList bakiyeSatirlari(NkDataSet &table, const QStringList &fields)
 {
     QStringList rows;
     for (table.First(); !table.Eof(); table.Next()) {
@@ -197,14 +197,14 @@ private Q_SLOTS:
         // each table on its first row
         QCOMPARE(r.bakiye->FieldByName(u"KODU"_s).AsInteger(), 10);
         QCOMPARE(r.hareket->FieldByName(u"KODU"_s).AsInteger(), 10);
-        QCOMPARE(satirlar(*r.bakiye, tumAlanlar), expected);
+        QCOMPARE(bakiyeSatirlari(*r.bakiye, tumAlanlar), expected);
         // the work tables keep no rows of the run
         QCOMPARE(dbScalar(*year, u"SELECT COUNT(*) FROM PTMP_CARI_BAKIYE"_s).toInt(), 0);
         QCOMPARE(dbScalar(*year, u"SELECT COUNT(*) FROM PTMP_STOK_ENVANTER"_s).toInt(), 0);
         // again on the same tables: the same rows
         TGunSonuRaporu1 again;
         executeReport(again, *r.bakiye, *r.hareket, {});
-        QCOMPARE(satirlar(*r.bakiye, tumAlanlar), expected);
+        QCOMPARE(bakiyeSatirlari(*r.bakiye, tumAlanlar), expected);
     }
 
     // Without the difference accounts: no rows 140 to 147 and no such term;
@@ -215,7 +215,7 @@ private Q_SLOTS:
         Secim secim;
         secim.fark = false;
         Rapor r = calistir(secim);
-        QCOMPARE(satirlar(*r.bakiye, tumAlanlar),
+        QCOMPARE(bakiyeSatirlari(*r.bakiye, tumAlanlar),
                  bolumler + kapanis + QStringList{u"340|TESPİT EDİLEMEYEN FARKLAR|-|-|1394.5|Alacak"_s});
     }
 
@@ -226,7 +226,7 @@ private Q_SLOTS:
         dbRun(*year, {u"INSERT INTO GUN_SONU (BLKODU, HESAP, STENV_BAKIYE, SUBE_KODU) VALUES (9, 'KPB', -250, 'DEPO')"_s});
         Rapor r = calistir({});
         dbRun(*year, {u"DELETE FROM GUN_SONU WHERE BLKODU=9"_s});
-        const QStringList rows = satirlar(*r.bakiye, tutarAlanlari);
+        const QStringList rows = bakiyeSatirlari(*r.bakiye, tutarAlanlari);
         QVERIFY(std::none_of(rows.begin(), rows.end(), [](const QString &row) { return row.startsWith(u"147|"_s); }));
         QVERIFY(rows.contains(u"140|FARK HESAPLARI|219|0"_s)); // 469 - 250
     }
@@ -279,7 +279,7 @@ private Q_SLOTS:
         secim.sube = subeler;
         secim.kasalar = kasalar;
         Rapor r = calistir(secim);
-        QCOMPARE(satirlar(*r.bakiye, tutarAlanlari).mid(0, rows.size()), rows);
+        QCOMPARE(bakiyeSatirlari(*r.bakiye, tutarAlanlari).mid(0, rows.size()), rows);
     }
 
     // A dollar report: dollar accounts and cash, the accounts' local balances.
@@ -289,7 +289,7 @@ private Q_SLOTS:
         Secim secim;
         secim.para = u"USD"_s;
         Rapor r = calistir(secim);
-        const QStringList rows = satirlar(*r.bakiye, tutarAlanlari);
+        const QStringList rows = bakiyeSatirlari(*r.bakiye, tutarAlanlari);
         QVERIFY(rows.contains(u"10|CARİ BAKİYELERİ|100|75"_s));
         QVERIFY(rows.contains(u"20|STOK ENVANTERİ|-|-"_s));
         QVERIFY(rows.contains(u"31|K1|5|-"_s));
@@ -306,7 +306,7 @@ private Q_SLOTS:
         secim.kapanis = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
         secim.fark = false;
         Rapor r = calistir(secim);
-        const QStringList rows = satirlar(*r.bakiye, tutarAlanlari);
+        const QStringList rows = bakiyeSatirlari(*r.bakiye, tutarAlanlari);
         QVERIFY(rows.contains(u"31|K1|1200|50"_s));
         QVERIFY(rows.contains(u"10|CARİ BAKİYELERİ|600|75"_s));
         QVERIFY(rows.contains(u"131|Banka A|40|146"_s));

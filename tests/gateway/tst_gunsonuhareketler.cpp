@@ -111,7 +111,7 @@ const QStringList cekBanka{
     u"INSERT INTO KREDI_KARTI (BLKODU, BLBNKODU, BLKKKODU, TARIHI, ACIKLAMA, TUTAR_BORC, TUTAR_ALACAK, SILINDI) VALUES (4, 1, 1, '2024-03-05 20:00', 'boş', 0, 0, 0)"_s,
 };
 
-QStringList satirlar(NkDataSet &table)
+QStringList hareketSatirlari(NkDataSet &table)
 {
     QStringList rows;
     for (table.First(); !table.Eof(); table.Next()) {
@@ -212,11 +212,11 @@ private Q_SLOTS:
         query.SetConnection(year.get());
         const bool yerel = TGunSonuRaporu1::YerelPara(para, u"TL"_s);
         rapor.FaturaBolumu(query, table, secim, yerel);
-        QCOMPARE(satirlar(table), basliklar + faturalar);
+        QCOMPARE(hareketSatirlari(table), basliklar + faturalar);
         table.EmptyTable();
         rapor.IrsaliyeBolumu(query, table, secim, yerel);
         rapor.SiparisBolumu(query, table, secim, yerel);
-        QCOMPARE(satirlar(table), digerleri);
+        QCOMPARE(hareketSatirlari(table), digerleri);
     }
 
     void cash_data()
@@ -352,7 +352,7 @@ private Q_SLOTS:
         secim.GunBslTarihi = secim.GunBtsTarihi = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
         secim.GunParaBirimi = u"TL"_s;
         rapor.FillDailyTransactions(*year, table, secim);
-        const QStringList rows = satirlar(table);
+        const QStringList rows = hareketSatirlari(table);
         QCOMPARE(rows.first(), u"10|TAHSİLATLAR|580|-"_s);
         const auto row = [&](const QString &start) {
             const auto found = std::find_if(rows.begin(), rows.end(), [&](const QString &r) { return r.startsWith(start); });
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(row(u"700|"_s).isEmpty()); // no transfers asked for
         // the same call again gives the same table; equal codes keep their order
         rapor.FillDailyTransactions(*year, table, secim);
-        QCOMPARE(satirlar(table), rows);
+        QCOMPARE(hareketSatirlari(table), rows);
         QVERIFY(rows.indexOf(u"601|Banka A - pos|48|-"_s) < rows.indexOf(u"601|Banka B - pos2|30|-"_s));
     }
 
@@ -394,7 +394,7 @@ private Q_SLOTS:
                                  satir.gelirTopla.isEmpty() || net ? u"-"_s : u"0"_s,
                                  satir.giderTopla.isEmpty() || net ? u"-"_s : u"0"_s);
         }
-        QCOMPARE(satirlar(table), expected);
+        QCOMPARE(hareketSatirlari(table), expected);
     }
 
     void filters()
@@ -436,7 +436,7 @@ private Q_SLOTS:
         rapor.BaslikEkle(table, 1900);
         TGunSonuRaporu1::HareketToplamlari(table);
         TGunSonuRaporu1::NetTransactionRow(table, 1900);
-        QCOMPARE(satirlar(table).value(1), u"1900|BAKİYE|"_s + row);
+        QCOMPARE(hareketSatirlari(table).value(1), u"1900|BAKİYE|"_s + row);
     }
 
 private:
@@ -452,7 +452,7 @@ private:
         TNkAdQuery query;
         query.SetConnection(year.get());
         section(rapor, query, table);
-        return satirlar(table);
+        return hareketSatirlari(table);
     }
 
 };

@@ -38,7 +38,7 @@ QStringList companies(const QString &folder)
 
 // Cash boxes K1 (MERKEZ, open to all), K2 (MERKEZ, BOB's) and K3 (DEPO,
 // ALI's), each with a movement on 5 March 2024.
-const QStringList erpRows{
+const QStringList reportErpRows{
     u"DELETE FROM AYAR"_s,
     u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, PARA_HASSASIYETI, DOVIZ_HASSASIYET) VALUES (1, 'TL', 2, 2)"_s,
     u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) VALUES (1, 'K1', 'MERKEZ', 1, NULL)"_s,
@@ -117,18 +117,18 @@ Belge parse(const QString &text)
     return belge;
 }
 
-class Fixture
+class ReportFixture
 {
 public:
     QString folder = TestDatabase::folder() + u"/gh_"_s + QUuid::createUuid().toString(QUuid::Id128);
     DataServiceFixture f;
     std::unique_ptr<TNkAdConnection> year;
 
-    Fixture()
+    ReportFixture()
     {
-        year = dataServiceErpYear(f, folder, companies(folder), erpRows);
+        year = dataServiceErpYear(f, folder, companies(folder), reportErpRows);
     }
-    ~Fixture()
+    ~ReportFixture()
     {
         year.reset();
         f.service.reset(); // lets the year database go before its folder
@@ -154,7 +154,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         if (TestDatabase::available())
-            x = std::make_unique<Fixture>();
+            x = std::make_unique<ReportFixture>();
     }
     void cleanupTestCase() { x.reset(); }
 
@@ -340,7 +340,7 @@ private:
         return names;
     }
 
-    std::unique_ptr<Fixture> x;
+    std::unique_ptr<ReportFixture> x;
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestGunSonuRaporuHttp)

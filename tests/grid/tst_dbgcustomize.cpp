@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QStringList order(const TNKRXDBGrid &grid, bool visibleOnly = false)
+QStringList columnOrder(const TNKRXDBGrid &grid, bool visibleOnly = false)
 {
     QStringList names;
     for (const TNkGridColumn &column : grid.Columns())
@@ -83,12 +83,12 @@ private Q_SLOTS:
         QCOMPARE(f->dialogs->shown().front().caption, u"Bilgi"_s);
         QCOMPARE(f->dialogs->shown().front().text, u"En az bir tane alan seçmelisiniz"_s);
         QVERIFY(dialog.isVisible());
-        QCOMPARE(order(grid(), true).size(), 4);
+        QCOMPARE(columnOrder(grid(), true).size(), 4);
 
         ui.CheckListBox1->item(1)->setCheckState(Qt::Checked);
         QTest::mouseClick(ui.BtnTamam, Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(order(grid(), true), (QStringList{u"ADI"_s}));
+        QCOMPARE(columnOrder(grid(), true), (QStringList{u"ADI"_s}));
     }
 
     void movesStopAtTheEndsAndFollowDrops()
@@ -108,11 +108,11 @@ private Q_SLOTS:
         QVERIFY(ui.CheckListBox1->model()->moveRow(QModelIndex(), 3, QModelIndex(), 0));
         QCOMPARE(dialog.FieldNames(), (QStringList{u"TUTAR"_s, u"BLKODU"_s, u"TARIH"_s, u"ADI"_s}));
         QCOMPARE(ui.CheckListBox1->item(0)->text(), u"TUTAR-TUTAR"_s);
-        QCOMPARE(order(grid()), (QStringList{u"BLKODU"_s, u"ADI"_s, u"TUTAR"_s, u"TARIH"_s}));
+        QCOMPARE(columnOrder(grid()), (QStringList{u"BLKODU"_s, u"ADI"_s, u"TUTAR"_s, u"TARIH"_s}));
 
         ui.RxCalcEdit1->setValue(2);
         QTest::mouseClick(ui.BtnTamam, Qt::LeftButton);
-        QCOMPARE(order(grid()), (QStringList{u"TUTAR"_s, u"BLKODU"_s, u"TARIH"_s, u"ADI"_s}));
+        QCOMPARE(columnOrder(grid()), (QStringList{u"TUTAR"_s, u"BLKODU"_s, u"TARIH"_s, u"ADI"_s}));
         QCOMPARE(grid().FixedCols(), 2);
     }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         grid().Customize();
         auto again = f->newForm();
         again->NKRXDBGrid1.ReadLayout(grid().UserLayoutFileName());
-        QCOMPARE(order(again->NKRXDBGrid1, true), (QStringList{u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
+        QCOMPARE(columnOrder(again->NKRXDBGrid1, true), (QStringList{u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
 
         // a closed dataset opens nothing
         f->query.Close();

@@ -11,6 +11,7 @@
 #include "offline/NkOfflinePaketAdi.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
+#include "tests/support/PreparedDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
@@ -24,12 +25,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString Collation = u"PXW_TURK_CI_AI"_s;
-const QString CrLf = u"' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"_s;
+const QString SqlCrLf = u"' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"_s;
 
 // A rights text of whole lines, as the rights editor stores it.
 QString rights(const QStringList &codes)
 {
-    return u"'"_s + codes.join(CrLf) + CrLf + u"'"_s;
+    return u"'"_s + codes.join(SqlCrLf) + SqlCrLf + u"'"_s;
 }
 
 QStringList ourEntries(const QString &folder)
@@ -97,8 +98,10 @@ OfflinePackageSites::OfflinePackageSites()
         // the year's folder as the program makes it, shared with the server
         nkEnsureDatabaseFolder(QFileInfo(m_paths.erp(code, 2026)).path());
         erpVersionedDatabase(m_paths.erp(code, 2026), program, genel, *company, key);
-        NkDatabaseCreator(testCreationSettings(program))
-            .VeritabaniOlustur(m_paths.gm(code, 2026), {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
+        copyPreparedDatabase(u"gmuhasebedb|WIN1254|"_s + Collation, m_paths.gm(code, 2026), [&](const QString &file) {
+            NkDatabaseCreator(testCreationSettings(program))
+                .VeritabaniOlustur(file, {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
+        });
     }
     company->Close();
     run(erpPath(u"DEMO"_s, 2026),

@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString CrLf = u"' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"_s;
+const QString AreasCrLf = u"' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"_s;
 
 // Rows of every area in DEMO's ERP database: some within ali's branch (S1),
 // warehouse D1 and register K1, some outside them.
@@ -141,7 +141,7 @@ private Q_SLOTS:
                                     u"SERINO"_s, u"DOVIZ"_s, u"BANKA"_s, u"BANKAPOS"_s, u"BANKAKK"_s, u"BANKACEK"_s,
                                     u"BANKABKY"_s})
             rights << u"OFFLINE_"_s + area;
-        m_sites->runCompany({u"UPDATE PERSONEL_YETKI SET YETKILER='"_s + rights.join(CrLf) + CrLf + u"' WHERE BLKODU=1"_s,
+        m_sites->runCompany({u"UPDATE PERSONEL_YETKI SET YETKILER='"_s + rights.join(AreasCrLf) + AreasCrLf + u"' WHERE BLKODU=1"_s,
                        u"UPDATE SIRKET SET OFFLINE_STOKRESIM=1 WHERE BLKODU=1"_s});
         OfflinePackageSites::run(m_sites->erpPath(u"DEMO"_s, 2026), AreaRows);
         OfflinePackageSites::run(

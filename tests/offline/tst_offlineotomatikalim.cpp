@@ -10,17 +10,17 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-using Rows = QStringList;
-QStringList rows(const QString &database, const QString &sql)
+using AlimRows = QStringList;
+QStringList alimRows(const QString &database, const QString &sql)
 {
     return OfflinePackageSites::rows(database, sql);
 }
-constexpr auto run = &OfflinePackageSites::run;
+constexpr auto runOn = &OfflinePackageSites::run;
 
 // The centre's list of tables the branches pull.
 void centreTables(const QString &company, const QString &tables)
 {
-    run(company, {u"UPDATE OR INSERT INTO AYAR (BLKODU, OFFLINE_OTM_TABLOLAR) VALUES (1, '%1') MATCHING (BLKODU)"_s.arg(
+    runOn(company, {u"UPDATE OR INSERT INTO AYAR (BLKODU, OFFLINE_OTM_TABLOLAR) VALUES (1, '%1') MATCHING (BLKODU)"_s.arg(
         tables)});
 }
 
@@ -54,10 +54,10 @@ private Q_SLOTS:
         const QString c = sites.centreErp();
         const QString b = sites.branchErp();
         const QString company = sites.centreCompany();
-        QCOMPARE(rows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s), Rows{u"1|10"_s});
+        QCOMPARE(alimRows(b, u"SELECT BLKODU, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s), AlimRows{u"1|10"_s});
 
         // a card the centre gave, and the branch's own: 702 still to send, 703 sent already
-        run(b, {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_DURUM) VALUES (2, 'C2', 'İki', 10)"_s,
+        runOn(b, {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_DURUM) VALUES (2, 'C2', 'İki', 10)"_s,
                 u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI) VALUES (702, 'B2', 'Şube İki')"_s,
                 u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, OFFLINE_DURUM) VALUES (703, 'B3', 'Şube Üç', "
                 "20)"_s,
@@ -66,7 +66,7 @@ private Q_SLOTS:
         centreTables(company, u"|OM_CARI|OM_KREDILIKART|OM_PERSONEL|"_s);
         logChanges(c, {u"CARI"_s});
         const QString centreBlob = NkText::StringSetPart({}, WaiterPart, u"MASA1"_s);
-        run(c, {
+        runOn(c, {
                    // changed, deleted, new and changed again, and the branch's keys taken at the centre
                    u"UPDATE CARI SET TICARI_UNVANI='Bir Merkez', AKTIF=1, GARSON=1 WHERE BLKODU=1"_s,
                    u"DELETE FROM CARI WHERE BLKODU=2"_s,
@@ -92,10 +92,10 @@ private Q_SLOTS:
         QVERIFY2(hata.isEmpty(), qPrintable(hata + u'\n' + log.join(u'\n')));
 
         // the branch's 702 went to the centre first under a key of its own
-        const QString guid = rows(b, u"SELECT OFFLINE_GUID FROM CARI WHERE BLKODU=702"_s).constFirst();
-        QCOMPARE(rows(c, u"SELECT BLKODU FROM CARI WHERE OFFLINE_GUID='"_s + guid + u"'"_s), Rows{u"901"_s});
-        QCOMPARE(rows(b, u"SELECT BLKODU, TICARI_UNVANI, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s),
-                 (Rows{u"1|Bir Merkez|10"_s, u"700|Yedi Son|10"_s,
+        const QString guid = alimRows(b, u"SELECT OFFLINE_GUID FROM CARI WHERE BLKODU=702"_s).constFirst();
+        QCOMPARE(alimRows(c, u"SELECT BLKODU FROM CARI WHERE OFFLINE_GUID='"_s + guid + u"'"_s), AlimRows{u"901"_s});
+        QCOMPARE(alimRows(b, u"SELECT BLKODU, TICARI_UNVANI, OFFLINE_DURUM FROM CARI ORDER BY BLKODU"_s),
+                 (AlimRows{u"1|Bir Merkez|10"_s, u"700|Yedi Son|10"_s,
                        // found by its GUID it stays the branch's; the centre's 702 and 703 leave the branch's alone
                        u"702|Şube İki|20"_s, u"703|Şube Üç|20"_s}));
         const QStringList status = sites.statusLines();
@@ -108,26 +108,26 @@ private Q_SLOTS:
                      qPrintable(status.join(u'\n')));
 
         // generators follow the centre's upwards only
-        QCOMPARE(rows(b, u"SELECT GEN_ID(CARI_GEN, 0), GEN_ID(KREDILIKART_GEN, 0) FROM RDB$DATABASE"_s),
-                 Rows{u"901|5000"_s});
+        QCOMPARE(alimRows(b, u"SELECT GEN_ID(CARI_GEN, 0), GEN_ID(KREDILIKART_GEN, 0) FROM RDB$DATABASE"_s),
+                 AlimRows{u"901|5000"_s});
         // the waiter's rights
-        const Rows blob = rows(b, u"SELECT GENEL_BLOB FROM AYAR"_s);
+        const AlimRows blob = alimRows(b, u"SELECT GENEL_BLOB FROM AYAR"_s);
         QCOMPARE(blob.size(), 1);
         QCOMPARE(NkText::StringGetPart(blob.constFirst(), WaiterPart), u"MASA1"_s);
 
         // at the centre: the user's last receive and the run
-        QCOMPARE(rows(company, u"SELECT COUNT(*) FROM OFFLINE_VERIGOND WHERE BLSIRKETKODU=1 AND BLPERSKODU=1 AND "
+        QCOMPARE(alimRows(company, u"SELECT COUNT(*) FROM OFFLINE_VERIGOND WHERE BLSIRKETKODU=1 AND BLPERSKODU=1 AND "
                                "SON_VERIALMA_ZAMANI IS NOT NULL"_s),
-                 Rows{u"1"_s});
-        QCOMPARE(rows(company, u"SELECT BLSIRKETKODU, BLPERSKODU, COALESCE(MESAJ, '') FROM OFFLINE_LOG WHERE "
+                 AlimRows{u"1"_s});
+        QCOMPARE(alimRows(company, u"SELECT BLSIRKETKODU, BLPERSKODU, COALESCE(MESAJ, '') FROM OFFLINE_LOG WHERE "
                                "ISLEM_TIPI='Veri Al (Otomatik)'"_s),
-                 Rows{u"1|1|"_s});
+                 AlimRows{u"1|1|"_s});
 
         // the next run starts where this one ended
-        run(b, {u"UPDATE CARI SET TICARI_UNVANI='Bir Şube' WHERE BLKODU=1"_s});
+        runOn(b, {u"UPDATE CARI SET TICARI_UNVANI='Bir Şube' WHERE BLKODU=1"_s});
         QVERIFY(sites.send(&hata).constLast() == u"İşlem Tamamlandı."_s);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
-        QCOMPARE(rows(b, u"SELECT TICARI_UNVANI FROM CARI WHERE BLKODU=1"_s), Rows{u"Bir Şube"_s});
+        QCOMPARE(alimRows(b, u"SELECT TICARI_UNVANI FROM CARI WHERE BLKODU=1"_s), AlimRows{u"Bir Şube"_s});
     }
 
     // A failing receive is logged and recorded; the run goes on.
@@ -147,9 +147,9 @@ private Q_SLOTS:
         QVERIFY2(status.size() == 1
                      && status.constFirst().startsWith(u"Otomatik veri alma işlemi sırasında hata meydana geldi : "_s),
                  qPrintable(status.join(u'\n') + u'\n' + log.join(u'\n')));
-        QCOMPARE(rows(sites.centreCompany(), u"SELECT COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Al (Otomatik)' "
+        QCOMPARE(alimRows(sites.centreCompany(), u"SELECT COUNT(*) FROM OFFLINE_LOG WHERE ISLEM_TIPI='Veri Al (Otomatik)' "
                                              "AND MESAJ <> ''"_s),
-                 Rows{u"1"_s});
+                 AlimRows{u"1"_s});
     }
 };
 

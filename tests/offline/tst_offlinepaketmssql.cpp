@@ -26,7 +26,7 @@ qsizetype indexOf(const QStringList &statements, const QString &part, qsizetype 
 }
 
 // The file a BACKUP statement names, written as the server would.
-void writeBackupFile(const QString &sql)
+void writePackageBackupFile(const QString &sql)
 {
     const qsizetype start = sql.indexOf(u"DISK=N'"_s) + 7;
     QFile file(sql.mid(start, sql.indexOf(u'\'', start) - start));
@@ -56,7 +56,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, whole);
         RecordingSqlServer server;
-        server.onStatement(u"BACKUP DATABASE"_s, &writeBackupFile);
+        server.onStatement(u"BACKUP DATABASE"_s, &writePackageBackupFile);
         server.answer(u"HOST_NAME()"_s, {{1}});
         server.answer(u"FROM SIRKET S, SIRKET_YIL Y"_s,
                       {{1, u"DEMO"_s, 2026,

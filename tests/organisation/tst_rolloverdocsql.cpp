@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-void answerReadings(RecordingSqlServer &server)
+void answerDocReadings(RecordingSqlServer &server)
 {
     server.answer(u"FROM AYAR"_s, {{1, u"TL"_s, 2, 2, 2, 0}},
                   {u"DOVIZ_KULLAN"_s, u"PARA_SIMGESI"_s, u"MIKTAR_HASSASIYETI"_s, u"PARA_HASSASIYETI"_s,
@@ -118,7 +118,7 @@ private Q_SLOTS:
     void erpDocumentLines()
     {
         SqlServerSite site;
-        answerReadings(site.server);
+        answerDocReadings(site.server);
         NkDevirModulu erp = nkBosDevirModulleri().first();
         for (void (NkBelgeDevir::*step)() :
              {&NkBelgeDevir::ServisDevir, &NkBelgeDevir::SiparisDevir, &NkBelgeDevir::SeriNoDevir,
@@ -447,7 +447,7 @@ private Q_SLOTS:
                 server.answer(nkDevirMsVarMiIfadesi(documentsYear), {{1}});
         });
         server.answer(u"FROM DEGISIM_LOG"_s, {{2}}, {u"SAYI"_s});
-        answerReadings(server);
+        answerDocReadings(server);
         server.answer(u"COUNT(*) AS SAYI FROM DOSYA"_s, {{4}}, {u"SAYI"_s});
         server.answer(u"BLKODU,BAGKODU FROM DOSYA"_s,
                       {{1, u"PO_SRV1_5"_s}, {2, u"PO_SRV1_6"_s}, {3, u"PO_SRV1_X"_s}, {4, u"GM_BYN_7"_s}},

@@ -18,7 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime simdi(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime kuyrukSimdi(QDate(2026, 3, 10), QTime(12, 0));
 
 QString timestamp(const QDateTime &when)
 {
@@ -26,17 +26,17 @@ QString timestamp(const QDateTime &when)
 }
 
 // One queue row; NULL company when `sirket` is null.
-struct Satir
+struct KuyrukSatir
 {
     qint64 blkodu;
     QString sirket;
     int tip;
     QString alici;
     QString modul = u"SIPARIS"_s;
-    QDateTime kayitTarihi = simdi;
+    QDateTime kayitTarihi = kuyrukSimdi;
 };
 
-QString insertStatement(const Satir &satir)
+QString insertStatement(const KuyrukSatir &satir)
 {
     return u"INSERT INTO MAILSMS_KUYRUK (BLKODU, SIRKETKODU, MODUL, GONDERIM_TIPI, ALICI_ADRES, KONU, SABLON, "
            "KAYDEDEN, CALISMA_YILI, BLMASKODU, MODUL2, BLMASKODU2, KAYIT_TARIHI) VALUES (%1, %2, '%3', %4, '%5', "
@@ -96,15 +96,15 @@ private:
         m_smsFailures.clear();
     }
 
-    void queue(const QList<Satir> &satirlar)
+    void queue(const QList<KuyrukSatir> &satirlar)
     {
         QStringList statements;
-        for (const Satir &satir : satirlar)
+        for (const KuyrukSatir &satir : satirlar)
             statements << insertStatement(satir);
         dbRun(m_db.company(), statements);
     }
 
-    NkMailKuyrukAyarlari settings(const QDateTime &now = simdi)
+    NkMailKuyrukAyarlari settings(const QDateTime &now = kuyrukSimdi)
     {
         NkMailKuyrukAyarlari ayarlar;
         ayarlar.yerlesim.databaseType = dbtFirebird;
@@ -132,7 +132,7 @@ private:
         return ayarlar;
     }
 
-    void run(NkMailGonderilenler &gonderilenler, const TMailKuyruk *is = nullptr, const QDateTime &now = simdi)
+    void run(NkMailGonderilenler &gonderilenler, const TMailKuyruk *is = nullptr, const QDateTime &now = kuyrukSimdi)
     {
         runOnWorker([&] {
             NkMailKuyrukCalismasi(m_db.genel(), m_db.company(), settings(now), gonderilenler).KuyruguIsle(is);
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QFETCH(int, ageSeconds);
         QFETCH(bool, sent);
         prepare(0);
-        queue({{1, {}, 2, u"05321111111"_s, u"LOGIN"_s, simdi.addSecs(-ageSeconds)}});
+        queue({{1, {}, 2, u"05321111111"_s, u"LOGIN"_s, kuyrukSimdi.addSecs(-ageSeconds)}});
         NkMailGonderilenler gonderilenler;
         run(gonderilenler);
         QCOMPARE(queued(), QList<qint64>{});

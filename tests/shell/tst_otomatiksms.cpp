@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QDateTime simdi(QDate(2026, 3, 10), QTime(12, 0));
+const QDateTime smsSimdi(QDate(2026, 3, 10), QTime(12, 0));
 
 // Which definitions are on, and for which companies.
 struct Tanim
@@ -75,7 +75,7 @@ private:
         ayarlar.pelmarDBAdi = MailQueueDatabases::yearPattern();
         ayarlar.dbKullanici = u"OTOSMS"_s;
         ayarlar.smsGonder = [](const QString &, const QString &, QString &) { return true; };
-        ayarlar.saat = [] { return simdi; };
+        ayarlar.saat = [] { return smsSimdi; };
         QDateTime son = sonGecis;
         ayarlar.sonOtomatikSms = &son;
         NkMailGonderilenler gonderilenler;
@@ -215,8 +215,8 @@ private Q_SLOTS:
         QFETCH(int, minutesAgo);
         QFETCH(bool, pass);
         prepare(Tanim{true});
-        const QDateTime last = minutesAgo < 0 ? QDateTime() : simdi.addSecs(-60 * minutesAgo);
-        QCOMPARE(run(last), pass ? simdi : last);
+        const QDateTime last = minutesAgo < 0 ? QDateTime() : smsSimdi.addSecs(-60 * minutesAgo);
+        QCOMPARE(run(last), pass ? smsSimdi : last);
         QCOMPARE(generated().size(), pass ? 2 : 0);
     }
 

@@ -6,13 +6,12 @@
 #include "dblife/ServerObjects.h"
 #include "dblife/StoredProcedures.h"
 #include "dblife/StructureHolders.h"
+#include "tests/support/PreparedDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QUuid>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
 
@@ -44,41 +43,35 @@ void bringToVersion(const QString &file, TNkGenelCmp &genel, TNkAdConnection &co
     RecreateStoredProcedures(genel, scripts, *connection, u"pelmardb"_s, procedures);
 }
 
-// The versioned database of this test run, removed when the run ends.
-struct VersionedErp
+// What the versioning reads of the company: its key and the rights of its
+// users (the reminders name the users holding a right).
+QString companyInputs(TNkAdConnection &company, qint64 sirketBlKodu)
 {
-    QString folder;
-    QString file;
-    ~VersionedErp()
-    {
-        if (!folder.isEmpty())
-            QDir(folder).removeRecursively();
-    }
-};
+    QSqlQuery query(company.Database());
+    query.prepare(u"SELECT P.USERNAME, Y.YETKILER FROM PERSONEL P JOIN PERSONEL_YETKI Y ON Y.BLPERSONELKODU = "
+                  "P.BLKODU WHERE Y.BLSIRKETKODU = ? ORDER BY P.USERNAME, Y.YETKILER"_s);
+    query.addBindValue(sirketBlKodu);
+    if (!query.exec())
+        throw std::runtime_error(query.lastError().text().toStdString());
+    QString inputs = QString::number(sirketBlKodu);
+    while (query.next())
+        inputs += u'|' + query.value(0).toString() + u'=' + query.value(1).toString();
+    return inputs;
+}
 
 } // namespace
 
 void erpVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel,
                           TNkAdConnection &company, qint64 sirketBlKodu)
 {
-    static VersionedErp erp;
-    if (erp.file.isEmpty()) {
-        const QString folder = TestDatabase::folder() + u"/erp_"_s + QUuid::createUuid().toString(QUuid::Id128);
-        openFolderToServer(folder, folder);
-        writeFirebirdCreationArchive(programFolder);
-        writeProgramArchive(programFolder, u"mtsFBPRC.azt"_s);
-        const QString file = folder + u"/PELMAR.FDB"_s;
+    // a process's later calls get the database of its first, as they always did
+    static const QString key = u"erp versioned|"_s + companyInputs(company, sirketBlKodu);
+    // the archives the making reads, beside the program as at a first making
+    writeFirebirdCreationArchive(programFolder);
+    writeProgramArchive(programFolder, u"mtsFBPRC.azt"_s);
+    copyPreparedDatabase(key, target, [&](const QString &file) {
         NkDatabaseCreator(testCreationSettings(programFolder))
             .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, collation, {});
-        erp.folder = folder;
         bringToVersion(file, genel, company, sirketBlKodu, programFolder);
-        erp.file = file;
-    }
-    QDir().mkpath(QFileInfo(target).path());
-    if (!QFile::copy(erp.file, target))
-        throw std::runtime_error("cannot copy the ERP database to " + target.toStdString());
-    // the server's own user opens it
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    });
 }
-

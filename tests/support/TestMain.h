@@ -36,8 +36,13 @@ using NkTestMainApplication = QGuiApplication;
 using NkTestMainApplication = QCoreApplication;
 #endif
 
-// In place of QTEST_MAIN and QTEST_GUILESS_MAIN.
+// In place of QTEST_MAIN and QTEST_GUILESS_MAIN; a name of its own in each
+// use, since a unity build compiles several test sources as one.
+#define NK_TEST_JOIN2(a, b) a##b
+#define NK_TEST_JOIN(a, b) NK_TEST_JOIN2(a, b)
 #define MERKAN_TEST_MAIN(TestObject)                                                                                  \
-    static const bool nkTestRegistered = nkRegisterTest(__FILE__, &nkRunTest<NkTestMainApplication, TestObject>);
+    static const bool NK_TEST_JOIN(nkTestRegistered, __COUNTER__) =                                                   \
+        nkRegisterTest(__FILE__, &nkRunTest<NkTestMainApplication, TestObject>);
 #define MERKAN_TEST_GUILESS_MAIN(TestObject)                                                                          \
-    static const bool nkTestRegistered = nkRegisterTest(__FILE__, &nkRunTest<QCoreApplication, TestObject>);
+    static const bool NK_TEST_JOIN(nkTestRegistered, __COUNTER__) =                                                   \
+        nkRegisterTest(__FILE__, &nkRunTest<QCoreApplication, TestObject>);

@@ -24,7 +24,7 @@ namespace {
 
 using Islem = std::function<void(TIsMerkeziIslemleri &, const TOperasyonSatiri &)>;
 
-QDateTime zaman(const QString &text) { return QDateTime::fromString(text, u"dd.MM.yyyy HH:mm"_s); }
+QDateTime sqlZaman(const QString &text) { return QDateTime::fromString(text, u"dd.MM.yyyy HH:mm"_s); }
 
 const QString listeGovdesi =
     u" FROM MRP_EMIRLERI_IS_EMRI_DETAY DT INNER JOIN MRP_EMIRLERI MEM ON MEM.BLKODU = DT.BLURKODU "
@@ -48,7 +48,7 @@ TOperasyonSatiri calisanSatir()
     satir.BlMkzKodu = 3000000007LL;
     satir.PartiNo = 2;
     satir.Sonuclandi = TIsMerkeziIslemleri::DevamEdiyor;
-    satir.BaslamaZamani = zaman(u"02.03.2026 10:00"_s);
+    satir.BaslamaZamani = sqlZaman(u"02.03.2026 10:00"_s);
     satir.UretimMiktari = 10;
     satir.BirimSure = 30;
     satir.MakineAdi = u"M5'); --"_s;
@@ -133,7 +133,7 @@ private Q_SLOTS:
             << QVariantList{2.5, 3000000001LL, 2};
         QTest::newRow("stop: the reason and the machine bound")
             << Islem([](TIsMerkeziIslemleri &islemler, const TOperasyonSatiri &satir) {
-                   islemler.KayipZamanAc(satir, TIsMerkeziIslemleri::Durduruldu, zaman(u"02.03.2026 10:30"_s),
+                   islemler.KayipZamanAc(satir, TIsMerkeziIslemleri::Durduruldu, sqlZaman(u"02.03.2026 10:30"_s),
                                          u"(Diğer Açıklama) a'); DROP TABLE STOK; --"_s, 1);
                })
             << QStringList{u"DECLARE @GEN_VALUE2 BIGINT EXECUTE SP_GEN_ID @GEN_NAME='MRP_KAYIP_ZAMAN_GEN',@INCREMENT=1,"
@@ -145,21 +145,21 @@ private Q_SLOTS:
                            "VALUES (?, ?, ?, ?, ?)"_s,
                            u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET SONUCLANDI = 3, BLMKZKODU = ?"_s + durumDegisti,
                            u"COMMIT"_s}
-            << QVariantList{3000000007LL, zaman(u"02.03.2026 10:30"_s), u"(Diğer Açıklama) a'); DROP TABLE STOK; --"_s, 1,
+            << QVariantList{3000000007LL, sqlZaman(u"02.03.2026 10:30"_s), u"(Diğer Açıklama) a'); DROP TABLE STOK; --"_s, 1,
                             u"(5)M5'); --|"_s};
         QTest::newRow("resume")
             << Islem([](TIsMerkeziIslemleri &islemler, const TOperasyonSatiri &satir) {
-                   islemler.KayipZamanKapat(satir, TIsMerkeziIslemleri::DevamEdiyor, zaman(u"02.03.2026 11:00"_s));
+                   islemler.KayipZamanKapat(satir, TIsMerkeziIslemleri::DevamEdiyor, sqlZaman(u"02.03.2026 11:00"_s));
                })
             << QStringList{u"SELECT BASLAMA_ZAMANI FROM MRP_KAYIP_ZAMAN WHERE BLKODU = ?"_s, u"BEGIN TRANSACTION"_s,
                            u"UPDATE MRP_KAYIP_ZAMAN SET BITIS_ZAMANI = ? WHERE BLKODU = ?"_s,
                            u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET SONUCLANDI = 2, BLMKZKODU = 0"_s + durumDegisti, u"COMMIT"_s}
-            << QVariantList{zaman(u"02.03.2026 11:00"_s), 3000000007LL};
+            << QVariantList{sqlZaman(u"02.03.2026 11:00"_s), 3000000007LL};
         // 10 units of 30 minutes from 10:00 in a day of 08:00-17:00 without breaks.
         QTest::newRow("start")
             << Islem([](TIsMerkeziIslemleri &islemler, TOperasyonSatiri satir) {
                    satir.Sonuclandi = TIsMerkeziIslemleri::Beklemede;
-                   QCOMPARE(islemler.Baslat(satir, zaman(u"02.03.2026 10:00"_s)), QString());
+                   QCOMPARE(islemler.Baslat(satir, sqlZaman(u"02.03.2026 10:00"_s)), QString());
                })
             << QStringList{u"SELECT * FROM MRP_MESAI_TAKVIMI ORDER BY BASLAMA_TARIHI"_s,
                            u"SELECT * FROM MRP_MOLA ORDER BY BASLAMA_SAATI"_s, u"BEGIN TRANSACTION"_s,
@@ -167,11 +167,11 @@ private Q_SLOTS:
                            "CALISMA_SURESI = ?, NET_CALISMA = ?, KAYIP_ZAMAN = ?, MOLA_SURESI = ?"_s +
                                durumDegisti,
                            u"COMMIT"_s}
-            << QVariantList{zaman(u"02.03.2026 10:00"_s), zaman(u"02.03.2026 15:00"_s), 300.0, 300.0, 0.0, 0.0,
+            << QVariantList{sqlZaman(u"02.03.2026 10:00"_s), sqlZaman(u"02.03.2026 15:00"_s), 300.0, 300.0, 0.0, 0.0,
                             3000000001LL, 0};
         QTest::newRow("finish: the plan's sums rounded to the quantity decimals")
             << Islem([](TIsMerkeziIslemleri &islemler, const TOperasyonSatiri &satir) {
-                   islemler.Bitir(satir, zaman(u"02.03.2026 12:00"_s), 4);
+                   islemler.Bitir(satir, sqlZaman(u"02.03.2026 12:00"_s), 4);
                })
             << QStringList{
                    u"SELECT * FROM MRP_KAYIP_ZAMAN WHERE (COALESCE(ETKILENEN_MAKINELER, '') = '' OR ETKILENEN_MAKINELER LIKE ?) "
@@ -194,7 +194,7 @@ private Q_SLOTS:
                    "WHERE BLMASKODU = MRP_EMIRLERI_GANTT.BLKODU), FIRE_MIKTARI = (SELECT SUM(dbo.SAYIYUVARLA1(FIRE_MIKTARI, 3, 0)) "
                    "FROM MRP_EMIRLERI_GANTT_DETAY WHERE BLMASKODU = MRP_EMIRLERI_GANTT.BLKODU) WHERE BLKODU = ?"_s,
                    u"COMMIT"_s}
-            << QVariantList{4.0, zaman(u"02.03.2026 12:00"_s), 120.0, 120.0, 0.0, 0.0, 3000000001LL, 2};
+            << QVariantList{4.0, sqlZaman(u"02.03.2026 12:00"_s), 120.0, 120.0, 0.0, 0.0, 3000000001LL, 2};
     }
     void actions()
     {
@@ -202,14 +202,14 @@ private Q_SLOTS:
         RecordingSqlServer server;
         server.answer(u"SELECT COUNT(BLKODU)"_s, {{1}});
         server.answer(u"SELECT @GEN_VALUE2"_s, {{qint64(3000000007LL)}});
-        server.answer(u"SELECT BASLAMA_ZAMANI FROM MRP_KAYIP_ZAMAN"_s, {{zaman(u"02.03.2026 10:30"_s)}});
+        server.answer(u"SELECT BASLAMA_ZAMANI FROM MRP_KAYIP_ZAMAN"_s, {{sqlZaman(u"02.03.2026 10:30"_s)}});
         server.answer(u"FROM MRP_MESAI_TAKVIMI"_s,
-                      {{1, zaman(u"02.03.2026 08:00"_s), zaman(u"02.03.2026 17:00"_s)}},
+                      {{1, sqlZaman(u"02.03.2026 08:00"_s), sqlZaman(u"02.03.2026 17:00"_s)}},
                       {u"BLKODU"_s, u"BASLAMA_TARIHI"_s, u"BITIS_TARIHI"_s});
         server.answer(u"SELECT NET_CALISMA, URETILEN_MIKTAR"_s, {{120.0, 4.0}});
         server.answer(u"DT\r\nWHERE BLKODU"_s,
-                      {{qint64(10), qint64(20), qint64(5), 2, 120.0, 4.0, 4.0, 1, zaman(u"02.03.2026 10:00"_s),
-                        zaman(u"02.03.2026 12:00"_s), 120.0, 0.0, 0.0}},
+                      {{qint64(10), qint64(20), qint64(5), 2, 120.0, 4.0, 4.0, 1, sqlZaman(u"02.03.2026 10:00"_s),
+                        sqlZaman(u"02.03.2026 12:00"_s), 120.0, 0.0, 0.0}},
                       {u"BLURKODU"_s, u"BLOPRKODU"_s, u"BLMAKINEKODU"_s, u"PARTI_NO"_s, u"NET_CALISMA"_s, u"URETILEN_MIKTAR"_s,
                        u"KK_ONAY_MIKTARI"_s, u"SONUCLANDI"_s, u"BASLAMA_ZAMANI"_s, u"BITIS_ZAMANI"_s, u"CALISMA_SURESI"_s,
                        u"KAYIP_ZAMAN"_s, u"MOLA_SURESI"_s});

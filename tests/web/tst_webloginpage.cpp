@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString Refused = u"Geçersiz kullanıcı adı veya şifre"_s;
+const QString LoginRefused = u"Geçersiz kullanıcı adı veya şifre"_s;
 
 } // namespace
 
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QFETCH(QString, password);
         LoginSite site;
         const QString answer = QString::fromUtf8(site.Confirm(name, password).body);
-        QVERIFY2(answer.contains(Refused), qPrintable(answer));
+        QVERIFY2(answer.contains(LoginRefused), qPrintable(answer));
         QVERIFY(answer.contains(u"\"id\":\"EDITPASS\""_s));
         QVERIFY(!site.Enabled(u"COMBOSIRKET"_s));
         QVERIFY(site.Enabled(u"EDITUSER"_s));
@@ -58,7 +58,7 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         LoginSite site;
         const QString answer = QString::fromUtf8(site.Confirm(u"ali"_s, u"Parola-1"_s).body);
-        QVERIFY2(!answer.contains(Refused), qPrintable(answer));
+        QVERIFY2(!answer.contains(LoginRefused), qPrintable(answer));
         QVERIFY(site.Enabled(u"COMBOSIRKET"_s));
         QVERIFY(!site.Enabled(u"EDITUSER"_s));
         QVERIFY(site.Enabled(u"USERCHANGE"_s));

@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString serverFile(const QString &suffix)
+QString serviceServerFile(const QString &suffix)
 {
     return TestDatabase::folder() + u"/s_"_s + QUuid::createUuid().toString(QUuid::Id128) + suffix;
 }
@@ -46,7 +46,7 @@ QStringList run(NkFirebirdService &service, const QString &database, const QStri
     return lines;
 }
 
-QStringList rows(const TestDatabase &db)
+QStringList serviceRows(const TestDatabase &db)
 {
     auto connection = db.connection();
     connection->Open();
@@ -104,7 +104,7 @@ private Q_SLOTS:
         NkRestoreService *restore = nullptr;
         YedekServisleriOlustur(&owner, backup, restore);
 
-        const QString backupFile = track(serverFile(u".fbk"_s));
+        const QString backupFile = track(serviceServerFile(u".fbk"_s));
         const QStringList backupLines = run(*backup, db.path(), backupFile);
         QVERIFY(QFile::exists(backupFile));
         QVERIFY(!QFile::exists(backupFile + u".tmp"_s));
@@ -120,7 +120,7 @@ private Q_SLOTS:
         // Replace: the existing database gets the backup's rows back
         const QStringList restoreLines = run(*restore, db.path(), backupFile);
         QVERIFY(restoreLines.filter(u"KAYIT"_s).size() >= 1);
-        QCOMPARE(rows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
+        QCOMPARE(serviceRows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
         QVERIFY(!QFile::exists(db.path() + u".restore.tmp"_s));
 
         // left before its end: the database stays, nothing is left beside it
@@ -131,10 +131,10 @@ private Q_SLOTS:
         QVERIFY(!restore->GetNextLine().isEmpty());
         restore->SetActive(false);
         QVERIFY(!QFile::exists(db.path() + u".restore.tmp"_s));
-        QCOMPARE(rows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
+        QCOMPARE(serviceRows(db), (QStringList{u"Şirket"_s, u"Yıl"_s}));
 
         // CreateNewDB into a file that does not exist yet
-        const QString copy = track(serverFile(u".fdb"_s));
+        const QString copy = track(serviceServerFile(u".fdb"_s));
         run(*restore, copy, backupFile);
         auto connection = TestDatabase::connectionTo(copy);
         connection->Open();
@@ -159,7 +159,7 @@ private Q_SLOTS:
         NkBackupService *backup = nullptr;
         NkRestoreService *restore = nullptr;
         YedekServisleriOlustur(&owner, backup, restore);
-        const QString backupFile = track(serverFile(u".fbk"_s));
+        const QString backupFile = track(serviceServerFile(u".fbk"_s));
         if (damagedBackup) {
             QFile file(backupFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -177,8 +177,8 @@ private Q_SLOTS:
         QVERIFY(!restore->Active());
         QVERIFY(!QFile::exists(db.path() + u".restore.tmp"_s));
         user.reset();
-        QCOMPARE(rows(db).first(), u"kalır"_s);
-        QCOMPARE(rows(db).size(), inUse ? 2 : 1);
+        QCOMPARE(serviceRows(db).first(), u"kalır"_s);
+        QCOMPARE(serviceRows(db).size(), inUse ? 2 : 1);
     }
 
     // A backup of a damaged database fails and leaves the earlier backup as
@@ -199,7 +199,7 @@ private Q_SLOTS:
         NkBackupService *backup = nullptr;
         NkRestoreService *restore = nullptr;
         YedekServisleriOlustur(&owner, backup, restore);
-        const QString backupFile = track(serverFile(u".fbk"_s));
+        const QString backupFile = track(serviceServerFile(u".fbk"_s));
         run(*backup, db.path(), backupFile);
         QFile earlier(backupFile);
         QVERIFY(earlier.open(QIODevice::ReadOnly));

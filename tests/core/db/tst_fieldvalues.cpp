@@ -13,9 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture : QueryDatabase
+struct FieldsFixture : QueryDatabase
 {
-    Fixture()
+    FieldsFixture()
         : QueryDatabase({
               u"CREATE TABLE DEGER (BLKODU BIGINT NOT NULL PRIMARY KEY, TUTAR NUMERIC(15,2), "
               "BUYUK NUMERIC(18,4), ORAN DECIMAL(9,3), KUCUK NUMERIC(4,1), KOD CHAR(5), "
@@ -84,7 +84,7 @@ void TestFieldValues::columnsBecomeFields()
     QFETCH(bool, fixed);
     QFETCH(QString, shown);
 
-    Fixture f;
+    FieldsFixture f;
     auto q = f.query(u"SELECT %1 FROM DEGER"_s.arg(column));
     q->Open();
     const NkField &field = *q->Fields(0);
@@ -96,7 +96,7 @@ void TestFieldValues::columnsBecomeFields()
 
 void TestFieldValues::decimalsAreWrittenExact()
 {
-    Fixture f;
+    FieldsFixture f;
     auto q = f.query(u"SELECT BLKODU, TUTAR, BUYUK FROM DEGER"_s);
     q->Open();
     q->Edit();
@@ -117,7 +117,7 @@ void TestFieldValues::decimalsAreWrittenExact()
 
 void TestFieldValues::decimalParametersAreExact()
 {
-    Fixture f;
+    FieldsFixture f;
     auto source = f.query(u"SELECT BUYUK FROM DEGER"_s);
     source->Open();
     auto q = f.query(u"SELECT BLKODU FROM DEGER WHERE BUYUK = :B"_s);
@@ -133,7 +133,7 @@ void TestFieldValues::decimalParametersAreExact()
 
 void TestFieldValues::locateFindsCharValues()
 {
-    Fixture f;
+    FieldsFixture f;
     auto q = f.query(u"SELECT BLKODU, KOD FROM DEGER ORDER BY BLKODU"_s);
     q->Open();
     q->Append();
@@ -156,7 +156,7 @@ void TestFieldValues::locateFindsCharValues()
 
 void TestFieldValues::declaredFieldsTakeTheirOwnTypes()
 {
-    Fixture f;
+    FieldsFixture f;
     auto q = f.query(u"SELECT TUTAR, KOD FROM DEGER"_s);
     q->CreateField(u"TUTAR"_s, NkDataType::Float);
     q->CreateField(u"KOD"_s, NkDataType::String, 5);
@@ -167,7 +167,7 @@ void TestFieldValues::declaredFieldsTakeTheirOwnTypes()
 
 void TestFieldValues::datesAndTimesSaveFromTheirText()
 {
-    Fixture f;
+    FieldsFixture f;
     auto q = f.query(u"SELECT BLKODU, TARIH, SAAT, GUN FROM DEGER"_s);
     q->Open();
     q->Edit();

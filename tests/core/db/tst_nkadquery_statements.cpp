@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Fixture = QueryDatabase;
+using StatementsFixture = QueryDatabase;
 
 } // namespace
 
@@ -30,7 +30,7 @@ private Q_SLOTS:
 
 void TestNkAdQueryStatements::updateTableIsTheMainFrom()
 {
-    Fixture f({u"CREATE TABLE X (BLKODU BIGINT NOT NULL PRIMARY KEY, A VARCHAR(10), T TIMESTAMP)"_s,
+    StatementsFixture f({u"CREATE TABLE X (BLKODU BIGINT NOT NULL PRIMARY KEY, A VARCHAR(10), T TIMESTAMP)"_s,
                u"INSERT INTO X VALUES (1, 'a', '2024-03-05 13:45:30')"_s});
     auto q = f.query(u"SELECT BLKODU, A, EXTRACT(YEAR FROM T) AS Y FROM X"_s);
     q->Open();
@@ -43,7 +43,7 @@ void TestNkAdQueryStatements::updateTableIsTheMainFrom()
 
 void TestNkAdQueryStatements::aChangeNothingCanWriteIsRefused()
 {
-    Fixture f({u"CREATE TABLE CARI (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(20))"_s,
+    StatementsFixture f({u"CREATE TABLE CARI (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(20))"_s,
                u"CREATE TABLE HAREKET (BLKODU BIGINT NOT NULL PRIMARY KEY, BLCARIKODU BIGINT, ACIKLAMA VARCHAR(20))"_s,
                u"INSERT INTO CARI VALUES (1, 'a')"_s, u"INSERT INTO HAREKET VALUES (10, 1, 'h1')"_s});
     const QString sql = u"SELECT H.BLKODU, H.ACIKLAMA, C.ADI FROM HAREKET H JOIN CARI C ON C.BLKODU = H.BLCARIKODU"_s;
@@ -114,7 +114,7 @@ void TestNkAdQueryStatements::namesAreQuotedWhereNeeded()
     QFETCH(QString, key);
     QFETCH(QString, column);
     QFETCH(QString, check);
-    Fixture f({create});
+    StatementsFixture f({create});
     auto q = f.query(u"SELECT * FROM "_s + table);
     q->Open();
     q->FieldByName(key).ProviderFlags |= pfInKey;

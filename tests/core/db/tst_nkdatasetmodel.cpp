@@ -15,14 +15,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Fixture
+struct ModelFixture
 {
     TNkMemTable table;
     NkDataSource source;
     NkDataSetModel model;
     QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
 
-    Fixture()
+    ModelFixture()
     {
         table.CreateField(u"BLKODU"_s, NkDataType::LargeInt);
         table.CreateField(u"ADI"_s, NkDataType::String, 20);
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
 void TestNkDataSetModel::showsVisibleFields()
 {
-    Fixture f;
+    ModelFixture f;
     QCOMPARE(f.model.rowCount(), 3);
     QCOMPARE(f.model.columnCount(), 2);
     QCOMPARE(f.model.headerData(1, Qt::Horizontal).toString(), u"Adı"_s);
@@ -78,7 +78,7 @@ void TestNkDataSetModel::showsVisibleFields()
 
 void TestNkDataSetModel::followsEveryChange()
 {
-    Fixture f;
+    ModelFixture f;
     f.table.Last();
     f.table.Insert();
     QCOMPARE(f.model.rowCount(), 4);
@@ -110,7 +110,7 @@ void TestNkDataSetModel::followsEveryChange()
 
 void TestNkDataSetModel::editsThroughSetData()
 {
-    Fixture f;
+    ModelFixture f;
     QVERIFY(f.model.flags(f.model.index(0, 1)) & Qt::ItemIsEditable);
     QVERIFY(f.model.setData(f.model.index(1, 1), u"B2"_s));
     QCOMPARE(f.table.RecNo(), 2);
@@ -126,7 +126,7 @@ void TestNkDataSetModel::editsThroughSetData()
 
 void TestNkDataSetModel::currentRowBothWays()
 {
-    Fixture f;
+    ModelFixture f;
     QItemSelectionModel selection(&f.model);
     f.model.SetSelectionModel(&selection);
     QSignalSpy rows(&f.model, &NkDataSetModel::currentRowChanged);
@@ -142,7 +142,7 @@ void TestNkDataSetModel::currentRowBothWays()
 
 void TestNkDataSetModel::refusedScrollKeepsSelection()
 {
-    Fixture f;
+    ModelFixture f;
     QItemSelectionModel selection(&f.model);
     f.model.SetSelectionModel(&selection);
     f.table.BeforeScroll = [](NkDataSet &) { throw NkAbort(); };
@@ -175,7 +175,7 @@ void TestNkDataSetModel::postWithIndexMovesOnlyItsRow()
     QFETCH(QString, how);
     QFETCH(qint64, key);
     QFETCH(QString, name);
-    Fixture f;
+    ModelFixture f;
     f.add(4, u"b"_s);
     f.add(5, u"d"_s);
     f.table.SetIndexFieldNames(index);
@@ -220,7 +220,7 @@ void TestNkDataSetModel::postWithIndexMovesOnlyItsRow()
 
 void TestNkDataSetModel::postOutsideFilterRemovesOnlyItsRow()
 {
-    Fixture f;
+    ModelFixture f;
     f.table.SetFilter(u"ADI < 'x'"_s);
     f.table.SetFiltered(true);
     f.table.Locate(u"BLKODU"_s, 2);

@@ -29,7 +29,7 @@ void fillNames(TNkMemTable &table, const QStringList &names)
     table.First();
 }
 
-QStringList column(NkDataSet &ds, const QString &field)
+QStringList searchColumn(NkDataSet &ds, const QString &field)
 {
     QStringList values;
     for (ds.First(); !ds.Eof(); ds.Next())
@@ -122,10 +122,10 @@ void TestNkDataSetSearch::indexOrderTurkish()
     TNkMemTable table;
     fillNames(table, shuffled);
     table.SetIndexFieldNames(fields);
-    QCOMPARE(column(table, u"ADI"_s), expected);
+    QCOMPARE(searchColumn(table, u"ADI"_s), expected);
     table.SetIndexFieldNames(QString());
     table.SortOnFields(fields);
-    QCOMPARE(column(table, u"ADI"_s), expected);
+    QCOMPARE(searchColumn(table, u"ADI"_s), expected);
 }
 
 void TestNkDataSetSearch::filterTurkish_data()
@@ -160,7 +160,7 @@ void TestNkDataSetSearch::filterTurkish()
     table.SetFilter(filter);
     table.SetFilterOptions(caseInsensitive ? foCaseInsensitive : 0);
     table.SetFiltered(true);
-    QStringList shown = column(table, u"ADI"_s);
+    QStringList shown = searchColumn(table, u"ADI"_s);
     QStringList wanted = expected;
     shown.sort();
     wanted.sort();

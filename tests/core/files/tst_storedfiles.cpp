@@ -30,7 +30,7 @@ std::unique_ptr<TNkMemTable> fileTable(bool withOptionalColumns)
     return table;
 }
 
-QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size)
+QString writeStoredPicture(const QTemporaryDir &dir, const QString &name, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::darkYellow);
@@ -65,7 +65,7 @@ private Q_SLOTS:
 void TestStoredFiles::bitmapIsStoredAsJpeg()
 {
     QTemporaryDir dir;
-    const QString bmp = writePicture(dir, u"Logo.BMP"_s, QSize(40, 20));
+    const QString bmp = writeStoredPicture(dir, u"Logo.BMP"_s, QSize(40, 20));
     auto table = fileTable(true);
     QVERIFY(TNkGenelCmp::GDBAddEditFile(bmp, u"KP_SRLG_7"_s, 0, true, 0, true, table->FieldByName(u"FILEDATA"_s)));
     QCOMPARE(table->RecordCount(), 1);
@@ -84,7 +84,7 @@ void TestStoredFiles::bitmapIsStoredAsJpeg()
 void TestStoredFiles::pictureIsScaled()
 {
     QTemporaryDir dir;
-    const QString png = writePicture(dir, u"foto.png"_s, QSize(400, 200));
+    const QString png = writeStoredPicture(dir, u"foto.png"_s, QSize(400, 200));
     auto table = fileTable(true);
     QVERIFY(TNkGenelCmp::GDBAddEditFile(png, {}, 100, true, 0, true, table->FieldByName(u"FILEDATA"_s)));
     const NkStoredFile loaded = TNkGenelCmp::GDBFileLoad(u"foto.png"_s, table->FieldByName(u"FILEDATA"_s));

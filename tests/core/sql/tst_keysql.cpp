@@ -1,12 +1,11 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkKeySql.h"
+#include "tests/support/DatabaseTypeMetaType.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(TDatabaseType)
 
 class TestKeySql : public QObject
 {

@@ -1,12 +1,11 @@
 #include "core/NkErrors.h"
 #include "core/sql/NkServerSql.h"
+#include "tests/support/DatabaseTypeMetaType.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(TDatabaseType)
 
 class TestServerSql : public QObject
 {

@@ -1,13 +1,12 @@
 // Day and date-time bounds of a timestamp expression, as the date filter and
 // the end-of-day report write them.
 #include "core/sql/NkSqlDateBound.h"
+#include "tests/support/DatabaseTypeMetaType.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(TDatabaseType)
 
 class TestSqlDateBound : public QObject
 {

@@ -1,13 +1,13 @@
 #include "core/NkErrors.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/TSQLHelper.h"
+#include "tests/support/DatabaseTypeMetaType.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(TDatabaseType)
 Q_DECLARE_METATYPE(NkDataType)
 
 class TestSqlHelper : public QObject

@@ -6,6 +6,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "tests/core/sql/RowsDataSet.h"
+#include "tests/support/DatabaseTypeMetaType.h"
 #include "tests/support/TestMain.h"
 
 #include <QLocale>
@@ -13,8 +14,6 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(TDatabaseType)
 
 namespace {
 

@@ -100,7 +100,7 @@ qsizetype indexOfNth(const QList<XlsReaders::BiffRecord> &records, uint16_t type
     return -1;
 }
 
-TCells &cellsOf(TXLSFile &file, qsizetype sheet = 0)
+TCells &sheetCells(TXLSFile &file, qsizetype sheet = 0)
 {
     return file.Workbook().Sheets().GetItem(sheet)->Cells();
 }
@@ -129,7 +129,7 @@ TstXlsWriter::Saved TstXlsWriter::save(TXLSFile &file, const QString &name)
 void TstXlsWriter::oneTextCellWorkbook()
 {
     TXLSFile file;
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("Yetkiler"));
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("Yetkiler"));
     const Saved saved = save(file);
     QCOMPARE(saved.stream.size() % 512, 0);
     const auto &records = saved.records;
@@ -180,7 +180,7 @@ void TstXlsWriter::emptySheetHasNoDimensionsAndNoCells()
 {
     TXLSFile file;
     file.Workbook().Sheets().Add(QStringLiteral("Boş"));
-    cellsOf(file).GetCell(3, 4)->SetValue(1);
+    sheetCells(file).GetCell(3, 4)->SetValue(1);
     const Saved saved = save(file);
     QCOMPARE(ofType(saved.records, kBOF).size(), 3);
     const qsizetype secondSheet = indexOfNth(saved.records, kBOF, 2);
@@ -193,9 +193,9 @@ void TstXlsWriter::emptySheetHasNoDimensionsAndNoCells()
 void TstXlsWriter::equalTextsShareOneEntry()
 {
     TXLSFile file;
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("Aynı"));
-    cellsOf(file).GetCell(1, 0)->SetValue(QStringLiteral("Aynı"));
-    cellsOf(file).GetCell(2, 0)->SetValue(QString());
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("Aynı"));
+    sheetCells(file).GetCell(1, 0)->SetValue(QStringLiteral("Aynı"));
+    sheetCells(file).GetCell(2, 0)->SetValue(QString());
     const Saved saved = save(file);
     const QByteArray sst = ofType(saved.records, kSST).value(0).body;
     QCOMPARE(sst, QByteArray::fromHex("0200000002000000040001") + utf16(QStringLiteral("Aynı"))
@@ -213,13 +213,13 @@ void TstXlsWriter::stringTableListsWhatTheCellsShow()
 {
     TXLSFile file;
     file.Workbook().Sheets().Add(QStringLiteral("İkinci"));
-    cellsOf(file, 1).GetCell(0, 0)->SetValue(QStringLiteral("ikinci sayfa"));
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("silinen"));
-    cellsOf(file).GetCell(1, 0)->SetValue(QStringLiteral("bir"));
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("iki"));
-    cellsOf(file).GetCell(2, 0)->SetValue(QStringLiteral("bir"));
-    cellsOf(file).GetCell(3, 0)->SetValue(QStringLiteral("sayıya döndü"));
-    cellsOf(file).GetCell(3, 0)->SetValue(5);
+    sheetCells(file, 1).GetCell(0, 0)->SetValue(QStringLiteral("ikinci sayfa"));
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("silinen"));
+    sheetCells(file).GetCell(1, 0)->SetValue(QStringLiteral("bir"));
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("iki"));
+    sheetCells(file).GetCell(2, 0)->SetValue(QStringLiteral("bir"));
+    sheetCells(file).GetCell(3, 0)->SetValue(QStringLiteral("sayıya döndü"));
+    sheetCells(file).GetCell(3, 0)->SetValue(5);
     const Saved saved = save(file);
     auto entry = [](const QString &text) {
         QByteArray bytes(3, '\0');
@@ -240,9 +240,9 @@ void TstXlsWriter::longTextsContinueWithoutSplittingCharacters()
 {
     TXLSFile file;
     const QString longText = QString(5000, u'ş');
-    cellsOf(file).GetCell(0, 0)->SetValue(longText);
+    sheetCells(file).GetCell(0, 0)->SetValue(longText);
     for (int row = 1; row <= 3; ++row)
-        cellsOf(file).GetCell(row, 0)->SetValue(QStringLiteral("Kısa %1 ").arg(row) + QString(3000, u'ğ'));
+        sheetCells(file).GetCell(row, 0)->SetValue(QStringLiteral("Kısa %1 ").arg(row) + QString(3000, u'ğ'));
     const Saved saved = save(file);
     const auto sst = ofType(saved.records, kSST);
     const auto continues = ofType(saved.records, kCONTINUE);
@@ -311,7 +311,7 @@ void TstXlsWriter::cellRecordsByValueKind()
     QFETCH(int, type);
     QFETCH(QByteArray, payload);
     TXLSFile file;
-    cellsOf(file).GetCell(2, 1)->SetValue(value);
+    sheetCells(file).GetCell(2, 1)->SetValue(value);
     const Saved saved = save(file);
     const auto cells = ofType(saved.records, uint16_t(type));
     QCOMPARE(cells.size(), 1);
@@ -355,11 +355,11 @@ void TstXlsWriter::formatsBecomeFontFormatAndXFRecords()
     const QStringList faces = {QStringLiteral("Courier New"), QStringLiteral("Times New Roman"),
                                QStringLiteral("Verdana"), QStringLiteral("Tahoma"), QStringLiteral("Georgia")};
     for (int i = 0; i < faces.size(); ++i) {
-        TCell *cell = cellsOf(file).GetCell(i, 0);
+        TCell *cell = sheetCells(file).GetCell(i, 0);
         cell->SetValue(i);
         cell->SetFontName(faces[i]);
     }
-    TCell *filled = cellsOf(file).GetCell(0, 1);
+    TCell *filled = sheetCells(file).GetCell(0, 1);
     filled->SetValue(1.5);
     filled->SetNumberFormat(twoDecimals);
     filled->SetFillPattern(1);
@@ -377,13 +377,13 @@ void TstXlsWriter::formatsBecomeFontFormatAndXFRecords()
     const auto xfs = ofType(saved.records, kXF);
     QCOMPARE(xfs.size(), 21 + qsizetype(book.XFTable().Count()));
     // Font number 4 does not exist in the format: the fifth font record is font 5.
-    const QByteArray verdana = xfs[21 + cellsOf(file).GetCell(2, 0)->FormatIndex()].body;
+    const QByteArray verdana = xfs[21 + sheetCells(file).GetCell(2, 0)->FormatIndex()].body;
     QCOMPARE(word(verdana, 0), uint16_t(3));
-    const QByteArray tahoma = xfs[21 + cellsOf(file).GetCell(3, 0)->FormatIndex()].body;
+    const QByteArray tahoma = xfs[21 + sheetCells(file).GetCell(3, 0)->FormatIndex()].body;
     QCOMPARE(word(tahoma, 0), uint16_t(5));
-    const QByteArray georgia = xfs[21 + cellsOf(file).GetCell(4, 0)->FormatIndex()].body;
+    const QByteArray georgia = xfs[21 + sheetCells(file).GetCell(4, 0)->FormatIndex()].body;
     QCOMPARE(word(georgia, 0), uint16_t(6));
-    const QByteArray courier = xfs[21 + cellsOf(file).GetCell(0, 0)->FormatIndex()].body;
+    const QByteArray courier = xfs[21 + sheetCells(file).GetCell(0, 0)->FormatIndex()].body;
     QCOMPARE(word(courier, 0), uint16_t(1));
 
     const QByteArray fill = xfs[21 + filled->FormatIndex()].body;
@@ -423,8 +423,8 @@ void TstXlsWriter::selectionOfManySheets()
 void TstXlsWriter::savingTwiceWritesTheSameStream()
 {
     TXLSFile file;
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("bir"));
-    cellsOf(file).GetCell(1, 1)->SetValue(2);
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("bir"));
+    sheetCells(file).GetCell(1, 1)->SetValue(2);
     const Saved first = save(file, QStringLiteral("first.xls"));
     const Saved second = save(file, QStringLiteral("second.xls"));
     QVERIFY(!first.stream.isEmpty());
@@ -436,7 +436,7 @@ void TstXlsWriter::exportsOnSeveralThreadsDoNotMeet()
     auto exportRows = [this](int which) {
         TXLSFile file;
         for (int row = 0; row < 3000; ++row) {
-            TCell *cell = cellsOf(file).GetCell(row, which);
+            TCell *cell = sheetCells(file).GetCell(row, which);
             cell->SetValue(QStringLiteral("iş %1 satır %2").arg(which).arg(row));
             cell->SetFontBold(row % 2 == 0);
         }
@@ -469,7 +469,7 @@ void TstXlsWriter::existingFileIsReplaced()
     old.write(QByteArray(100000, 'x'));
     old.close();
     TXLSFile file;
-    cellsOf(file).GetCell(0, 0)->SetValue(QStringLiteral("yeni"));
+    sheetCells(file).GetCell(0, 0)->SetValue(QStringLiteral("yeni"));
     const Saved saved = save(file);
     QCOMPARE(ofType(saved.records, kLABELSST).size(), 1);
     QVERIFY(QFileInfo(path).size() < 100000);
@@ -516,7 +516,7 @@ void TstXlsWriter::failedWriteKeepsThePreviousFile()
 {
     const QString path = m_dir->filePath(QStringLiteral("kept.xls"));
     TXLSFile small;
-    cellsOf(small).GetCell(0, 0)->SetValue(QStringLiteral("önceki"));
+    sheetCells(small).GetCell(0, 0)->SetValue(QStringLiteral("önceki"));
     small.SaveAs(path);
     const QByteArray before = [&] {
         QFile f(path);
@@ -526,7 +526,7 @@ void TstXlsWriter::failedWriteKeepsThePreviousFile()
 
     TXLSFile big;
     for (int row = 0; row < 20000; ++row)
-        cellsOf(big).GetCell(row, 0)->SetValue(QStringLiteral("satır %1").arg(row));
+        sheetCells(big).GetCell(row, 0)->SetValue(QStringLiteral("satır %1").arg(row));
 
     // A file-size limit makes the disk "full" for this process only.
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
