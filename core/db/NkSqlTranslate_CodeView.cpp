@@ -62,7 +62,8 @@ NkSqlCodeView::NkSqlCodeView(const QString &sql)
             && followsPatternKeyword(text.first(piece.start)))
             bodyEnd -= PatternWildcard.size();
         m_code += text.mid(piece.start, piece.bodyStart - piece.start);
-        hideLines(text.mid(piece.bodyStart, bodyEnd - piece.bodyStart));
+        if (bodyEnd > piece.bodyStart)
+            hide(text.mid(piece.bodyStart, bodyEnd - piece.bodyStart));
         m_code += text.mid(bodyEnd, piece.end - bodyEnd);
     }
 }
@@ -87,22 +88,6 @@ void NkSqlCodeView::hide(QStringView text)
         digit = QChar(char16_t(DigitZero + QStringView(u"0123456789abcdef").indexOf(digit)));
     m_code += PlaceholderOpen + number + PlaceholderClose;
     m_hidden.append(text.toString());
-}
-
-// Each line of the text hidden on its own; the breaks stay in the code.
-void NkSqlCodeView::hideLines(QStringView text)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\n' && text[i] != u'\r')
-            continue;
-        if (i > start)
-            hide(text.mid(start, i - start));
-        m_code += text[i];
-        start = i + 1;
-    }
-    if (text.size() > start)
-        hide(text.mid(start));
 }
 
 QString NkSqlCodeView::restore(const QString &rewritten) const

@@ -5,9 +5,9 @@
 // A statement as the rewrites of the translation see it: the insides of its
 // literals, identifiers and comments stand as opaque placeholders, so no rule
 // can match, move the quotes of or cut into a value; they are put back once the
-// rules are done. A placeholder holds no line break (a break inside a piece
-// stays where it is, for the rules that work line by line), no quote and
-// nothing a rule looks for. The one exception is the trailing "#004 #004" of a
+// rules are done. A placeholder holds no quote, no line break (a break inside
+// a literal starts no line for the rules that work line by line) and nothing a
+// rule looks for. The one exception is the trailing "#004 #004" of a
 // LIKE or STARTING WITH pattern, the wildcard the program writes into its own
 // patterns: it stays code.
 class NkSqlCodeView
@@ -22,7 +22,6 @@ public:
 private:
     void appendCode(QStringView code);
     void hide(QStringView text);
-    void hideLines(QStringView text);
 
     QString m_code;
     QStringList m_hidden;
