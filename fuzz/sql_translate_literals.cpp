@@ -1,6 +1,7 @@
 #include "core/db/NkSqlPieces.h"
 #include "core/db/NkSqlTranslate.h"
 #include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzTranslateContext.h"
 
 #include <QStringList>
 #include <array>
@@ -51,11 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0 || size > 4096)
         return 0;
-    NkTranslateContext context;
-    context.dialect = data[0] & 1 ? NkDialect::SqlServer : NkDialect::Firebird;
-    context.unicode = data[0] & 2;
-    context.useSequences = data[0] & 4;
-    context.serverMajorVersion = [] { return 16; };
+    const NkTranslateContext context = fuzzTranslateContext(data[0]);
 
     QString statement;
     QStringList literals;
