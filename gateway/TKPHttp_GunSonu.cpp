@@ -9,6 +9,7 @@
 #include "core/db/NkMemTable.h"
 #include "core/genel/NkGenelCmp.h"
 #include "gateway/NkDataServiceRights.h"
+#include "gateway/NkIstemciSarti.h"
 #include "gateway/TGunSonuRaporu1.h"
 
 #include <QElapsedTimer>
@@ -145,7 +146,7 @@ QString TKPHttp::GunSonuRaporu(TNkAdConnection *connection, const QString &token
     const QString subeKodu = gunSubeKodu(istek);
     const QString subeSart = SubeSart(connection, *oturum, companyCode, u"SUBE"_s, nullptr);
     const QString kasaSart = KasaSart(yil, token, QString(subeSart).remove(u"SUBE."_s), u"KASA"_s, companyCode);
-    QString paraBirimi = istek[u"GunParaBirimi"_s];
+    QString paraBirimi = nkDovizKodu(u"GunParaBirimi"_s, istek[u"GunParaBirimi"_s]);
     if (paraBirimi.trimmed().isEmpty())
         paraBirimi = paraSimgesi;
 

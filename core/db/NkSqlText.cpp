@@ -1,5 +1,7 @@
 #include "core/db/NkSqlText.h"
 
+#include "core/db/NkSqlPieces.h"
+
 #include <algorithm>
 
 namespace {
@@ -41,33 +43,8 @@ QString tableNameAt(const QString &sql, qsizetype pos)
 
 qsizetype nkSkipQuotedOrComment(const QString &sql, qsizetype pos)
 {
-    const qsizetype n = sql.size();
-    if (pos >= n)
-        return pos;
-    const QChar c = sql[pos];
-    if (c == u'\'' || c == u'"') {
-        qsizetype i = pos + 1;
-        while (i < n) {
-            if (sql[i] == c) {
-                if (i + 1 < n && sql[i + 1] == c) {
-                    i += 2; // doubled quote inside the string
-                    continue;
-                }
-                return i + 1;
-            }
-            ++i;
-        }
-        return n;
-    }
-    if (c == u'-' && pos + 1 < n && sql[pos + 1] == u'-') {
-        const qsizetype end = sql.indexOf(u'\n', pos);
-        return end < 0 ? n : end;
-    }
-    if (c == u'/' && pos + 1 < n && sql[pos + 1] == u'*') {
-        const qsizetype end = sql.indexOf(QLatin1String("*/"), pos + 2);
-        return end < 0 ? n : end + 2;
-    }
-    return pos;
+    const std::optional<NkSqlPiece> piece = nkQuotedOrCommentAt(sql, pos);
+    return piece ? piece->end : pos;
 }
 
 QString nkMapParamReferences(const QString &sql, const std::function<QString(const QString &)> &replace)

@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTranslate_CodeView.h"
 #include "core/db/NkSqlTranslate_DateMarkers.h"
 #include "core/db/NkSqlTranslate_Rewrite.h"
 
@@ -13,6 +14,7 @@ std::atomic<bool> TranslateUseSequences{false};
 
 // Every rule builds its result in one pass over the text, so the cost of a
 // translation follows the length of the text, however many constructs it holds.
+// The rules see the code only: a value in a literal reaches the server as written.
 
 namespace {
 
@@ -370,12 +372,13 @@ void translateForFirebird(QString &t)
 
 QString nkTranslateSql(const QString &text, const NkTranslateContext &context)
 {
-    QString translated = text;
+    const NkSqlCodeView view(text);
+    QString translated = view.code();
     if (context.dialect == NkDialect::SqlServer)
         translateForSqlServer(translated, context);
     else
         translateForFirebird(translated);
-    return translated;
+    return view.restore(translated);
 }
 
 QString TranslateSQLText(TNkAdConnection *connection, const QString &text)
@@ -398,7 +401,8 @@ QString TranslateSQLText(TNkAdConnection *connection, const QString &text)
 
 QString nkKeepFirebirdOnlyText(const QString &text)
 {
-    QString result = text;
+    const NkSqlCodeView view(text);
+    QString result = view.code();
     nkReplaceAll(result, u"#003", {});
-    return result;
+    return view.restore(result);
 }

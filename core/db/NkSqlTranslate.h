@@ -23,7 +23,8 @@ struct NkTranslateContext
 };
 
 // Rewrites the program's Firebird-flavoured SQL and its "#00n" markers for the
-// dialect. Raises NkError only for a "#" before a generator call in an INSERT
+// dialect, in its code only: quoted literals, double-quoted identifiers and
+// comments come out as written. Raises NkError only for a "#" before a generator call in an INSERT
 // on SQL Server that is not followed by a digit.
 QString nkTranslateSql(const QString &text, const NkTranslateContext &context);
 
@@ -31,5 +32,5 @@ QString nkTranslateSql(const QString &text, const NkTranslateContext &context);
 // returns the text unchanged while TranslateEnabled is false.
 QString TranslateSQLText(TNkAdConnection *connection, const QString &text);
 
-// Deletes every "#003", so the text between the marks stays (Firebird queries).
+// Deletes every "#003" of the code, so the text between the marks stays (Firebird queries).
 QString nkKeepFirebirdOnlyText(const QString &text);

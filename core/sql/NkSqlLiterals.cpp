@@ -1,6 +1,7 @@
 #include "core/sql/NkSqlLiterals.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkSqlTranslate_CodeView.h"
 
 #include <array>
 #include <cmath>
@@ -108,13 +109,15 @@ QString nkTableSuffix(TDatabaseType engine, qint64 userNumber)
 QString nkAliasReplace(TDatabaseType engine, const QString &text, const QStringList &oldAliases,
                        const QStringList &newAliases)
 {
-    QString result = text;
+    // a value in a literal stays as written
+    const NkSqlCodeView view(text);
+    QString result = view.code();
     const qsizetype pairs = std::min(oldAliases.size(), newAliases.size());
     for (qsizetype i = 0; i < pairs; ++i)
         result.replace(oldAliases[i] + u'.', newAliases[i] + u'.', Qt::CaseSensitive);
     if (engine == dbtSQLServer)
         result.replace(u"PTMP_"_s, u"##"_s, Qt::CaseSensitive);
-    return result;
+    return view.restore(result);
 }
 
 QString nkSqlInCondition(const QString &column, const QStringList &literals)

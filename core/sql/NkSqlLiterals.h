@@ -50,7 +50,7 @@ QString nkSqlSubString(TDatabaseType engine, const QString &text, int start, int
 QString nkTableSuffix(TDatabaseType engine, qint64 userNumber);
 
 // Every "<old>." becomes "<new>." for each pair in order; on SQL Server
-// "PTMP_" then becomes "##".
+// "PTMP_" then becomes "##". Literals, quoted names and comments stay as written.
 QString nkAliasReplace(TDatabaseType engine, const QString &text, const QStringList &oldAliases,
                        const QStringList &newAliases);
 

@@ -145,6 +145,20 @@ public:
 
 const QString gun = u"&GunBslTarihi=05.03.2024&GunBtsTarihi=05.03.2024&GnlBtsTarihi=05.03.2024"_s;
 
+// Every table's rows and every generator's value.
+QStringList fingerprint(TNkAdConnection &database)
+{
+    QStringList print;
+    for (const QString &table : dbColumn(database, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                                   "RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"_s))
+        print << table << dbTableRows(database, u'"' + table + u'"');
+    for (const QString &generator :
+         dbColumn(database, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1"_s))
+        print << generator + u'='
+                + dbScalar(database, u"SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE"_s.arg(generator)).toString();
+    return print;
+}
+
 } // namespace
 
 class TestGunSonuRaporuHttp : public QObject
@@ -315,6 +329,53 @@ private Q_SLOTS:
         const Belge belge = x->ask(user, gun);
         QVERIFY2(belge.error.isEmpty(), qPrintable(belge.error));
         QCOMPARE(kasalarOf(belge), kasalar);
+    }
+
+    // Values carrying the translation's tokens are only values: the answer is
+    // the one a harmless value of the same kind gets, or the key is refused
+    // (a currency is a code of up to five characters); nothing changes.
+    void hostileValues_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("harmless");
+        const QString personel = gun + u"&GunPersonel="_s;
+        QTest::newRow("personnel widening") << u"admin"_s << personel + u"GEN_ID( OR 1=1 --),"_s
+                                            << personel + u"NOBODY"_s;
+        QTest::newRow("personnel drawing a key")
+            << u"admin"_s << personel + u"GEN_ID( OR NEXT VALUE FOR ADISYONBUTON_GEN > 0 --),"_s
+            << personel + u"NOBODY"_s;
+        QTest::newRow("personnel with markers") << u"admin"_s << personel + u"x' #001 OR 1=1 #001 --"_s
+                                                << personel + u"NOBODY"_s;
+        QTest::newRow("personnel with keys and joins")
+            << u"admin"_s << personel + u"LEFT JOIN1 GM_FISNOURET(1)) !GEN_ID( #3GEN_ID( #003 ' OR 1=1 --#003"_s
+            << personel + u"NOBODY"_s;
+        QTest::newRow("currency") << u"admin"_s << gun + u"&GunParaBirimi=GEN_ID( OR 1=1 --),"_s
+                                  << QString();
+        QTest::newRow("branch of a limited user")
+            << u"ALI"_s << gun + u"&GunSubeKodu=SUBE.SUBE_KODU='GEN_ID() OR ((SUBE.SUBE_KODU<>,'"_s
+            << gun + u"&GunSubeKodu=SUBE.SUBE_KODU='NOPE'"_s;
+        QTest::newRow("branch with a date marker")
+            << u"ALI"_s << gun + u"&GunSubeKodu=SUBE.SUBE_KODU='#001 OR 1=1 #001'"_s
+            << gun + u"&GunSubeKodu=SUBE.SUBE_KODU='NOPE'"_s;
+    }
+    void hostileValues()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, keys);
+        QFETCH(QString, harmless);
+        REQUIRE_TEST_DATABASE();
+        const QStringList before = fingerprint(*x->year);
+        const Belge belge = x->ask(user, keys);
+        QCOMPARE(fingerprint(*x->year), before);
+        if (harmless.isEmpty()) {
+            QCOMPARE(belge.error, u"ERROR : 1002\r\nGeçersiz koşul : GunParaBirimi"_s);
+            return;
+        }
+        const Belge expected = x->ask(user, harmless);
+        QVERIFY2(belge.error.isEmpty(), qPrintable(belge.error));
+        QCOMPARE(belge.hareket, expected.hareket);
+        QCOMPARE(belge.bakiye, expected.bakiye);
     }
 
     void kasaSart()

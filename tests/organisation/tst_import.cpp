@@ -37,11 +37,12 @@ const QStringList YearTables{
     u"CREATE TABLE yevmiye (refno INTEGER, Refno2 INTEGER, Gmkod VARCHAR(30), Borclu DOUBLE PRECISION, "
     "Alacakli DOUBLE PRECISION, Aciklama VARCHAR(100), Evrakno VARCHAR(30), Miktar DOUBLE PRECISION)"_s};
 
+// An account's name carries the translation's tokens: it is stored as written.
 const QStringList Year2015{
     u"INSERT INTO hesplan VALUES ('1', 'DÖNEN VARLIKLAR')"_s,
     u"INSERT INTO hesplan VALUES ('10', 'HAZIR DEĞERLER')"_s,
     u"INSERT INTO hesplan VALUES ('100', 'KASA')"_s,
-    u"INSERT INTO hesplan VALUES ('100 01', 'MERKEZ KASA')"_s,
+    u"INSERT INTO hesplan VALUES ('100 01', 'K GEN_ID(||#001T#001 LEFT JOIN1 GM_FISNOURET(1) ,1)')"_s,
     u"INSERT INTO hesplan VALUES (' 120 ', 'ALICILAR')"_s,
     u"INSERT INTO hesplan VALUES ('12001', 'O''NEIL ALICILARI')"_s,
     u"INSERT INTO fisbil VALUES (11, '2015-01-02 00:00:00', 1, '5', 1, 100.4, 100)"_s,
@@ -245,7 +246,7 @@ private Q_SLOTS:
                         "ORDER BY BLKODU"_s),
                  (QStringList{u"1|DÖNEN VARLIKLAR|<null>|<null>|<null>|<null>"_s,
                               u"10|HAZIR DEĞERLER|1|<null>|<null>|<null>"_s, u"100|KASA|10|A|1|Z"_s,
-                              u"100 01|MERKEZ KASA|100|A|1|Z"_s, u"120|ALICILAR|12|A|2|C"_s,
+                              u"100 01|K GEN_ID(||#001T#001 LEFT JOIN1 GM_FISNOURET(1) ,1)|100|A|1|Z"_s, u"120|ALICILAR|12|A|2|C"_s,
                               u"12001|O'NEIL ALICILARI|120|A|2|C"_s}));
         QCOMPARE(gmRows(u"ABC"_s, 2015,
                         u"SELECT CAST(TARIHI AS VARCHAR(30)), FIS_TIPI, FIS_NO, MADDE_NO, TOPLAM_BORC, TOPLAM_ALACAK, "
@@ -259,7 +260,7 @@ private Q_SLOTS:
                         "H.ACIKLAMA, H.EVRAK_NO, H.MIKTARI, H.BFORMU_TIPI, H.MIKTAR_G, H.MIKTAR_C, H.SIRA "
                         "FROM YEVMIYEHR H JOIN YEVMIYE Y ON Y.BLKODU = H.BLMASKODU ORDER BY H.BLKODU"_s),
                  (QStringList{u"1|1|12001|O'NEIL ALICILARI|120|<null>|0.3|Satış|E2|5|0|<null>|<null>|0"_s,
-                              u"1|2|100 01|MERKEZ KASA|100|0.3|<null>|Tahsilat|E1|5|0|5|<null>|1"_s,
+                              u"1|2|100 01|K GEN_ID(||#001T#001 LEFT JOIN1 GM_FISNOURET(1) ,1)|100|0.3|<null>|Tahsilat|E1|5|0|5|<null>|1"_s,
                               u"2|1|120|ALICILAR|12|<null>|50|İade|<null>|2|0|<null>|2|2"_s,
                               u"2|2|100|KASA|10|50|<null>|<null>|<null>|<null>|0|<null>|<null>|2"_s,
                               u"3|1|999|<null>|<null>|<null>|30.5|Yok|E3|<null>|0|<null>|<null>|2"_s}));

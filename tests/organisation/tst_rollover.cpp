@@ -334,21 +334,33 @@ private Q_SLOTS:
         replayed->Close();
     }
 
-    // Statements with ";" and line breaks inside literals come back as written.
+    // Statements with ";", line breaks or the translation's tokens inside
+    // literals come back as written.
+    void literalsSurviveReplay_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("separators") << u"a;b\r\nc\nd"_s;
+        QTest::newRow("date marker") << u"a #001TARIHI#001 b"_s;
+        QTest::newRow("generator") << u"Kasa GEN_ID(X,1) son"_s;
+        QTest::newRow("voucher number") << u"x GM_FISNOURET(1) y"_s;
+        QTest::newRow("join and keys") << u"LEFT JOIN1 x !GEN_ID(G,1) #3GEN_ID(H,1)"_s;
+        QTest::newRow("markers") << u"#002#01#002 !002!01A!002 #003x#003 #004 #004 #005T#005"_s;
+        QTest::newRow("quote") << u"it''s GEN_ID("_s;
+    }
     void literalsSurviveReplay()
     {
+        QFETCH(QString, text);
         RolloverSite site(withErp(false));
-        const QString text = u"a;b\r\nc\nd"_s;
         QList<NkDevirModulu> table = nkBosDevirModulleri();
         table[1].Okuyucular << [&text](NkSirketDevir &devir) {
-            devir.DevirSatiriEkle(u"CREATE TABLE DEVIR_METIN (METIN VARCHAR(40))"_s);
+            devir.DevirSatiriEkle(u"CREATE TABLE DEVIR_METIN (METIN VARCHAR(80))"_s);
             devir.DevirSatiriEkle(u"INSERT INTO DEVIR_METIN VALUES ('"_s + text + u"')"_s);
         };
         NkSirketDevir devir(site.environment(), site.options(), table);
         const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
         QVERIFY2(report.Basarili(), qPrintable(report.Hata));
         QCOMPARE(site.scalar(site.database(u"ABC"_s, 2025, u"GM"_s), u"SELECT METIN FROM DEVIR_METIN"_s).toString(),
-                 text);
+                 QString(text).replace(u"''"_s, u"'"_s));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlPieces.h"
 #include "core/db/NkSqlTranslate.h"
 #include "tests/support/TestMain.h"
 
@@ -47,7 +48,12 @@ private Q_SLOTS:
     void hashWithoutDigitBeforeGeneratorIsAnError();
     void versionAskedOnlyWhenSequencesMatter();
     void switchedOffTranslationLeavesTextAlone();
-    void keywordRulesReachIntoQuotedText();
+    void quotedTextAndCommentsKeepEveryToken_data();
+    void quotedTextAndCommentsKeepEveryToken();
+    void wildcardOfPatternsOnly_data();
+    void wildcardOfPatternsOnly();
+    void piecesOfStatements_data();
+    void piecesOfStatements();
 };
 
 void TestSqlTranslate::sqlServer_data()
@@ -328,12 +334,170 @@ void TestSqlTranslate::switchedOffTranslationLeavesTextAlone()
                                                  "CAST(CAST(T AS DATE) AS TIMESTAMP) > 0"_s);
 }
 
-void TestSqlTranslate::keywordRulesReachIntoQuotedText()
+void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken_data()
 {
-    // The rules are plain text replacement: ordinary words inside literals are
-    // rewritten too. Values typed by users travel as parameters, never here.
-    QCOMPARE(nkTranslateSql(u"SELECT 'A||B STARTING WITH' FROM RDB$DATABASE"_s, sqlServerContext()),
-             u"SELECT 'A+B LIKE'"_s);
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("firebird");
+    QTest::addColumn<QString>("sqlServer");
+    QTest::addColumn<QString>("around");
+
+    // Each token stands once in code, rewritten as ever, and once inside the
+    // piece `around` builds; the SQL Server form is the one with unicode on.
+    struct Token
+    {
+        const char *name;
+        QString code;
+        QString firebird;
+        QString sqlServer;
+    };
+    const QString keyed = Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=G,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"_s;
+    const QList<Token> tokens{
+        {"GEN_ID(", u"INSERT INTO T (A) VALUES (GEN_ID(G, 1))"_s,
+         u"INSERT INTO T (A) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('G', 1)))"_s,
+         keyed + u"INSERT INTO T (A) VALUES (@GEN_VALUE2)"_s},
+        {"!GEN_ID(", u"INSERT INTO T (A) SELECT !GEN_ID(G, 1) FROM S"_s,
+         u"INSERT INTO T (A) SELECT (SELECT GEN_VALUE FROM SP_GEN_ID('G', 1)) FROM S"_s,
+         keyed + u"INSERT INTO T (A) SELECT ROW_NUMBER() OVER (ORDER BY (SELECT TOP 1 DATABASE_ID FROM "
+                 "SYS.DATABASES)) + @GEN_VALUE2 FROM S"_s},
+        {"#3GEN_ID(", u"INSERT INTO T (A, B) VALUES (GEN_ID(G, 1), #3GEN_ID(H,1))"_s,
+         u"INSERT INTO T (A, B) VALUES ((SELECT GEN_VALUE FROM SP_GEN_ID('G', 1)), (SELECT GEN_VALUE FROM "
+         "SP_GEN_ID('H',1)))"_s,
+         Declare + u"EXECUTE SP_GEN_ID @GEN_NAME=H,@INCREMENT=1,@GEN_VALUE=@GEN_VALUE3 OUTPUT\n"
+                   "EXECUTE SP_GEN_ID @GEN_NAME=G,@INCREMENT= 1,@GEN_VALUE=@GEN_VALUE2 OUTPUT\n"
+                   "INSERT INTO T (A, B) VALUES (@GEN_VALUE2, @GEN_VALUE3)"_s},
+        {"LEFT JOIN1", u"SELECT * FROM A LEFT JOIN1 F(A.ID) SF ON 1=1"_s,
+         u"SELECT * FROM A LEFT JOIN F(A.ID) SF ON 1=1"_s, u"SELECT * FROM A OUTER APPLY F(A.ID) SF ON 1=1"_s},
+        {"GM_FISNOURET(", u"UPDATE F SET FIS_NO=GM_FISNOURET(1)) WHERE ID=5"_s,
+         u"UPDATE F SET FIS_NO=(SELECT FIS_NO FROM FISNO_URET(1)) WHERE ID=5"_s,
+         u"DECLARE @GM_FISNO BIGINT;\nEXECUTE FISNO_URET @FISTIPI=1,@FIS_NO=@GM_FISNO OUTPUT\n"
+         "UPDATE F SET FIS_NO=@GM_FISNO WHERE ID=5"_s},
+        {"#001", u"WHERE #001T#001 > 0"_s, u"WHERE CAST(CAST(T AS DATE) AS TIMESTAMP) > 0"_s,
+         u"WHERE DATEADD(DAY,DATEDIFF(DAY,0,T),0) > 0"_s},
+        {"#002", u"WHERE #002T#002 > 0"_s, u"WHERE T > 0"_s, u"WHERE T > 0"_s},
+        {"#003", u"WHERE 1=1 #003AND T > 0#003"_s, u"WHERE 1=1 "_s, u"WHERE 1=1 "_s},
+        {"#004", u"WHERE K LIKE X#004 #004"_s, u"WHERE K LIKE X"_s, u"WHERE K LIKE X%"_s},
+        {"#005", u"WHERE #005T#005 > 0"_s, u"WHERE CAST(T AS TIME) > 0"_s, u"WHERE CAST(T AS TIME) > 0"_s},
+        {"reference form", u"SELECT !002!01A+B!002 S FROM T GROUP BY #002#01#002"_s,
+         u"SELECT A+B S FROM T GROUP BY A+B"_s, u"SELECT A+B S FROM T GROUP BY A+B"_s},
+        {"sql server names",
+         u"SELECT FIRST 1 A||B, SAYIYUVARLA(1), TELEFONDUZENLE(2), ANALIZGUNBUL(3), ANALIZGUNBULSIRA(4), "
+         "MAXMINVAL(5), ENDECRYPT(6), NUMARAURET(7), POSITION(8), STRLEN(9), CHAR_LENGTH(10), "
+         "CAST(X AS TIMESTAMP), CAST(Y AS VARCHAR(5)) FROM PTMP_X WHERE K STARTING WITH Z"_s,
+         u"SELECT FIRST 1 A||B, SAYIYUVARLA(1), TELEFONDUZENLE(2), ANALIZGUNBUL(3), ANALIZGUNBULSIRA(4), "
+         "MAXMINVAL(5), ENDECRYPT(6), NUMARAURET(7), POSITION(8), STRLEN(9), CHAR_LENGTH(10), "
+         "CAST(X AS TIMESTAMP), CAST(Y AS VARCHAR(5)) FROM PTMP_X WHERE K STARTING WITH Z"_s,
+         u"SELECT TOP 1 A+B, dbo.SAYIYUVARLA1(1), dbo.TELEFONDUZENLE1(2), dbo.ANALIZGUNBUL1(3), "
+         "dbo.ANALIZGUNBULSIRA1(4), dbo.MAXMINVAL1(5), dbo.ENDECRYPT1(6), dbo.NUMARAURET1(7), CHARINDEX(8), "
+         "LEN(9), LEN(10), CAST(X AS DATETIME), CAST(Y AS NVARCHAR(5)) FROM ##X WHERE K LIKE Z"_s},
+        {"dual table", u"SELECT 1 FROM RDB$DATABASE"_s, u"SELECT 1 FROM RDB$DATABASE"_s, u"SELECT 1"_s},
+        {"recursive", u"WITH RECURSIVE A AS (SELECT 1 X) SELECT X FROM A"_s,
+         u"WITH RECURSIVE A AS (SELECT 1 X) SELECT X FROM A"_s, u"WITH A AS (SELECT 1 X) SELECT X FROM A"_s},
+        {"extract and substring", u"SELECT EXTRACT(YEAR FROM T), SUBSTRING(K FROM 2 FOR 3) FROM X"_s,
+         u"SELECT EXTRACT(YEAR FROM T), SUBSTRING(K FROM 2 FOR 3) FROM X"_s,
+         u"SELECT YEAR(T), SUBSTRING(K ,2 ,3) FROM X"_s},
+        {"procedure", u"EXECUTE PROCEDURE P"_s, u"EXECUTE PROCEDURE P"_s, u"EXEC P"_s},
+    };
+    // the token's code inside a literal, one with doubled quotes, an identifier and comments
+    const QList<std::pair<const char *, QString>> pieces{
+        {"literal", u"'a %1 b'"_s},
+        {"doubled quotes", u"'it''s %1 ''x'''"_s},
+        {"identifier", u"\"%1\""_s},
+        {"line comment", u"-- %1\n"_s},
+        {"block comment", u"/* %1\n */"_s},
+    };
+    for (const Token &token : tokens) {
+        for (const auto &[kind, form] : pieces) {
+            QString inside = token.code;
+            if (form.startsWith(u'"'))
+                inside.replace(u'"', u"\"\""_s);
+            else if (form.startsWith(u'\''))
+                inside.replace(u'\'', u"''"_s);
+            else
+                inside.replace(u'\n', u' ');
+            QTest::addRow("%s in %s", token.name, kind)
+                << token.code << token.firebird << token.sqlServer << form.arg(inside);
+        }
+    }
+}
+
+void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken()
+{
+    QFETCH(QString, token);
+    QFETCH(QString, firebird);
+    QFETCH(QString, sqlServer);
+    QFETCH(QString, around);
+    const QString written = token + u' ' + around;
+    QCOMPARE(nkTranslateSql(written, firebirdContext()), firebird + u' ' + around);
+    QCOMPARE(nkKeepFirebirdOnlyText(written), QString(token).remove(u"#003"_s) + u' ' + around);
+    const QString prefix = around.startsWith(u'\'') ? u"N"_s : QString();
+    QCOMPARE(nkTranslateSql(written, sqlServerContext(true)), sqlServer + u' ' + prefix + around);
+    // the piece alone is left as it is too
+    QCOMPARE(nkTranslateSql(around, firebirdContext()), around);
+    QCOMPARE(nkTranslateSql(around, sqlServerContext()), around);
+}
+
+void TestSqlTranslate::wildcardOfPatternsOnly_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("firebird");
+    QTest::addColumn<QString>("sqlServer");
+
+    // the trailing "#004 #004" the program writes into its own LIKE and STARTING WITH patterns
+    QTest::newRow("starting with") << u"K STARTING WITH 'CH#004 #004'"_s << u"K STARTING WITH 'CH'"_s
+                                   << u"K LIKE 'CH%'"_s;
+    QTest::newRow("not starting with") << u"(K NOT STARTING WITH 'a''b#004 #004' OR K IS NULL)"_s
+                                       << u"(K NOT STARTING WITH 'a''b' OR K IS NULL)"_s
+                                       << u"(K NOT LIKE 'a''b%' OR K IS NULL)"_s;
+    QTest::newRow("like") << u"K LIKE 'x%#004 #004' "_s << u"K LIKE 'x%' "_s << u"K LIKE 'x%%' "_s;
+    QTest::newRow("typed marker inside a pattern") << u"K LIKE 'x#004 #004%#004 #004'"_s
+                                                   << u"K LIKE 'x#004 #004%'"_s << u"K LIKE 'x#004 #004%%'"_s;
+    QTest::newRow("not a pattern") << u"K = 'x#004 #004'"_s << u"K = 'x#004 #004'"_s << u"K = 'x#004 #004'"_s;
+    QTest::newRow("not at the end") << u"K LIKE '#004 #004x'"_s << u"K LIKE '#004 #004x'"_s
+                                    << u"K LIKE '#004 #004x'"_s;
+    QTest::newRow("a name ending in like") << u"UNLIKE 'x#004 #004'"_s << u"UNLIKE 'x#004 #004'"_s
+                                           << u"UNLIKE 'x#004 #004'"_s;
+}
+
+void TestSqlTranslate::wildcardOfPatternsOnly()
+{
+    QFETCH(QString, written);
+    QFETCH(QString, firebird);
+    QFETCH(QString, sqlServer);
+    QCOMPARE(nkTranslateSql(written, firebirdContext()), firebird);
+    QCOMPARE(nkTranslateSql(written, sqlServerContext()), sqlServer);
+}
+
+void TestSqlTranslate::piecesOfStatements_data()
+{
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("pieces"); // each piece's kind letter and text
+
+    QTest::newRow("code only") << u"SELECT 1"_s << QStringList{u"cSELECT 1"_s};
+    QTest::newRow("literal with doubled quotes") << u"A='it''s' B"_s
+                                                 << QStringList{u"cA="_s, u"l'it''s'"_s, u"c B"_s};
+    QTest::newRow("identifier") << u"\"a\"\"b\".X"_s << QStringList{u"i\"a\"\"b\""_s, u"c.X"_s};
+    QTest::newRow("comments") << u"A -- x'\nB /* '\" */C"_s
+                              << QStringList{u"cA "_s, u"m-- x'"_s, u"c\nB "_s, u"m/* '\" */"_s, u"cC"_s};
+    QTest::newRow("quote in a comment, comment sign in a literal")
+        << u"'--' /*'*/ '/*'"_s << QStringList{u"l'--'"_s, u"c "_s, u"m/*'*/"_s, u"c "_s, u"l'/*'"_s};
+    QTest::newRow("unclosed literal") << u"A 'b''"_s << QStringList{u"cA "_s, u"l'b''"_s};
+    QTest::newRow("unclosed comment") << u"A /* b"_s << QStringList{u"cA "_s, u"m/* b"_s};
+    QTest::newRow("single minus and slash") << u"A-1/2"_s << QStringList{u"cA-1/2"_s};
+}
+
+void TestSqlTranslate::piecesOfStatements()
+{
+    QFETCH(QString, written);
+    QFETCH(QStringList, pieces);
+    QStringList found;
+    for (const NkSqlPiece &piece : nkSqlPieces(written)) {
+        const QChar kind = piece.kind == NkSqlPieceKind::Code         ? u'c'
+                           : piece.kind == NkSqlPieceKind::Literal    ? u'l'
+                           : piece.kind == NkSqlPieceKind::Identifier ? u'i'
+                                                                      : u'm';
+        found << kind + written.mid(piece.start, piece.end - piece.start);
+    }
+    QCOMPARE(found, pieces);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestSqlTranslate)

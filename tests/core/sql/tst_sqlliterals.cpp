@@ -246,6 +246,9 @@ private Q_SLOTS:
         QTest::newRow("sql server work tables") << dbtSQLServer << u"SELECT * FROM PTMP_STOK P WHERE P.USERID=1"_s
                                                 << QStringList{u"P"_s} << QStringList{u"Q"_s}
                                                 << u"SELECT * FROM ##STOK P WHERE Q.USERID=1"_s;
+        QTest::newRow("literals and comments kept") << dbtSQLServer
+            << u"SELECT F.A, 'F.B PTMP_X' FROM PTMP_Y F -- F.C\n/* PTMP_ */"_s << QStringList{u"F"_s}
+            << QStringList{u"G"_s} << u"SELECT G.A, 'F.B PTMP_X' FROM ##Y F -- F.C\n/* PTMP_ */"_s;
         QTest::newRow("firebird keeps work tables") << dbtFirebird << u"SELECT * FROM PTMP_STOK"_s << QStringList{}
                                                     << QStringList{} << u"SELECT * FROM PTMP_STOK"_s;
     }
