@@ -13,6 +13,7 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
 #include "formkit/NkFormRegistry.h"
+#include "grid/NkDGEditors.h"
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkSirketDevir.h"
 

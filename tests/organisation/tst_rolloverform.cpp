@@ -41,7 +41,8 @@ QStringList squeezed(QWidget *page)
 {
     QStringList names;
     for (QWidget *control : page->findChildren<QWidget *>()) {
-        if (!control->isVisible()
+        // the form's named controls; their own parts (a spin box's edit) size themselves
+        if (!control->isVisible() || control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s)
             || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QLabel *>(control)
                  || qobject_cast<QLineEdit *>(control) || qobject_cast<QGroupBox *>(control)))
             continue;
@@ -293,22 +294,30 @@ private Q_SLOTS:
         QCOMPARE(grid.GetDGCheckBox()->Caption2, u"Var;Yok"_s);
         QAbstractItemModel &model = *grid.model();
         QCOMPARE(model.rowCount(), 2);
-        const auto cellColour = [&grid](int row) {
+        const auto columnOf = [&grid, &model](const QString &name) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                if (const NkField *field = grid.Model().FieldAt(column); field && field->FieldName() == name)
+                    return column;
+            return -1;
+        };
+        const int devir = columnOf(u"DURUM"_s), kisaAdi = columnOf(u"KISA_ADI"_s);
+        QVERIFY(devir >= 0 && kisaAdi >= 0);
+        const auto cellColour = [&grid, kisaAdi](int row) {
             grid.viewport()->repaint();
-            return grid.viewport()->grab().toImage().pixelColor(grid.columnViewportPosition(2) + 3,
+            return grid.viewport()->grab().toImage().pixelColor(grid.columnViewportPosition(kisaAdi) + 3,
                                                                 grid.rowViewportPosition(row) + 2);
         };
         const QColor marked = nkColorFromValue(15655332);
         QCOMPARE(marked, QColor(0xA4, 0xE1, 0xEE));
-        grid.setCurrentIndex(model.index(0, 0));
-        QCOMPARE(model.index(1, 0).data().toString(), u"Evet"_s);
+        grid.setCurrentIndex(model.index(0, devir));
+        QCOMPARE(model.index(1, devir).data().toString(), u"Evet"_s);
         QCOMPARE(cellColour(1), marked);
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                          QPoint(grid.columnViewportPosition(1) + 3, grid.rowViewportPosition(1) + 2));
-        QCOMPARE(model.index(1, 0).data().toString(), u"Hayır"_s);
-        grid.setCurrentIndex(model.index(0, 0));
+                          QPoint(grid.columnViewportPosition(kisaAdi) + 3, grid.rowViewportPosition(1) + 2));
+        QCOMPARE(model.index(1, devir).data().toString(), u"Hayır"_s);
+        grid.setCurrentIndex(model.index(0, devir));
         QVERIFY(cellColour(1) != marked);
-        QCOMPARE(model.index(0, 0).data().toString(), u"Evet"_s);
+        QCOMPARE(model.index(0, devir).data().toString(), u"Evet"_s);
         QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_one_marked"_s).isEmpty());
         form.NkWinButton1Click(true);
 
