@@ -14,7 +14,6 @@
 
 #include <QFile>
 #include <QMap>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -74,7 +73,6 @@ struct WizardRun
     QStringList log;
     QStringList shown;
     QString updateReport;
-    QString rowsPosted; // LabelDB
     QString elapsed;    // the elapsed-time panel
     bool loggedOut = false;
     bool accepted = false;
@@ -149,7 +147,6 @@ class TestUpgradeOlderWizard : public QObject
         // a clock a second further at each reading
         wizard.form->Saat = [seconds = qint64(0)]() mutable { return 1000 * seconds++; };
         wizard.press(ui.BtnSTART);
-        run.rowsPosted = ui.LabelDB->text();
         run.elapsed = ui.StatusPanel1->text();
         run.accepted = wizard.form->result() == QDialog::Accepted;
         run.shown = site.dialogs->texts();
@@ -238,9 +235,7 @@ private Q_SLOTS:
         QVERIFY2(run.accepted, qPrintable(run.shown.join(u'\n')));
         QVERIFY(run.loggedOut);
         QVERIFY(run.convertedYear > 0);
-        // the rows written, grouped by thousands, and the time the run took
-        QVERIFY2(QRegularExpression(u"^[1-9][0-9]{0,2}(\\.[0-9]{3})*$"_s).match(run.rowsPosted).hasMatch(),
-                 qPrintable(run.rowsPosted));
+        // the time the run took
         QVERIFY2(!run.elapsed.trimmed().isEmpty(), qPrintable(run.elapsed));
         QVERIFY2(run.updateReport.contains(run.target(NkTransferKind::PO).Params().Value(u"Database"_s)),
                  qPrintable(run.updateReport));

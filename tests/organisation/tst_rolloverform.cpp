@@ -337,7 +337,10 @@ private Q_SLOTS:
             QVERIFY(!statements.exists() || statements.size() > 0);
         }
         QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI IN (2025,2026)"_s).toInt(), 4);
+        // the layout the run's end asked for, before the picture
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_after_runs"_s).isEmpty());
+        QVERIFY(!nkSaveScreenshot(ui.NKProgress1->grab(), u"rollover_wizard_gauge_after_runs"_s).isEmpty());
 
         // Esc, also from the year edit that takes no typing
         form.activateWindow();

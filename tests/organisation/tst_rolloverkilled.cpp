@@ -79,8 +79,9 @@ private Q_SLOTS:
         RolloverSite site(everyModule());
         fillWholeRoll(site);
         const NkDevirSirketi abc = site.companies.at(0);
+        // reading the figures attaches the databases, which changes their bytes: first, and only where they count
+        const QStringList sourceFigures = rebuild ? wholeRollFigures(site, abc.KODU, 2024) : QStringList();
         const QStringList source = checksums(site, 2024);
-        const QStringList sourceFigures = wholeRollFigures(site, abc.KODU, 2024);
         const QStringList arguments{site.f.database.database().path(),
                                     site.f.settings->values.value(u"DBPATH_ADDITION"_s),
                                     QString::number(abc.BLKODU),
@@ -102,7 +103,7 @@ private Q_SLOTS:
         points << int(whole.size()) - 1;
         // and while the source's documents database is being rebuilt beside itself
         if (rebuild) {
-            const qsizetype restoring = whole.lastIndexOf(QRegularExpression(u"DOSYA_2\\.FDB\" Geri y"_s));
+            const qsizetype restoring = whole.lastIndexOf(QRegularExpression(u".*DOSYA_2\\.FDB\" Geri y.*"_s));
             QVERIFY(restoring > 0);
             points << int(restoring) + 1;
         }
