@@ -4,6 +4,8 @@
 
 TNkCheckListBox::TNkCheckListBox(QWidget *parent) : QListWidget(parent)
 {
+    // the check marks of neighbouring items would touch
+    setSpacing(2);
 }
 
 QString TNkCheckListBox::GetTanim() const

@@ -7,6 +7,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/text/NkFloatFormat.h"
 #include "core/text/NkTextFile.h"
 #include "core/db/NkBoundQuery.h"
 #include "dblife/K_DBUpdateU.h"
@@ -30,6 +31,7 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <utility>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -393,6 +395,8 @@ void TK_UpgradeF::SirketListesiOlustur()
             QTreeWidgetItem *root = nullptr;
             bool ilk = true;
             while (yil.next()) {
+                // only the newest year is ticked, offered or not
+                const bool enYeni = std::exchange(ilk, false);
                 const QString cYili = yil.value(kolon.yil).toString().trimmed();
                 if (!root) {
                     root = new QTreeWidgetItem(ui->JvTreeSIRKET, {kod + u" / "_s + kisaAd});
@@ -408,7 +412,7 @@ void TK_UpgradeF::SirketListesiOlustur()
                     continue;
                 NkUpgradeCompanyYear row;
                 row.blKodu = sirketKey.toLongLong();
-                row.aktif = ilk;
+                row.aktif = enYeni;
                 row.srKodu = kod;
                 row.srKoduOrj = kodOrj;
                 row.srAdi = kisaAd;
@@ -428,7 +432,6 @@ void TK_UpgradeF::SirketListesiOlustur()
                 if (row.aktif)
                     root->setCheckState(0, Qt::Checked);
                 VornSIRKET << row;
-                ilk = false;
             }
         }
     } catch (const NkError &error) {
@@ -548,6 +551,10 @@ void TK_UpgradeF::BtnSTARTClick()
             m_data.Sirket_Ds->Refresh();
     };
     settings.structureUpdate = [this](const QSet<qint64> &yillar) { yapiGuncelle(yillar); };
+    settings.rowPosted = [this] {
+        ++KayitSayaci;
+        ui->LabelDB->setText(nkFormatFloat(u",0"_s, double(KayitSayaci)));
+    };
     settings.olderProductRoutines = m_baglantilar.EskiUrunRutinleri;
     // an older product's modules run only where they are ticked
     const QList<QPair<QCheckBox *, QString>> moduller{
@@ -555,7 +562,7 @@ void TK_UpgradeF::BtnSTARTClick()
     for (const auto &[check, modul] : moduller)
         if (check->isChecked())
             settings.modules << modul;
-    m_baslangic.reset();
+    m_baslangic = Saat();
     Timer1->start();
     ui->PageANA->setEnabled(false);
     NkUpgradeRun run(m_genel, *m_data.Sirket_DB, std::move(settings));
@@ -564,6 +571,8 @@ void TK_UpgradeF::BtnSTARTClick()
         gaugeChanged(gauge, position, maximum, text);
     });
     Timer1->stop();
+    // the time the run took stays in sight
+    Timer1Timer();
     if (!result.Succeeded()) {
         setEnabled(true);
         m_genel.MesajBilgi(result.Message(), 1, ui->BtnSTART);

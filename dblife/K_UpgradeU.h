@@ -106,6 +106,8 @@ private:
     NkUpgradeFormBaglantilari m_baglantilar;
     std::unique_ptr<Ui::TK_UpgradeF> ui;
     std::optional<qint64> m_baslangic;
+    // Rows the run wrote, shown by LabelDB.
+    qint64 KayitSayaci = 0;
     bool m_treeUpdating = false;
     QString m_surumMesaji;
     bool m_tabloDolduruluyor = false;

@@ -177,6 +177,13 @@ NkUpgradeCopy::NkUpgradeCopy(TNkGenelCmp &genel, TNkAdConnection &source, TNkAdC
 {
 }
 
+void NkUpgradeCopy::kayitYazildi()
+{
+    ++m_kayitSayaci;
+    if (rowPosted)
+        rowPosted();
+}
+
 void NkUpgradeCopy::list(const QString &table, const QString &key, const QString &column, const QString &reason)
 {
     m_problems.append({table, key, column, reason});
@@ -448,7 +455,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             if (!insert.exec())
                 throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());
-            ++m_kayitSayaci;
+            kayitYazildi();
             if (links.rowInserted && !plan.keyColumn.isEmpty())
                 links.rowInserted(table, plan.keyColumn, plan.value(values, plan.keyColumn));
             if (table == u"DOSYA"_s)
@@ -581,7 +588,7 @@ void NkUpgradeCopy::insertFileCopies(Plan &plan, QSqlQuery &insert, const QVaria
             insert.bindValue(i, copy[i]);
         if (!insert.exec())
             throw NkDbError(insert.lastError().text(), plan.insertSql, insert.lastError().nativeErrorCode());
-        ++m_kayitSayaci;
+        kayitYazildi();
         if (links.rowInserted)
             links.rowInserted(plan.table, Key, plan.value(copy, Key));
     }

@@ -94,6 +94,8 @@ public:
     TNkAdConnection *sourceCompany = nullptr; // LANG_CUSTOMIZE's source
     TNkAdConnection *targetCompany = nullptr; // TELEFON_ADRES's target
     Progress progress;
+    // Told of each row written to a target.
+    std::function<void()> rowPosted;
 
     // Every table of the kind's list, then the kind's closing steps.
     void VeritabaniAktar(const QString &kind);
@@ -130,6 +132,7 @@ private:
 
     void log(const QString &line) { m_log << line; }
     void list(const QString &table, const QString &key, const QString &column, const QString &reason);
+    void kayitYazildi();
     void gauge(NkUpgradeGauge which, qint64 position, qint64 maximum, const QString &text);
     QString sourceSelect(const QString &table) const;
     bool skipped(const QString &table, QSqlQuery &read, const QSqlRecord &first);

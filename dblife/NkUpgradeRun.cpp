@@ -294,6 +294,7 @@ NkUpgradeCopy NkUpgradeRun::Private::makeCopy(const NkUpgradeCompanyYear &row, c
     copy.sourceCompany = &sourceCompany;
     copy.targetCompany = &target;
     copy.progress = progress;
+    copy.rowPosted = settings.rowPosted;
     copy.links.companyExists = [this](const QString &code) {
         return count(target, u"SELECT COUNT(*) FROM SIRKET WHERE SIRKETKODU=?"_s, {code}) > 0;
     };

@@ -34,6 +34,8 @@ struct NkUpgradeSettings
     std::function<void()> companiesChanged;
     // The structure update in its upgrade mode, on the target year keys the run converted.
     std::function<void(const QSet<qint64> &yearKeys)> structureUpdate;
+    // Dest_DsAfterPost: one more row written to a target.
+    std::function<void()> rowPosted;
     // The routines of the older products by module ("OM", "GM", "IM"); a
     // module without one is passed over (its tick has no effect yet).
     QHash<QString, std::function<void(NkUpgradeCopy &copy)>> olderProductRoutines;

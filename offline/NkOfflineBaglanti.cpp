@@ -1,5 +1,6 @@
 #include "offline/NkOfflineBaglanti.h"
 
+#include "core/NkTranslation.h"
 #include "core/cipher/NkLineCipher.h"
 #include "platform/CodePage1254.h"
 
@@ -162,6 +163,8 @@ void NkOfflineBaglanti::Indir(const NkOfflineProtocol::PaketDosyasi &dosya, cons
         Q_EMIT IndirmeHatasi(m_file.errorString());
         return;
     }
+    m_announced = dosya.fileSize;
+    m_received = 0;
     const QUrl url = NkOfflineProtocol::IndirmeAdresi(m_server, m_merkez.updatePort, dosya.fileName);
     m_download = m_network->get(QNetworkRequest(url));
     connect(m_download, &QNetworkReply::readyRead, this, &NkOfflineBaglanti::downloadRead);
@@ -171,7 +174,26 @@ void NkOfflineBaglanti::Indir(const NkOfflineProtocol::PaketDosyasi &dosya, cons
 void NkOfflineBaglanti::downloadRead()
 {
     if (m_download)
-        m_file.write(m_download->readAll());
+        downloadWrite();
+}
+
+bool NkOfflineBaglanti::downloadWrite()
+{
+    const QByteArray part = m_download->readAll();
+    m_received += part.size();
+    if (m_announced <= 0 || m_received <= m_announced) {
+        m_file.write(part);
+        return true;
+    }
+    QNetworkReply *reply = m_download;
+    m_download = nullptr;
+    reply->disconnect(this);
+    reply->abort();
+    reply->deleteLater();
+    m_file.close();
+    QFile::remove(m_file.fileName());
+    Q_EMIT IndirmeHatasi(nkTranslate(u"Transfer edilen dosya boyutları eşit değil."_s));
+    return false;
 }
 
 void NkOfflineBaglanti::downloadDone()
@@ -180,7 +202,8 @@ void NkOfflineBaglanti::downloadDone()
     if (!reply)
         return;
     reply->deleteLater();
-    m_file.write(reply->readAll());
+    if (!downloadWrite())
+        return;
     const bool written = m_file.flush();
     m_file.close();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

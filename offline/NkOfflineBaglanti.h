@@ -37,7 +37,9 @@ public:
 
     void PaketIste(bool dbDosya);
     // Fetches the announced package into the folder under its own file name
-    // (an older file of that name goes first); a failure leaves no file.
+    // (an older file of that name goes first); a failure leaves no file. More
+    // bytes than the announced size (when one was announced) are refused as
+    // they come.
     void Indir(const NkOfflineProtocol::PaketDosyasi &dosya, const QString &folder);
     void DosyaSil(const QString &packagePath);
 
@@ -63,6 +65,9 @@ private:
     void send(const QString &text);
     void downloadRead();
     void downloadDone();
+    // Writes what has arrived; false when it passed the announced size, the
+    // download then stopped and refused.
+    bool downloadWrite();
 
     QTcpSocket *m_socket;
     QNetworkAccessManager *m_network;
@@ -79,4 +84,6 @@ private:
     QString m_uzakAdres;
     QPointer<QNetworkReply> m_download;
     QFile m_file;
+    qint64 m_announced = 0;
+    qint64 m_received = 0;
 };

@@ -4,6 +4,7 @@
 #include "controls/NkFiltreLangEdit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
+#include "core/NkColor.h"
 #include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
@@ -12,6 +13,7 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
 #include "formkit/NkFormRegistry.h"
+#include "grid/NkDGEditors.h"
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkSirketDevir.h"
 
@@ -27,15 +29,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 
-// An empty mask edit gives no date.
-QDate tarih(const QLineEdit *edit)
-{
-    return QDate::fromString(edit->text().trimmed(), u"dd/MM/yyyy"_s);
-}
+// Marked companies are drawn on this background.
+constexpr quint32 IsaretliRenk = 15655332;
+// The program's date form, in the edits too.
+const QString DevirTarihBicimi = u"dd.MM.yyyy"_s;
 
 void tarihYaz(QLineEdit *edit, const QDate &gun)
 {
-    edit->setText(gun.isValid() ? gun.toString(u"dd/MM/yyyy"_s) : QString());
+    edit->setText(gun.isValid() ? gun.toString(DevirTarihBicimi) : QString());
 }
 
 } // namespace
@@ -81,6 +82,12 @@ TK_SirketDevirF::TK_SirketDevirF(NkDevirFormBaglantilari baglantilar, QWidget *p
     ui->NKRXDBGrid1->SetColumns(sutunlar);
     ui->NKRXDBGrid1->SetDataSource(&Sirket_S);
     ui->NKRXDBGrid1->SetReadOnly(true);
+    ui->NKRXDBGrid1->OnGetCellParams = [this](TNkCellParams &hucre) {
+        const int satir = hucre.RecNo - 1;
+        if (!hucre.Highlight && satir >= 0 && satir < Sirket_T.RecordCount()
+            && Sirket_T.ValueAt(satir, Sirket_T.FieldByName(u"DURUM"_s)).toBool())
+            hucre.Background = nkColorFromValue(IsaretliRenk);
+    };
 
     connect(ui->NKRXDBGrid1, &QAbstractItemView::clicked, this, [this] { nkGuard([this] { NKRXDBGrid1CellClick(); }); });
     connect(ui->NkWinButton1, &QPushButton::clicked, this, [this] { NkWinButton1Click(true); });
@@ -95,7 +102,12 @@ TK_SirketDevirF::TK_SirketDevirF(NkDevirFormBaglantilari baglantilar, QWidget *p
     for (QRadioButton *secenek : ui->ComboSERVIS->findChildren<QRadioButton *>())
         connect(secenek, &QRadioButton::toggled, this, [this] { ComboSERVISChange(); });
 
-    // Kapat (Esc) is the dialog's own reject; İleri (Enter, Page Down) and Geri (Page Up)
+    // Kapat (Esc), İleri (Enter, Page Down) and Geri (Page Up); none while a run
+    // has the form disabled
+    auto *kapat = new QAction(DilCevir(u"Kapat"_s), this);
+    kapat->setObjectName(u"Kapat"_s);
+    kapat->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(kapat, &QAction::triggered, this, &QDialog::reject);
     auto *ileri = new QAction(this);
     ileri->setShortcuts({QKeySequence(Qt::Key_PageDown)});
     connect(ileri, &QAction::triggered, this, [this] {
@@ -110,7 +122,7 @@ TK_SirketDevirF::TK_SirketDevirF(NkDevirFormBaglantilari baglantilar, QWidget *p
         if (ui->BtnGERI->isVisible())
             ui->BtnGERI->click();
     });
-    addActions({ileri, geri});
+    addActions({kapat, ileri, geri});
 }
 
 TK_SirketDevirF::~TK_SirketDevirF() = default;
@@ -128,6 +140,11 @@ TNkAdConnection *TK_SirketDevirF::masterBaglantisi()
         m_master->Commit();
     }
     return m_master.get();
+}
+
+QDate TK_SirketDevirF::DevirTarihi(const QLineEdit *edit)
+{
+    return QDate::fromString(edit->text().trimmed(), DevirTarihBicimi);
 }
 
 int TK_SirketDevirF::SeciliSira(const QGroupBox *grup)
@@ -157,6 +174,7 @@ void TK_SirketDevirF::showEvent(QShowEvent *event)
 
 void TK_SirketDevirF::FormShow()
 {
+    ui->NKRXDBGrid1->GetDGCheckBox()->Caption2 = DilCevir(u"Var;Yok"_s);
     if (m_baglantilar.AnaFormBasligi)
         setWindowTitle(m_baglantilar.AnaFormBasligi());
     nkSirketFiltresiDenetle(SirketFiltresi);
@@ -179,6 +197,10 @@ void TK_SirketDevirF::FormShow()
     DurumListesiDoldur(ui->ComboSERVIS2, {u"Beklemede"_s, u"İşleme Girdi"_s, u"İşlem Tamam"_s},
                        {u"1"_s, u"2"_s, u"3"_s}, u"1,2,3"_s, u"SERVIS_FISDURUMU"_s);
     ComboSERVISChange();
+    const QStringList evetHayir = DilCevir(u"Evet;Hayır"_s).split(u';');
+    Sirket_T.FieldByName(u"DURUM"_s).OnGetText = [evetHayir](const NkField &alan) {
+        return alan.IsNull() ? QString() : evetHayir.value(alan.AsBoolean() ? 0 : 1);
+    };
     butonlariAyarla();
     // what an earlier run that was stopped left behind is undone first
     NkDevirOrtami ortam;
@@ -234,8 +256,6 @@ void TK_SirketDevirF::sayfalariDuzenle()
             ui->PageANA->removeTab(ui->PageANA->indexOf(sayfa));
     ui->GroupGM->setVisible(kurulu.GenelMuhasebeYuklu);
     ui->GroupID->setVisible(kurulu.IsletmeYuklu);
-    if (!kurulu.OnMuhasebeYuklu)
-        ui->PageANA->removeTab(ui->PageANA->indexOf(ui->TabGENEL3));
     if (!kurulu.GenelMuhasebeYuklu && !kurulu.IsletmeYuklu)
         ui->PageANA->removeTab(ui->PageANA->indexOf(ui->sTabSheet1));
 }
@@ -362,7 +382,8 @@ bool TK_SirketDevirF::eventFilter(QObject *watched, QEvent *event)
             ui->EditYIL->setValue(ui->EditYIL->value() - 1);
         else if (tusTakimi && tus->key() == Qt::Key_Plus && ui->EditYIL->value() < ui->EditYIL->maximum())
             ui->EditYIL->setValue(ui->EditYIL->value() + 1);
-        return !tus->text().isEmpty();
+        // Esc and Enter are the form's
+        return !tus->text().isEmpty() && tus->text().at(0).isPrint();
     }
     if ((watched == ui->CheckKONTROL || watched == ui->CheckBACKUP)
         && (tus->key() == Qt::Key_Return || tus->key() == Qt::Key_Enter)) {
@@ -384,7 +405,7 @@ NkDevirSecenekleri TK_SirketDevirF::Secenekler() const
 {
     NkDevirSecenekleri s;
     s.Yil = ui->EditYIL->value();
-    s.SonIslemTarihi = tarih(ui->DateSON);
+    s.SonIslemTarihi = DevirTarihi(ui->DateSON);
     s.Yedekle = ui->CheckBACKUP->isChecked();
     s.CARI = ui->CheckCARI->isChecked();
     s.CARIGRUP = ui->CheckCARIGRUP->isChecked();
@@ -394,7 +415,7 @@ NkDevirSecenekleri TK_SirketDevirF::Secenekler() const
     s.CARIVALOR = SeciliSira(ui->RadioCARIVALOR);
     s.KKVADE = ui->CheckKKVADE->isChecked();
     s.CRILKBKY = ui->CheckCRILKBKY->isChecked();
-    s.IlkBakiyeTarihi = tarih(ui->RxDateEdit1);
+    s.IlkBakiyeTarihi = DevirTarihi(ui->RxDateEdit1);
     s.BNSBKY = ui->CheckBNSBKY->isChecked();
     s.STFY = SeciliSira(ui->RadioSTFY);
     s.KUR = SeciliSira(ui->RadioKUR);

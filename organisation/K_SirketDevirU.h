@@ -4,6 +4,7 @@
 #include "core/db/NkMemTable.h"
 #include "organisation/NkDevirSecenekleri.h"
 
+#include <QDate>
 #include <QList>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@ class TK_SirketDevirF;
 class QAbstractButton;
 class TNkAdConnection;
 class QGroupBox;
+class QLineEdit;
 
 // What the rollover wizard needs of the main form.
 struct NkDevirFormBaglantilari
@@ -58,6 +60,8 @@ public:
     NkDevirSecenekleri Secenekler() const;
     QList<NkDevirSirketi> Sirketler();
 
+    // The date an edit holds (dd.MM.yyyy); none when it is empty.
+    static QDate DevirTarihi(const QLineEdit *edit);
     static int SeciliSira(const QGroupBox *grup);
     static void SiraSec(QGroupBox *grup, int sira);
 

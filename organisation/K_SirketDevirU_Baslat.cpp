@@ -27,7 +27,7 @@ QString eksikBilgi(const QString &alan)
 
 bool bosTarih(const QLineEdit *edit)
 {
-    return !QDate::fromString(edit->text().trimmed(), u"dd/MM/yyyy"_s).isValid();
+    return !TK_SirketDevirF::DevirTarihi(edit).isValid();
 }
 
 } // namespace
@@ -103,14 +103,23 @@ void TK_SirketDevirF::calistir(const QList<NkDevirSirketi> &sirketler)
     ui->NKProgress1->SetPosition(0);
     ui->NKProgress1->show();
     setEnabled(false);
-    const auto bitti = qScopeGuard([this] {
+    const auto formuAc = [this] {
         ui->PanelBTN->show();
         ui->NKProgress1->hide();
         setEnabled(true);
         butonlariAyarla();
-    });
+    };
+    auto bitti = qScopeGuard(formuAc);
     NkSirketDevir devir(std::move(ortam), Secenekler());
     const NkDevirRaporu rapor = devir.Calistir(sirketler);
+    if (rapor.Basarili()) {
+        ui->NKProgress1->SetStatement(DilCevir(u"Yeni yıl devir işlemi tamamlandı."_s));
+        ui->NKProgress1->SetMax(100);
+        ui->NKProgress1->SetPosition(100);
+    }
+    // the form is back before the outcome is told
+    bitti.dismiss();
+    formuAc();
     if (D_Genel()->Yil_Ds->Active())
         genel.DataSetYenile(D_Genel()->Yil_Ds);
     QStringList satirlar;

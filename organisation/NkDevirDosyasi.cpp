@@ -5,6 +5,7 @@
 #include "core/db/NkSqlScript.h"
 #include "platform/OwnerOnlyFile.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -63,6 +64,13 @@ void NkDevirDosyasi::Baslat()
     if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::Truncate) || !platform::restrictToOwner(m_dosya))
         throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
     m_satirSayisi = 0;
+}
+
+void NkDevirDosyasi::Kapat()
+{
+    m_dosya.close();
+    if (QFileInfo(m_yol).size() == 0)
+        QFile::remove(m_yol);
 }
 
 void NkDevirDosyasi::SatirEkle(const QString &ifade)

@@ -52,6 +52,8 @@ public:
     void Baslat();
     // DevirSatiriEkle: a blank statement is neither written nor counted.
     void SatirEkle(const QString &ifade);
+    // The run's end: the file is closed; one without statements does not stay.
+    void Kapat();
     // DevirDosyasiCalistir. `gosterge` gets (position, maximum) before the
     // first line and after each. A failing line raises an NkError whose text
     // is "Devir işleminde hata ile karşılaşıldı.", the line as run and the

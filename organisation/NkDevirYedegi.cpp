@@ -33,6 +33,12 @@ void bildir(const NkDevirYedekOrtami &ortam, const QString &metin)
         ortam.gosterge(metin);
 }
 
+void yapilacak(const NkDevirYedekOrtami &ortam, const QString &dosya)
+{
+    if (ortam.yapilacakDosya)
+        ortam.yapilacakDosya(dosya);
+}
+
 // Backup files a killed run left beside the database are never restored.
 void eskiYedekleriSil(const QString &veritabani)
 {
@@ -49,6 +55,8 @@ void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ve
     // beside the database: the server writes it, in a folder it may write to
     const QString yedek = nkBesideFile(veritabani, u"."_s + yeniBelirtec() + u".yedek.tmp"_s);
     const QString yeni = nkBesideFile(veritabani, u".restore.tmp"_s);
+    yapilacak(ortam, yedek);
+    yapilacak(ortam, yeni);
     const auto temizle = qScopeGuard([&] {
         QFile::remove(yedek);
         QFile::remove(yeni);
@@ -65,6 +73,7 @@ void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ve
         throw NkError(nkTranslate(u"Geri yüklenen veritabanının kayıt sayıları farklı : "_s) + veritabani);
     nkRequireDetached(servis, veritabani);
     nkReplaceFile(yeni, veritabani);
+    bildir(ortam, nkTranslate(u"Geri yükleme işlemi tamamlandı : "_s) + ad);
 }
 
 // Bounded: a database still in use after it is refused.
@@ -84,6 +93,7 @@ void msYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ad)
         throw NkError(u"SQL Server yedekleme işlemi için bağlantı verilmedi."_s);
     TNkAdConnection &master = *ortam.master;
     const QString yedek = ortam.geciciKlasor + ad + u'.' + yeniBelirtec() + u".BCK"_s;
+    yapilacak(ortam, yedek);
     const auto temizle = qScopeGuard([&] { QFile::remove(yedek); });
     msBosalmasiniBekle(master, ad);
     bildir(ortam, nkTranslate(u"\"%s\" Yedekleme işlemi devam ediyor..."_s).replace(u"%s"_s, ad));

@@ -3,6 +3,7 @@
 #include "core/db/DatabaseType.h"
 
 #include <QString>
+#include <functional>
 
 class TNkAdConnection;
 
@@ -19,6 +20,9 @@ struct NkDevirYedekOrtami
     // SQL Server: the folder the backup file is written to.
     QString geciciKlasor;
     NkProgressText gosterge;
+    // Told of each file the rebuild is about to make (the rollover journals
+    // them, so the undo of a killed run finds them).
+    std::function<void(const QString &dosya)> yapilacakDosya;
 };
 
 // ModulSonrasiYedekle for one database: it is backed up and rebuilt from

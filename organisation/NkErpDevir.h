@@ -56,7 +56,6 @@ private:
     void CariValorEkle(qint64 hesap, const QString &doviz, qint64 &sonValorHesabi);
     void CariBakiyeValorHesapla(qint64 hesap);
     void BonusHareketleriEkle();
-    QString ortakSubeKodu();
     // stock
     void stokKartBakiyeleri();
     QHash<qint64, QList<QVariantMap>> kalanMiktarSatirlari();
@@ -93,8 +92,6 @@ private:
     QDate m_acilis;
     // the working values of the stock step
     double Q = 0, U = 0, A = 0, UL = 0, AL = 0, K = 0;
-    QString m_ortakSube;
-    bool m_ortakSubeOkundu = false;
     QStringList m_uyarilanDovizler;
     QHash<qint64, QList<QVariantMap>> m_stokSatirlari; // the card balances, by card
     qint64 m_valorKullanici = 0; // CARI_BAKIYE_VALOR's user number, one per step

@@ -147,12 +147,15 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
         }
         olaylariIsle();
     }
+    m_dosya.Kapat();
     rapor.Uyarilar = m_uyarilar;
     return rapor;
 }
 
 void NkSirketDevir::sirketDevret(NkDevirGunlugu &gunluk)
 {
+    m_gunluk = &gunluk;
+    const auto gunlukBitti = qScopeGuard([this] { m_gunluk = nullptr; });
     m_adim = nkTranslate(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
     gosterge(m_adim, 0, 100);
     m_sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(m_sirket));
@@ -175,7 +178,13 @@ void NkSirketDevir::sirketDevret(NkDevirGunlugu &gunluk)
     }
     m_adim = u"SIRKET_YIL"_s;
     yilKaydiVeYetkiler();
-    gunluk.Bitir();
+    // the year row is in: the year stays, and a journal left behind is only
+    // cleared by the next start's undo
+    try {
+        gunluk.Bitir();
+    } catch (const std::exception &error) {
+        m_uyarilar << nkTranslate(u"Devir günlüğü silinemedi : "_s) + nkMessageOf(error);
+    }
 }
 
 void NkSirketDevir::ModulOku(const NkDevirSirketi &sirket, const NkDevirModulu &modul)
@@ -232,7 +241,7 @@ void NkSirketDevir::erpDurumunuOku()
     TNkAdQuery ayar;
     ayar.SetConnection(&m_genelDB);
     ayar.SetSQL(u"SELECT DOVIZ_KULLAN,PARA_SIMGESI,MIKTAR_HASSASIYETI,PARA_HASSASIYETI,DOVIZ_HASSASIYET,"
-                "CRBKY_ODEMEGUNU FROM AYAR"_s);
+                "CRBKY_ODEMEGUNU,STOKHR_ALISFYT_DEG FROM AYAR"_s);
     ayar.Open();
     DovizKullan = ayar.FieldByName(u"DOVIZ_KULLAN"_s).AsString() == u"1"_s;
     ParaSimgesi = ayar.FieldByName(u"PARA_SIMGESI"_s).AsString().trimmed();
@@ -243,6 +252,13 @@ void NkSirketDevir::erpDurumunuOku()
     DovizHassasiyeti = int(ayar.FieldByName(u"DOVIZ_HASSASIYET"_s).AsInteger());
     CariOdemeGunu = int(ayar.FieldByName(u"CRBKY_ODEMEGUNU"_s).AsInteger());
     ayar.Close();
+    TNkAdQuery Sube_Q;
+    Sube_Q.SetConnection(m_ortam.sirketDB);
+    Sube_Q.SetSQL(u"SELECT * FROM SUBE WHERE BLSRKODU=:BLSRKODU ORDER BY BLKODU"_s);
+    Sube_Q.ParamByName(u"BLSRKODU"_s).SetAsInteger(m_sirket.BLKODU);
+    Sube_Q.Open();
+    IlkSubeKodu = Sube_Q.Eof() ? QString() : Sube_Q.FieldByName(u"SUBE_KODU"_s).AsString();
+    Sube_Q.Close();
 }
 
 NkDevirYedekOrtami NkSirketDevir::yedekOrtami() const
@@ -255,6 +271,10 @@ NkDevirYedekOrtami NkSirketDevir::yedekOrtami() const
     ortam.master = m_ortam.master;
     ortam.geciciKlasor = m_ortam.geciciKlasor;
     ortam.gosterge = [this](const QString &metin) { gosterge(metin, 0, 0); };
+    ortam.yapilacakDosya = [this](const QString &dosya) {
+        if (m_gunluk)
+            m_gunluk->Ekle(dosya, false);
+    };
     return ortam;
 }
 

@@ -92,6 +92,8 @@ public:
     int MiktarHassasiyeti = 0, ParaHassasiyeti = 0, DovizHassasiyeti = 0;
     QString ParaSimgesi;
     int CariOdemeGunu = 0;
+    // Sube_Q's first row: the company's first branch.
+    QString IlkSubeKodu;
 
 private:
     void sirketDevret(NkDevirGunlugu &gunluk);
@@ -118,6 +120,8 @@ private:
     QString m_sirketKlasoru;
     QString m_adim;
     QStringList m_uyarilar;
+    // the journal of the company in hand
+    NkDevirGunlugu *m_gunluk = nullptr;
 };
 
 // Removes one SQL Server database the rollover made.

@@ -208,21 +208,6 @@ void NkErpDevir::cariSatiriIsle(qint64 hesap, const QString &sube, const CariSat
         CariValorEkle(hesap, satir.yerel ? m_devir.ParaSimgesi : satir.doviz, sonValorHesabi);
 }
 
-QString NkErpDevir::ortakSubeKodu()
-{
-    if (!m_ortakSubeOkundu) {
-        TNkAdQuery sube;
-        sube.SetConnection(m_devir.Ortam().sirketDB);
-        sube.SetSQL(u"SELECT SUBE_KODU FROM SUBE WHERE BLSRKODU=:SIRKET ORDER BY BLKODU"_s);
-        sube.ParamByName(u"SIRKET"_s).SetAsInteger(m_devir.Sirket().BLKODU);
-        sube.Open();
-        m_ortakSube = sube.Eof() ? QString() : sube.FieldByName(u"SUBE_KODU"_s).AsString();
-        sube.Close();
-        m_ortakSubeOkundu = true;
-    }
-    return m_ortakSube;
-}
-
 void NkErpDevir::CariHareketEkle(qint64 hesap, const QString &sube, const CariSatiri &satir, double borc,
                                  double alacak, double kpbBorc, double kpbAlacak)
 {
@@ -234,7 +219,7 @@ void NkErpDevir::CariHareketEkle(qint64 hesap, const QString &sube, const CariSa
     else if (satir.C > 0)
         agirlikli = m_acilis.addDays(gunYuvarla(satir.GC / satir.C));
     const bool islem = secenek().CARIVALOR == 0;
-    const QString subeKodu = m_devir.Sirket().SUBE_ORTAK_CARI == 1 ? ortakSubeKodu() : sube;
+    const QString subeKodu = m_devir.Sirket().SUBE_ORTAK_CARI == 1 ? m_devir.IlkSubeKodu : sube;
     auto ins = [](double v) { return TNkGenelCmp::SQLSayiCevirIns(u"NULL"_s, v); };
     const QString dvzBorc = satir.yerel ? u"NULL"_s : ins(borc);
     const QString dvzAlacak = satir.yerel ? u"NULL"_s : ins(alacak);

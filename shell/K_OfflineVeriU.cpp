@@ -218,6 +218,8 @@ void TK_OfflineVeriF::baglantiBitti(const QString &hata)
         const NkOfflineMerkezBilgisi &merkez = WSocket1->Merkez();
         KontrolMesaj(!hata.isEmpty(),
                      m_genel._(u"Server bilgisayarda Zezedez Evozad programı çalışmıyor veya gerekli ayarları yapılmamış"_s));
+        if (!merkez.error.isEmpty())
+            LogYaz(u"(Server hata) "_s + merkez.error);
         KontrolMesaj(!merkez.error.isEmpty(), merkez.error);
         const QString surum = NkSurum::SurumMetni(NkSurum::NkProgram::Merkan).mid(1);
         KontrolMesaj(merkez.kpVersion != surum,

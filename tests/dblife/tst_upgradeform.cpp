@@ -156,9 +156,11 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         UpgradeSite site(3);
-        // the first company's year is there already, the second is left unticked by a failed run
+        // the first company's newest year is there already (its older one is
+        // offered, not ticked), the second is left unticked by a failed run
         dbRun(*site.company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'FIRMA1')"_s,
                               u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (101, 1, 2024)"_s});
+        runOn(site.sourceFolder() + u"SIRKET.FDB"_s, {u"INSERT INTO SIRKET_YIL VALUES (901, 1, 2023)"_s});
         QVERIFY(QDir().mkpath(site.genel.IniDizini()));
         QFile state(site.genel.IniDizini() + NkUpgradeRun::StateFile());
         QVERIFY(state.open(QIODevice::WriteOnly));
@@ -169,15 +171,16 @@ private Q_SLOTS:
         ui.DirectoryEdit1->setText(site.sourceFolder());
         wizard.press(ui.BtnILERI);
         QCOMPARE(wizard.page(), u"TabSIRKET"_s);
-        QCOMPARE(wizard.tree(), QStringList({u"FIRMA1 / Firma 1"_s, u"FIRMA2 / Firma 2"_s, u"  2024"_s,
+        QCOMPARE(wizard.tree(), QStringList({u"FIRMA1 / Firma 1"_s, u"  2023"_s, u"FIRMA2 / Firma 2"_s, u"  2024"_s,
                                              u"FIRMA3 / Firma 3"_s, u"  2024 X"_s}));
-        QCOMPARE(wizard.form->VornSIRKET.size(), 2);
+        QCOMPARE(wizard.form->VornSIRKET.size(), 3);
         nkSaveScreenshot(wizard.form->grab(), u"upgrade_company_list"_s);
         // a tick in the tree reaches the list when a button is pressed
         ui.JvTreeSIRKET->topLevelItem(1)->child(0)->setCheckState(0, Qt::Checked);
         wizard.press(ui.BtnILERI);
         QCOMPARE(wizard.page(), u"TabUYARI"_s);
-        QVERIFY(wizard.form->VornSIRKET.at(0).aktif);
+        QVERIFY(!wizard.form->VornSIRKET.at(0).aktif);
+        QVERIFY(wizard.form->VornSIRKET.at(1).aktif);
         nkSaveScreenshot(wizard.form->grab(), u"upgrade_warnings"_s);
     }
 

@@ -73,6 +73,7 @@ struct WizardRun
     QStringList log;
     QStringList shown;
     QString updateReport;
+    QString elapsed;    // the elapsed-time panel
     bool loggedOut = false;
     bool accepted = false;
     qint64 convertedYear = 0;
@@ -143,7 +144,10 @@ class TestUpgradeOlderWizard : public QObject
         // the fixture's dates are all valid: the date panel must not come
         wizard.form->PanelGoster = [](QWidget *) { return NkMsg::IdCancel; };
         site.dialogs->answer(NkDialogService::Yes);
+        // a clock a second further at each reading
+        wizard.form->Saat = [seconds = qint64(0)]() mutable { return 1000 * seconds++; };
         wizard.press(ui.BtnSTART);
+        run.elapsed = ui.StatusPanel1->text();
         run.accepted = wizard.form->result() == QDialog::Accepted;
         run.shown = site.dialogs->texts();
         run.log = fileLines(site.genel.IniDizini() + NkUpgradeRun::LogFile());
@@ -231,6 +235,8 @@ private Q_SLOTS:
         QVERIFY2(run.accepted, qPrintable(run.shown.join(u'\n')));
         QVERIFY(run.loggedOut);
         QVERIFY(run.convertedYear > 0);
+        // the time the run took
+        QVERIFY2(!run.elapsed.trimmed().isEmpty(), qPrintable(run.elapsed));
         QVERIFY2(run.updateReport.contains(run.target(NkTransferKind::PO).Params().Value(u"Database"_s)),
                  qPrintable(run.updateReport));
         QVERIFY(std::any_of(run.shown.cbegin(), run.shown.cend(),

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -116,6 +117,50 @@ private Q_SLOTS:
         branch.baglanti.DosyaSil(zip);
         QTRY_VERIFY(!QFileInfo::exists(zip));
         QVERIFY(branch.download(branchTemp.path()).isEmpty());
+    }
+
+    // The download stops and refuses once more bytes came than were
+    // announced; a smaller file or one of no announced size is taken (the
+    // install logs the difference).
+    void downloadBoundByAnnouncedSize_data()
+    {
+        // announced = share of the real size + difference; 0 announces no size
+        QTest::addColumn<double>("share");
+        QTest::addColumn<qint64>("difference");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("as announced") << 1.0 << qint64(0) << true;
+        QTest::newRow("one byte more than announced") << 1.0 << qint64(-1) << false;
+        QTest::newRow("twice the announced size") << 0.5 << qint64(0) << false;
+        QTest::newRow("smaller than announced") << 1.0 << qint64(10) << true;
+        QTest::newRow("no size announced") << 0.0 << qint64(0) << true;
+    }
+    void downloadBoundByAnnouncedSize()
+    {
+        QFETCH(double, share);
+        QFETCH(qint64, difference);
+        QFETCH(bool, taken);
+        QByteArray content(512 * 1024, Qt::Uninitialized);
+        for (char &c : content)
+            c = char(QRandomGenerator::global()->bounded(256));
+        OfflineCentre centre;
+        centre.paketIsi = scriptedWork(centre.tempFolder(), 4, content);
+        OfflineBranch branch(centre.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        branch.requestPackage();
+        const qint64 size = QFileInfo(branch.announced.fileName).size();
+        QVERIFY(size > content.size());
+        branch.announced.fileSize = qint64(double(size) * share) + difference;
+        QSignalSpy refused(&branch.baglanti, &NkOfflineBaglanti::IndirmeHatasi);
+        QTemporaryDir branchTemp;
+        const QString local = branch.download(branchTemp.path());
+        QCOMPARE(!local.isEmpty(), taken);
+        QCOMPARE(QDir(branchTemp.path()).entryList(QDir::Files).size(), taken ? 1 : 0);
+        if (taken) {
+            QCOMPARE(QFileInfo(local).size(), size);
+        } else {
+            QCOMPARE(refused.size(), 1);
+            QCOMPARE(refused.first().first().toString(), u"Transfer edilen dosya boyutları eşit değil."_s);
+        }
     }
 
     void noRightGetsOneError()

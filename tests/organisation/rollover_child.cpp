@@ -2,8 +2,9 @@
 // process of its own, for the test that kills it: each new gauge text, and
 // each tenth of the statement replay, goes to stdout at once, so the parent
 // can pick the point to kill it at. The program folder comes from the
-// environment, the data folder from the path addition.
-//   merkan_rollover_child <company database> <path addition> <company key> <company code> <target year>
+// environment, the data folder from the path addition; "rebuild" rebuilds
+// each database from its backup as the wizard does by default.
+//   merkan_rollover_child <company database> <path addition> <company key> <company code> <target year> rebuild|plain
 #include "core/files/InstalledModules.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
@@ -50,7 +51,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 7)
         return 2;
     ScriptedSettings settings({{u"DBPATH_ADDITION"_s, args[2]}});
     nkInstalledModules() = NkInstalledModules{true, true, true, true};
@@ -72,7 +73,7 @@ int main(int argc, char **argv)
     NkDevirSecenekleri options;
     options.Yil = year;
     options.SonIslemTarihi = QDate(year - 1, 12, 31);
-    options.Yedekle = false;
+    options.Yedekle = args[6] == u"rebuild"_s;
 
     Gauge gauge;
     NkDevirOrtami ortam;

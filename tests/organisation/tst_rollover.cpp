@@ -120,6 +120,8 @@ private Q_SLOTS:
         QCOMPARE(site.f.scalar(u"SELECT CALISMA_YILI_YETKISI FROM PERSONEL_YETKI WHERE BLKODU=903"_s).toString(),
                  u"2024|2025|"_s);
         QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+        const QFileInfo statements(site.f.programFolder.path() + u"Devir.SQL"_s);
+        QVERIFY(!statements.exists() || statements.size() > 0);
         QVERIFY(devir.OnKontrol(site.companies).size() == 2);
     }
 
@@ -270,6 +272,45 @@ private Q_SLOTS:
             NkSirketDevir devir(site.environment(), site.options());
             QVERIFY(devir.Calistir(site.companies).Basarili());
         }
+    }
+
+    // A journal that cannot be removed once the year row is in leaves the year
+    // whole: the run ends with a warning, the next start only clears the journal.
+    void journalEndFailingKeepsTheYear()
+    {
+        RolloverSite site(withErp(false));
+        const NkDevirSirketi abc = site.companies.at(0);
+        const QString journal = NkDevirGunlugu(site.f.programFolder.path(), abc.BLKODU, 2025).Yol();
+        QList<NkDevirModulu> table = nkBosDevirModulleri();
+        for (NkDevirModulu &modul : table)
+            if (modul.Kod == u"D2"_s)
+                modul.Sonrasi << [journal](NkSirketDevir &) {
+                    // the last step before the year row: a folder holding a file is no file to remove
+                    QVERIFY(QFile::rename(journal, journal + u".kept"_s));
+                    QVERIFY(QDir().mkpath(journal + u"/held"_s));
+                };
+        const auto yearIsThere = [&] {
+            for (const QString &kod : site.codes())
+                QVERIFY2(QFileInfo::exists(site.database(u"ABC"_s, 2025, kod)), qPrintable(kod));
+            QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=2025"_s
+                                       .arg(abc.BLKODU))
+                         .toInt(),
+                     1);
+        };
+        NkSirketDevir devir(site.environment(), site.options(), table);
+        const NkDevirRaporu report = devir.Calistir({abc});
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QCOMPARE(report.Tamamlanan, QStringList{abc.KODU});
+        QCOMPARE(report.Uyarilar.size(), 1);
+        QVERIFY2(report.Uyarilar.at(0).startsWith(u"Devir günlüğü silinemedi : "_s), qPrintable(report.Uyarilar.at(0)));
+        yearIsThere();
+
+        QVERIFY(QDir(journal).removeRecursively());
+        QVERIFY(QFile::rename(journal + u".kept"_s, journal));
+        QCOMPARE(NkSirketDevir::YarimKalanlariGeriAl(site.environment()),
+                 QStringList{u"Tamamlanmış 2025 devrinin kaydı temizlendi."_s});
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+        yearIsThere();
     }
 
     // What the replay leaves committed on the server: every line before a

@@ -3,11 +3,16 @@
 #include "organisation/K_SirketDevirU.h"
 #include "ui_K_SirketDevirU.h"
 
+#include "core/NkColor.h"
 #include "core/files/InstalledModules.h"
+#include "grid/NKRXDBGrid.h"
+#include "grid/NkDGEditors.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -30,6 +35,23 @@ struct Wizard
         return l;
     }
 };
+
+// The controls of a page that show less than their whole text.
+QStringList squeezed(QWidget *page)
+{
+    QStringList names;
+    for (QWidget *control : page->findChildren<QWidget *>()) {
+        // the form's named controls; their own parts (a spin box's edit) size themselves
+        if (!control->isVisible() || control->objectName().isEmpty() || control->objectName().startsWith(u"qt_"_s)
+            || !(qobject_cast<QAbstractButton *>(control) || qobject_cast<QLabel *>(control)
+                 || qobject_cast<QLineEdit *>(control) || qobject_cast<QGroupBox *>(control)))
+            continue;
+        const QSize needed = control->minimumSizeHint();
+        if (control->width() < needed.width() || control->height() < needed.height())
+            names << control->objectName();
+    }
+    return names;
+}
 
 // Balloons, or message boxes where no balloon component is bound.
 QStringList balloons(const ScriptedDialogs &dialogs)
@@ -93,7 +115,7 @@ private Q_SLOTS:
         QVERIFY(!ui.BtnILERI->isVisible());
     }
 
-    // Without the ERP program its pages are absent.
+    // Without the ERP program its four pages are absent; the MRP page stays.
     void pagesWithoutErp()
     {
         DataModuleFixture f;
@@ -103,8 +125,10 @@ private Q_SLOTS:
         TK_SirketDevirF form(w.links());
         form.show();
         auto &ui = form.Form();
-        QCOMPARE(ui.PageANA->count(), 3);
-        QCOMPARE(ui.PageANA->indexOf(ui.TabCARI), -1);
+        QCOMPARE(ui.PageANA->count(), 4);
+        for (QWidget *page : {ui.TabCARI, ui.TabSTOK, ui.TabGENEL1, ui.TabGENEL2})
+            QCOMPARE(ui.PageANA->indexOf(page), -1);
+        QVERIFY(ui.PageANA->indexOf(ui.TabGENEL3) > 0);
         QVERIFY(ui.GroupID->isHidden());
         QVERIFY(!ui.GroupGM->isHidden());
     }
@@ -136,7 +160,7 @@ private Q_SLOTS:
         form.show();
         auto &ui = form.Form();
         if (missing != u"date"_s)
-            ui.DateSON->setText(u"31/12/2024"_s);
+            ui.DateSON->setText(u"31.12.2024"_s);
         ui.CheckKONTROL->setChecked(missing != u"confirm"_s);
         ui.CheckCRILKBKY->setChecked(missing == u"first"_s);
         if (missing == u"marked"_s)
@@ -196,7 +220,7 @@ private Q_SLOTS:
         TK_SirketDevirF::SiraSec(ui.ComboSERVIS, 2);
         QVERIFY(!ui.ComboSERVIS2->isEnabled());
         ui.CheckCRILKBKY->setChecked(true);
-        ui.RxDateEdit1->setText(u"01/01/2024"_s);
+        ui.RxDateEdit1->setText(u"01.01.2024"_s);
         TK_SirketDevirF::SiraSec(ui.RadioBAKIYETIPI, 1);
         QVERIFY(!ui.CheckCRILKBKY->isEnabled());
         QVERIFY(!ui.CheckCRILKBKY->isChecked());
@@ -240,6 +264,93 @@ private Q_SLOTS:
         QCOMPARE(other.Sirket_T.RecordCount(), 0);
     }
 
+    // The wizard as a user sees it at its own size: every page readable,
+    // the company grid's texts and colours, runs that leave the window as it
+    // was and the gauge saying the run is over, and Esc closing it.
+    void wizardAsSeen()
+    {
+        RolloverSite site(NkInstalledModules{true, true, true, false});
+        Wizard w;
+        TK_SirketDevirF form(w.links());
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto &ui = form.Form();
+        const QSize size(640, 560);
+        QCOMPARE(form.size(), size);
+        for (int page = 0; page < ui.PageANA->count(); ++page) {
+            ui.PageANA->setCurrentIndex(page);
+            QWidget *shown = ui.PageANA->currentWidget();
+            QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_"_s + shown->objectName()).isEmpty());
+            QVERIFY2(squeezed(shown).isEmpty(),
+                     qPrintable(shown->objectName() + u": "_s + squeezed(shown).join(u", "_s)));
+        }
+        QCOMPARE(ui.RadioSTFY->findChildren<QRadioButton *>().size(), 11);
+        form.BtnILERIClick(ui.BtnILK);
+        ui.DateSON->setText(u"31.12.2024"_s);
+        QCOMPARE(form.Secenekler().SonIslemTarihi, QDate(2024, 12, 31));
+
+        // the grid: "Evet"/"Hayır" in the column, "Var;Yok" in its check box, marked rows tinted
+        TNKRXDBGrid &grid = *ui.NKRXDBGrid1;
+        QCOMPARE(grid.GetDGCheckBox()->Caption2, u"Var;Yok"_s);
+        QAbstractItemModel &model = *grid.model();
+        QCOMPARE(model.rowCount(), 2);
+        const auto columnOf = [&grid, &model](const QString &name) {
+            for (int column = 0; column < model.columnCount(); ++column)
+                if (const NkField *field = grid.Model().FieldAt(column); field && field->FieldName() == name)
+                    return column;
+            return -1;
+        };
+        const int devir = columnOf(u"DURUM"_s), kisaAdi = columnOf(u"KISA_ADI"_s);
+        QVERIFY(devir >= 0 && kisaAdi >= 0);
+        const auto cellColour = [&grid, kisaAdi](int row) {
+            grid.viewport()->repaint();
+            return grid.viewport()->grab().toImage().pixelColor(grid.columnViewportPosition(kisaAdi) + 3,
+                                                                grid.rowViewportPosition(row) + 2);
+        };
+        const QColor marked = nkColorFromValue(15655332);
+        QCOMPARE(marked, QColor(0xA4, 0xE1, 0xEE));
+        grid.setCurrentIndex(model.index(0, devir));
+        QCOMPARE(model.index(1, devir).data().toString(), u"Evet"_s);
+        QCOMPARE(cellColour(1), marked);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          QPoint(grid.columnViewportPosition(kisaAdi) + 3, grid.rowViewportPosition(1) + 2));
+        QCOMPARE(model.index(1, devir).data().toString(), u"Hayır"_s);
+        grid.setCurrentIndex(model.index(0, devir));
+        QVERIFY(cellColour(1) != marked);
+        QCOMPARE(model.index(0, devir).data().toString(), u"Evet"_s);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_one_marked"_s).isEmpty());
+        form.NkWinButton1Click(true);
+
+        // two runs with the rebuild from backups, as a user leaves it on
+        ui.CheckKONTROL->setChecked(true);
+        QVERIFY(ui.CheckBACKUP->isChecked());
+        for (const int year : {2025, 2026}) {
+            ui.EditYIL->setValue(year);
+            site.f.dialogs->clear();
+            site.f.dialogs->answer(NkDialogService::Yes);
+            form.BtnSTARTClick();
+            QCOMPARE(site.f.dialogs->texts(),
+                     (QStringList{u"Devir işlemine başlanılsın mı?"_s, u"Yeni yıl devir işlemi tamamlandı."_s}));
+            QCOMPARE(ui.NKProgress1->Statement(), u"Yeni yıl devir işlemi tamamlandı."_s);
+            QCOMPARE(form.size(), size);
+            const QFileInfo statements(site.f.programFolder.path() + u"Devir.SQL"_s);
+            QVERIFY(!statements.exists() || statements.size() > 0);
+        }
+        QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI IN (2025,2026)"_s).toInt(), 4);
+        // the layout the run's end asked for, before the picture
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_after_runs"_s).isEmpty());
+        QVERIFY(!nkSaveScreenshot(ui.NKProgress1->grab(), u"rollover_wizard_gauge_after_runs"_s).isEmpty());
+
+        // Esc, also from the year edit that takes no typing
+        form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        ui.EditYIL->setFocus();
+        QTest::keyClick(ui.EditYIL, Qt::Key_Escape);
+        QVERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+
     // Through the form: the question, the run and its message.
     void runThroughTheForm()
     {
@@ -249,7 +360,7 @@ private Q_SLOTS:
         form.show();
         auto &ui = form.Form();
         ui.EditYIL->setValue(2025);
-        ui.DateSON->setText(u"31/12/2024"_s);
+        ui.DateSON->setText(u"31.12.2024"_s);
         ui.CheckKONTROL->setChecked(true);
         ui.CheckBACKUP->setChecked(false);
         site.f.dialogs->clear();

@@ -109,28 +109,37 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("message");
-        QTest::newRow("server error") << OfflineStubCentre::reply(u"Kullanıcı bulunamadı"_s) << u"ali"_s << u"Kullanıcı bulunamadı"_s;
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("server error") << OfflineStubCentre::reply(u"Kullanıcı bulunamadı"_s) << u"ali"_s
+                                      << u"Kullanıcı bulunamadı"_s << u"(Server hata) Kullanıcı bulunamadı"_s;
         QTest::newRow("other version")
             << OfflineStubCentre::reply({}, u"9.9.9"_s) << u"ali"_s
             << u"Problem : \r\nKontrol paneli sürüm uyuşmazlığı;\r\nServer Bilgisayarda kullanılan sürüm : 9.9.9\r\n"
-               "Kullanılan sürüm : %1\r\n"_s.arg(OfflineStubCentre::ownVersion());
+               "Kullanılan sürüm : %1\r\n"_s.arg(OfflineStubCentre::ownVersion())
+            << QString();
         QTest::newRow("other engine") << OfflineStubCentre::reply({}, OfflineStubCentre::ownVersion(), 1) << u"ali"_s
                                       << u"Problem : Server bilgisayarda kullanılan database türü ile client\r\n"
-                                         "bilgisayarda kullanılan database türü aynı olmalıdır."_s;
+                                         "bilgisayarda kullanılan database türü aynı olmalıdır."_s
+                                      << QString();
         QTest::newRow("administrator") << OfflineStubCentre::reply({}, OfflineStubCentre::ownVersion(), 0, u"SYSDBA"_s) << u"SYSDBA"_s
-                                       << u"Veri transferi işlemlerinde yetkili girişi yapılamaz."_s;
-        QTest::newRow("accepted") << OfflineStubCentre::reply() << u"ali"_s << QString();
+                                       << u"Veri transferi işlemlerinde yetkili girişi yapılamaz."_s << QString();
+        QTest::newRow("accepted") << OfflineStubCentre::reply() << u"ali"_s << QString() << QString();
     }
     void connectionChecks()
     {
         QFETCH(QString, answer);
         QFETCH(QString, user);
         QFETCH(QString, message);
+        QFETCH(QString, logged);
         Form f;
         OfflineStubCentre centre(answer);
         f.veri->show();
         const bool ok = f.connectTo(centre.port(), user);
         QCOMPARE(ok, message.isEmpty());
+        // the centre's own error goes to the log as it came
+        const QString log = f.ui().sMemo1->toPlainText();
+        QCOMPARE(log.contains(u"(Server hata)"_s), !logged.isEmpty());
+        QVERIFY2(logged.isEmpty() || log.contains(logged), qPrintable(log));
         QCOMPARE(f.f.dialogs->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(centre.lines.size() >= 1);
         QVERIFY(centre.lines.first().contains(u"^MUSERNAME=%1^M"_s.arg(user)));
