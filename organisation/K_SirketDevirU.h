@@ -14,6 +14,7 @@ class TK_SirketDevirF;
 class QAbstractButton;
 class TNkAdConnection;
 class QGroupBox;
+struct NkDevirOrtami;
 
 // What the rollover wizard needs of the main form.
 struct NkDevirFormBaglantilari
@@ -68,6 +69,10 @@ protected:
 
 private:
     void FormShow();
+    // The rollover's surroundings for what the wizard does before a run: the
+    // opening check and the undo of killed runs.
+    NkDevirOrtami acilisOrtami();
+    void yarimKalanlariGeriAl(const NkDevirOrtami &ortam);
     void sirketleriDoldur();
     void sayfalariDuzenle();
     void DurumListesiDoldur(class TNkFiltreLangEdit *edit, const QStringList &basliklar, const QStringList &kodlar,
