@@ -401,9 +401,12 @@ private Q_SLOTS:
             QVERIFY(!nkSaveScreenshot(dialog->grab(), u"TK_AktarimF_programmer_menu"_s).isEmpty());
             static_cast<QDialog *>(dialog)->reject();
         });
+        // opening the menu enables the items whose forms are registered
+        Q_EMIT form.Form().ProgramlamaOzelMenu->aboutToShow();
+        QVERIFY(form.Form().ZirveAktarim1->isEnabled());
         form.Form().ZirveAktarim1->trigger();
-        QCOMPARE(opened, u"TK_AktarimF"_s);
         QCOMPARE(f.dialogs->texts(), QStringList{});
+        QCOMPARE(opened, u"TK_AktarimF"_s);
     }
 
     // With the administrator switch on, programs older than their lowest
