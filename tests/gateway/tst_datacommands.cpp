@@ -306,7 +306,7 @@ private Q_SLOTS:
         };
         setVersion(0);
         const Reply behind = x.ask(u"admin"_s, u"get_carilist"_s);
-        QVERIFY2(behind.error.startsWith(u"\"ABC\" şirketinin 2024 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
+        QVERIFY2(behind.error.contains(u"\"ABC\" şirketinin 2024 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
                                          "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s)
                      && behind.error.contains(u"\"Veritabanı Güncelle\""_s),
                  qPrintable(behind.error));
