@@ -122,7 +122,7 @@ void TK_DBUpdateF::EditPRGKeyPress(int key)
 bool TK_DBUpdateF::safetyChecksPass()
 {
     const bool markerFile = nkSafetyChecksSkipped(m_genel.ProgramDizini());
-    if (!markerFile && BagliKullaniciSayisi && BagliKullaniciSayisi() > 1
+    if (!markerFile && TekYil == 0 && BagliKullaniciSayisi && BagliKullaniciSayisi() > 1
         && !(AktifKullanicilarDevam && AktifKullanicilarDevam()))
         return false;
     if (Otomatik)
@@ -162,7 +162,11 @@ void TK_DBUpdateF::NkWinButton1Click(QObject *sender)
 
 bool TK_DBUpdateF::run(NkUpdateMode mode)
 {
-    const int years = m_genel.SQLCalistir1(&m_sirketDB, u"SELECT COUNT(*) FROM SIRKET_YIL"_s, 0, true).toInt();
+    // The keys below are the company tables' own integers, never outside text.
+    const QString yilKosulu = TekYil > 0 ? u" AND BLKODU=%1"_s.arg(TekYil) : QString();
+    const int years = TekYil > 0
+        ? 1
+        : m_genel.SQLCalistir1(&m_sirketDB, u"SELECT COUNT(*) FROM SIRKET_YIL"_s, 0, true).toInt();
     ui->NKProgress1->SetMax(years);
     ui->NKProgress1->SetPosition(0);
     ui->NKProgress1->SetStatement(m_genel._(u"Veritabanı güncelleniyor."_s));
@@ -177,11 +181,12 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
         report.emplace();
     int failures = 0;
     int newerDatabases = 0;
-    Sirket_Q.SetSQL(u"SELECT * FROM SIRKET WHERE AKTIF=1 ORDER BY BLKODU"_s);
+    Sirket_Q.SetSQL(TekYil > 0 ? u"SELECT * FROM SIRKET WHERE BLKODU=(SELECT BLMASKODU FROM SIRKET_YIL WHERE "
+                                 "BLKODU=%1)"_s.arg(TekYil)
+                               : u"SELECT * FROM SIRKET WHERE AKTIF=1 ORDER BY BLKODU"_s);
     for (Sirket_Q.Open(); !Sirket_Q.Eof(); Sirket_Q.Next()) {
-        // The key is the company table's own integer, never outside text.
-        Yil_Q.SetSQL(u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=%1 ORDER BY CALISMA_YILI"_s.arg(
-            Sirket_Q.FieldByName(u"BLKODU"_s).AsLargeInt()));
+        Yil_Q.SetSQL(u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=%1%2 ORDER BY CALISMA_YILI"_s.arg(
+            QString::number(Sirket_Q.FieldByName(u"BLKODU"_s).AsLargeInt()), yilKosulu));
         for (Yil_Q.Open(); !Yil_Q.Eof(); Yil_Q.Next()) {
             if (mode == NkUpdateMode::Upgrade
                 && !(UpgradeYilSecili && UpgradeYilSecili(Yil_Q.FieldByName(u"BLKODU"_s).AsLargeInt())))

@@ -28,6 +28,10 @@ public:
 
     // The run starts by itself when shown and asks nothing.
     bool Otomatik = false;
+    // A run for one working year (its BLKODU), whether its company is active
+    // or not: a year just created. Nobody can be connected to its databases
+    // yet, so the active users are not asked about.
+    qint64 TekYil = 0;
 
     // TAnaF.BagliKullaniciSayisi and TAnaF.SunucuAktifAyarla.
     std::function<int()> BagliKullaniciSayisi;

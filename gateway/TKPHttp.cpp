@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
+#include "core/databases/YearStructure.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
@@ -256,6 +257,8 @@ TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QStr
     m_yilVeritabanlari.insert(anahtar, veritabani);
     TNkAdConnection &baglanti = Baglantilar.Yil(session.Token, veritabani, [&](TNkAdConnection &yeni) {
         GenelCmp->ConnectDatabase(requestConnection, &yeni, true, veritabani);
+        // a year the structure update has not reached lacks what the commands read
+        nkRequireYearStructure(yeni, NkYearModule::Erp, companyCode, year);
     });
     if (!baglanti.InTransaction())
         baglanti.StartTransaction();

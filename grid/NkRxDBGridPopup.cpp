@@ -1,10 +1,10 @@
 #include "grid/NkRxDBGridPopup.h"
 
 #include "core/genel/NkGenelCmp.h"
+#include "core/files/FileRoutines.h"
 #include "grid/K_NkRxDBGridGenelU.h"
 #include "grid/NKRXDBGrid.h"
 
-#include <QFileInfo>
 
 namespace {
 
@@ -43,7 +43,7 @@ void TNkRxDBGridPopup::SetComponent(TNkGenelCmp *genel)
     if (!tools || !genel)
         return;
     tools->SetGenelCmp(genel);
-    tools->SetDeveloperCommand(QFileInfo::exists(genel->ProgramDizini() + QStringLiteral("../programci_dil_dosyasi.txt")));
+    tools->SetDeveloperCommand(nkProgramciDosyasiVar(genel->ProgramDizini()));
 }
 
 TK_NkRxDBGridGenelF *TNkRxDBGridPopup::ToolsForm()

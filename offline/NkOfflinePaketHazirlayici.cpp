@@ -5,6 +5,7 @@
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBackup.h"
 #include "core/databases/OfflineTriggers.h"
+#include "core/databases/YearStructure.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/files/NkZipWriter.h"
@@ -294,8 +295,18 @@ void NkOfflinePaketHazirlayici::fileDatabaseCopy(const NkOfflineSirket &sirket)
     msg(NkOfflineProtocol::Bitti.toString());
 }
 
+// The ERP database is the one the build reads table by table.
+void NkOfflinePaketHazirlayici::requireYearStructure(const NkOfflineSirket &sirket) const
+{
+    const auto connection = connectionTo(m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket));
+    connection->Open();
+    nkRequireYearStructure(*connection, NkYearModule::Erp, sirket.sirketKodu, QString::number(sirket.calismaYili));
+}
+
 void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)
 {
+    // a year the structure update has not reached would fail halfway through its copies
+    requireYearStructure(sirket);
     PaketIzYaz(u"4.1"_s);
     fileDatabaseCopy(sirket);
     PaketIzYaz(u"4.2"_s);

@@ -179,6 +179,14 @@ void TK_SirketDevirF::FormShow()
         setWindowTitle(m_baglantilar.AnaFormBasligi());
     nkSirketFiltresiDenetle(SirketFiltresi);
     sirketleriDoldur();
+    // a source year behind the program's structure would fail halfway: the wizard does not open on it
+    const NkDevirOrtami ortam = acilisOrtami();
+    if (const QStringList geride = NkSirketDevir(ortam, {}).YapiKontrol(Sirketler()); !geride.isEmpty()) {
+        yarimKalanlariGeriAl(ortam);
+        NkGenelCmp()->MesajBilgi(geride.join(u"\r\n"_s), 1);
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
     sayfalariDuzenle();
     const bool gelistirici = m_baglantilar.GelistiriciModu && m_baglantilar.GelistiriciModu();
     if (gelistirici) {
@@ -202,13 +210,24 @@ void TK_SirketDevirF::FormShow()
         return alan.IsNull() ? QString() : evetHayir.value(alan.AsBoolean() ? 0 : 1);
     };
     butonlariAyarla();
-    // what an earlier run that was stopped left behind is undone first
+    yarimKalanlariGeriAl(ortam);
+}
+
+NkDevirOrtami TK_SirketDevirF::acilisOrtami()
+{
     NkDevirOrtami ortam;
     ortam.genel = NkGenelCmp();
     ortam.sirketDB = D_Genel()->Sirket_DB;
     ortam.layout = nkCurrentLayout();
+    ortam.moduller = nkInstalledModules();
     ortam.programDizini = NkGenelCmp()->ProgramDizini();
     ortam.master = masterBaglantisi();
+    return ortam;
+}
+
+// what an earlier run that was stopped left behind is undone first
+void TK_SirketDevirF::yarimKalanlariGeriAl(const NkDevirOrtami &ortam)
+{
     const QStringList geriAlinan = NkSirketDevir::YarimKalanlariGeriAl(ortam);
     if (!geriAlinan.isEmpty())
         NkGenelCmp()->MesajBilgi(geriAlinan.join(u"\r\n"_s), 1);

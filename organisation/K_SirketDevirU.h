@@ -16,6 +16,7 @@ class QAbstractButton;
 class TNkAdConnection;
 class QGroupBox;
 class QLineEdit;
+struct NkDevirOrtami;
 
 // What the rollover wizard needs of the main form.
 struct NkDevirFormBaglantilari
@@ -72,6 +73,10 @@ protected:
 
 private:
     void FormShow();
+    // The rollover's surroundings for what the wizard does before a run: the
+    // opening check and the undo of killed runs.
+    NkDevirOrtami acilisOrtami();
+    void yarimKalanlariGeriAl(const NkDevirOrtami &ortam);
     void sirketleriDoldur();
     void sayfalariDuzenle();
     void DurumListesiDoldur(class TNkFiltreLangEdit *edit, const QStringList &basliklar, const QStringList &kodlar,

@@ -62,6 +62,11 @@ public:
     // The lines that keep marked companies from the run: the year already in
     // SIRKET_YIL, or its folder already there. A failing query raises.
     QStringList OnKontrol(const QList<NkDevirSirketi> &sirketler) const;
+    // The lines that keep the listed companies from the wizard itself: a
+    // source-year database of an installed module the structure update has
+    // not brought to the program's structure yet. Missing databases are left
+    // to the run.
+    QStringList YapiKontrol(const QList<NkDevirSirketi> &sirketler);
     NkDevirRaporu Calistir(const QList<NkDevirSirketi> &sirketler);
 
     // Undoes what killed runs left: a journal whose year row exists is only
@@ -101,6 +106,7 @@ private:
     void firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef);
     void msKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, const QString &hedef, const QString &taban);
     bool modulVeritabaniVar(const QString &kod) const;
+    bool veritabaniVar(const QString &yol) const;
     void moduluOku(const NkDevirModulu &modul);
     void modulDevret(const NkDevirModulu &modul);
     void ModulVeritabaninaBaglan(const QString &kod);

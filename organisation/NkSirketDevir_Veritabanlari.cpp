@@ -6,6 +6,7 @@
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBackup.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/YearStructure.h"
 #include "core/db/NkSqlNames.h"
 #include "core/files/FileRoutines.h"
 #include "core/genel/NkGenelCmp.h"
@@ -16,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QScopeGuard>
 #include <QUuid>
 
@@ -88,12 +90,41 @@ void NkSirketDevir::msKopyala(NkDevirGunlugu &gunluk, const QString &kaynak, con
 
 bool NkSirketDevir::modulVeritabaniVar(const QString &kod) const
 {
-    if (kod != u"D2"_s)
-        return true;
-    const QString yol = ModulVeritabaniYolu(kod, m_secenekler.Yil);
+    return kod != u"D2"_s || veritabaniVar(ModulVeritabaniYolu(kod, m_secenekler.Yil));
+}
+
+bool NkSirketDevir::veritabaniVar(const QString &yol) const
+{
     if (m_ortam.layout.databaseType() == dbtSQLServer)
         return m_ortam.master && nkReadScalarDirect(m_ortam.master, nkDevirMsVarMiIfadesi(yol)).toLongLong() > 0;
     return QFileInfo::exists(yol);
+}
+
+QStringList NkSirketDevir::YapiKontrol(const QList<NkDevirSirketi> &sirketler)
+{
+    static const QHash<QString, NkYearModule> yapilar{{u"OM"_s, NkYearModule::Erp},
+                                                      {u"GM"_s, NkYearModule::GeneralLedger},
+                                                      {u"IM"_s, NkYearModule::BusinessLedger},
+                                                      {u"IK"_s, NkYearModule::HumanResources},
+                                                      {u"D2"_s, NkYearModule::Documents}};
+    QStringList satirlar;
+    const auto sirketiBirak = qScopeGuard([this] { m_sirket = {}; });
+    for (const NkDevirSirketi &sirket : sirketler) {
+        m_sirket = sirket;
+        for (const NkDevirModulu &modul : m_moduller) {
+            const QString yol = ModulVeritabaniYolu(modul.Kod, sirket.KAYNAK_YIL);
+            if (!modul.Kurulu(m_ortam.moduller) || !veritabaniVar(yol))
+                continue;
+            TNkAdConnection baglanti;
+            TNkGenelCmp::ConnectDatabase(m_ortam.sirketDB, &baglanti, true, yol);
+            const QString geride =
+                nkYearStructureBehind(baglanti, yapilar.value(modul.Kod), sirket.KODU, QString::number(sirket.KAYNAK_YIL));
+            baglanti.Close();
+            if (!geride.isEmpty())
+                satirlar << geride;
+        }
+    }
+    return satirlar;
 }
 
 QStringList NkSirketDevir::YarimKalanlariGeriAl(const NkDevirOrtami &ortam)

@@ -3,6 +3,7 @@
 #include "core/NkProgramLocale.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/FileRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
 #include "organisation/K_PersonelU.h"
@@ -29,7 +30,6 @@
 #include "web/OIIWServerController.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -47,7 +47,7 @@ NkDevirFormBaglantilari devirBaglantilari(TAnaF &anaForm)
     links.SunucuAktifAyarla = [&anaForm](bool active) { anaForm.SunucuAktifAyarla(active); };
     links.SurumKontrolDur = [&anaForm] { return GuncelSurumKontrol(*anaForm.GenelCmp, anaForm); };
     links.AnaFormBasligi = [&anaForm] { return anaForm.windowTitle(); };
-    links.GelistiriciModu = [] { return QFile::exists(platform::programFolder() + QStringLiteral("../programci_dil_dosyasi.txt")); };
+    links.GelistiriciModu = [] { return nkProgramciDosyasiVar(platform::programFolder()); };
     return links;
 }
 } // namespace

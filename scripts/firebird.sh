@@ -3,12 +3,17 @@
 #   fb_start <data-dir>   starts the server (or reuses one that already answers)
 #   fb_stop               stops the server fb_start started; TERM, then KILL after 5 s
 #   fb_open_parents <dir> lets the server's user enter every folder above <dir>
-# Credentials come from ISC_USER / ISC_PASSWORD.
+# Credentials come from ISC_USER / ISC_PASSWORD; FB_PORT is the port (3050).
+# The server runs from a root folder of its own beside the data folder
+# (<data-dir>/../firebird): configuration, lock files and security database are
+# its own, so the SYSDBA password set there never reaches the machine's
+# installation (its security3.fdb and configuration stay as they are).
 
 FB_PID=""
-FB_SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
+FB_PORT=${FB_PORT:-3050}
+FB_SECURITY_SQL=/usr/share/firebird/3.0/security.sql
 
-fb_port_open() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+fb_port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$FB_PORT") 2>/dev/null; }
 
 # Every parent of a folder the server works in must be enterable by its user.
 fb_open_parents() {
@@ -16,22 +21,64 @@ fb_open_parents() {
   while [ "$d" != / ]; do d=$(dirname "$d"); chmod o+x "$d" 2>/dev/null || true; done
 }
 
+# Runs a command as the server's user inside the private root.
+fb_as_server() {
+  local root=$1; shift
+  FIREBIRD=$root FIREBIRD_LOCK=$root/lock setpriv --reuid=firebird --regid=firebird --init-groups "$@"
+}
+
+# The private root: the package's configuration with the port, the loopback
+# address and the security database changed, and a security database made from
+# the package's script the first time.
+fb_private_root() {
+  local root=$1 system name
+  # The server reads only its configuration and messages from $FIREBIRD;
+  # plugins and character sets stay where the package put them.
+  system=$(dirname "$(ls /usr/lib/*/firebird/3.0/firebird.msg | head -n1)")
+  install -d -o firebird -g firebird -m 0770 "$root" "$root/lock"
+  grep -v -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort|SecurityDatabase)[[:space:]]*=' \
+    "$system/firebird.conf" >"$root/firebird.conf"
+  cat >>"$root/firebird.conf" <<EOF
+RemoteBindAddress = 127.0.0.1
+RemoteServicePort = $FB_PORT
+SecurityDatabase = $root/security3.fdb
+EOF
+  cat >"$root/databases.conf" <<EOF
+security.db = $root/security3.fdb
+{
+	RemoteAccess = false
+	DefaultDbCachePages = 50
+}
+EOF
+  for name in firebird.msg plugins.conf fbtrace.conf; do ln -sfn "$system/$name" "$root/$name"; done
+  chown -h firebird:firebird "$root"/*
+  if [ ! -s "$root/security3.fdb" ]; then
+    rm -f "$root/security3.fdb"
+    echo "create database '$root/security3.fdb';" | fb_as_server "$root" isql-fb -q >/dev/null
+    fb_as_server "$root" isql-fb -q -user SYSDBA -i "$FB_SECURITY_SQL" "$root/security3.fdb" >/dev/null
+  fi
+  # the SYSDBA password, set through embedded access while no server runs
+  echo "create or alter user ${ISC_USER} password '${ISC_PASSWORD//\'/\'\'}' using plugin Srp; commit;" \
+    | fb_as_server "$root" isql-fb -q -user SYSDBA "$root/security3.fdb" >/dev/null
+}
+
 fb_start() {
   local data_dir=$1
-  install -d -o firebird -g firebird -m 0770 /tmp/firebird /run/firebird3.0
   install -d -o firebird -g firebird -m 0770 "$data_dir"
   fb_open_parents "$data_dir"
   if fb_port_open; then
-    echo "firebird: reusing the server already listening on 127.0.0.1:3050"
+    echo "firebird: reusing the server already listening on 127.0.0.1:$FB_PORT"
     return 0
   fi
-  # the SYSDBA password, set through embedded access while no server runs
-  echo "create or alter user ${ISC_USER} password '${ISC_PASSWORD}' using plugin Srp; commit;" \
-    | isql-fb -q -user SYSDBA "$FB_SECURITY_DB" >/dev/null
-  setpriv --reuid=firebird --regid=firebird --init-groups /usr/sbin/firebird >"$data_dir/../firebird.out" 2>&1 &
+  local root
+  root=$(cd "$data_dir/.." && pwd)/firebird
+  fb_private_root "$root" || return 1
+  # a simple command, so that $! is the server itself
+  FIREBIRD=$root FIREBIRD_LOCK=$root/lock setpriv --reuid=firebird --regid=firebird --init-groups \
+    /usr/sbin/firebird >"$root/firebird.out" 2>&1 &
   FB_PID=$!
   for _ in $(seq 1 100); do fb_port_open && return 0; sleep 0.1; done
-  echo "firebird: the server did not start listening on 127.0.0.1:3050" >&2
+  echo "firebird: the server did not start listening on 127.0.0.1:$FB_PORT" >&2
   return 1
 }
 

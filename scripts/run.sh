@@ -1,8 +1,10 @@
 #!/bin/bash
 # The run command. On Debian 12: installs the missing packages, builds, starts
-# a private Firebird 3 server on 127.0.0.1 (its data under the user's data
-# folder; stopped when the program ends) unless one already answers there, and
-# starts Merkan from its program folder under the user's data folder.
+# a private Firebird 3 server on 127.0.0.1 (its data, configuration and security
+# database under the user's data folder; stopped when the program ends) unless
+# one already answers there, and starts Merkan from its program folder under the
+# user's data folder. A server that already answers is used as it is, with its
+# own administrator password.
 #   bash scripts/run.sh [--stand-ins] [Merkan arguments...]
 # The suite's programs are looked for beside the program folder, in the data
 # folder (erp/ptradedesk7.exe and so on). --stand-ins first writes version-only
@@ -28,13 +30,6 @@ as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 bash "$SRC/scripts/packages.sh" 2>/dev/null || as_root bash "$SRC/scripts/packages.sh"
 
 mkdir -p "$DATA"
-if [ -z "${ISC_PASSWORD:-}" ]; then
-  password_file=$DATA/firebird.password
-  [ -s "$password_file" ] || (umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file")
-  ISC_PASSWORD=$(cat "$password_file")
-  echo "firebird: the SYSDBA password of a server this script starts is in $password_file"
-fi
-export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
 
 cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE="${MERKAN_BUILD_TYPE:-RelWithDebInfo}" \
   -DCMAKE_CXX_COMPILER=clang++-16 >/dev/null
@@ -57,11 +52,21 @@ stop_started_server() {
 }
 trap stop_started_server EXIT
 if fb_port_open; then
-  echo "firebird: using the server already listening on 127.0.0.1:3050"
+  # Its administrator is its own: the password made here means nothing to it.
+  echo "firebird: using an existing server already listening on 127.0.0.1:3050;"
+  echo "  log in with that server's own administrator (SYSDBA) password"
 else
+  if [ -z "${ISC_PASSWORD:-}" ]; then
+    password_file=$DATA/firebird.password
+    [ -s "$password_file" ] || (umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file")
+    ISC_PASSWORD=$(cat "$password_file")
+    echo "firebird: the SYSDBA password of the server started here is in $password_file"
+  fi
+  export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
   started_pid=$(as_root env ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" \
     bash -c 'source "$1"; fb_start "$2" >&2; echo "$FB_PID"' _ "$SRC/scripts/firebird.sh" "$DATA/fbdata")
-  echo "firebird: started on 127.0.0.1:3050, data in $DATA/fbdata"
+  echo "firebird: started on 127.0.0.1:3050, data in $DATA/fbdata, its own configuration and"
+  echo "  security database in $DATA/firebird (the machine's Firebird installation is left alone)"
 fi
 
 if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -18,6 +18,7 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/files/CommonRoutines.h"
+#include "core/files/FileRoutines.h"
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/SuitePrograms.h"
@@ -205,7 +206,7 @@ void TAnaF::FormCreate()
         [this](QWidget *form) { NkGenelUi(*GenelCmp).FFormFiltreBitir(form, form->findChild<QActionGroup *>()); });
     // The ERP statement classes (the structure update's routines among them) work through these.
     TPelmarBase::SetComponents(GenelCmp, new TSQLHelper(this));
-    ui->ProgramlamaOzelMenu->menuAction()->setVisible(nkAdminSwitches().ProgramciMenu);
+    ui->ProgramlamaOzelMenu->menuAction()->setVisible(nkProgramciDosyasiVar(platform::programFolder()));
 
     const QRect workArea = screen()->availableGeometry();
     move(workArea.right() - width(), workArea.bottom() - height());

@@ -282,6 +282,7 @@ public:
     bool LoginFormOpen() const override { return m_loginOpen; }
     bool UpgradeFormOpen() const override { return m_upgradeOpen; }
     bool TransferFormOpen() const override { return m_transferOpen; }
+    void YilYapisiniGuncelle(qint64 yilBlKodu) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -289,6 +290,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The structure update, asking or automatic; for one working year only
+    // when its BLKODU is given.
+    void yapiGuncelle(bool otomatik, qint64 tekYil);
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
     void FormCreate();

@@ -250,9 +250,20 @@ void TAnaF::DBUpdate1Click(QObject *sender)
 {
     if (sender != this && !YetkiliGirisKontrol())
         return;
+    yapiGuncelle(sender == this, 0);
+}
+
+void TAnaF::YilYapisiniGuncelle(qint64 yilBlKodu)
+{
+    yapiGuncelle(true, yilBlKodu);
+}
+
+void TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil)
+{
     TD_Genel &data = *TD_Genel::First();
     TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
-    guncelle.Otomatik = sender == this;
+    guncelle.Otomatik = otomatik;
+    guncelle.TekYil = tekYil;
     guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
     guncelle.BagliKullaniciSayisi = [this] { return BagliKullaniciSayisi(); };
     guncelle.AktifKullanicilarDevam = [&guncelle] {

@@ -13,6 +13,7 @@
 #include "core/ProgramFolders.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/FileRoutines.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "core/files/SuitePrograms.h"
@@ -138,7 +139,7 @@ void TAnaF::GirisSonrasi()
     else
         ui->DBTransfer1->setText(ikinciMotorMenuBasligi(GenelCmp->DatabaseType));
     ui->WindowsServisi1->menuAction()->setVisible(TNkGenelCmp::IsOSNT());
-    if (nkAdminSwitches().ProgramciMenu)
+    if (nkProgramciDosyasiVar(platform::programFolder()))
         ui->SQLServerFB1->setText(GenelCmp->DatabaseType == dbtSQLServer ? u"SQLServer --> FB"_s
                                                                           : u"FB --> SQLServer"_s);
     HotKey->setEnabled(true);

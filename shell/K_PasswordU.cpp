@@ -6,6 +6,7 @@
 #include "core/NkExceptionGuard.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/FileRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "platform/ProgramFolder.h"
 #include "shell/AnaFormU.h"
@@ -13,7 +14,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -54,7 +54,7 @@ bool TK_PasswordF::sqlServer() const
 
 void TK_PasswordF::FormCreate()
 {
-    ui->ProgramlamaOzelMenu->setVisible(QFile::exists(platform::programFolder() + u"../programci_dil_dosyasi.txt"_s));
+    ui->ProgramlamaOzelMenu->setVisible(nkProgramciDosyasiVar(platform::programFolder()));
     ui->sPageControl1->setCurrentIndex(0);
     ui->sPageControl1->tabBar()->setVisible(sqlServer());
     YetkiliKontrol = false;

@@ -43,16 +43,23 @@ void TD_Genel::yilAfterPost()
     Yil_Ds->Tag = 0;
     commit({Yil_Ds});
 
-    const bool mesgul = !(AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen()));
-    NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
-    const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
-    if (yol.isEmpty())
-        throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
-                      + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
-    const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
-    nkEnsureDatabaseFolder(klasor);
-    if (yeniYil)
-        yilVeritabanlariniOlustur(klasor);
+    // the upgrade and the engine transfer bring the structure of their years themselves
+    const bool yapiKendisinde = AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen());
+    {
+        NkBusyScope busy(!yapiKendisinde, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+        const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+        if (yol.isEmpty())
+            throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
+                          + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
+        const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
+        nkEnsureDatabaseFolder(klasor);
+        if (yeniYil)
+            yilVeritabanlariniOlustur(klasor);
+    }
+    // A new database has the base structure only: the year is usable once the
+    // structure update has brought it to the program's.
+    if (yeniYil && AnaForm && !yapiKendisinde)
+        AnaForm->YilYapisiniGuncelle(Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt());
 }
 
 void TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)

@@ -6,11 +6,12 @@
 // Class-less routines every part of the program calls: error explanations,
 // small path and folder routines, the branch-installation test.
 
-// Structure versions of the four module databases.
+// Structure versions of the four module databases, and of the documents one.
 inline const QString OnMuhasebeDBSurum = QStringLiteral("137");
 inline const QString GMuhasebeDBSurum = QStringLiteral("41");
 inline const QString IMuhasebeDBSurum = QStringLiteral("11");
 inline const QString IKaynakDBSurum = QStringLiteral("34");
+inline const QString Dosya2DBSurum = QStringLiteral("2");
 
 // User-facing explanation of a database or system error text; empty when
 // none applies.

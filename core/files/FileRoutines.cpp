@@ -42,3 +42,8 @@ QString DosyaSurumu(const QString &dosya)
 {
     return platform::peProductVersion(dosya);
 }
+
+bool nkProgramciDosyasiVar(const QString &programDizini)
+{
+    return QFileInfo::exists(programDizini + QStringLiteral("../programci_dil_dosyasi.txt"));
+}

@@ -12,3 +12,8 @@ bool nkDosyaKullanimda(const QString &dosya, const QString &serverPassword);
 // ProductVersion of a Windows program file's version resource; empty when it
 // has none.
 QString DosyaSurumu(const QString &dosya);
+
+// The developer marker file "../programci_dil_dosyasi.txt" beside the program
+// folder (given with its trailing "/"): the programmer menus and commands show
+// only while it exists.
+bool nkProgramciDosyasiVar(const QString &programDizini);

@@ -17,5 +17,4 @@ void RegisterAdminSwitches(TNkAdminStore &store, NkAdminSwitches &switches)
     store.AddStoreItem(QStringLiteral("OFFLINELOG"), QStringLiteral("Offline Veri Gönder Log"),
                        &switches.OfflineLog);
     store.AddStoreItem(QStringLiteral("DEBUGMODE"), QStringLiteral("Debug Mode"), &switches.DebugMode);
-    store.AddStoreItem(QStringLiteral("PROGRAMCIMENU"), QStringLiteral("Programcı Menüsü"), &switches.ProgramciMenu);
 }

@@ -9,9 +9,6 @@ struct NkAdminSwitches
     bool EDefterDuzenle = false; // EDEFTEREDIT: e-ledger fields stay editable
     bool OfflineLog = false;     // OFFLINELOG: log of the offline data sending
     bool DebugMode = false;      // DEBUGMODE: trace of the offline package builder
-    // PROGRAMCIMENU: the main form's developer menu. A switch of this store, not
-    // a marker file, since anyone may write into the program's folders.
-    bool ProgramciMenu = false;
 };
 
 // The switches of this process.

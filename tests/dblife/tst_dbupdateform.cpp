@@ -145,6 +145,49 @@ private Q_SLOTS:
         QVERIFY(report.contains(u"(OK)\tDbUpDate Versiyon (8)\t--->>\tUPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='T_ON_GEN';"_s));
     }
 
+    // A year just created is brought to the structure by an automatic run of
+    // its own: only its databases, whether its company is active or not, with
+    // the gauge shown and nothing asked, not even about connected users.
+    void oneYearRunTakesOnlyThatYear_data()
+    {
+        QTest::addColumn<qint64>("year");
+        QTest::addColumn<QList<int>>("versions");
+        QTest::newRow("a year of an active company") << qint64(10) << QList<int>{0, 8, 6, 0};
+        QTest::newRow("a year of an inactive company") << qint64(12) << QList<int>{0, 0, 0, 8};
+    }
+
+    void oneYearRunTakesOnlyThatYear()
+    {
+        QFETCH(qint64, year);
+        QFETCH(QList<int>, versions);
+        const QStringList databases = createCompaniesAndDatabases();
+        auto dialogs = ScriptedDialogs::install();
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QStringList calls;
+        wire(form, calls);
+        form.Otomatik = true;
+        form.TekYil = year;
+        auto *gauge = form.findChild<QWidget *>(u"NKProgress1"_s);
+        bool gaugeShown = false;
+        // the holders are taken while a database is being updated
+        form.Holder = [&](const QString &name) {
+            gaugeShown = gaugeShown || gauge->isVisible();
+            return holder(name);
+        };
+        form.show();
+        QTRY_VERIFY(!form.isVisible());
+
+        QCOMPARE(calls, (QStringList{u"off"_s, u"on"_s}));
+        QVERIFY(gaugeShown);
+        QCOMPARE(dialogs->texts(), QStringList{});
+        for (qsizetype i = 0; i < databases.size(); ++i) {
+            auto connection = TestDatabase::connectionTo(databases[i]);
+            connection->Open();
+            QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(),
+                     versions[i]);
+        }
+    }
+
     // A refused question or an empty year table stops the run before or
     // right after the servers go off; the button stays disabled. The
     // automatic run starts by itself once shown and asks nothing.

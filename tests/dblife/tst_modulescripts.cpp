@@ -101,7 +101,7 @@ private Q_SLOTS:
     {
         const QList<std::pair<QString, QString>> ends{{u"StrON"_s, OnMuhasebeDBSurum}, {u"StrGM"_s, GMuhasebeDBSurum},
                                                       {u"StrIM"_s, IMuhasebeDBSurum}, {u"StrIK"_s, IKaynakDBSurum},
-                                                      {u"StrDosya2"_s, u"2"_s}};
+                                                      {u"StrDosya2"_s, Dosya2DBSurum}};
         for (const auto &[kind, version] : ends) {
             for (const QString &engine : {u"_FB"_s, u"_MS"_s})
                 QCOMPARE(nkModuleHolder(kind + engine).lastVersion(), version.toInt());

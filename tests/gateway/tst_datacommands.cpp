@@ -330,6 +330,28 @@ private Q_SLOTS:
         QCOMPARE(::column(reply.rows, column), rows);
     }
 
+    // A year the structure update has not reached answers what to do, never a
+    // driver's error; once brought to the structure it answers its lists.
+    void yearBehindTheStructure()
+    {
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        const auto setVersion = [&x](int version) {
+            auto year = TestDatabase::connectionTo(x.yearFile);
+            year->Open();
+            dbRun(*year, {u"UPDATE GEN_IDT SET GEN_VALUE=%1 WHERE GEN_NAME='VERSION_ID_GEN'"_s.arg(version)});
+        };
+        setVersion(0);
+        const Reply behind = x.ask(u"admin"_s, u"get_carilist"_s);
+        QVERIFY2(behind.error.contains(u"\"ABC\" şirketinin 2024 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
+                                         "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s)
+                     && behind.error.contains(u"\"Veritabanı Güncelle\""_s),
+                 qPrintable(behind.error));
+        setVersion(137);
+        const Reply updated = x.ask(u"admin"_s, u"get_carilist"_s);
+        QVERIFY2(updated.error.isEmpty(), qPrintable(updated.error));
+    }
+
     // A user to whom no branch is open gets empty lists.
     void noBranchOpen()
     {

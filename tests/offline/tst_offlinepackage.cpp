@@ -238,6 +238,24 @@ private Q_SLOTS:
                  QStringList{QString::number(2 * pairs)});
     }
 
+    // A year the structure update has not reached answers what to do before
+    // anything is copied.
+    void yearBehindTheStructureNoZip()
+    {
+        OfflinePackageSites sites;
+        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026),
+                                 {u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='VERSION_ID_GEN'"_s});
+        OfflineBranch branch(sites.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QString last = branch.requestPackage().constLast();
+        QVERIFY2(last.startsWith(u"|ERROR=\"DEMO\" şirketinin 2026 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
+                                 "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s)
+                     && last.contains(u"\"Veritabanı Güncelle\""_s),
+                 qPrintable(last));
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList());
+    }
+
     void noRightNoZip()
     {
         OfflinePackageSites sites;

@@ -351,6 +351,27 @@ private Q_SLOTS:
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
 
+    // A source year the structure update has not reached keeps the wizard
+    // from opening: its message names the company, the year and the update.
+    void sourceYearBehindTheStructure()
+    {
+        RolloverSite site(NkInstalledModules{false, true, false, false});
+        site.run(site.database(u"DEF"_s, 2024, u"GM"_s),
+                 {u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='VERSION_ID_GEN'"_s});
+        site.f.dialogs->clear();
+        Wizard w;
+        TK_SirketDevirF form(w.links());
+        form.show();
+        QTRY_VERIFY(!form.isVisible());
+        const QStringList texts = site.f.dialogs->texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith(u"\"DEF\" şirketinin 2024 çalışma yılına ait \"GMUHASEBE.FDB\" veritabanı "
+                                     "programın yapısına getirilmemiş (yapı sürümü 0, programın 41)."_s)
+                     && texts[0].contains(u"\"Veritabanı Güncelle\""_s),
+                 qPrintable(texts[0]));
+        QVERIFY(w.servers.isEmpty());
+    }
+
     // Through the form: the question, the run and its message.
     void runThroughTheForm()
     {

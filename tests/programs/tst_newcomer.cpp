@@ -2,6 +2,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "platform/SharedFolder.h"
+#include "tests/programs/FirebirdNamespace.h"
 #include "tests/support/ChildSignal.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -102,33 +103,8 @@ uint folderMode(const QString &path, uint *group)
     return st.st_mode & 07777;
 }
 
-// In a network and mount namespace of its own, where 127.0.0.1:3050 is free
-// and the Firebird server the script starts has lock folders and a security
-// database of its own: the run command starts its own private server there.
-const QString OwnNamespace = uR"(set -e
-ip link set lo up
-mkdir -p /tmp/firebird /run/firebird3.0
-mount -t tmpfs -o mode=0770 tmpfs /tmp/firebird
-mount -t tmpfs -o mode=0770 tmpfs /run/firebird3.0
-cp -a /var/lib/firebird/3.0/system "$1/fbsystem"
-mount --bind "$1/fbsystem" /var/lib/firebird/3.0/system
-exec bash scripts/run.sh --stand-ins
-)"_s;
-
-// True when the program runs and ends with code 0; its output is dropped.
-bool runsCleanly(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(program, arguments);
-    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool namespacesAllowed()
-{
-    return runsCleanly(u"unshare"_s, {u"-n"_s, u"-m"_s, u"true"_s}) && runsCleanly(u"ip"_s, {u"-V"_s});
-}
+// The run command in a namespace of its own, where it starts its own private server.
+const QString RunCommand = u"exec bash scripts/run.sh --stand-ins\n"_s;
 
 } // namespace
 
@@ -190,8 +166,7 @@ private Q_SLOTS:
         // Its own process group, so that nothing it starts outlives a failed test.
         run.setChildProcessModifier([] { ::setsid(); });
         if (ownServer)
-            run.start(u"unshare"_s, {u"-n"_s, u"-m"_s, u"--propagation"_s, u"private"_s, u"bash"_s, u"-c"_s,
-                                     OwnNamespace, u"newcomer"_s, work.path()});
+            run.start(u"unshare"_s, inOwnFirebirdNamespace(RunCommand, work.path()));
         else
             run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
         QVERIFY(run.waitForStarted());
@@ -208,14 +183,24 @@ private Q_SLOTS:
         output += run.readAll();
         QVERIFY2(QFile::exists(done), output.constData());
         QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
-        QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050" : "firebird: using the server"),
+        QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050"
+                                           : "firebird: using an existing server already listening on 127.0.0.1:3050"),
                  output.constData());
+        // a server already answering keeps its own administrator password
+        if (!ownServer) {
+            QVERIFY2(output.contains("log in with that server's own administrator (SYSDBA) password"), output.constData());
+            QVERIFY2(!output.contains("firebird.password"), output.constData());
+        }
 
         // SIGTERM ends the program, and a server the command started, with code 0
         signalChild(run, SIGTERM);
         QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
+        // the machine's own Firebird installation was left as it was
+        if (ownServer)
+            QVERIFY2(securityDatabase(work.path(), false) == securityDatabase(work.path(), true),
+                     "the machine's security database was written");
 
         // the databases open (on the test's server, once the run is over)
         const QString databases = home + u"/.local/share/merkan/Database_FB/"_s;

@@ -11,14 +11,19 @@
 #include "core/datamodule/D_Genel.h"
 #include "shell/AnaFormU.h"
 #include "dblife/K_DBTransferU.h"
+#include "formkit/NkFormRegistry.h"
+#include "organisation/K_AktarimU.h"
 #include "shell/K_PasswordU.h"
 #include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 #include "ui_AnaFormU.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -370,28 +375,38 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(NkPortInUse, form.SunucuAktifAyarla(true));
     }
 
-    // The developer menu follows the administrator store's switch.
-    void programmerMenuFollowsTheAdministratorSwitch_data()
+    // The programmer menu "?" shows beside the developer marker file; its
+    // import item opens the import form, without the administrator's gate.
+    void programmerMenuFollowsTheMarkerFile_data()
     {
-        QTest::addColumn<bool>("on");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("with the marker file") << true;
+        QTest::newRow("without it") << false;
     }
-    void programmerMenuFollowsTheAdministratorSwitch()
+    void programmerMenuFollowsTheMarkerFile()
     {
-        QFETCH(bool, on);
+        QFETCH(bool, marker);
         StartupFixture f;
-        {
-            NkAdminSwitches switches;
-            TNkAdminStore store;
-            RegisterAdminSwitches(store, switches);
-            store.SetFileName(f.settingsFile(u"AdminStore.nkf"_s));
-            switches.ProgramciMenu = on;
-            store.Save();
-        }
+        if (marker)
+            QVERIFY(QFile(f.folder.suitePath() + u"programci_dil_dosyasi.txt"_s).open(QIODevice::WriteOnly));
         TAnaF form;
-        QCOMPARE(form.Form().ProgramlamaOzelMenu->menuAction()->isVisible(), on);
-        nkAdminSwitches() = NkAdminSwitches();
+        QCOMPARE(form.Form().ProgramlamaOzelMenu->menuAction()->isVisible(), marker);
+        if (!marker)
+            return;
+        NkFormRegistry::Register<TK_AktarimF>();
+        const auto unregister = qScopeGuard([] { NkFormRegistry::Register(u"TK_AktarimF"_s, {}); });
+        QString opened;
+        const auto watch = whenModalShown(u"TK_AktarimF"_s, [&](QWidget *dialog) {
+            opened = dialog->objectName();
+            QVERIFY(!nkSaveScreenshot(dialog->grab(), u"TK_AktarimF_programmer_menu"_s).isEmpty());
+            static_cast<QDialog *>(dialog)->reject();
+        });
+        // opening the menu enables the items whose forms are registered
+        Q_EMIT form.Form().ProgramlamaOzelMenu->aboutToShow();
+        QVERIFY(form.Form().ZirveAktarim1->isEnabled());
+        form.Form().ZirveAktarim1->trigger();
+        QCOMPARE(f.dialogs->texts(), QStringList{});
+        QCOMPARE(opened, u"TK_AktarimF"_s);
     }
 
     // With the administrator switch on, programs older than their lowest

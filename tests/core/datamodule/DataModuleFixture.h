@@ -34,6 +34,10 @@ struct FakeMainForm : NkMainFormLink
     bool LoginFormOpen() const override { return login; }
     bool UpgradeFormOpen() const override { return upgrade; }
     bool TransferFormOpen() const override { return transfer; }
+    void YilYapisiniGuncelle(qint64 yilBlKodu) override
+    {
+        calls << QStringLiteral("YilYapisiniGuncelle %1").arg(yilBlKodu);
+    }
 };
 
 struct FakeCompanyForm : QObject, NkCompanyFormLink

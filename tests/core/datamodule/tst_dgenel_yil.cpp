@@ -21,7 +21,8 @@ private Q_SLOTS:
     void newYearCreatesDatabasesOfInstalledModules();
     void savedYearWithoutTagCreatesOnlyItsFolder();
     void companyOwnFolderIsTheYearsPath();
-    void busyTextUnlessUpgradeOrTransferIsOpen();
+    void busyTextAndStructureUnlessUpgradeOrTransferIsOpen_data();
+    void busyTextAndStructureUnlessUpgradeOrTransferIsOpen();
     void newCompanyLeavesYearsClosed();
 };
 
@@ -88,20 +89,42 @@ void TestDGenelYil::companyOwnFolderIsTheYearsPath()
     QCOMPARE(f.module->created, QStringList{own + u"/ABC/2024/DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
 }
 
-void TestDGenelYil::busyTextUnlessUpgradeOrTransferIsOpen()
+void TestDGenelYil::busyTextAndStructureUnlessUpgradeOrTransferIsOpen_data()
 {
+    QTest::addColumn<bool>("upgrade");
+    QTest::addColumn<bool>("transfer");
+    QTest::addColumn<bool>("ownRun"); // busy text and structure update of the new year
+    QTest::newRow("neither open") << false << false << true;
+    QTest::newRow("upgrade open") << true << false << false;
+    QTest::newRow("engine transfer open") << false << true << false;
+}
+
+// A new year is brought to the program's structure once its databases are
+// made; the upgrade and the engine transfer bring their years' themselves.
+void TestDGenelYil::busyTextAndStructureUnlessUpgradeOrTransferIsOpen()
+{
+    QFETCH(bool, upgrade);
+    QFETCH(bool, transfer);
+    QFETCH(bool, ownRun);
     DataModuleFixture f;
     f.start();
     FakeMainForm main;
+    main.upgrade = upgrade;
+    main.transfer = transfer;
     f.module->AnaForm = &main;
     f.newCompany(u"ABC"_s);
     const int before = f.dialogs->busyCount();
     f.newYear(2024);
-    QCOMPARE(f.dialogs->busyCount(), before + 1);
-    main.transfer = true;
-    f.newYear(2025);
-    QCOMPARE(f.dialogs->busyCount(), before + 1);
-    QCOMPARE(f.module->created.size(), 2);
+    QCOMPARE(f.dialogs->busyCount(), before + (ownRun ? 1 : 0));
+    QCOMPARE(f.module->created.size(), 1);
+    const QString year = f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toString();
+    QCOMPARE(main.calls, ownRun ? QStringList{u"YilYapisiniGuncelle "_s + year} : QStringList{});
+
+    // a year saved again is no new year
+    main.calls.clear();
+    f.module->Yil_Ds->Edit();
+    f.module->Yil_Ds->Post();
+    QCOMPARE(main.calls, QStringList{});
 }
 
 void TestDGenelYil::newCompanyLeavesYearsClosed()

@@ -138,8 +138,7 @@ void TestAdminStore::readsAFileOfTheSuite()
     QCOMPARE(switches.EDefterDuzenle, true);
     QCOMPARE(switches.OfflineLog, false);
     QCOMPARE(switches.DebugMode, true);
-    QCOMPARE(switches.ProgramciMenu, false);
-    QCOMPARE(loaded.store.Count(), 5);
+    QCOMPARE(loaded.store.Count(), 4);
     QCOMPARE(loaded.store.Items(1)->Aciklama, u"E-Defter Bilgi Düzenleme"_s);
 }
 
