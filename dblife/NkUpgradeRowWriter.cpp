@@ -58,11 +58,15 @@ void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
 {
     requirePlain(table);
     m_widths.clear();
-    for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table))
+    m_integers.clear();
+    for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table)) {
         if (column.length > 0)
             m_widths.insert(column.name.trimmed(), column.length);
+        if (column.integers)
+            m_integers.insert(column.name.trimmed(), *column.integers);
+    }
     m_widthsOf = table;
-    m_widthsByTable.insert(table, m_widths);
+    m_widthsByTable.insert(table, {m_widths, m_integers});
 }
 
 int NkUpgradeRowWriter::AlanBoyu(const QString &column) const
@@ -91,7 +95,8 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
         if (known == m_widthsByTable.cend()) {
             AlanBoylariniYukle(table);
         } else {
-            m_widths = known.value();
+            m_widths = known->first;
+            m_integers = known->second;
             m_widthsOf = table;
         }
     }
@@ -105,6 +110,9 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
 void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
 {
     requirePlain(column);
+    const auto integers = m_integers.constFind(column);
+    if (integers != m_integers.cend())
+        nkRequireInRange(*integers, value, m_table, column, m_rowKey);
     m_columns << column;
     m_marks << mark;
     m_values << value;
@@ -118,9 +126,14 @@ void NkUpgradeRowWriter::Key(const QString &column, const QVariant &old)
     }
     bool number = false;
     const qint64 key = old.toString().trimmed().toLongLong(&number);
-    if (!number)
+    QString tooLarge;
+    nkIntegerOrZero(old, &tooLarge);
+    if (!tooLarge.isEmpty())
+        put(column, tooLarge);
+    else if (!number)
         throw NkError(u"%1: %2 bir tam sayı anahtar değil"_s.arg(m_table, column));
-    put(column, key);
+    else
+        put(column, key);
 }
 
 void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool orNull, const QVariant &nullValue)
@@ -184,9 +197,10 @@ void NkUpgradeRowWriter::NumberOrNull(const QString &column, const QVariant &old
 
 void NkUpgradeRowWriter::Integer(const QString &column, const QVariant &old)
 {
-    bool number = false;
-    const qint64 value = old.toString().trimmed().toLongLong(&number);
-    put(column, number ? value : 0);
+    QString tooLarge;
+    const qint64 value = nkIntegerOrZero(old, &tooLarge);
+    // an integer no column holds goes on as it stands, to be refused naming the column
+    put(column, tooLarge.isEmpty() ? QVariant(value) : QVariant(tooLarge));
 }
 
 void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)

@@ -265,30 +265,56 @@ private Q_SLOTS:
     }
 
     // A company-year of an older product ends through the failure path when
-    // the target rejects a row (a duplicate key) or when its module database
-    // cannot be brought to the program's structure (before any routine
-    // writes): the message in the log, a rejected statement - without the old
-    // values - in the owner-only statement file, the company-year taken back.
+    // the target rejects a row (a duplicate key), when an old number is one
+    // the target's integer column cannot hold (never stored as another), or
+    // when its module database cannot be brought to the program's structure
+    // (before any routine writes): the message in the log, a rejected
+    // statement - without the old values - in the owner-only statement file,
+    // the company-year taken back.
     void aFailureEndsTheOlderCompanyYear_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("part");
-        QTest::addColumn<QString>("oldRow");
+        QTest::addColumn<QStringList>("oldRows");
         QTest::addColumn<QString>("oldValue");
-        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<QStringList>("prepared");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("routinesRan");
         // the new ledger already holds the key the old account brings
         QTest::newRow("rejected ledger row")
             << u"GM"_s << u"gmuhasebedb"_s
-            << u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s
-            << u"Eski Kasa"_s << u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s
+            << QStringList{u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s}
+            << u"Eski Kasa"_s << QStringList{u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s}
             << u"HESAP_PLANI"_s << u"INSERT INTO HESAP_PLANI"_s << true;
+        // a journal's kind (SMALLINT) from its old number text
+        const QString journal = u"INSERT INTO YEVMIYE (BLYVKODU, TARIHI, FIS_NO1) VALUES (%1, '2024-01-10', '%2')"_s;
+        QTest::newRow("smallint out of range")
+            << u"GM"_s << u"gmuhasebedb"_s << QStringList{journal.arg(1).arg(u"1"_s), journal.arg(2).arg(u"-99999"_s)}
+            << u"-99999"_s << QStringList() << u"YEVMIYE.FIS_TIPI sütunu -99999 değerini tutamaz"_s
+            << u"INSERT INTO YEVMIYE"_s << true;
+        // an account's currency switch (INTEGER) from an old text made wide enough
+        const QString account = u"INSERT INTO CARI (BLCRKODU, CARIKODU, DVZKUL) VALUES (%1, 'C%1', '%2')"_s;
+        QTest::newRow("integer out of range")
+            << u"OM"_s << u"pelmardb"_s
+            << QStringList{u"ALTER TABLE CARI ALTER DVZKUL TYPE VARCHAR(30)"_s, account.arg(1).arg(u"1"_s),
+                           account.arg(2).arg(u"9223372036854775807"_s)}
+            << u"9223372036854775807"_s << QStringList() << u"CARI.DOVIZ_KULLAN sütunu 9223372036854775807 değerini tutamaz"_s
+            << u"INSERT INTO CARI"_s << true;
+        // a journal line's owner key (BIGINT) from an old key text beyond 64 bits
+        const QString line = u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU) VALUES (%1, '%2', '100')"_s;
+        QTest::newRow("bigint out of range")
+            << u"GM"_s << u"gmuhasebedb"_s
+            << QStringList{u"ALTER TABLE YEVMIYEHR ALTER BLYVKODU TYPE VARCHAR(30)"_s, line.arg(1).arg(u"1"_s),
+                           line.arg(2).arg(u"99999999999999999999"_s)}
+            << u"99999999999999999999"_s << QStringList()
+            << u"YEVMIYEHR.BLMASKODU sütunu 99999999999999999999 değerini tutamaz"_s << u"INSERT INTO YEVMIYEHR"_s
+            << true;
         // the new book already has a table the structure makes
         QTest::newRow("failed structure line")
-            << u"IM"_s << u"imuhasebedb"_s << u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s
-            << u"Kira"_s << u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s
+            << u"IM"_s << u"imuhasebedb"_s
+            << QStringList{u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s} << u"Kira"_s
+            << QStringList{u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s}
             << u"programın yapı sürümüne getirilemedi"_s << QString() << false;
     }
     void aFailureEndsTheOlderCompanyYear()
@@ -296,18 +322,18 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QFETCH(QString, module);
         QFETCH(QString, part);
-        QFETCH(QString, oldRow);
+        QFETCH(QStringList, oldRows);
         QFETCH(QString, oldValue);
-        QFETCH(QString, prepared);
+        QFETCH(QStringList, prepared);
         QFETCH(QString, error);
         QFETCH(QString, statement);
         QFETCH(bool, routinesRan);
         UpgradeSite site(1);
         site.buildOlderSource(1);
-        site.addOlderRows(1, {oldRow});
+        site.addOlderRows(1, oldRows);
         NkUpgradeSettings settings = olderSettings(site, 1, {module});
         QString database;
-        prepareYearDatabase(settings, part, {prepared}, database);
+        prepareYearDatabase(settings, part, prepared, database);
         // every statement traced
         site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);
