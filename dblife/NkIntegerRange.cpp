@@ -9,6 +9,16 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+bool isIntegerText(const QString &text)
+{
+    static const QRegularExpression integerText(u"^[+-]?[0-9]+$"_s);
+    return integerText.match(text).hasMatch();
+}
+
+} // namespace
+
 std::optional<NkIntegerRange> NkIntegerRange::OfType(const QString &type, int scale)
 {
     if (scale != 0)
@@ -53,13 +63,18 @@ bool NkIntegerRange::Holds(const QVariant &value) const
         integer = value.toLongLong();
         whole = true;
         break;
-    default:
-        integer = value.toString().trimmed().toLongLong(&whole);
+    default: {
+        const QString text = value.toString().trimmed();
+        integer = text.toLongLong(&whole);
+        // digits beyond 64 bits: no integer column holds them, however close a double comes
+        if (!whole && isIntegerText(text))
+            return false;
         break;
+    }
     }
     if (whole)
         return integer >= min && integer <= max;
-    // a fraction, or digits beyond 64 bits: rounded, the number must still be in range
+    // a fraction: rounded, the number must still be in range
     bool number = false;
     const double real = value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
                             ? value.toDouble(&number)
@@ -85,13 +100,12 @@ void nkRequireInRange(const std::optional<NkIntegerRange> &range, const QVariant
 
 qint64 nkIntegerOrZero(const QVariant &old, QString *digits)
 {
-    static const QRegularExpression integerText(u"^[+-]?[0-9]+$"_s);
     const QString text = old.toString().trimmed();
     bool number = false;
     const qint64 value = text.toLongLong(&number);
     if (number)
         return value;
-    if (digits && integerText.match(text).hasMatch())
+    if (digits && isIntegerText(text))
         *digits = text;
     return 0;
 }

@@ -352,6 +352,18 @@ private Q_SLOTS:
         QCOMPARE(targetRows(*pair.target, u"SELECT COUNT(*) FROM STOKHR"_s), QStringList{u"0"_s});
     }
 
+    // A text holding NUL arrives whole, not cut at the NUL.
+    void keepsTextsHoldingNul()
+    {
+        REQUIRE_TEST_DATABASE();
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"UPDATE STOKHR SET ACIKLAMA='b' || ASCII_CHAR(0) || 'ir' WHERE BLKODU=1"_s});
+        pair.copy()->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
+        QCOMPARE(targetRows(*pair.target, u"SELECT ACIKLAMA FROM STOKHR WHERE BLKODU=1"_s),
+                 QStringList{QString(u"b\0ir"_s)});
+    }
+
     void savesEveryLimitRows_data()
     {
         QTest::addColumn<int>("limit");

@@ -35,6 +35,7 @@ private Q_SLOTS:
         row("a quote stays a quote", [](auto &w) { w.Text(u"UZUN"_s, u"O'Neil"_s); }, u"UZUN"_s, u"O'Neil"_s);
         row("text or NULL", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true); }, u"UZUN"_s, u"<null>"_s);
         row("text or its default", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true, 4); }, u"UZUN"_s, u"4"_s);
+        row("a NUL stays", [](auto &w) { w.Text(u"UZUN"_s, QString(u"a\0b"_s)); }, u"UZUN"_s, QString(u"a\0b"_s));
         row("breaks kept", [](auto &w) { w.TextBreaksKept(u"UZUN"_s, u"a\nb"_s); }, u"UZUN"_s, u"a\nb"_s);
         row("joined", [](auto &w) { w.Joined(u"UZUN"_s, u"Cad."_s, u" 5"_s); }, u"UZUN"_s, u"Cad. 5"_s);
         row("number zero", [](auto &w) { w.Number(u"SAYI"_s, 0); }, u"SAYI"_s, u"0.000000000000000"_s);

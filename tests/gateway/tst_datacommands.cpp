@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
+#include "tests/gateway/HttpTestClient.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/TestCreation.h"
@@ -398,7 +399,14 @@ private Q_SLOTS:
         const qsizetype columns = x.ask(u"admin"_s, u"get_carilist"_s).rows.value(0).size();
         QVERIFY(columns > 1);
         const QStringList names(columns * TKPHttp::EnCokAlanKati + extra, u"CARIKODU"_s);
-        const Reply reply = x.ask(u"admin"_s, u"get_carilist"_s, u"&fieldList="_s + names.join(u','));
+        // posted: a request line of a megabyte is refused before the service reads it
+        const HttpExchange exchange = httpExchange(
+            x.f.port(),
+            postDataRequest(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024&fieldList=%2"_s.arg(
+                x.token(u"admin"_s), names.join(u','))),
+            1);
+        QCOMPARE(exchange.replies.size(), 1);
+        const Reply reply = parse(exchange.replies[0].text());
         if (refused) {
             QCOMPARE(reply.error, u"ERROR : 1002\r\nGeçersiz alan listesi : fieldList"_s);
             return;
