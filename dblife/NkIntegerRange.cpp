@@ -89,13 +89,13 @@ bool NkIntegerRange::Holds(const QVariant &value) const
 }
 
 void nkRequireInRange(const std::optional<NkIntegerRange> &range, const QVariant &value, const QString &table,
-                      const QString &column, const QString &rowKey)
+                      const QString &column, const QString &rowKey, const QString &statement)
 {
     if (!range || range->Holds(value))
         return;
-    throw NkError(u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
+    throw NkDbError(u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
         table, column, value.toString(), QString::number(range->min), QString::number(range->max),
-        rowKey.isEmpty() ? u"-"_s : rowKey));
+        rowKey.isEmpty() ? u"-"_s : rowKey), statement);
 }
 
 qint64 nkIntegerOrZero(const QVariant &old, QString *digits)

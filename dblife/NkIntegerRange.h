@@ -23,9 +23,10 @@ struct NkIntegerRange
 };
 
 // Raises naming the table, the column, the row and the value when the
-// column cannot hold the value.
+// column cannot hold the value; the error carries `statement`, the one that
+// would have written it (its placeholders, not the values).
 void nkRequireInRange(const std::optional<NkIntegerRange> &range, const QVariant &value, const QString &table,
-                      const QString &column, const QString &rowKey);
+                      const QString &column, const QString &rowKey, const QString &statement);
 
 // An old value read as StrToIntDef reads it: its integer, 0 when it is no
 // integer; `digits` is set to its text when it is an integer too large for

@@ -472,7 +472,8 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
         plan.value(values, Aktif) = 1;
     applyRules(plan, source, values);
     for (int i = 0; i < plan.columns.size(); ++i)
-        nkRequireInRange(plan.slots.at(i).integers, values[i], table, plan.columns[i], source.value(Key).toString());
+        nkRequireInRange(plan.slots.at(i).integers, values[i], table, plan.columns[i], source.value(Key).toString(),
+                         plan.insertSql);
     if ((table == u"SUBE"_s || table == u"PERSONEL_YETKI"_s) && alreadyThere(*plan.target, table, source.value(Key))) {
         list(table, source.value(Key).toString(), {}, u"kayıt hedefte zaten var"_s);
         return false;

@@ -110,9 +110,6 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
 void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
 {
     requirePlain(column);
-    const auto integers = m_integers.constFind(column);
-    if (integers != m_integers.cend())
-        nkRequireInRange(*integers, value, m_table, column, m_rowKey);
     m_columns << column;
     m_marks << mark;
     m_values << value;
@@ -274,8 +271,14 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 void NkUpgradeRowWriter::Write()
 {
     requirePlain(m_table);
-    UpgradeSQLCalistir(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
-                 m_values);
+    const QString insert =
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const auto integers = m_integers.constFind(m_columns[i]);
+        if (integers != m_integers.cend())
+            nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
+    }
+    UpgradeSQLCalistir(insert, m_values);
 }
 
 int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)

@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/QueryDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -60,12 +61,9 @@ private Q_SLOTS:
         QFETCH(Put, put);
         QFETCH(QString, column);
         QFETCH(QString, stored);
-        TestDatabase database;
-        database.create();
-        auto target = database.connection();
-        target->Open();
-        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), UZUN VARCHAR(40), "
-                        "SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), "
+                                "UZUN VARCHAR(40), SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
+        TNkAdConnection *target = db.connection.get();
         NkUpgradeRowWriter writer(*target, {});
         writer.Begin(u"SATIR"_s);
         writer.Key(u"BLKODU"_s, u"7"_s);
@@ -122,12 +120,9 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(QString, stored);
         QFETCH(QString, error);
-        TestDatabase database;
-        database.create();
-        auto target = database.connection();
-        target->Open();
-        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KUCUK SMALLINT, ORTA INTEGER, "
-                        "BUYUK BIGINT)"_s});
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KUCUK SMALLINT, "
+                                "ORTA INTEGER, BUYUK BIGINT)"_s});
+        TNkAdConnection *target = db.connection.get();
         NkUpgradeRowWriter writer(*target, {});
         writer.Begin(u"SATIR"_s, u"7"_s);
         writer.Key(u"BLKODU"_s, u"7"_s);

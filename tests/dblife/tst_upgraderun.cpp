@@ -287,29 +287,26 @@ private Q_SLOTS:
             << QStringList{u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s}
             << u"Eski Kasa"_s << QStringList{u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s}
             << u"HESAP_PLANI"_s << u"INSERT INTO HESAP_PLANI"_s << true;
+        // an old number the new ledger's integer column cannot hold, in the table's rows after a good one
+        const auto outOfRange = [](const char *name, const QStringList &rows, const QString &value,
+                                   const QString &column) {
+            QTest::newRow(name) << u"GM"_s << u"gmuhasebedb"_s << rows << value << QStringList()
+                                << column + u" sütunu "_s + value + u" değerini tutamaz"_s
+                                << u"INSERT INTO "_s + column.section(u'.', 0, 0) << true;
+        };
         // a journal's kind (SMALLINT) from its old number text
         const QString journal = u"INSERT INTO YEVMIYE (BLYVKODU, TARIHI, FIS_NO1) VALUES (%1, '2024-01-10', '%2')"_s;
-        QTest::newRow("smallint out of range")
-            << u"GM"_s << u"gmuhasebedb"_s << QStringList{journal.arg(1).arg(u"1"_s), journal.arg(2).arg(u"-99999"_s)}
-            << u"-99999"_s << QStringList() << u"YEVMIYE.FIS_TIPI sütunu -99999 değerini tutamaz"_s
-            << u"INSERT INTO YEVMIYE"_s << true;
-        // an account's currency switch (INTEGER) from an old text made wide enough
-        const QString account = u"INSERT INTO CARI (BLCRKODU, CARIKODU, DVZKUL) VALUES (%1, 'C%1', '%2')"_s;
-        QTest::newRow("integer out of range")
-            << u"OM"_s << u"pelmardb"_s
-            << QStringList{u"ALTER TABLE CARI ALTER DVZKUL TYPE VARCHAR(30)"_s, account.arg(1).arg(u"1"_s),
-                           account.arg(2).arg(u"9223372036854775807"_s)}
-            << u"9223372036854775807"_s << QStringList() << u"CARI.DOVIZ_KULLAN sütunu 9223372036854775807 değerini tutamaz"_s
-            << u"INSERT INTO CARI"_s << true;
-        // a journal line's owner key (BIGINT) from an old key text beyond 64 bits
-        const QString line = u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU) VALUES (%1, '%2', '100')"_s;
-        QTest::newRow("bigint out of range")
-            << u"GM"_s << u"gmuhasebedb"_s
-            << QStringList{u"ALTER TABLE YEVMIYEHR ALTER BLYVKODU TYPE VARCHAR(30)"_s, line.arg(1).arg(u"1"_s),
-                           line.arg(2).arg(u"99999999999999999999"_s)}
-            << u"99999999999999999999"_s << QStringList()
-            << u"YEVMIYEHR.BLMASKODU sütunu 99999999999999999999 değerini tutamaz"_s << u"INSERT INTO YEVMIYEHR"_s
-            << true;
+        outOfRange("smallint out of range", {journal.arg(1).arg(u"1"_s), journal.arg(2).arg(u"-99999"_s)},
+                   u"-99999"_s, u"YEVMIYE.FIS_TIPI"_s);
+        // a journal line's order (INTEGER) and owner key (BIGINT) from old columns made texts
+        const QString line = u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, SIRA) VALUES (%1, '%2', '100', '%3')"_s;
+        const QStringList asTexts{u"ALTER TABLE YEVMIYEHR ALTER BLYVKODU TYPE VARCHAR(30)"_s,
+                                  u"ALTER TABLE YEVMIYEHR ALTER SIRA TYPE VARCHAR(30)"_s,
+                                  line.arg(1).arg(u"1"_s, u"1"_s)};
+        outOfRange("integer out of range", asTexts + QStringList{line.arg(2).arg(u"1"_s, u"3000000000"_s)},
+                   u"3000000000"_s, u"YEVMIYEHR.SIRA"_s);
+        outOfRange("bigint out of range", asTexts + QStringList{line.arg(2).arg(u"99999999999999999999"_s, u"2"_s)},
+                   u"99999999999999999999"_s, u"YEVMIYEHR.BLMASKODU"_s);
         // the new book already has a table the structure makes
         QTest::newRow("failed structure line")
             << u"IM"_s << u"imuhasebedb"_s
