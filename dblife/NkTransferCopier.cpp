@@ -129,15 +129,20 @@ QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &conne
 {
     // the name is a plain catalogue name (checked by the caller), written in so a statement log shows it
     QSqlQuery query = nkRunBound(connection, connection.Dialect() == NkDialect::SqlServer
-                                          ? u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM "
+                                          ? u"SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH, DATA_TYPE, 0 FROM "
                                             "INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME='%1' ORDER BY ORDINAL_POSITION"_s
                                                 .arg(table)
-                                          : u"SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
+                                          : u"SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH, F.RDB$FIELD_TYPE, "
+                                            "COALESCE(F.RDB$FIELD_SCALE, 0) FROM RDB$RELATION_FIELDS RF "
                                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE "
                                             "RF.RDB$RELATION_NAME='%1' ORDER BY RF.RDB$FIELD_POSITION"_s.arg(table));
     QList<Column> columns;
-    while (query.next())
-        columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toInt()});
+    while (query.next()) {
+        const QString type = query.value(2).toString().trimmed().toLower();
+        columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toInt(),
+                        NkIntegerRange::OfType(type, query.value(3).toInt()),
+                        type == u"35"_s || type == u"datetime"_s || type == u"datetime2"_s});
+    }
     return columns;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "dblife/NkIntegerRange.h"
 #include "dblife/NkTransferProblem.h"
 
 #include <QHash>
@@ -41,6 +42,8 @@ public:
     {
         QString name;
         int length = 0; // characters of a text column, else 0
+        std::optional<NkIntegerRange> integers; // what an integer column holds
+        bool timestamp = false;
     };
     // In their order; the table a plain name.
     static QList<Column> Columns(TNkAdConnection &connection, const QString &table);

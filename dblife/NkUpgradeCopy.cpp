@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -62,33 +63,6 @@ bool hasTable(TNkAdConnection &connection, const QString &table)
     return NkTransferCopier::TableNames(connection).contains(table);
 }
 
-// Target column types that change how a value is taken.
-struct ColumnKinds
-{
-    QSet<QString> timestamps;
-    QSet<QString> smallints;
-};
-
-ColumnKinds columnKinds(TNkAdConnection &connection, const QString &table)
-{
-    ColumnKinds kinds;
-    const bool sqlServer = connection.Dialect() == NkDialect::SqlServer;
-    QSqlQuery query = nkRunBound(connection,
-                          sqlServer ? u"SELECT COLUMN_NAME, DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME=?"_s
-                                    : u"SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE FROM RDB$RELATION_FIELDS RF JOIN "
-                                      "RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME=?"_s,
-                          {table});
-    while (query.next()) {
-        const QString name = query.value(0).toString().trimmed().toUpper();
-        const QString type = query.value(1).toString().trimmed().toLower();
-        if (type == u"35"_s || type == u"datetime"_s || type == u"datetime2"_s)
-            kinds.timestamps << name;
-        else if (type == u"7"_s || type == u"smallint"_s)
-            kinds.smallints << name;
-    }
-    return kinds;
-}
-
 // Columns the per-table rules fill whatever the source holds.
 QStringList ruleColumns(const QString &table)
 {
@@ -127,7 +101,7 @@ struct NkUpgradeCopy::Plan
     QStringList columns; // target columns written, in the target's order
     QHash<QString, int> at;
     QHash<QString, QString> mapped; // target column -> source expression
-    ColumnKinds kinds;
+    QHash<QString, NkTransferCopier::Column> targetColumns; // by name
     QSet<QString> sourceColumns;
     QString insertSql;
     QString keyColumn; // the key a row is known by, empty when the target has none
@@ -144,6 +118,7 @@ struct NkUpgradeCopy::Plan
         bool copied = false;
         bool timestamp = false;
         bool smallint = false;
+        std::optional<NkIntegerRange> integers;
     };
     QList<Slot> slots;
     void placeSlots(const QSqlRecord &record);
@@ -157,8 +132,10 @@ void NkUpgradeCopy::Plan::placeSlots(const QSqlRecord &record)
     slots.clear();
     for (const QString &name : std::as_const(columns)) {
         Slot slot;
-        slot.timestamp = kinds.timestamps.contains(name);
-        slot.smallint = kinds.smallints.contains(name);
+        const NkTransferCopier::Column column = targetColumns.value(name);
+        slot.timestamp = column.timestamp;
+        slot.integers = column.integers;
+        slot.smallint = column.integers && column.integers->max == std::numeric_limits<qint16>::max();
         if (mapped.contains(name)) {
             const QStringList parts = mapped.value(name).split(u'+');
             slot.mapped = true;
@@ -317,11 +294,11 @@ bool NkUpgradeCopy::planTable(const NkUpgradeEntry &entry, TNkAdConnection &targ
         plan.mapped.insert(entry.targetColumns[i].toUpper(), entry.sourceExpressions[i].toUpper());
     for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(*plan.source, table))
         plan.sourceColumns << column.name;
-    plan.kinds = columnKinds(target, table);
     const QStringList readOnly = NkTransferCopier::ReadOnlyFields(target, table, {});
     const QStringList rules = ruleColumns(table);
     for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(target, table)) {
         const QString &name = column.name;
+        plan.targetColumns.insert(name, column);
         if (readOnly.contains(name))
             continue;
         const bool copied = plan.sourceColumns.contains(name) && !NotCopied.contains(table + u'.' + name);
@@ -501,6 +478,9 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
     if (plan.has(Aktif) && !plan.sourceColumns.contains(Aktif))
         plan.value(values, Aktif) = 1;
     applyRules(plan, source, values);
+    for (int i = 0; i < plan.columns.size(); ++i)
+        nkRequireInRange(plan.slots.at(i).integers, values[i], table, plan.columns[i], source.value(Key).toString(),
+                         plan.insertSql);
     if ((table == u"SUBE"_s || table == u"PERSONEL_YETKI"_s) && alreadyThere(*plan.target, table, source.value(Key))) {
         list(table, source.value(Key).toString(), {}, u"kayıt hedefte zaten var"_s);
         return false;

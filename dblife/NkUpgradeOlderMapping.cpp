@@ -1,14 +1,20 @@
 #include "dblife/NkUpgradeOlderMapping.h"
 
+#include "core/NkErrors.h"
+#include "dblife/NkIntegerRange.h"
 #include "dblife/NkUpgradeRowWriter.h"
 
 #include <QSqlRecord>
 
+using namespace Qt::StringLiterals;
+
 qint64 nkOlderInteger(const QVariant &old)
 {
-    bool number = false;
-    const qint64 value = old.toString().trimmed().toLongLong(&number);
-    return number ? value : 0;
+    QString tooLarge;
+    const qint64 value = nkIntegerOrZero(old, &tooLarge);
+    if (!tooLarge.isEmpty())
+        throw NkError(u"%1 değeri 64 bitlik bir tam sayıya sığmaz"_s.arg(tooLarge));
+    return value;
 }
 
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns)

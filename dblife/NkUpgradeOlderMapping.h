@@ -66,5 +66,6 @@ QVariant nkOlderNull()
 
 // Puts every column of the table whose form is not LookedUp.
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns);
-// The old value as an integer, 0 when it is none (StrToIntDef).
+// The old value as an integer, 0 when it is none (StrToIntDef); an integer
+// beyond 64 bits raises naming the value.
 qint64 nkOlderInteger(const QVariant &old);

@@ -58,11 +58,15 @@ void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
 {
     requirePlainColumn(table);
     m_widths.clear();
-    for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table))
+    m_integers.clear();
+    for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table)) {
         if (column.length > 0)
             m_widths.insert(column.name.trimmed(), column.length);
+        if (column.integers)
+            m_integers.insert(column.name.trimmed(), *column.integers);
+    }
     m_widthsOf = table;
-    m_widthsByTable.insert(table, m_widths);
+    m_widthsByTable.insert(table, {m_widths, m_integers});
 }
 
 int NkUpgradeRowWriter::AlanBoyu(const QString &column) const
@@ -91,7 +95,8 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
         if (known == m_widthsByTable.cend()) {
             AlanBoylariniYukle(table);
         } else {
-            m_widths = known.value();
+            m_widths = known->first;
+            m_integers = known->second;
             m_widthsOf = table;
         }
     }
@@ -118,9 +123,14 @@ void NkUpgradeRowWriter::Key(const QString &column, const QVariant &old)
     }
     bool number = false;
     const qint64 key = old.toString().trimmed().toLongLong(&number);
-    if (!number)
+    QString tooLarge;
+    nkIntegerOrZero(old, &tooLarge);
+    if (!tooLarge.isEmpty())
+        put(column, tooLarge);
+    else if (!number)
         throw NkError(u"%1: %2 bir tam sayı anahtar değil"_s.arg(m_table, column));
-    put(column, key);
+    else
+        put(column, key);
 }
 
 void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool orNull, const QVariant &nullValue)
@@ -184,9 +194,10 @@ void NkUpgradeRowWriter::NumberOrNull(const QString &column, const QVariant &old
 
 void NkUpgradeRowWriter::Integer(const QString &column, const QVariant &old)
 {
-    bool number = false;
-    const qint64 value = old.toString().trimmed().toLongLong(&number);
-    put(column, number ? value : 0);
+    QString tooLarge;
+    const qint64 value = nkIntegerOrZero(old, &tooLarge);
+    // an integer no column holds goes on as it stands, to be refused naming the column
+    put(column, tooLarge.isEmpty() ? QVariant(value) : QVariant(tooLarge));
 }
 
 void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)
@@ -260,8 +271,14 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 void NkUpgradeRowWriter::Write()
 {
     requirePlainColumn(m_table);
-    UpgradeSQLCalistir(u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s)),
-                 m_values);
+    const QString insert =
+        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const auto integers = m_integers.constFind(m_columns[i]);
+        if (integers != m_integers.cend())
+            nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
+    }
+    UpgradeSQLCalistir(insert, m_values);
 }
 
 int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)

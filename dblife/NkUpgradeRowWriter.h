@@ -1,4 +1,5 @@
 #pragma once
+#include "dblife/NkIntegerRange.h"
 #include "dblife/NkTransferProblem.h"
 
 #include <QHash>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 class TNkAdConnection;
 
@@ -16,7 +18,9 @@ class TNkAdConnection;
 // no old value is ever part of a statement's text. Statements run in one
 // transaction that is committed after every 10,000th (UpgradeSQLCalistir)
 // and by Finish. Values written otherwise than they stand (a cut text) are
-// listed by table, row key and column - never with the value.
+// listed by table, row key and column - never with the value. A number an
+// integer column of the table cannot hold stops the row with an error that
+// names it: it is never stored as another number.
 class NkUpgradeRowWriter
 {
 public:
@@ -92,7 +96,8 @@ private:
     QString m_rowKey;
     QString m_widthsOf;
     QHash<QString, int> m_widths;
-    QHash<QString, QHash<QString, int>> m_widthsByTable;
+    QHash<QString, NkIntegerRange> m_integers; // the loaded table's integer columns
+    QHash<QString, std::pair<QHash<QString, int>, QHash<QString, NkIntegerRange>>> m_widthsByTable;
     QList<NkTransferProblem> m_problems;
     QStringList m_columns;
     QStringList m_marks;

@@ -37,6 +37,19 @@ bool ayrilmisKelime(const QString &word)
     return words.contains(word);
 }
 
+// Names the server answers itself rather than from a row: context variables
+// (CURRENT_USER, CURRENT_CONNECTION ...), system tables' columns (RDB$, MON$,
+// SEC$ ...) and the like. No column of the program's tables is named so, and
+// a condition reading them would tell a client about the server.
+bool sunucuAdi(const QString &name)
+{
+    static const QStringList names{u"USER"_s,      u"SESSION_USER"_s, u"SYSTEM_USER"_s,   u"ROW_COUNT"_s,
+                                   u"SQLCODE"_s,   u"GDSCODE"_s,      u"SQLSTATE"_s,      u"LOCALTIME"_s,
+                                   u"LOCALTIMESTAMP"_s, u"INSERTING"_s, u"UPDATING"_s,    u"DELETING"_s,
+                                   u"RESETTING"_s, u"NEW"_s,          u"OLD"_s};
+    return name.startsWith(u"CURRENT_"_s) || name.contains(u'$') || names.contains(name);
+}
+
 class Okuyucu
 {
 public:
@@ -208,11 +221,11 @@ public:
         ilerle();
         if (isaret(u"("_s))
             return fonksiyon(ad, derinlik + 1);
-        if (ayrilmisKelime(ad))
+        if (ayrilmisKelime(ad) || sunucuAdi(ad))
             hata();
         if (!al(u"."_s))
             return {Dugum::Sutun, ad, false, {}};
-        if (m_jeton.tur != Jeton::Ad || ayrilmisKelime(m_jeton.metin))
+        if (m_jeton.tur != Jeton::Ad || ayrilmisKelime(m_jeton.metin) || sunucuAdi(m_jeton.metin))
             hata();
         const QString nitelik = m_renames.value(ad, ad);
         if (!m_qualifiers.contains(nitelik))

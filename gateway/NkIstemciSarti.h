@@ -28,7 +28,8 @@ private:
 // number literals, comparisons, LIKE, STARTING WITH, CONTAINING, IN lists of
 // literals, BETWEEN, IS [NOT] NULL, NOT, AND, OR, parentheses, arithmetic and
 // the functions UPPER, LOWER, TRIM, COALESCE and CAST. Anything else (another
-// statement, a comment, a subquery, another function) is refused with an
+// statement, a comment, a subquery, another function, a name the server
+// answers itself such as CURRENT_USER or RDB$...) is refused with an
 // error naming the request key. A leading AND, as clients write it, is
 // dropped: the condition is always appended as " AND (...)".
 class NkIstemciSarti

@@ -140,8 +140,11 @@ public:
 
     // ---- Report documents
     static void RaporBasla(QStringList &belge, const QString &sql);
+    // A field list may name at most this many times the result's columns.
+    static constexpr int EnCokAlanKati = 4;
     // Fills the column list from the field list and writes the fields element
-    // when there are captions and no field list.
+    // when there are captions and no field list; a field list longer than the
+    // bound above raises the request's error.
     static void AlanlarYaz(QStringList &belge, QStringList &sutunlar, const QStringList &basliklar,
                            const QString &alanListesi, const NkDataSet &dataSet);
     static void TabloYaz(QStringList &belge, const QStringList &sutunlar, NkDataSet &dataSet);

@@ -1,6 +1,7 @@
 // The report document most data-service commands answer with.
 #include "gateway/TKPHttp.h"
 
+#include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
@@ -57,8 +58,14 @@ void TKPHttp::AlanlarYaz(QStringList &belge, QStringList &sutunlar, const QStrin
                          const QString &alanListesi, const NkDataSet &dataSet)
 {
     sutunlar.clear();
-    if (!alanListesi.isEmpty())
+    if (!alanListesi.isEmpty()) {
+        // a name may be listed more than once, but every listed name costs a
+        // line per row: a list far longer than the result's columns is refused
+        const qsizetype adSayisi = alanListesi.count(u',') + alanListesi.count(u'\n') + 1;
+        if (adSayisi > qsizetype(EnCokAlanKati) * qMax(1, dataSet.FieldCount()))
+            throw NkError(nkTranslate(u"Geçersiz alan listesi : "_s) + u"fieldList"_s);
         sutunlar = QString(alanListesi).replace(u',', u'\n').split(u'\n');
+    }
     if (basliklar.isEmpty() || !sutunlar.isEmpty())
         return;
     belge << u"<fields>"_s;

@@ -111,13 +111,32 @@ void takeResultColumns(XSQLDA *area)
     currentScope->setColumns(std::move(columns));
 }
 
+// The driver writes a value for a SMALLINT or INTEGER parameter cut to the
+// parameter's width (-99999 arrives as 31073). Handed over as a 64-bit
+// integer, the value reaches the server whole and the server refuses one the
+// parameter cannot hold.
+void exchangeAsInt64(XSQLVAR &var)
+{
+    var.sqltype = short(SQL_INT64 | (var.sqltype & 1));
+    var.sqllen = short(sizeof(ISC_INT64));
+}
+
+bool isNarrowInteger(const XSQLVAR &var)
+{
+    const int type = var.sqltype & ~1;
+    return var.sqlscale == 0 && (type == SQL_SHORT || type == SQL_LONG);
+}
+
 void takeParameters(XSQLDA *area)
 {
-    if (!currentScope || !complete(area))
+    if (!complete(area))
         return;
-    for (int i = 0; i < area->sqld; ++i)
-        if (isScaledInteger(area->sqlvar[i]))
+    for (int i = 0; i < area->sqld; ++i) {
+        if (isNarrowInteger(area->sqlvar[i]))
+            exchangeAsInt64(area->sqlvar[i]);
+        else if (currentScope && isScaledInteger(area->sqlvar[i]))
             exchangeAsText(area->sqlvar[i]);
+    }
 }
 
 // What the client library answered, after `take` saw the area it filled.

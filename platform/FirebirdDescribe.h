@@ -28,7 +28,10 @@ struct FirebirdColumn
 // isc_dsql_describe_bind and isc_dsql_fetch itself; the driver binds to them as
 // it binds to the program's isc_start_transaction
 // (platform/FirebirdReadCommitted.h). Outside
-// a scope they only pass the call on.
+// a scope they only pass the call on, but for one thing done for every
+// statement: SMALLINT and INTEGER parameters are bound as 64-bit integers, so
+// that the server, not the driver's cut to the parameter's width, decides
+// whether a value fits.
 class FirebirdDescribeScope
 {
 public:

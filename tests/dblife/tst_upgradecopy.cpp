@@ -314,6 +314,56 @@ private Q_SLOTS:
             QCOMPARE(dbTableRows(*pair.source, it.key()), it.value());
     }
 
+    // A number the target's integer column cannot hold stops the copy naming
+    // it; it is never stored as another number.
+    void refusesNumbersTheTargetCannotHold_data()
+    {
+        QTest::addColumn<QStringList>("prepared"); // on the source
+        QTest::addColumn<QString>("error");
+        QTest::newRow("smallint below its range")
+            << QStringList{u"UPDATE STOKHR SET DURUM='-99999' WHERE BLKODU=2"_s}
+            << u"STOKHR.DURUM sütunu -99999 değerini tutamaz (-32768 - 32767 arası; kayıt: 2)"_s;
+        QTest::newRow("integer above its range")
+            << QStringList{u"ALTER TABLE STOKHR ADD YENI_ALAN BIGINT"_s,
+                           u"UPDATE STOKHR SET YENI_ALAN=9223372036854775807 WHERE BLKODU=3"_s}
+            << u"STOKHR.YENI_ALAN sütunu 9223372036854775807 değerini tutamaz (-2147483648 - 2147483647 arası; "
+               "kayıt: 3)"_s;
+        QTest::newRow("bigint beyond 64 bits")
+            << QStringList{u"ALTER TABLE STOKHR ALTER BLSTKODU TYPE VARCHAR(30)"_s,
+                           u"UPDATE STOKHR SET BLSTKODU='-99999999999999999999' WHERE BLKODU=2"_s}
+            << u"STOKHR.BLSTKODU sütunu -99999999999999999999 değerini tutamaz"_s;
+    }
+    void refusesNumbersTheTargetCannotHold()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QStringList, prepared);
+        QFETCH(QString, error);
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, prepared);
+        auto copy = pair.copy();
+        try {
+            copy->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
+            QFAIL("the copy must stop");
+        } catch (const NkError &refused) {
+            QVERIFY2(refused.message().startsWith(error), qPrintable(refused.message()));
+        }
+        // the rows of the refused one's batch are not there either
+        QCOMPARE(targetRows(*pair.target, u"SELECT COUNT(*) FROM STOKHR"_s), QStringList{u"0"_s});
+    }
+
+    // A text holding NUL arrives whole, not cut at the NUL.
+    void keepsTextsHoldingNul()
+    {
+        REQUIRE_TEST_DATABASE();
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"UPDATE STOKHR SET ACIKLAMA='b' || ASCII_CHAR(0) || 'ir' WHERE BLKODU=1"_s});
+        pair.copy()->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
+        QCOMPARE(targetRows(*pair.target, u"SELECT ACIKLAMA FROM STOKHR WHERE BLKODU=1"_s),
+                 QStringList{QString(u"b\0ir"_s)});
+    }
+
     void savesEveryLimitRows_data()
     {
         QTest::addColumn<int>("limit");

@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/QueryDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -35,6 +36,7 @@ private Q_SLOTS:
         row("a quote stays a quote", [](auto &w) { w.Text(u"UZUN"_s, u"O'Neil"_s); }, u"UZUN"_s, u"O'Neil"_s);
         row("text or NULL", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true); }, u"UZUN"_s, u"<null>"_s);
         row("text or its default", [](auto &w) { w.Text(u"UZUN"_s, QVariant(), true, 4); }, u"UZUN"_s, u"4"_s);
+        row("a NUL stays", [](auto &w) { w.Text(u"UZUN"_s, QString(u"a\0b"_s)); }, u"UZUN"_s, QString(u"a\0b"_s));
         row("breaks kept", [](auto &w) { w.TextBreaksKept(u"UZUN"_s, u"a\nb"_s); }, u"UZUN"_s, u"a\nb"_s);
         row("joined", [](auto &w) { w.Joined(u"UZUN"_s, u"Cad."_s, u" 5"_s); }, u"UZUN"_s, u"Cad. 5"_s);
         row("number zero", [](auto &w) { w.Number(u"SAYI"_s, 0); }, u"SAYI"_s, u"0.000000000000000"_s);
@@ -59,12 +61,9 @@ private Q_SLOTS:
         QFETCH(Put, put);
         QFETCH(QString, column);
         QFETCH(QString, stored);
-        TestDatabase database;
-        database.create();
-        auto target = database.connection();
-        target->Open();
-        dbRun(*target, {u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), UZUN VARCHAR(40), "
-                        "SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), "
+                                "UZUN VARCHAR(40), SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
+        TNkAdConnection *target = db.connection.get();
         NkUpgradeRowWriter writer(*target, {});
         writer.Begin(u"SATIR"_s);
         writer.Key(u"BLKODU"_s, u"7"_s);
@@ -76,6 +75,69 @@ private Q_SLOTS:
         QCOMPARE(dbColumn(*target, sql), QStringList({stored}));
         target->Commit();
         QCOMPARE(writer.SonKomut().contains(u'\''), false);
+    }
+
+    // Integer columns take a number whole or refuse it naming it: never
+    // another number, as a cut to the column's width would give.
+    void integersArriveWholeOrNotAtAll_data()
+    {
+        QTest::addColumn<Put>("put");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("error");
+        const auto row = [](const char *name, Put put, const QString &column, const QString &stored,
+                            const QString &error = {}) { QTest::newRow(name) << put << column << stored << error; };
+        const QString small = u" (-32768 - 32767 arası; kayıt: 7)"_s;
+        const QString middle = u" (-2147483648 - 2147483647 arası; kayıt: 7)"_s;
+        const QString big = u" (-9223372036854775808 - 9223372036854775807 arası; kayıt: 7)"_s;
+        row("smallint lowest", [](auto &w) { w.Integer(u"KUCUK"_s, u"-32768"_s); }, u"KUCUK"_s, u"-32768"_s);
+        row("smallint highest", [](auto &w) { w.Constant(u"KUCUK"_s, 32767); }, u"KUCUK"_s, u"32767"_s);
+        row("smallint below", [](auto &w) { w.Integer(u"KUCUK"_s, u"-99999"_s); }, u"KUCUK"_s, {},
+            u"SATIR.KUCUK sütunu -99999 değerini tutamaz"_s + small);
+        row("smallint above", [](auto &w) { w.Integer(u"KUCUK"_s, u"99999"_s); }, u"KUCUK"_s, {},
+            u"SATIR.KUCUK sütunu 99999 değerini tutamaz"_s + small);
+        row("smallint from a number", [](auto &w) { w.Constant(u"KUCUK"_s, 40000.0); }, u"KUCUK"_s, {},
+            u"SATIR.KUCUK sütunu 40000 değerini tutamaz"_s + small);
+        row("integer highest", [](auto &w) { w.Key(u"ORTA"_s, u"2147483647"_s); }, u"ORTA"_s, u"2147483647"_s);
+        row("integer from a 64-bit key", [](auto &w) { w.Key(u"ORTA"_s, u"2147483648"_s); }, u"ORTA"_s, {},
+            u"SATIR.ORTA sütunu 2147483648 değerini tutamaz"_s + middle);
+        row("integer from the largest", [](auto &w) { w.Integer(u"ORTA"_s, u"9223372036854775807"_s); }, u"ORTA"_s,
+            {}, u"SATIR.ORTA sütunu 9223372036854775807 değerini tutamaz"_s + middle);
+        row("integer from a code text", [](auto &w) { w.Constant(u"ORTA"_s, u"-3000000000"_s); }, u"ORTA"_s, {},
+            u"SATIR.ORTA sütunu -3000000000 değerini tutamaz"_s + middle);
+        row("bigint lowest", [](auto &w) { w.Integer(u"BUYUK"_s, u"-9223372036854775808"_s); }, u"BUYUK"_s,
+            u"-9223372036854775808"_s);
+        row("bigint beyond 64 bits", [](auto &w) { w.Integer(u"BUYUK"_s, u"99999999999999999999"_s); }, u"BUYUK"_s,
+            {}, u"SATIR.BUYUK sütunu 99999999999999999999 değerini tutamaz"_s + big);
+        row("bigint key beyond 64 bits", [](auto &w) { w.Key(u"BUYUK"_s, u"-9223372036854775809"_s); }, u"BUYUK"_s,
+            {}, u"SATIR.BUYUK sütunu -9223372036854775809 değerini tutamaz"_s + big);
+        row("no number stays 0", [](auto &w) { w.Integer(u"KUCUK"_s, u"12x"_s); }, u"KUCUK"_s, u"0"_s);
+    }
+    void integersArriveWholeOrNotAtAll()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(Put, put);
+        QFETCH(QString, column);
+        QFETCH(QString, stored);
+        QFETCH(QString, error);
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KUCUK SMALLINT, "
+                                "ORTA INTEGER, BUYUK BIGINT)"_s});
+        TNkAdConnection *target = db.connection.get();
+        NkUpgradeRowWriter writer(*target, {});
+        writer.Begin(u"SATIR"_s, u"7"_s);
+        writer.Key(u"BLKODU"_s, u"7"_s);
+        try {
+            put(writer);
+            writer.Write();
+            QVERIFY2(error.isEmpty(), "the value must be refused");
+        } catch (const NkError &refused) {
+            QCOMPARE(refused.message(), error);
+        }
+        writer.Finish();
+        target->StartTransaction();
+        QCOMPARE(dbColumn(*target, u"SELECT %1 FROM SATIR"_s.arg(column)),
+                 stored.isEmpty() ? QStringList() : QStringList{stored});
+        target->Commit();
     }
 
     void widthsAndKeys()

@@ -265,30 +265,53 @@ private Q_SLOTS:
     }
 
     // A company-year of an older product ends through the failure path when
-    // the target rejects a row (a duplicate key) or when its module database
-    // cannot be brought to the program's structure (before any routine
-    // writes): the message in the log, a rejected statement - without the old
-    // values - in the owner-only statement file, the company-year taken back.
+    // the target rejects a row (a duplicate key), when an old number is one
+    // the target's integer column cannot hold (never stored as another), or
+    // when its module database cannot be brought to the program's structure
+    // (before any routine writes): the message in the log, a rejected
+    // statement - without the old values - in the owner-only statement file,
+    // the company-year taken back.
     void aFailureEndsTheOlderCompanyYear_data()
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<QString>("part");
-        QTest::addColumn<QString>("oldRow");
+        QTest::addColumn<QStringList>("oldRows");
         QTest::addColumn<QString>("oldValue");
-        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<QStringList>("prepared");
         QTest::addColumn<QString>("error");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<bool>("routinesRan");
         // the new ledger already holds the key the old account brings
         QTest::newRow("rejected ledger row")
             << u"GM"_s << u"gmuhasebedb"_s
-            << u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s
-            << u"Eski Kasa"_s << u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s
+            << QStringList{u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s}
+            << u"Eski Kasa"_s << QStringList{u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU) VALUES (1, 'VAR')"_s}
             << u"HESAP_PLANI"_s << u"INSERT INTO HESAP_PLANI"_s << true;
+        // an old number the new ledger's integer column cannot hold, in the table's rows after a good one
+        const auto outOfRange = [](const char *name, const QStringList &rows, const QString &value,
+                                   const QString &column) {
+            QTest::newRow(name) << u"GM"_s << u"gmuhasebedb"_s << rows << value << QStringList()
+                                << column + u" sütunu "_s + value + u" değerini tutamaz"_s
+                                << u"INSERT INTO "_s + column.section(u'.', 0, 0) << true;
+        };
+        // a journal's kind (SMALLINT) from its old number text
+        const QString journal = u"INSERT INTO YEVMIYE (BLYVKODU, TARIHI, FIS_NO1) VALUES (%1, '2024-01-10', '%2')"_s;
+        outOfRange("smallint out of range", {journal.arg(1).arg(u"1"_s), journal.arg(2).arg(u"-99999"_s)},
+                   u"-99999"_s, u"YEVMIYE.FIS_TIPI"_s);
+        // a journal line's order (INTEGER) and owner key (BIGINT) from old columns made texts
+        const QString line = u"INSERT INTO YEVMIYEHR (BLYHKODU, BLYVKODU, MUHKODU, SIRA) VALUES (%1, '%2', '100', '%3')"_s;
+        const QStringList asTexts{u"ALTER TABLE YEVMIYEHR ALTER BLYVKODU TYPE VARCHAR(30)"_s,
+                                  u"ALTER TABLE YEVMIYEHR ALTER SIRA TYPE VARCHAR(30)"_s,
+                                  line.arg(1).arg(u"1"_s, u"1"_s)};
+        outOfRange("integer out of range", asTexts + QStringList{line.arg(2).arg(u"1"_s, u"3000000000"_s)},
+                   u"3000000000"_s, u"YEVMIYEHR.SIRA"_s);
+        outOfRange("bigint out of range", asTexts + QStringList{line.arg(2).arg(u"99999999999999999999"_s, u"2"_s)},
+                   u"99999999999999999999"_s, u"YEVMIYEHR.BLMASKODU"_s);
         // the new book already has a table the structure makes
         QTest::newRow("failed structure line")
-            << u"IM"_s << u"imuhasebedb"_s << u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s
-            << u"Kira"_s << u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s
+            << u"IM"_s << u"imuhasebedb"_s
+            << QStringList{u"INSERT INTO IM_ACIKLAMA (BLACKODU, ACIKLAMA) VALUES (3, 'Kira')"_s} << u"Kira"_s
+            << QStringList{u"CREATE TABLE ACIKLAMA (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA INTEGER)"_s}
             << u"programın yapı sürümüne getirilemedi"_s << QString() << false;
     }
     void aFailureEndsTheOlderCompanyYear()
@@ -296,18 +319,18 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QFETCH(QString, module);
         QFETCH(QString, part);
-        QFETCH(QString, oldRow);
+        QFETCH(QStringList, oldRows);
         QFETCH(QString, oldValue);
-        QFETCH(QString, prepared);
+        QFETCH(QStringList, prepared);
         QFETCH(QString, error);
         QFETCH(QString, statement);
         QFETCH(bool, routinesRan);
         UpgradeSite site(1);
         site.buildOlderSource(1);
-        site.addOlderRows(1, {oldRow});
+        site.addOlderRows(1, oldRows);
         NkUpgradeSettings settings = olderSettings(site, 1, {module});
         QString database;
-        prepareYearDatabase(settings, part, {prepared}, database);
+        prepareYearDatabase(settings, part, prepared, database);
         // every statement traced
         site.programFolder->writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
         NkUpgradeRun run(site.genel, *site.company, settings);

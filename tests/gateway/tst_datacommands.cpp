@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
+#include "tests/gateway/HttpTestClient.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/TestCreation.h"
@@ -438,6 +439,42 @@ private Q_SLOTS:
         QCOMPARE(columnLines, 2);
     }
 
+    // A field list may name each of the result's columns a few times over;
+    // a longer one answers the request's error and no rows.
+    void fieldListBound_data()
+    {
+        QTest::addColumn<int>("extra"); // names beyond the bound
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("at the bound") << 0 << false;
+        QTest::newRow("one beyond") << 1 << true;
+        QTest::newRow("a megabyte") << 1'000'000 / 9 << true;
+    }
+    void fieldListBound()
+    {
+        QFETCH(int, extra);
+        QFETCH(bool, refused);
+        REQUIRE_TEST_DATABASE();
+        Fixture x;
+        const qsizetype columns = x.ask(u"admin"_s, u"get_carilist"_s).rows.value(0).size();
+        QVERIFY(columns > 1);
+        const QStringList names(columns * TKPHttp::EnCokAlanKati + extra, u"CARIKODU"_s);
+        // posted: a request line of a megabyte is refused before the service reads it
+        const HttpExchange exchange = httpExchange(
+            x.f.port(),
+            postDataRequest(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024&fieldList=%2"_s.arg(
+                x.token(u"admin"_s), names.join(u','))),
+            1);
+        QCOMPARE(exchange.replies.size(), 1);
+        const Reply reply = parse(exchange.replies[0].text());
+        if (refused) {
+            QCOMPARE(reply.error, u"ERROR : 1002\r\nGeçersiz alan listesi : fieldList"_s);
+            return;
+        }
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QCOMPARE(reply.rows.size(), 3);
+        QCOMPARE(reply.lines.count(u"<CARIKODU><![CDATA[C1]]></CARIKODU>"_s), names.size());
+    }
+
     void conditions_data()
     {
         QTest::addColumn<QString>("ekSart");
@@ -478,6 +515,10 @@ private Q_SLOTS:
         QTest::newRow("open quote") << u"get_faturaanalizi"_s << u"subeSart"_s << u" AND SUBE_KODU='A"_s;
         QTest::newRow("hotel codes") << u"get_hotelcheckinlist"_s << u"subeKodu"_s << u"'01') OR (1=1"_s;
         QTest::newRow("inventory") << u"get_stokenvanter"_s << u"StokEkSart"_s << u" AND 1=1)"_s;
+        QTest::newRow("context variable") << u"get_carilist"_s << u"ekSart"_s << u" AND CURRENT_USER='SYSDBA'"_s;
+        QTest::newRow("connection") << u"get_stoklist"_s << u"ekSart"_s << u" AND CURRENT_CONNECTION>0"_s;
+        QTest::newRow("system column") << u"get_kasalist"_s << u"ekSart"_s << u" AND RDB$DB_KEY IS NOT NULL"_s;
+        QTest::newRow("user in analysis") << u"get_faturaanalizi"_s << u"subeSart"_s << u" AND USER='SYSDBA'"_s;
     }
     void refusedConditions()
     {

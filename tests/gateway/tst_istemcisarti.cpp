@@ -72,6 +72,15 @@ private Q_SLOTS:
         QTest::newRow("dangling") << u"A="_s;
         QTest::newRow("markers") << u"A=1 #003"_s;
         QTest::newRow("cast to another type") << u"CAST(A AS BLOB)=1"_s;
+        // names the server answers itself, bare, qualified or inside a function
+        for (const QString &name :
+             {u"CURRENT_USER"_s, u"current_role"_s, u"CURRENT_CONNECTION"_s, u"CURRENT_TRANSACTION"_s,
+              u"CURRENT_TIMESTAMP"_s, u"USER"_s, u"SESSION_USER"_s, u"SYSTEM_USER"_s, u"ROW_COUNT"_s, u"SQLCODE"_s,
+              u"GDSCODE"_s, u"SQLSTATE"_s, u"LOCALTIMESTAMP"_s, u"RDB$DB_KEY"_s, u"MON$USER"_s, u"SEC$USER_NAME"_s,
+              u"S.RDB$DB_KEY"_s, u"UPPER(CURRENT_USER)"_s, u"CAST(CURRENT_ROLE AS VARCHAR(10))"_s})
+            QTest::newRow(qPrintable(u"server name "_s + name)) << name + u"='SYSDBA'"_s;
+        QTest::newRow("server name on the right") << u"A=CURRENT_USER"_s;
+        QTest::newRow("server name in a list") << u"A IN (USER)"_s;
         QTest::newRow("too deep") << QString(200, u'(') + u"A=1"_s + QString(200, u')');
     }
     void refused()
