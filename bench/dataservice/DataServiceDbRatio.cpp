@@ -28,8 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Loops = 300; // of each command, per round
-constexpr int Rounds = 3;
+constexpr int DbLoops = 300; // of each command, per round
+constexpr int DbRounds = 3;
 constexpr int Accounts = 60;
 constexpr int Listed = 40; // the accounts of ALI's branches
 
@@ -77,7 +77,7 @@ double serve(quint16 port, const QByteArray &accounts, const QByteArray &compani
     timer.start();
     std::unique_ptr<QThread> thread(QThread::create([port, accounts, companies] {
         KeepAliveClient client(port);
-        for (int loop = 0; loop < Loops; ++loop) {
+        for (int loop = 0; loop < DbLoops; ++loop) {
             if (QByteArray::fromBase64(client.ask(accounts)).count("<row>") != Listed)
                 qFatal("the account list did not hold its rows");
             if (!QByteArray::fromBase64(client.ask(companies)).contains("<sube><![CDATA[DEPO]]></sube>"))
@@ -89,7 +89,7 @@ double serve(quint16 port, const QByteArray &accounts, const QByteArray &compani
     wait.exec();
     const double seconds = nkSeconds(timer);
     thread->wait();
-    return 2 * Loops / seconds;
+    return 2 * DbLoops / seconds;
 }
 
 // The two requests' statements; requests per second.
@@ -113,13 +113,13 @@ double reference(TNkAdConnection &company, TNkAdConnection &year)
     };
     QElapsedTimer timer;
     timer.start();
-    for (int loop = 0; loop < Loops; ++loop) {
+    for (int loop = 0; loop < DbLoops; ++loop) {
         for (const Statement &statement : accounts)
             readAll(statement);
         for (const Statement &statement : companies)
             readAll(statement);
     }
-    return 2 * Loops / nkSeconds(timer);
+    return 2 * DbLoops / nkSeconds(timer);
 }
 
 } // namespace
@@ -135,7 +135,7 @@ void dataServiceDbRatio(QTextStream &out)
     company->Open();
 
     std::vector<double> ours, theirs;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < DbRounds; ++round) {
         // a session of its own for each round: one idles out while the reference runs
         const QString token = f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s));
         const QByteArray accounts =
@@ -153,5 +153,5 @@ void dataServiceDbRatio(QTextStream &out)
     QDir(folder).removeRecursively();
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
-    out << u"dataservice_db_ratio=%1"_s.arg(ours[Rounds / 2] / theirs[Rounds / 2], 0, 'f', 3) << Qt::endl;
+    out << u"dataservice_db_ratio=%1"_s.arg(ours[DbRounds / 2] / theirs[DbRounds / 2], 0, 'f', 3) << Qt::endl;
 }

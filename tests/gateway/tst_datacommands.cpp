@@ -336,7 +336,7 @@ private Q_SLOTS:
     void yearBehindTheStructure()
     {
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const auto setVersion = [&x](int version) {
             auto year = TestDatabase::connectionTo(x.yearFile);
             year->Open();
@@ -454,7 +454,7 @@ private Q_SLOTS:
         QFETCH(int, extra);
         QFETCH(bool, refused);
         REQUIRE_TEST_DATABASE();
-        Fixture x;
+        CommandsFixture x;
         const qsizetype columns = x.ask(u"admin"_s, u"get_carilist"_s).rows.value(0).size();
         QVERIFY(columns > 1);
         const QStringList names(columns * TKPHttp::EnCokAlanKati + extra, u"CARIKODU"_s);
@@ -465,7 +465,7 @@ private Q_SLOTS:
                 x.token(u"admin"_s), names.join(u','))),
             1);
         QCOMPARE(exchange.replies.size(), 1);
-        const Reply reply = parse(exchange.replies[0].text());
+        const Reply reply = parseReply(exchange.replies[0].text());
         if (refused) {
             QCOMPARE(reply.error, u"ERROR : 1002\r\nGeçersiz alan listesi : fieldList"_s);
             return;
