@@ -1,4 +1,5 @@
 #include "core/databases/SqlServerRegistry.h"
+#include "core/databases/YearStructure.h"
 #include "dblife/ZipArchive.h"
 #include "offline/NkOfflinePaketHazirlayici.h"
 #include "tests/support/RecordingSqlServer.h"
@@ -66,6 +67,8 @@ private Q_SLOTS:
                       {u"BLKODU"_s, u"SIRKETKODU"_s, u"CALISMA_YILI"_s, u"YETKILER"_s, u"EK_YETKILER"_s,
                        u"SUBE_ORTAK_CARI"_s, u"OFFLINE_STOKRESIM"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
         server.answer(u"SP_GEN_ID"_s, {{7}});
+        // a year at the program's structure
+        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
         // the tables the copy's change log watches
         server.answer(u"SELECT NAME FROM SYS.TABLES"_s,
                       {{u"TEKLIF"_s}, {u"IRSALIYE"_s}, {u"SIPARIS"_s}, {u"SIPARISHR"_s}, {u"SIPARIS_TESLIM_DETAY"_s}},
