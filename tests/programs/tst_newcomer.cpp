@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,15 @@ answer Yes Devir işlemine başlanılsın mı?
 answer Ok Yeni yıl devir işlemi tamamlandı.
 write %3
 )"_s.arg(gatewayPort).arg(httpPort).arg(done);
+}
+
+// The run's output without the build's progress lines, in full: a failure's
+// message keeps its first kilobyte only.
+void printRunOutput(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n'))
+        if (!line.startsWith('['))
+            std::fprintf(stderr, "%s\n", line.constData());
 }
 
 // A branch asks the program's gateway for its package as the administrator,
@@ -216,7 +226,9 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(done) || run.state() == QProcess::NotRunning,
                                   (output += run.readAll()).constData(), 3'000'000);
         output += run.readAll();
-        QVERIFY2(QFile::exists(done), output.constData());
+        if (!QFile::exists(done))
+            printRunOutput(output);
+        QVERIFY2(QFile::exists(done), "the steps did not all run: the run's output is above");
         QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
         QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050"
                                            : "firebird: using an existing server already listening on 127.0.0.1:3050"),
@@ -247,16 +259,18 @@ private Q_SLOTS:
         // the databases open (on the test's server, once the run is over)
         const QString databases = home + u"/.local/share/merkan/Database_FB/"_s;
         QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT SIRKETKODU FROM SIRKET"_s), u"acme"_s);
-        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), u"2026"_s);
         QVERIFY(!scalar(databases + u"DOSYA.FDB"_s, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
-        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT LIST(CALISMA_YILI) FROM SIRKET_YIL"_s), u"2026,2027"_s);
+        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s,
+                        u"SELECT COUNT(*) || ':' || MIN(CALISMA_YILI) || '-' || MAX(CALISMA_YILI) FROM SIRKET_YIL"_s),
+                 u"2:2026-2027"_s);
         for (const QString &year : {u"2026/PELMAR.FDB"_s, u"2026/DOSYA_2.FDB"_s, u"2027/PELMAR.FDB"_s, u"2027/DOSYA_2.FDB"_s})
             QVERIFY(!scalar(databases + u"acme/"_s + year, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
 
         // the folders made for a server of another user are its group's
         const std::optional<uint> server = platform::localListenerUser(FirebirdPort);
         if (server && *server != 0 && *server != platform::currentUser()) {
-            for (const QString &folder : {databases, databases + u"acme"_s, databases + u"acme/2026"_s}) {
+            for (const QString &folder :
+                 {databases, databases + u"acme"_s, databases + u"acme/2026"_s, databases + u"acme/2027"_s}) {
                 uint group = 0;
                 QCOMPARE(folderMode(folder, &group), 02770u);
                 QCOMPARE(group, platform::primaryGroup(*server).value_or(0));
