@@ -153,6 +153,11 @@ private:
     std::function<void()> actionFor(const Step &step)
     {
         const QString programFolder = QCoreApplication::applicationDirPath() + u'/';
+        QWidget *front = QApplication::activeModalWidget();
+        if (isMessage(front)
+            && (step.verb != u"answer" || !qobject_cast<QMessageBox *>(front)
+                || (!step.value.isEmpty() && messageText(front) != step.value)))
+            failOn(front);
         if (step.verb == u"await")
             return QFile::exists(programFolder + step.target) ? std::function<void()>([] {}) : nullptr;
         if (step.verb == u"write")
@@ -161,11 +166,6 @@ private:
                 if (!file.open(QIODevice::WriteOnly))
                     say(u"cannot write "_s + path);
             };
-        QWidget *front = QApplication::activeModalWidget();
-        if (isMessage(front)
-            && (step.verb != u"answer" || !qobject_cast<QMessageBox *>(front)
-                || (!step.value.isEmpty() && messageText(front) != step.value)))
-            failOn(front);
         if (step.verb == u"answer") {
             auto *box = qobject_cast<QMessageBox *>(front);
             static const QHash<QString, QMessageBox::StandardButton> names{
