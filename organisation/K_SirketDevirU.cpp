@@ -12,6 +12,7 @@
 #include "core/files/InstalledModules.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkCatalog.h"
 #include "formkit/NkFormRegistry.h"
 #include "grid/NkDGEditors.h"
 #include "organisation/NkDevirKurallari.h"
@@ -283,11 +284,14 @@ void TK_SirketDevirF::DurumListesiDoldur(TNkFiltreLangEdit *edit, const QStringL
                                          const QStringList &kodlar, const QString &varsayilan, const QString &tablo)
 {
     QStringList ogeler, degerler;
-    const bool tekSirket = !SirketFiltresi.trimmed().isEmpty();
-    if (!tekSirket) {
+    const auto programinDurumlari = [&] {
         for (const QString &baslik : basliklar)
             ogeler << DilCevir(baslik);
         degerler = kodlar;
+    };
+    const bool tekSirket = !SirketFiltresi.trimmed().isEmpty();
+    if (!tekSirket) {
+        programinDurumlari();
         edit->setEnabled(false);
     } else if (nkInstalledModules().OnMuhasebeYuklu && !Sirket_T.IsEmpty()) {
         TNkAdConnection genelDB;
@@ -299,13 +303,19 @@ void TK_SirketDevirF::DurumListesiDoldur(TNkFiltreLangEdit *edit, const QStringL
             genelDB.RollbackAfterFailure();
             genelDB.Close();
         });
-        TNkAdQuery durumlar;
-        durumlar.SetConnection(&genelDB);
-        durumlar.SetSQL(u"SELECT TANIMI,KODU FROM %1 ORDER BY KODU"_s.arg(tablo));
-        durumlar.Open();
-        for (; !durumlar.Eof(); durumlar.Next()) {
-            ogeler << durumlar.FieldByName(u"TANIMI"_s).AsString();
-            degerler << durumlar.FieldByName(u"KODU"_s).AsString();
+        // the program's structure keeps no such definitions table: its own states are offered
+        const TDatabaseType motor = NkGenelCmp()->DatabaseType;
+        if (!nkColumnExists(motor, &genelDB, tablo, u"TANIMI"_s) || !nkColumnExists(motor, &genelDB, tablo, u"KODU"_s)) {
+            programinDurumlari();
+        } else {
+            TNkAdQuery durumlar;
+            durumlar.SetConnection(&genelDB);
+            durumlar.SetSQL(u"SELECT TANIMI,KODU FROM %1 ORDER BY KODU"_s.arg(tablo));
+            durumlar.Open();
+            for (; !durumlar.Eof(); durumlar.Next()) {
+                ogeler << durumlar.FieldByName(u"TANIMI"_s).AsString();
+                degerler << durumlar.FieldByName(u"KODU"_s).AsString();
+            }
         }
     }
     // the status codes are numbers: the run puts them into IN lists as they are

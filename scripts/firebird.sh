@@ -32,8 +32,8 @@ fb_as_server() {
 # the package's script the first time.
 fb_private_root() {
   local root=$1 system name
-  # The server reads only its configuration and messages from $FIREBIRD;
-  # plugins and character sets stay where the package put them.
+  # The server reads its configuration, messages and character sets from
+  # $FIREBIRD; plugins stay where the package put them.
   system=$(dirname "$(ls /usr/lib/*/firebird/3.0/firebird.msg | head -n1)")
   install -d -o firebird -g firebird -m 0770 "$root" "$root/lock"
   grep -v -E '^[[:space:]]*(RemoteBindAddress|RemoteServicePort|SecurityDatabase)[[:space:]]*=' \
@@ -51,6 +51,10 @@ security.db = $root/security3.fdb
 }
 EOF
   for name in firebird.msg plugins.conf fbtrace.conf; do ln -sfn "$system/$name" "$root/$name"; done
+  # Character sets load from a copy of the package's folder only (through a link
+  # WIN1254 is "not installed").
+  rm -rf "$root/intl"
+  cp -a "$system/intl" "$root/intl"
   chown -h firebird:firebird "$root"/*
   if [ ! -s "$root/security3.fdb" ]; then
     rm -f "$root/security3.fdb"

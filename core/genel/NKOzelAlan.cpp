@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkCatalog.h"
 
 #include <QRegularExpression>
 
@@ -66,38 +67,6 @@ QString typePart(const TNkGenelCmp &genel, int uzunluk, int veriTipi)
     }
 }
 
-// Rows a catalog query counts for the bound names.
-qint64 catalogCount(TNkAdConnection *connection, const QString &sql, const QStringList &names)
-{
-    TNkAdQuery query;
-    query.SetConnection(connection);
-    query.SetSQL(sql);
-    for (int i = 0; i < names.size(); ++i)
-        query.ParamByName(u"P%1"_s.arg(i + 1)).SetAsString(names[i]);
-    query.Open();
-    return query.IsEmpty() ? 0 : query.Fields(0)->AsLargeInt();
-}
-
-bool tableExists(const TNkGenelCmp &genel, TNkAdConnection *connection, const QString &tablo)
-{
-    if (genel.DatabaseType == dbtSQLServer)
-        return catalogCount(connection, u"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME=:P1"_s,
-                            {tablo}) > 0;
-    return catalogCount(connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:P1"_s,
-                        {tablo.toUpper()}) > 0;
-}
-
-bool columnExists(const TNkGenelCmp &genel, TNkAdConnection *connection, const QString &tablo, const QString &kolon)
-{
-    if (genel.DatabaseType == dbtSQLServer)
-        return catalogCount(connection,
-                            u"SELECT COUNT(*) FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME=:P1 AND COLUMN_NAME=:P2"_s,
-                            {tablo, kolon}) > 0;
-    return catalogCount(connection,
-                        u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=:P1 AND RDB$FIELD_NAME=:P2"_s,
-                        {tablo.toUpper(), kolon.toUpper()}) > 0;
-}
-
 void logSkipped(const QString &tablo, const QString &tanimKodu, const QString &reason)
 {
     HataLogYaz(u"Özel alan sütunu eklenmedi (%1.OZELALANTANIM_%2): %3"_s.arg(tablo, tanimKodu, reason));
@@ -136,11 +105,11 @@ void TNKOzelAlan::CreateOddField(TNkGenelCmp &genel, TNkAdConnection *connection
     QString statement;
     try {
         statement = OddFieldStatement(genel, tanimKodu, tablo, uzunluk, veriTipi);
-        if (!tableExists(genel, connection, tablo)) {
+        if (!nkTableExists(genel.DatabaseType, connection, tablo)) {
             logSkipped(tablo, tanimKodu, u"tablo veritabanında yok"_s);
             return;
         }
-        if (columnExists(genel, connection, tablo, u"OZELALANTANIM_"_s + tanimKodu))
+        if (nkColumnExists(genel.DatabaseType, connection, tablo, u"OZELALANTANIM_"_s + tanimKodu))
             return;
     } catch (const NkError &error) {
         logSkipped(tablo, tanimKodu, error.message());

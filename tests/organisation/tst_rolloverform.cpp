@@ -351,6 +351,41 @@ private Q_SLOTS:
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
 
+    // One company's wizard offers its year's own offer states where the
+    // year's structure keeps their definitions, else the program's.
+    void offerStates_data()
+    {
+        QTest::addColumn<QStringList>("definitions");
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("no definitions in the structure") << QStringList{} << QStringList{u"Teklifte"_s, u"Onaylandı"_s}
+                                                         << QStringList{u"1"_s, u"2"_s};
+        QTest::newRow("the year's own definitions")
+            << QStringList{u"ALTER TABLE TEKLIF_DURUM_TANIM ADD TANIMI VARCHAR(50), ADD KODU INTEGER"_s,
+                           u"INSERT INTO TEKLIF_DURUM_TANIM (BLKODU, TANIMI, KODU) VALUES (1, 'Kapandı', 4)"_s,
+                           u"INSERT INTO TEKLIF_DURUM_TANIM (BLKODU, TANIMI, KODU) VALUES (2, 'Açık', 3)"_s}
+            << QStringList{u"Açık"_s, u"Kapandı"_s} << QStringList{u"3"_s, u"4"_s};
+    }
+    void offerStates()
+    {
+        QFETCH(QStringList, definitions);
+        QFETCH(QStringList, items);
+        QFETCH(QStringList, values);
+        RolloverSite site(NkInstalledModules{true, false, false, false});
+        if (!definitions.isEmpty())
+            site.run(site.database(u"DEF"_s, 2024, u"OM"_s), definitions);
+        site.f.dialogs->clear();
+        Wizard w;
+        TK_SirketDevirF form(w.links());
+        form.SirketFiltresi =
+            u"AND BLKODU="_s + site.f.scalar(u"SELECT BLKODU FROM SIRKET WHERE SIRKETKODU='DEF'"_s).toString();
+        form.show();
+        QVERIFY2(site.f.dialogs->texts().isEmpty(), qPrintable(site.f.dialogs->texts().join(u'\n')));
+        QCOMPARE(form.Form().ComboTEKLIF->NK_Items(), items);
+        QCOMPARE(form.Form().ComboTEKLIF->NK_Values(), values);
+        QVERIFY(form.Form().ComboTEKLIF->isEnabled());
+    }
+
     // A source year the structure update has not reached keeps the wizard
     // from opening: its message names the company, the year and the update.
     void sourceYearBehindTheStructure()

@@ -9,12 +9,17 @@
 //   choose <combo> <index>     picks an item as a user does
 //   trigger <action>           a menu command of a window (none modal in front),
 //                              its menu opened first
-//   answer <button>            a message box's button (Yes, Ok, No, ...)
+//   page <button> <target>     presses the button until the target shows (a
+//                              wizard's pages, however many there are)
+//   answer <button> [text]     a message box's button (Yes, Ok, No, ...); with a
+//                              text, the box must say exactly that
 //   await <file>               waits for a file of the program folder
 //   write <file>               writes an empty file (the last step's sign)
 // Targets are named by object name, inside the modal window in front or,
 // with none, inside any shown window. Every step and every window a step
-// waits behind is written to stderr.
+// waits behind is written to stderr. A message the steps do not answer ends
+// the program at once with code 3, so that a test sees the fault without
+// waiting for a step that can no longer come.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -27,11 +32,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +87,27 @@ void say(const QString &text)
     std::fprintf(stderr, "scripted user: %s\n", qPrintable(text));
 }
 
+// A message box, or the program's own message window (its text in a plain text field).
+bool isMessage(const QWidget *window)
+{
+    return qobject_cast<const QMessageBox *>(window) || (window && window->inherits("TK_MesajF"));
+}
+
+QString messageText(const QWidget *window)
+{
+    if (const auto *box = qobject_cast<const QMessageBox *>(window))
+        return box->text();
+    const auto *text = window->findChild<const QPlainTextEdit *>();
+    return text ? text->toPlainText() : QString();
+}
+
+[[noreturn]] void failOn(const QWidget *message)
+{
+    say(u"unexpected message: "_s + messageText(message).replace(u'\n', u" / "_s));
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
 void typeInto(QWidget *widget, const QString &text)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
@@ -125,6 +153,11 @@ private:
     std::function<void()> actionFor(const Step &step)
     {
         const QString programFolder = QCoreApplication::applicationDirPath() + u'/';
+        QWidget *front = QApplication::activeModalWidget();
+        if (isMessage(front)
+            && (step.verb != u"answer" || !qobject_cast<QMessageBox *>(front)
+                || (!step.value.isEmpty() && messageText(front) != step.value)))
+            failOn(front);
         if (step.verb == u"await")
             return QFile::exists(programFolder + step.target) ? std::function<void()>([] {}) : nullptr;
         if (step.verb == u"write")
@@ -133,7 +166,6 @@ private:
                 if (!file.open(QIODevice::WriteOnly))
                     say(u"cannot write "_s + path);
             };
-        QWidget *front = QApplication::activeModalWidget();
         if (step.verb == u"answer") {
             auto *box = qobject_cast<QMessageBox *>(front);
             static const QHash<QString, QMessageBox::StandardButton> names{
@@ -149,6 +181,13 @@ private:
                 if (button)
                     button->click();
             };
+        }
+        if (step.verb == u"page") {
+            if (usable(front, step.value))
+                return [] {};
+            if (auto *button = qobject_cast<QAbstractButton *>(usable(front, step.target)))
+                QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+            return nullptr;
         }
         if (step.verb == u"trigger") {
             if (front)

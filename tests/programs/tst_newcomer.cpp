@@ -1,6 +1,8 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "dblife/ZipArchive.h"
+#include "offline/NkOfflineBaglanti.h"
 #include "platform/SharedFolder.h"
 #include "tests/programs/FirebirdNamespace.h"
 #include "tests/support/ChildSignal.h"
@@ -17,6 +19,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +53,8 @@ QString compilerCache()
 }
 
 // What a newcomer does on the forms: the engine choice, the first log-in,
-// a company and its first working year; then the sign that all ran.
+// a company and its first working year, then F8 on that company again: the
+// rollover wizard, run to its end; then the sign that all ran.
 QString newcomerSteps(quint16 gatewayPort, quint16 httpPort, const QString &done)
 {
     return uR"(# the engine choice: Firebird, confirmed
@@ -78,9 +82,49 @@ click NavKaydet
 # its first working year, with its databases
 type EditYIL 2026
 click IQGrap1
-answer Ok
+answer Ok "2026" çalışma yılı oluşturuldu.
+# F8 again: the rollover of that year into the next, through every page
+click IQGrap1
+type DateSON 31122026
+page BtnILERI CheckKONTROL
+click CheckKONTROL
+click BtnSTART
+answer Yes Devir işlemine başlanılsın mı?
+answer Ok Yeni yıl devir işlemi tamamlandı.
 write %3
 )"_s.arg(gatewayPort).arg(httpPort).arg(done);
+}
+
+// The run's output without the build's progress lines, in full: a failure's
+// message keeps its first kilobyte only.
+void printRunOutput(const QByteArray &output)
+{
+    for (const QByteArray &line : output.split('\n'))
+        if (!line.startsWith('['))
+            std::fprintf(stderr, "%s\n", line.constData());
+}
+
+// A branch asks the program's gateway for its package as the administrator,
+// who takes every company's last year: the zip's entries, or the error.
+QStringList packageEntries(quint16 gatewayPort)
+{
+    NkOfflineBaglanti branch;
+    QStringList failure;
+    QString zip;
+    QObject::connect(&branch, &NkOfflineBaglanti::GirisCevabi, &branch, [&branch] { branch.PaketIste(false); });
+    QObject::connect(&branch, &NkOfflineBaglanti::Baglanamadi, &branch,
+                     [&failure](const QString &reason) { failure << u"no log-in: "_s + reason; });
+    QObject::connect(&branch, &NkOfflineBaglanti::Hata, &branch,
+                     [&failure](const QString &text) { failure << u"error: "_s + text; });
+    QObject::connect(&branch, &NkOfflineBaglanti::DosyaHazir, &branch,
+                     [&zip](const NkOfflineProtocol::PaketDosyasi &file) { zip = file.fileName; });
+    QObject::connect(&branch, &NkOfflineBaglanti::Kapandi, &branch,
+                     [&failure] { failure << u"the gateway closed the connection"_s; });
+    branch.Baglan(u"127.0.0.1"_s, gatewayPort, TestDatabase::user(), TestDatabase::password(), u"Merkan"_s);
+    // a whole copy of every database of the year: minutes on a loaded machine
+    if (!QTest::qWaitFor([&] { return !failure.isEmpty() || !zip.isEmpty(); }, 900'000))
+        return {u"no answer to the package request"_s};
+    return zip.isEmpty() ? failure : NkZipOkuyucu(zip).Girisler();
 }
 
 QString scalar(const QString &file, const QString &sql)
@@ -142,10 +186,11 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(home));
         const QString done = work.filePath(u"steps.done"_s);
         const QString steps = work.filePath(u"steps.txt"_s);
+        const quint16 gatewayPort = freePort();
         {
             QFile file(steps);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(newcomerSteps(freePort(), freePort(), done).toUtf8());
+            file.write(newcomerSteps(gatewayPort, freePort(), done).toUtf8());
         }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -181,7 +226,9 @@ private Q_SLOTS:
         QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(done) || run.state() == QProcess::NotRunning,
                                   (output += run.readAll()).constData(), 3'000'000);
         output += run.readAll();
-        QVERIFY2(QFile::exists(done), output.constData());
+        if (!QFile::exists(done))
+            printRunOutput(output);
+        QVERIFY2(QFile::exists(done), "the steps did not all run: the run's output is above");
         QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
         QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050"
                                            : "firebird: using an existing server already listening on 127.0.0.1:3050"),
@@ -190,6 +237,13 @@ private Q_SLOTS:
         if (!ownServer) {
             QVERIFY2(output.contains("log in with that server's own administrator (SYSDBA) password"), output.constData());
             QVERIFY2(!output.contains("firebird.password"), output.constData());
+        }
+
+        // a branch's package of the new year builds (the gateway of a program in
+        // a namespace of its own is out of the test's reach)
+        if (!ownServer) {
+            const QStringList entries = packageEntries(gatewayPort);
+            QVERIFY2(entries.contains(u"acme/2027/PELMAR.FDB"_s), qPrintable(entries.join(u'\n')));
         }
 
         // SIGTERM ends the program, and a server the command started, with code 0
@@ -205,15 +259,18 @@ private Q_SLOTS:
         // the databases open (on the test's server, once the run is over)
         const QString databases = home + u"/.local/share/merkan/Database_FB/"_s;
         QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT SIRKETKODU FROM SIRKET"_s), u"acme"_s);
-        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s, u"SELECT CALISMA_YILI FROM SIRKET_YIL"_s), u"2026"_s);
         QVERIFY(!scalar(databases + u"DOSYA.FDB"_s, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
-        for (const QString &year : {u"PELMAR.FDB"_s, u"DOSYA_2.FDB"_s})
-            QVERIFY(!scalar(databases + u"acme/2026/"_s + year, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
+        QCOMPARE(scalar(databases + u"SIRKET.FDB"_s,
+                        u"SELECT COUNT(*) || ':' || MIN(CALISMA_YILI) || '-' || MAX(CALISMA_YILI) FROM SIRKET_YIL"_s),
+                 u"2:2026-2027"_s);
+        for (const QString &year : {u"2026/PELMAR.FDB"_s, u"2026/DOSYA_2.FDB"_s, u"2027/PELMAR.FDB"_s, u"2027/DOSYA_2.FDB"_s})
+            QVERIFY(!scalar(databases + u"acme/"_s + year, u"SELECT COUNT(*) FROM RDB$RELATIONS"_s).isEmpty());
 
         // the folders made for a server of another user are its group's
         const std::optional<uint> server = platform::localListenerUser(FirebirdPort);
         if (server && *server != 0 && *server != platform::currentUser()) {
-            for (const QString &folder : {databases, databases + u"acme"_s, databases + u"acme/2026"_s}) {
+            for (const QString &folder :
+                 {databases, databases + u"acme"_s, databases + u"acme/2026"_s, databases + u"acme/2027"_s}) {
                 uint group = 0;
                 QCOMPARE(folderMode(folder, &group), 02770u);
                 QCOMPARE(group, platform::primaryGroup(*server).value_or(0));
