@@ -1,11 +1,13 @@
 // The company list for both kinds of user, and a request opening the ERP
 // database of a company's year.
 #include "core/NkErrors.h"
+#include "core/databases/YearStructure.h"
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestCreation.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -155,6 +157,13 @@ private Q_SLOTS:
         openFolderToServer(data.path + u"/ABC/2024"_s, data.path);
         NkDatabaseCreator(testCreationSettings(f.program.path()))
             .VeritabaniOlustur(file, u"ABC"_s, u"2024"_s, u"pelmardb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+        const qint64 structure = nkProgramStructureVersion(NkYearModule::Erp);
+        {
+            // as the structure update leaves it
+            auto created = TestDatabase::connectionTo(file);
+            created->Open();
+            dbRun(*created, {u"UPDATE GEN_IDT SET GEN_VALUE=%1 WHERE GEN_NAME='VERSION_ID_GEN'"_s.arg(structure)});
+        }
         f.run(listedCompanies(data.path));
 
         TNkAdConnection *const request = f.kpHttp.SirketBaglantisi();
@@ -162,7 +171,7 @@ private Q_SLOTS:
         auto year = f.kpHttp.SirketYilBaglan(u"ABC"_s, u"2024"_s, request, *f.kpHttp.OturumBul(token));
         QVERIFY(year->Connected());
         QCOMPARE(year->Params().Value(u"Database"_s), file);
-        QCOMPARE(dbScalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
+        QCOMPARE(dbScalar(*year, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), structure);
     }
 };
 

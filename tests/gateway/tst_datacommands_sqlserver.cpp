@@ -1,6 +1,7 @@
 // The statements the query commands run on SQL Server, as its translation
 // writes them: the dialect markers resolved, work tables with the request's
 // suffix, client values bound.
+#include "core/databases/YearStructure.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
         server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
                       {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
         server.answer(u"PARA_SIMGESI FROM AYAR"_s, {{u"TL"_s}});
+        // a year at the program's structure
+        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
 
         TNkGenelCmp genel;
         genel.DatabaseType = dbtSQLServer;
