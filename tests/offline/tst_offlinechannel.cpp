@@ -60,13 +60,6 @@ QStringList expectedLines(int rows)
     return lines << u"MSG=OK..."_s;
 }
 
-// The gateway's connection object serving the branch's log-in.
-TTcpSrvClient *newestClient(OfflineCentre &centre)
-{
-    NkGatewayServer &gateway = centre.gateway();
-    return gateway.ClientCount() ? gateway.Client(gateway.ClientCount() - 1) : nullptr;
-}
-
 } // namespace
 
 class TestOfflineChannel : public QObject

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QVERIFY2(status.contains(u"Offline Otomatik Veri Gönderimi : \"OM_PERSONEL\" otomatik veri alınabilecek "
                                  "tablolardan değil, atlandı."_s),
                  qPrintable(status.join(u'\n')));
-        for (const QString key : {u"702"_s, u"703"_s})
+        for (const QString &key : {u"702"_s, u"703"_s})
             QVERIFY2(status.contains(u"Offline Otomatik Veri Gönderimi : \"CARI\" tablosunun %1 nolu merkez kaydı "
                                      "şubenin kendi kaydıyla aynı anahtarda, alınmadı."_s.arg(key)),
                      qPrintable(status.join(u'\n')));

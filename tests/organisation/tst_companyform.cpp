@@ -15,6 +15,7 @@
 #include "organisation/NkAramaSonucu.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
@@ -104,14 +105,6 @@ private:
     quint16 m_port = 0;
     QByteArray m_request;
 };
-
-// A port nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 QString md5Hex(const QString &text)
 {
@@ -446,7 +439,7 @@ private Q_SLOTS:
             http = std::make_unique<OneRequestHttpServer>(reply.toUtf8());
             address = http->address();
         } else if (server == u"down") {
-            address = u"http://127.0.0.1:%1"_s.arg(closedPort());
+            address = u"http://127.0.0.1:%1"_s.arg(nkFreePort());
         } else if (server == u"up") {
             address = u"http://127.0.0.1:1"_s;
         }

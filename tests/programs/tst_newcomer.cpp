@@ -6,6 +6,7 @@
 #include "platform/SharedFolder.h"
 #include "tests/programs/FirebirdNamespace.h"
 #include "tests/support/ChildSignal.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,13 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint16 FirebirdPort = 3050;
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 bool serverAnswers()
 {
@@ -186,11 +179,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(home));
         const QString done = work.filePath(u"steps.done"_s);
         const QString steps = work.filePath(u"steps.txt"_s);
-        const quint16 gatewayPort = freePort();
+        // gateway, data service, VNC
+        const QList<quint16> ports = nkFreePorts(3);
+        const quint16 gatewayPort = ports[0];
         {
             QFile file(steps);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(newcomerSteps(gatewayPort, freePort(), done).toUtf8());
+            file.write(newcomerSteps(gatewayPort, ports[1], done).toUtf8());
         }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -198,7 +193,7 @@ private Q_SLOTS:
                                  "MERKAN_BUILD", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "CCACHE_DIR"})
             env.remove(QString::fromLatin1(name));
         env.insert(u"HOME"_s, home);
-        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(freePort()));
+        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(ports[2]));
         if (const QString cache = compilerCache(); !cache.isEmpty())
             env.insert(u"CCACHE_DIR"_s, cache);
         env.insert(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));

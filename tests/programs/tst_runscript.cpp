@@ -1,5 +1,6 @@
 #include "tools/PeImage.h"
 #include "tests/support/ChildSignal.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,13 +89,6 @@ private:
     int m_bytesPerPixel = 0;
 };
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 } // namespace
 
 // The run command as a user starts it on a machine without a display.
@@ -114,7 +107,7 @@ private Q_SLOTS:
         program.write(nkProgramFileWithVersion(u"7.32.01"_s));
         program.close();
 
-        const quint16 port = freePort();
+        const quint16 port = nkFreePort();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR"})
             env.remove(QString::fromLatin1(name));

@@ -4,13 +4,13 @@
 #include "tests/service/ServicePrograms.h"
 #include "tests/support/ChildSignal.h"
 #include "tests/support/CompanyDatabase.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QTcpServer>
 #include <csignal>
 #include <memory>
 
@@ -46,7 +46,7 @@ public:
         s.userName = TestDatabase::user();
         s.password = TestDatabase::password();
         s.charSet = QStringLiteral("UTF8");
-        s.port = QString::number(freePort());
+        s.port = QString::number(nkFreePort());
         return s;
     }
     void writeSettings(const NkServiceSettings &settings) const
@@ -56,13 +56,6 @@ public:
     }
     QString settingsFolder() const { return m_folder.path() + QStringLiteral("Settings/Ini/"); }
     const TempProgramFolder &folder() const { return m_folder; }
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        return probe.serverPort();
-    }
 
     // Started without the client library's fallback credentials, so that it
     // uses only what its settings say.

@@ -2,9 +2,8 @@
 #include "controls/NkStorage.h"
 #include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestCreation.h"
-
-#include <QTcpServer>
 
 // A later start's program folder ready for a real log-in on the private
 // Firebird server: the script archives beside the program, the data folder
@@ -16,7 +15,8 @@ struct LoginFixture : StartupFixture
         writeFirebirdCreationArchive(folder.path());
         QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), folder.filePath(QStringLiteral("mtsFBPRC.azt")));
         openFolderToServer(dataFolder(), folder.suitePath());
-        setSettings({{MerkanIni::PORT, QString::number(freePort())}, {MerkanIni::PORT_GUNC, QString::number(freePort())}});
+        const QList<quint16> ports = nkFreePorts(2);
+        setSettings({{MerkanIni::PORT, QString::number(ports[0])}, {MerkanIni::PORT_GUNC, QString::number(ports[1])}});
     }
 
     QString dataFolder() const { return folder.suitePath() + QStringLiteral("Database_FB/"); }
@@ -30,12 +30,5 @@ struct LoginFixture : StartupFixture
         for (const auto &[key, value] : values)
             MerkanIni::Set(store, key, value);
         store.SaveValues();
-    }
-
-    static quint16 freePort()
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::AnyIPv4, 0);
-        return probe.serverPort();
     }
 };

@@ -2,13 +2,13 @@
 
 #include "controls/NkStorage.h"
 #include "tests/support/ChildSignal.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 #include "tools/PeImage.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -18,20 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
 // A first start with its databases and their structure update takes minutes
 // on a loaded machine.
 constexpr int StartMs = 600'000;
 
 } // namespace
 
-MerkanProgram::MerkanProgram() : m_folder(u"Merkan"_s), m_gatewayPort(freePort()), m_dataServicePort(freePort())
+MerkanProgram::MerkanProgram() : m_folder(u"Merkan"_s), m_ports(nkFreePorts(2))
 {
     // the database server passes through to the data folder the program makes
     QFile::setPermissions(m_folder.suitePath(), QFileDevice::Permissions(0x7755));
@@ -42,8 +35,8 @@ MerkanProgram::MerkanProgram() : m_folder(u"Merkan"_s), m_gatewayPort(freePort()
     setSettings({{MerkanIni::DB_TYPE, u"0"_s},
                  {MerkanIni::PWDHAT, u"True"_s},
                  {MerkanIni::ADMINPWD, TestDatabase::password()},
-                 {MerkanIni::PORT, QString::number(m_gatewayPort)},
-                 {MerkanIni::PORT_GUNC, QString::number(m_dataServicePort)}});
+                 {MerkanIni::PORT, QString::number(gatewayPort())},
+                 {MerkanIni::PORT_GUNC, QString::number(dataServicePort())}});
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);

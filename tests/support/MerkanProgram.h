@@ -23,8 +23,8 @@ public:
     const TempProgramFolder &folder() const { return m_folder; }
     // The data folder the program makes: "Database_FB/" beside it.
     QString dataFolder() const;
-    quint16 gatewayPort() const { return m_gatewayPort; }
-    quint16 dataServicePort() const { return m_dataServicePort; }
+    quint16 gatewayPort() const { return m_ports[0]; }
+    quint16 dataServicePort() const { return m_ports[1]; }
 
     // Puts a stand-in of a suite program at its minimum version beside the
     // program, which then counts it as installed.
@@ -44,7 +44,7 @@ public:
 
 private:
     TempProgramFolder m_folder;
-    quint16 m_gatewayPort = 0;
-    quint16 m_dataServicePort = 0;
+    // the gateway's and the data service's
+    QList<quint16> m_ports;
     QProcess m_process;
 };
