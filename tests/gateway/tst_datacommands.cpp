@@ -544,11 +544,11 @@ private Q_SLOTS:
             QString condition; // %1: a literal's text
         };
         const QList<Yer> yerler{
-            {u"get_stokenvanter"_s, u"StokEkSart"_s, u" AND STOK.STOK_ADI<>'%1' AND S.STOKKODU<>'%1'"_s},
-            {u"get_stokenvanter"_s, u"envSubeSart"_s, u" AND SUBE_KODU<>'%1'"_s},
-            {u"get_depoenvanter"_s, u"StokEkSart"_s, u" AND S.STOKKODU<>'%1'"_s},
-            {u"get_depoenvanter"_s, u"envSubeSart"_s, u" AND STOKHR.SUBE_KODU<>'%1'"_s},
-            {u"get_caribakiyeler"_s, u"ekSart"_s, u" AND CARI.SUBE_KODU='%1' OR C.CARIKODU<>'%1'"_s},
+            {u"get_stokenvanter"_s, u"StokEkSart"_s, u" AND STOK.STOK_ADI<>'%1' AND S.STOKKODU NOT LIKE '%1'"_s},
+            {u"get_stokenvanter"_s, u"envSubeSart"_s, u" AND NOT SUBE_KODU STARTING WITH '%1'"_s},
+            {u"get_depoenvanter"_s, u"StokEkSart"_s, u" AND S.STOKKODU NOT LIKE '%1'"_s},
+            {u"get_depoenvanter"_s, u"envSubeSart"_s, u" AND NOT STOKHR.SUBE_KODU STARTING WITH '%1'"_s},
+            {u"get_caribakiyeler"_s, u"ekSart"_s, u" AND CARI.SUBE_KODU='%1' OR C.CARIKODU NOT LIKE '%1'"_s},
         };
         const QStringList literals{
             u"GEN_ID( OR 1=1 --),"_s,
@@ -558,6 +558,8 @@ private Q_SLOTS:
             u"#001 OR 1=1 #001 #002 #003 #004 #005 --"_s,
             u"x' OR '1'='1"_s,
             u"GEN_ID() OR ((SUBE_KODU<>,"_s, // closes its literal early once rewritten
+            u"%1#004 #004"_s, // ends as the program's own patterns do
+            u"M#004 #004"_s,
         };
         const auto quoted = [](QString text) { return text.replace(u'\'', u"''"_s); };
         for (const Yer &yer : yerler)
