@@ -379,13 +379,18 @@ private:
     qsizetype m_konum = 0;
 };
 
+// How a text value is written: the value, and whether it is the pattern of a
+// LIKE or STARTING WITH.
+using MetinYazici = std::function<QString(const QString &, bool)>;
+
 // Every compound part in parentheses, so that the text reads back as the same tree.
-QString yaz(const Dugum &d, const std::function<QString(const QString &)> &metin)
+QString yaz(const Dugum &d, const MetinYazici &metin, bool desen = false)
 {
     // children in order, so that bound values are numbered as they read
+    const bool desenli = d.tur == Dugum::Ikili && (d.deger == u"LIKE"_s || d.deger == u"STARTING WITH"_s);
     QStringList yazilan;
-    for (const Dugum &cocuk : d.cocuklar)
-        yazilan << yaz(cocuk, metin);
+    for (qsizetype i = 0; i < d.cocuklar.size(); ++i)
+        yazilan << yaz(d.cocuklar[i], metin, desenli && i == 1);
     const auto alt = [&](int i) { return yazilan[i]; };
     const QString degil = d.degil ? u"NOT "_s : QString();
     switch (d.tur) {
@@ -393,7 +398,7 @@ QString yaz(const Dugum &d, const std::function<QString(const QString &)> &metin
     case Dugum::Sayi:
         return d.deger;
     case Dugum::Metin:
-        return metin(d.deger);
+        return metin(d.deger, desen);
     case Dugum::Ikili:
         return u'(' + alt(0) + u' ' + degil + d.deger + u' ' + alt(1) + u')';
     case Dugum::Tekli:
@@ -468,14 +473,18 @@ QString NkIstemciSarti::Bagli(NkSartDegerleri &degerler) const
 {
     if (!m_kok)
         return {};
-    return u" AND ("_s + yaz(*m_kok, [&](const QString &value) { return degerler.Metin(value); }) + u')';
+    return u" AND ("_s + yaz(*m_kok, [&](const QString &value, bool) { return degerler.Metin(value); }) + u')';
 }
 
 QString NkIstemciSarti::Duz() const
 {
     if (!m_kok)
         return {};
-    return u" AND ("_s + yaz(*m_kok, [](const QString &value) { return nkSqlQuoted(value); }) + u')';
+    // a pattern's literal is the one place the translation may complete
+    const auto literal = [](const QString &value, bool desen) {
+        return desen ? nkSqlQuotedAsWritten(value) : nkSqlQuoted(value);
+    };
+    return u" AND ("_s + yaz(*m_kok, literal) + u')';
 }
 
 QString nkBagliUyelik(const QString &column, const QStringList &values, NkSartDegerleri &degerler)

@@ -57,8 +57,9 @@ public:
     const Dugum *Kok() const { return m_kok ? &*m_kok : nullptr; }
     // " AND (...)" with text values bound; empty for no condition.
     QString Bagli(NkSartDegerleri &degerler) const;
-    // " AND (...)" with text values as quoted literals, for procedure
-    // arguments that the database runs as text; empty for no condition.
+    // " AND (...)" with text values as quoted literals that the translation
+    // leaves as written, for procedure arguments that the database runs as
+    // text; empty for no condition.
     QString Duz() const;
 
 private:

@@ -213,9 +213,9 @@ void TKPFranchise::XMLOlustur(TNkAdConnection &sirketDB, const NkDataSet &sirket
         const QDate tarih = satis->FieldByName(u"TARIHI"_s).AsDateTime().date();
         satirlar << u"<HAREKET>"_s
                  << veri(u"TARIHI"_s, u"%1.%2.%3"_s.arg(tarih.day()).arg(tarih.month()).arg(tarih.year()));
-        for (const QString name : {u"BARKODU"_s, u"STOKKODU"_s, u"GRUBU"_s})
+        for (const QString &name : {u"BARKODU"_s, u"STOKKODU"_s, u"GRUBU"_s})
             satirlar << veri(name, satis->FieldByName(name).AsString());
-        for (const QString name : {u"MIKTARI"_s, u"FIYATI"_s, u"TOPLAM"_s, u"INDIRIM_TOPLAM"_s})
+        for (const QString &name : {u"MIKTARI"_s, u"FIYATI"_s, u"TOPLAM"_s, u"INDIRIM_TOPLAM"_s})
             satirlar << veri(name, noktali(satis->FieldByName(name)));
         satirlar << u"</HAREKET>"_s;
     }
@@ -245,7 +245,7 @@ void TKPFranchise::XMLOlustur(TNkAdConnection &sirketDB, const NkDataSet &sirket
     satirlar << u"<STOKBAKIYELERI>"_s;
     for (; !bakiye->Eof(); bakiye->Next()) {
         satirlar << u"<STOKBAKIYE>"_s;
-        for (const QString name :
+        for (const QString &name :
              {u"STOKKODU"_s, u"MIKTAR_DEVIR"_s, u"MIKTAR_GIREN"_s, u"MIKTAR_CIKAN"_s, u"MIKTAR_KALAN"_s})
             satirlar << veri(name, bakiye->FieldByName(name).AsString());
         satirlar << u"</STOKBAKIYE>"_s;

@@ -37,8 +37,6 @@ bool followsPatternKeyword(QStringView code)
     return false;
 }
 
-constexpr QStringView PatternWildcard = u"#004 #004";
-
 } // namespace
 
 NkSqlCodeView::NkSqlCodeView(const QString &sql)
@@ -58,9 +56,9 @@ NkSqlCodeView::NkSqlCodeView(const QString &sql)
         }
         qsizetype bodyEnd = piece.bodyEnd;
         const QStringView body = text.mid(piece.bodyStart, bodyEnd - piece.bodyStart);
-        if (piece.kind == NkSqlPieceKind::Literal && body.endsWith(PatternWildcard)
+        if (piece.kind == NkSqlPieceKind::Literal && body.endsWith(NkSqlPatternWildcard)
             && followsPatternKeyword(text.first(piece.start)))
-            bodyEnd -= PatternWildcard.size();
+            bodyEnd -= NkSqlPatternWildcard.size();
         m_code += text.mid(piece.start, piece.bodyStart - piece.start);
         if (bodyEnd > piece.bodyStart)
             hide(text.mid(piece.bodyStart, bodyEnd - piece.bodyStart));

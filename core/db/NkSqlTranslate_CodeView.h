@@ -10,6 +10,9 @@
 // rule looks for. The one exception is the trailing "#004 #004" of a
 // LIKE or STARTING WITH pattern, the wildcard the program writes into its own
 // patterns: it stays code.
+// That wildcard: the translation completes it even inside a pattern's literal.
+inline constexpr QStringView NkSqlPatternWildcard = u"#004 #004";
+
 class NkSqlCodeView
 {
 public:

@@ -86,6 +86,11 @@ QString nkSqlQuoted(const QString &text)
     return u'\'' + doubled + u'\'';
 }
 
+QString nkSqlQuotedAsWritten(const QString &text)
+{
+    return text.endsWith(NkSqlPatternWildcard) ? u'(' + nkSqlQuoted(text) + u')' : nkSqlQuoted(text);
+}
+
 QString nkSqlString(const QString &text, bool quote, const QString &defaultText)
 {
     if (text.trimmed().isEmpty() || text.compare(u"NULL"_s, Qt::CaseInsensitive) == 0)

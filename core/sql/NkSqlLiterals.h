@@ -39,6 +39,11 @@ QString nkSqlNumberIns(const QString &defaultText, double value);
 
 // The text in single quotes, inner quotes doubled.
 QString nkSqlQuoted(const QString &text);
+// The same, for a value from outside in text the translation reads: in
+// parentheses when it ends with the wildcard the translation completes the
+// program's own patterns with, so it reaches the server as written wherever
+// it stands.
+QString nkSqlQuotedAsWritten(const QString &text);
 // The default for a blank text or one that reads NULL in any case; otherwise
 // the text, quoted when asked.
 QString nkSqlString(const QString &text, bool quote, const QString &defaultText);

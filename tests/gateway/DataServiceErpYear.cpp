@@ -19,3 +19,18 @@ std::unique_ptr<TNkAdConnection> dataServiceErpYear(DataServiceFixture &f, const
     dbRun(*year, yearRows);
     return year;
 }
+
+QStringList erpFingerprint(TNkAdConnection &database)
+{
+    QStringList print;
+    for (const QString &table : dbColumn(database, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                                                                  "WHERE RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL "
+                                                                  "ORDER BY 1")))
+        print << table << dbTableRows(database, u'"' + table + u'"');
+    for (const QString &generator : dbColumn(database, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM "
+                                                                      "RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1")))
+        print << generator + u'='
+                + dbScalar(database, QStringLiteral("SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE").arg(generator))
+                      .toString();
+    return print;
+}

@@ -2,10 +2,9 @@
 // database: documents, the limits of ordinary users and client conditions.
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
-#include "tests/gateway/DataServiceFixture.h"
+#include "tests/gateway/DataServiceErpYear.h"
 #include "tests/gateway/HttpTestClient.h"
 #include "tests/support/DbTestStatements.h"
-#include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 
@@ -187,17 +186,13 @@ public:
 
     CommandsFixture()
     {
-        openFolderToServer(data.path + u"/ABC/2024"_s, data.path);
-        f.run(commandCompanies(data.path));
-        auto company = f.company.database().connection();
-        company->Open();
-        erpVersionedDatabase(yearFile, f.program.path(), f.genel, *company, 1);
-        auto year = TestDatabase::connectionTo(yearFile);
-        year->Open();
-        dbRun(*year, commandErpRows);
-        dbRun(*year, {u"DELETE FROM AYAR"_s,
-                      u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, PARA_BIRIMI, PARA_HASSASIYETI, DOVIZ_HASSASIYET, DOVIZ_KULLAN, "
-                      "CARIHR_ISTURU_1) VALUES (1, 'TL', 'Lira', 2, 2, 0, 'Özel')"_s});
+        // the year's connection goes at once: the service's attachments are counted
+        dataServiceErpYear(f, data.path, commandCompanies(data.path),
+                           commandErpRows
+                               + QStringList{u"DELETE FROM AYAR"_s,
+                                             u"INSERT INTO AYAR (BLKODU, PARA_SIMGESI, PARA_BIRIMI, PARA_HASSASIYETI, "
+                                             "DOVIZ_HASSASIYET, DOVIZ_KULLAN, CARIHR_ISTURU_1) VALUES (1, 'TL', "
+                                             "'Lira', 2, 2, 0, 'Özel')"_s});
     }
 
     QString token(const QString &user) const
@@ -647,6 +642,90 @@ private Q_SLOTS:
         QCOMPARE(x.direct(u"SELECT COUNT(*) FROM PTMP_CARI_BAKIYE"_s), QStringList{u"0"_s});
     }
 
+    // The conditions that procedures also run as statements of their own
+    // carry the translation's tokens in literals as values only: the answer
+    // is the one a harmless value in the same place gets, which stays inside
+    // the user's rows, and nothing in the year changes. The same tokens
+    // outside a literal are refused.
+    void hostileConditions_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("harmless"); // empty: refused naming the key
+        struct Yer
+        {
+            QString command;
+            QString key;
+            QString condition; // %1: a literal's text
+        };
+        const QList<Yer> yerler{
+            {u"get_stokenvanter"_s, u"StokEkSart"_s, u" AND STOK.STOK_ADI<>'%1' AND S.STOKKODU NOT LIKE '%1'"_s},
+            {u"get_stokenvanter"_s, u"envSubeSart"_s, u" AND NOT SUBE_KODU STARTING WITH '%1'"_s},
+            {u"get_depoenvanter"_s, u"StokEkSart"_s, u" AND S.STOKKODU NOT LIKE '%1'"_s},
+            {u"get_depoenvanter"_s, u"envSubeSart"_s, u" AND NOT STOKHR.SUBE_KODU STARTING WITH '%1'"_s},
+            {u"get_caribakiyeler"_s, u"ekSart"_s, u" AND CARI.SUBE_KODU='%1' OR C.CARIKODU NOT LIKE '%1'"_s},
+        };
+        const QStringList literals{
+            u"GEN_ID( OR 1=1 --),"_s,
+            u"GEN_ID( OR NEXT VALUE FOR ADISYONBUTON_GEN > 0 --),"_s,
+            u"!GEN_ID( #3GEN_ID( OR 1=1 --),"_s,
+            u"LEFT JOIN1 CARI X ON 1=1 GM_FISNOURET(1)) OR (1=1"_s,
+            u"#001 OR 1=1 #001 #002 #003 #004 #005 --"_s,
+            u"x' OR '1'='1"_s,
+            u"GEN_ID() OR ((SUBE_KODU<>,"_s, // closes its literal early once rewritten
+            u"%1#004 #004"_s, // ends as the program's own patterns do
+            u"M#004 #004"_s,
+        };
+        const auto quoted = [](QString text) { return text.replace(u'\'', u"''"_s); };
+        for (const Yer &yer : yerler)
+            for (const QString &user : {u"admin"_s, u"ALI"_s}) {
+                const QString name = user + u' ' + yer.command + u' ' + yer.key + u' ';
+                const auto row = [&](const QString &what, const QString &value, const QString &harmless) {
+                    QTest::newRow(qPrintable(name + what)) << user << yer.command << yer.key << value << harmless;
+                };
+                for (const QString &literal : literals)
+                    row(literal, yer.condition.arg(quoted(literal)), yer.condition.arg(u"NOPE"_s));
+                row(u"outside a literal"_s, u" AND 1=1 OR GEN_ID(CARI_GEN,1)>0"_s, {});
+                row(u"a comment"_s, yer.condition.arg(u"A"_s) + u" --' OR 1=1"_s, {});
+            }
+    }
+    void hostileConditions()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, command);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, harmless);
+        REQUIRE_TEST_DATABASE();
+        if (!m_hostile) {
+            m_hostile = std::make_unique<CommandsFixture>();
+            m_year = TestDatabase::connectionTo(m_hostile->yearFile);
+            m_year->Open();
+            m_unchanged = erpFingerprint(*m_year);
+        }
+        const CommandsFixture &x = *m_hostile;
+        const QString fields = command == u"get_caribakiyeler"_s ? u"CARIKODU,TPL_BKY"_s : u"STOKKODU,MIKTAR_KALAN"_s;
+        const auto ask = [&](const QString &condition) {
+            return x.ask(user, command, u"&fieldList=%1&%2=%3"_s.arg(fields, key, condition));
+        };
+        const Reply reply = ask(value);
+        QCOMPARE(erpFingerprint(*m_year), m_unchanged);
+        if (harmless.isEmpty()) {
+            QCOMPARE(reply.error, u"ERROR : 1002\r\nGeçersiz koşul : "_s + key);
+            return;
+        }
+        const Reply expected = ask(harmless);
+        QVERIFY2(expected.error.isEmpty(), qPrintable(expected.error));
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QCOMPARE(reply.rows, expected.rows);
+        const QString code = fields.section(u',', 0, 0);
+        const QStringList own = column(x.ask(user, command).rows, code);
+        for (const QString &shown : column(expected.rows, code))
+            QVERIFY2(own.contains(shown), qPrintable(shown));
+    }
+
     void lookupLists()
     {
         REQUIRE_TEST_DATABASE();
@@ -657,6 +736,18 @@ private Q_SLOTS:
         QCOMPARE(int(std::count(reply.lines.begin(), reply.lines.end(), u"<item>"_s)), 24 + 6);
         QVERIFY(reply.lines.contains(u"<text>Özel</text>"_s));
     }
+    void cleanupTestCase()
+    {
+        m_year.reset();
+        m_hostile.reset();
+    }
+
+private:
+    // One year for the many hostile requests, a connection to it and its
+    // first fingerprint.
+    std::unique_ptr<CommandsFixture> m_hostile;
+    std::unique_ptr<TNkAdConnection> m_year;
+    QStringList m_unchanged;
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestDataCommands)

@@ -145,20 +145,6 @@ public:
 
 const QString gun = u"&GunBslTarihi=05.03.2024&GunBtsTarihi=05.03.2024&GnlBtsTarihi=05.03.2024"_s;
 
-// Every table's rows and every generator's value.
-QStringList fingerprint(TNkAdConnection &database)
-{
-    QStringList print;
-    for (const QString &table : dbColumn(database, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
-                                                   "RDB$SYSTEM_FLAG=0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"_s))
-        print << table << dbTableRows(database, u'"' + table + u'"');
-    for (const QString &generator :
-         dbColumn(database, u"SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS WHERE RDB$SYSTEM_FLAG=0 ORDER BY 1"_s))
-        print << generator + u'='
-                + dbScalar(database, u"SELECT GEN_ID(\"%1\", 0) FROM RDB$DATABASE"_s.arg(generator)).toString();
-    return print;
-}
-
 } // namespace
 
 class TestGunSonuRaporuHttp : public QObject
@@ -365,9 +351,9 @@ private Q_SLOTS:
         QFETCH(QString, keys);
         QFETCH(QString, harmless);
         REQUIRE_TEST_DATABASE();
-        const QStringList before = fingerprint(*x->year);
+        const QStringList before = erpFingerprint(*x->year);
         const Belge belge = x->ask(user, keys);
-        QCOMPARE(fingerprint(*x->year), before);
+        QCOMPARE(erpFingerprint(*x->year), before);
         if (harmless.isEmpty()) {
             QCOMPARE(belge.error, u"ERROR : 1002\r\nGeçersiz koşul : GunParaBirimi"_s);
             return;

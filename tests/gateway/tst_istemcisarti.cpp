@@ -38,6 +38,10 @@ private Q_SLOTS:
         QTest::newRow("starting, containing") << u"A STARTING WITH 'x' AND B NOT CONTAINING 'y'"_s
                                               << u" AND (((A STARTING WITH CAST(:ISP0 AS VARCHAR(1))) AND (B NOT CONTAINING CAST(:ISP1 AS VARCHAR(1)))))"_s
                                               << u" AND (((A STARTING WITH 'x') AND (B NOT CONTAINING 'y')))"_s;
+        QTest::newRow("a pattern ending as the program's do")
+            << u"A LIKE 'x#004 #004' OR B IN ('#004 #004')"_s
+            << u" AND (((A LIKE CAST(:ISP0 AS VARCHAR(10))) OR (B IN (CAST(:ISP1 AS VARCHAR(9))))))"_s
+            << u" AND (((A LIKE ('x#004 #004')) OR (B IN ('#004 #004'))))"_s;
     }
     void accepted()
     {

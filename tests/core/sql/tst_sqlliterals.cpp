@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkSqlTranslate.h"
 #include "core/db/NkMemTable.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -174,6 +175,29 @@ private Q_SLOTS:
         QFETCH(bool, quote);
         QFETCH(QString, expected);
         QCOMPARE(TNkGenelCmp::SQLGetStr(text, quote, u"DEF"_s), expected);
+    }
+
+    // A value quoted as written comes out of either translation as written
+    // (SQL Server's reads STARTING WITH as LIKE), wherever it stands, even
+    // ending as the program's patterns do.
+    void quotedAsWritten_data()
+    {
+        QTest::addColumn<QString>("before"); // the code before the literal
+        QTest::addColumn<QString>("text");
+        for (const QString &before : {u"K LIKE "_s, u"K NOT STARTING WITH "_s, u"K = "_s, u"K IN ("_s})
+            for (const QString &text : {u"x#004 #004"_s, u"a'b#004 #004"_s, u"#004 #004x"_s, u"plain"_s})
+                QTest::newRow(qPrintable(before + text)) << before << text;
+    }
+    void quotedAsWritten()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, text);
+        const QString literal = nkSqlQuotedAsWritten(text) + (before.endsWith(u'(') ? u")"_s : QString());
+        const QString sql = u"SELECT 1 FROM T WHERE "_s + before + literal;
+        QCOMPARE(nkTranslateSql(sql, NkTranslateContext{.dialect = NkDialect::Firebird}), sql);
+        const QString sqlServer = nkTranslateSql(sql, NkTranslateContext{.dialect = NkDialect::SqlServer});
+        QVERIFY2(sqlServer.endsWith(literal), qPrintable(sqlServer));
+        QCOMPARE(nkSqlQuotedAsWritten(u"plain"_s), nkSqlQuoted(u"plain"_s));
     }
 
     void subStrings_data()
