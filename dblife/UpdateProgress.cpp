@@ -35,23 +35,32 @@ NkUpdateProgress::NkUpdateProgress(TNkGenelCmp &genel, TNkAdConnection &connecti
 {
 }
 
+bool NkUpdateProgress::firebirdHas(const QString &catalogRows)
+{
+    return m_genel.SQLCalistir1(&m_connection, u"SELECT COUNT(*) FROM "_s + catalogRows, 0, true).toInt() > 0;
+}
+
 void NkUpdateProgress::open()
 {
+    // A row left by a build that kept no held-back copies gains their column,
+    // so that its run still goes on at the line it stopped on.
     if (m_engine == dbtSQLServer) {
         m_genel.SQLCalistir1(&m_connection,
                              u"IF OBJECT_ID('%1') IS NULL CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL, "
-                               "AKTARILMAYAN VARCHAR(MAX))"_s
+                               "AKTARILMAYAN VARCHAR(MAX)) ELSE IF COL_LENGTH('%1', 'AKTARILMAYAN') IS NULL "
+                               "ALTER TABLE %1 ADD AKTARILMAYAN VARCHAR(MAX)"_s
                                  .arg(progressTable),
                              {}, true);
-    } else if (m_genel.SQLCalistir1(&m_connection,
-                                    u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable),
-                                    0, true)
-                   .toInt()
-               == 0) {
+    } else if (!firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable))) {
         m_genel.SQLCalistir1(&m_connection,
                              u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, AKTARILMAYAN BLOB SUB_TYPE 1)"_s
                                  .arg(progressTable),
                              {}, true);
+    } else if (!firebirdHas(u"RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='AKTARILMAYAN'"_s.arg(
+                   progressTable))) {
+        m_genel.SQLCalistir1(&m_connection, u"ALTER TABLE %1 ADD AKTARILMAYAN BLOB SUB_TYPE 1"_s.arg(progressTable), {},
+                             true);
+        m_genel.TrsCommit(&m_connection);
     }
     bool hasRow = false;
     {

@@ -36,6 +36,9 @@ public:
     void close();
 
 private:
+    // Whether the catalog rows named ("RDB$RELATIONS WHERE ...") exist.
+    bool firebirdHas(const QString &catalogRows);
+
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_connection;
     TDatabaseType m_engine;

@@ -149,6 +149,24 @@ private Q_SLOTS:
                  0);
     }
 
+    // A record an earlier build left, without the held-back copies: the run
+    // still goes on at the line after the one it names.
+    void recordWithoutHeldBackCopiesGoesOn()
+    {
+        const NkScriptHolder holder{u"StrTest_FB"_s,
+                                    {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s,
+                                               u"INSERT INTO SAYAC VALUES (2);"_s}}}};
+        dbRun(*m_connection, {u"CREATE TABLE SAYAC(N INTEGER)"_s, u"INSERT INTO SAYAC VALUES (1)"_s,
+                              u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL)"_s,
+                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (2, 1)"_s});
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false), 1);
+        QCOMPARE(next.failures(), 0);
+        QCOMPARE(next.structureVersion(), 2);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), (QStringList{u"1"_s, u"2"_s}));
+        QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
+    }
+
     // A run that dies after a copy failed, before the drop that copy holds
     // back: the next run goes on at the drop and still holds it back.
     void killedAfterAFailedCopyHoldsBackItsDrop()
@@ -219,7 +237,8 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         QVERIFY(statements.contains(
             u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT "
-              "NULL, AKTARILMAYAN VARCHAR(MAX))"_s));
+              "NULL, AKTARILMAYAN VARCHAR(MAX)) ELSE IF COL_LENGTH('DBUPDATE_ADIM', 'AKTARILMAYAN') IS NULL "
+              "ALTER TABLE DBUPDATE_ADIM ADD AKTARILMAYAN VARCHAR(MAX)"_s));
         // the translation sends an insert behind its declarations, in one batch
         const bool rowMade = std::any_of(statements.cbegin(), statements.cend(), [](const QString &statement) {
             return statement.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s);
