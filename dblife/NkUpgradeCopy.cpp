@@ -154,7 +154,7 @@ NkUpgradeCopy::NkUpgradeCopy(TNkGenelCmp &genel, TNkAdConnection &source, TNkAdC
 {
 }
 
-void NkUpgradeCopy::kayitYazildi()
+void NkUpgradeCopy::KayitYazildi()
 {
     ++m_kayitSayaci;
     if (rowPosted)
@@ -432,7 +432,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             if (!insert.exec())
                 throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());
-            kayitYazildi();
+            KayitYazildi();
             if (links.rowInserted && !plan.keyColumn.isEmpty())
                 links.rowInserted(table, plan.keyColumn, plan.value(values, plan.keyColumn));
             if (table == u"DOSYA"_s)
@@ -568,7 +568,7 @@ void NkUpgradeCopy::insertFileCopies(Plan &plan, QSqlQuery &insert, const QVaria
             insert.bindValue(i, copy[i]);
         if (!insert.exec())
             throw NkDbError(insert.lastError().text(), plan.insertSql, insert.lastError().nativeErrorCode());
-        kayitYazildi();
+        KayitYazildi();
         if (links.rowInserted)
             links.rowInserted(plan.table, Key, plan.value(copy, Key));
     }

@@ -126,13 +126,14 @@ public:
     // The statement or row in hand, for the failure message.
     QString HataBilgisi() const;
     qint64 KayitSayaci() const { return m_kayitSayaci; }
+    // A row written to the target: counted, and rowPosted told.
+    void KayitYazildi();
 
 private:
     struct Plan;
 
     void log(const QString &line) { m_log << line; }
     void list(const QString &table, const QString &key, const QString &column, const QString &reason);
-    void kayitYazildi();
     void gauge(NkUpgradeGauge which, qint64 position, qint64 maximum, const QString &text);
     QString sourceSelect(const QString &table) const;
     bool skipped(const QString &table, QSqlQuery &read, const QSqlRecord &first);

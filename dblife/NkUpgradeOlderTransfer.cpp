@@ -25,6 +25,7 @@ void requirePlain(const QString &name)
 NkUpgradeOlderTransfer::NkUpgradeOlderTransfer(NkUpgradeCopy &copy)
     : m_copy(copy), m_writer(copy.Target(), copy.Genel().DBCollate)
 {
+    m_writer.SetRowWritten([&copy] { copy.KayitYazildi(); });
 }
 
 NkUpgradeOlderTransfer::~NkUpgradeOlderTransfer()

@@ -279,6 +279,8 @@ void NkUpgradeRowWriter::Write()
             nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
     }
     UpgradeSQLCalistir(insert, m_values);
+    if (m_rowWritten)
+        m_rowWritten();
 }
 
 int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -63,6 +64,8 @@ public:
     void Code(const QString &column, const std::optional<int> &code);
     // The row's INSERT; the statement's text names only the table, columns and placeholders.
     void Write();
+    // Told after each row Write wrote (the wizard's posted-row counter).
+    void SetRowWritten(std::function<void()> rowWritten) { m_rowWritten = std::move(rowWritten); }
     // Any other statement of a routine (an UPDATE of a link, say), its values
     // bound; the rows it touched.
     int UpgradeSQLCalistir(const QString &sql, const QVariantList &values);
@@ -105,4 +108,5 @@ private:
     qint64 m_komutSayaci = 0;
     bool m_open = false;
     QString m_sonKomut;
+    std::function<void()> m_rowWritten;
 };

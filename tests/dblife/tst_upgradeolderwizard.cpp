@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -74,6 +75,7 @@ struct WizardRun
     QStringList shown;
     QString updateReport;
     QString elapsed;    // the elapsed-time panel
+    QString rowsPosted; // the developer's posted-row counter
     bool loggedOut = false;
     bool accepted = false;
     qint64 convertedYear = 0;
@@ -148,6 +150,7 @@ class TestUpgradeOlderWizard : public QObject
         wizard.form->Saat = [seconds = qint64(0)]() mutable { return 1000 * seconds++; };
         wizard.press(ui.BtnSTART);
         run.elapsed = ui.StatusPanel1->text();
+        run.rowsPosted = ui.LabelDB->text();
         run.accepted = wizard.form->result() == QDialog::Accepted;
         run.shown = site.dialogs->texts();
         run.log = fileLines(site.genel.IniDizini() + NkUpgradeRun::LogFile());
@@ -237,6 +240,8 @@ private Q_SLOTS:
         QVERIFY(run.convertedYear > 0);
         // the time the run took
         QVERIFY2(!run.elapsed.trimmed().isEmpty(), qPrintable(run.elapsed));
+        // the older routines' rows counted as the copy's are
+        QVERIFY2(QString(run.rowsPosted).remove(QRegularExpression(u"[.,]"_s)).toInt() > 0, qPrintable(run.rowsPosted));
         QVERIFY2(run.updateReport.contains(run.target(NkTransferKind::PO).Params().Value(u"Database"_s)),
                  qPrintable(run.updateReport));
         QVERIFY(std::any_of(run.shown.cbegin(), run.shown.cend(),
