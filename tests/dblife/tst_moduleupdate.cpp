@@ -23,6 +23,7 @@
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -592,7 +593,7 @@ private Q_SLOTS:
         }
         for (const QString &line : logLines(log))
             QVERIFY2(!failedLine(line) || reference.failed.contains(line), qPrintable(point + u": "_s + line));
-        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, WorkWaitMs);
 
         connection->Open();
         update(*connection, erp, logName);

@@ -3,6 +3,7 @@
 #include "gateway/TMyHttpConnection.h"
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -310,7 +311,7 @@ private Q_SLOTS:
         connect(&sampler, &QTimer::timeout, this, [&] { mostHeld = std::max(mostHeld, f.service->HeldBytes()); });
         sampler.start(10);
         FloodingClient flood(f.port(), get("/buyuk.exe"));
-        QTRY_VERIFY_WITH_TIMEOUT(flood.stalled() || flood.finished(), 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(flood.stalled() || flood.finished(), WorkWaitMs);
 
         QVERIFY(flood.sent() < FloodingClient::MostBytes);
         const HttpExchange other = httpExchange(f.port(), get("/setup.exe"), 1);
@@ -322,7 +323,7 @@ private Q_SLOTS:
 
         // Its connection and all it held go with the client.
         flood.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(f.service->HeldBytes(), 0, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.service->HeldBytes(), 0, WorkWaitMs);
     }
 
     // Requests sent at once are answered in the order they were sent.
@@ -348,7 +349,7 @@ private Q_SLOTS:
         for (int i = 0; i < 50; ++i) {
             QTcpSocket &client = *clients[i];
             const QByteArray expected = u"ERROR : 1002\r\nBilinmeyen komut : istemci_%1"_s.arg(i).toUtf8().toBase64();
-            QTRY_VERIFY_WITH_TIMEOUT(client.peek(1 << 16).endsWith("\r\n\r\n" + expected), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(client.peek(1 << 16).endsWith("\r\n\r\n" + expected), WorkWaitMs);
         }
     }
 

@@ -12,6 +12,7 @@
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -208,7 +209,7 @@ public:
     {
         QSignalSpy ended(&franchise, &TKPFranchise::Bitti);
         franchise.TimerTimer();
-        return ended.wait(120000);
+        return ended.wait(WorkWaitMs);
     }
     // The run's own connection filled the work table and emptied it again
     // (the table is per connection on Firebird, so only the trace shows it).
@@ -334,7 +335,7 @@ private Q_SLOTS:
         x.office.server.hold(true);
         QSignalSpy ended(&x.franchise, &TKPFranchise::Bitti);
         x.franchise.TimerTimer();
-        QTRY_COMPARE_WITH_TIMEOUT(x.office.server.waiting(), 1, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(x.office.server.waiting(), 1, WorkWaitMs);
         QVERIFY(x.franchise.Calisiyor());
         bool fired = false;
         QTimer::singleShot(1, [&] { fired = true; });
@@ -343,7 +344,7 @@ private Q_SLOTS:
         QVERIFY(!x.franchise.XMLOlusturCalistir());
         QCOMPARE(x.office.server.requests.size(), 1);
         x.office.server.hold(false);
-        QVERIFY(ended.wait(120000));
+        QVERIFY(ended.wait(WorkWaitMs));
         QCOMPARE(ended.size(), 1);
         QCOMPARE(x.office.uploads().size(), 1);
         QVERIFY(!x.franchise.Calisiyor());
@@ -374,13 +375,13 @@ private Q_SLOTS:
         Fixture x;
         QSignalSpy ended(&x.franchise, &TKPFranchise::Bitti);
         QVERIFY(x.franchise.XMLOlusturCalistir());
-        QVERIFY(ended.wait(120000));
+        QVERIFY(ended.wait(WorkWaitMs));
         QCOMPARE(x.office.checks().size(), 0);
         QCOMPARE(x.office.uploads().size(), 1);
         QCOMPARE(readUpload(x.office.uploads()[0].body).sales, salesSince2000);
         const qint64 number = x.franchise.KullaniciNumarasi();
         QVERIFY(x.franchise.XMLOlusturCalistir());
-        QVERIFY(ended.wait(120000));
+        QVERIFY(ended.wait(WorkWaitMs));
         QCOMPARE(x.franchise.KullaniciNumarasi(), number); // drawn once
     }
 

@@ -8,6 +8,7 @@
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/ChildSignal.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -465,7 +466,7 @@ private Q_SLOTS:
         std::unique_ptr<QThread> client(
             QThread::create([&] { reply = x.f.ask(Fixture::request(token, u"fatura"_s, plainDocument)); }));
         client->start();
-        QTRY_VERIFY_WITH_TIMEOUT(x.fake.entered(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(x.fake.entered(), WorkWaitMs);
         bool fired = false;
         QTimer::singleShot(1, [&] { fired = true; });
         QTRY_VERIFY(fired);
@@ -473,7 +474,7 @@ private Q_SLOTS:
         x.f.kpHttp.TimerOturumTimer();
         QCOMPARE(x.leftovers().size(), 1);
         x.fake.hold(false);
-        QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(client->isFinished(), WorkWaitMs);
         client->wait();
         QCOMPARE(reply, u"XML_POST_OK^MBLKODU=8"_s);
         QCOMPARE(x.leftovers(), QStringList());
@@ -492,7 +493,7 @@ private Q_SLOTS:
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {u"tst_posting"_s, u"postingChild"_s});
         QVERIFY(child.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(x.fake.entered(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(x.fake.entered(), WorkWaitMs);
         signalChild(child, SIGKILL);
         QVERIFY(child.waitForFinished());
         const QStringList left = x.leftovers();

@@ -8,6 +8,7 @@
 #include "offline/NkOfflineProtocol.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -120,7 +121,7 @@ QStringList OfflineSendSites::send(QString *hata)
                      [this](const QString &line, bool) { m_statusLines << line; });
     QSignalSpy ended(&run, &NkOfflineGonderimIsi::Bitti);
     run.Baslat();
-    if (!ended.wait(120'000))
+    if (!ended.wait(WorkWaitMs))
         throw NkError(u"The send run did not end"_s);
     if (hata)
         *hata = ended.constFirst().constFirst().toString();

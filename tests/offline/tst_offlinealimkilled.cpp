@@ -1,6 +1,7 @@
 #include "tests/offline/OfflineAlimSite.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ private Q_SLOTS:
             site.resetToOld();
             const QStringList printed = runReceive(site, point);
             const QString context = u"seed %1, killed after %2: %3"_s.arg(seed).arg(point).arg(printed.join(u" / "_s));
-            QTRY_VERIFY_WITH_TIMEOUT(site.nothingAttached(), 60'000);
+            QTRY_VERIFY_WITH_TIMEOUT(site.nothingAttached(), WorkWaitMs);
             // the next start
             NkOfflineAlim::Tamamla(site.dataFolder());
             const QString state = site.state();

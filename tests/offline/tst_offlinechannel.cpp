@@ -6,6 +6,7 @@
 #include "offline/NkOfflineProtocol.h"
 #include "tests/offline/OfflineSites.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,7 +198,7 @@ private Q_SLOTS:
         branch.announced = announced;
 
         // not fetched in time: deleted, nothing served
-        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(zip), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(zip), WorkWaitMs);
         QVERIFY(branch.download(branchTemp.path()).isEmpty());
     }
 

@@ -9,6 +9,7 @@
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -243,7 +244,7 @@ private Q_SLOTS:
 
         // SIGTERM ends the program, and a server the command started, with code 0
         signalChild(run, SIGTERM);
-        QVERIFY2(run.waitForFinished(60'000), (output + run.readAll()).constData());
+        QVERIFY2(run.waitForFinished(WorkWaitMs), (output + run.readAll()).constData());
         QCOMPARE(run.exitStatus(), QProcess::NormalExit);
         QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
         // the machine's own Firebird installation was left as it was

@@ -14,6 +14,7 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 #include "ui_AnaFormU.h"
 
 #include <QDir>
@@ -72,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(x.form.Franchise->Timer() && x.form.Franchise->Timer()->isActive());
         QSignalSpy ended(x.form.Franchise, &TKPFranchise::Bitti);
         x.form.Form().fRANCHSExmloLUTUR1->trigger();
-        QVERIFY(ended.wait(120000));
+        QVERIFY(ended.wait(WorkWaitMs));
         QCOMPARE(x.office.requests.size(), 1);
         QVERIFY(x.office.requests[0].body.startsWith("komut=stoksatis&username=bayi&password=p&xmldata="));
         const QString memo = x.form.Form().DisplayMemo->toPlainText();
@@ -86,7 +87,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(x.form.Franchise->DosyaYolu()));
         QVERIFY(QDir().mkpath(x.form.Franchise->DosyaYolu()));
         x.form.Form().fRANCHSExmloLUTUR1->trigger();
-        QVERIFY(ended.wait(120000));
+        QVERIFY(ended.wait(WorkWaitMs));
         QTRY_COMPARE(dialogs->texts().size(), 1);
         QVERIFY2(dialogs->texts()[0].contains(u"FCTransfer.XML"_s), qPrintable(dialogs->texts()[0]));
         QCOMPARE(x.office.requests.size(), 1);

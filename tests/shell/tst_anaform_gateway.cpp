@@ -18,6 +18,7 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 #include "ui_AnaFormU.h"
 
 #include <QCryptographicHash>
@@ -269,7 +270,7 @@ private Q_SLOTS:
             return !lines.isEmpty()
                 && (lines.constLast().startsWith(u"|ERROR="_s) || lines.constLast().startsWith(u"|FILEDOWNLOAD="_s));
         };
-        QTRY_VERIFY_WITH_TIMEOUT(ended(), 120'000);
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), WorkWaitMs);
         QCOMPARE(lines.constFirst(), u"MSG=Şirket bilgileri oluşturuluyor."_s);
         form.SunucuAktifAyarla(false);
         // the build's thread belongs to the form and ends on its own
@@ -374,7 +375,7 @@ private Q_SLOTS:
         QTRY_VERIFY(readEvents(second, secondEvents));
         QCOMPARE(secondEvents,
                  QStringList{u"Şu anda devam eden offline veri gönderimi var. Daha sonra tekrar deneyiniz."_s});
-        QTRY_VERIFY_WITH_TIMEOUT(readEvents(first, firstEvents) && firstEvents.constLast() == u"ISLEMTAMAM"_s, 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(readEvents(first, firstEvents) && firstEvents.constLast() == u"ISLEMTAMAM"_s, WorkWaitMs);
         QCOMPARE(firstEvents, (QStringList{u"Bağlantı Kuruluyor..."_s,
                                            u"Server bilgisayarda Zezedez Evozad programı çalışmıyor veya gerekli ayarları "
                                            "yapılmamış"_s,

@@ -21,6 +21,7 @@
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 #include "ui_AnaFormU.h"
 #include "ui_K_PasswordU.h"
 
@@ -224,7 +225,7 @@ private Q_SLOTS:
         // item 23 brings new rights to the holders of the sales and purchase invoice views
         const ChildRun run = runAndKill(QStringLiteral(MERKAN_LOGIN_UPDATE_CHILD), {company, u"23"_s}, 1);
         QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
-        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(company), 0, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(company), 0, WorkWaitMs);
         QCOMPARE(structureVersion(company), 22);
 
         TD_Genel data;
@@ -296,14 +297,14 @@ private Q_SLOTS:
                 login->Form().EditPass->setText(u"not-the-password"_s);
                 QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
             }
-            QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs->shown().isEmpty(), 30'000);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.dialogs->shown().isEmpty(), WorkWaitMs);
             stayed = login->isVisible();
             retryArmed = login->Timer1->isActive();
             login->KapatilabilirMi = true;
             login->close();
         });
         form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!form.LoginFormOpen() && !f.dialogs->shown().isEmpty(), 60'000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form.LoginFormOpen() && !f.dialogs->shown().isEmpty(), WorkWaitMs);
         QVERIFY(stayed);
         QVERIFY(!retryArmed);
         QCOMPARE(f.dialogs->shown().size(), 1);

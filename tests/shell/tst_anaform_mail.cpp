@@ -8,6 +8,7 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QTest>
 #include <QThread>
@@ -73,7 +74,7 @@ private:
 
         void waitForTheRun()
         {
-            QTRY_VERIFY_WITH_TIMEOUT(!form.FMailMesgul, 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(!form.FMailMesgul, WorkWaitMs);
             QTRY_COMPARE(runs(), 0);
         }
     };

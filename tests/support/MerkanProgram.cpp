@@ -5,6 +5,7 @@
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkWait.h"
 #include "tools/PeImage.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ bool MerkanProgram::start()
 bool MerkanProgram::endCleanly()
 {
     m_process.terminate();
-    return m_process.waitForFinished(60'000) && m_process.exitStatus() == QProcess::NormalExit
+    return m_process.waitForFinished(WorkWaitMs) && m_process.exitStatus() == QProcess::NormalExit
         && m_process.exitCode() == 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/sql/NkScalarQuery.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/WorkWait.h"
 
 #include <QStandardPaths>
 #include <QTest>
@@ -20,7 +21,7 @@ OtherProgramAttachment::OtherProgramAttachment(const QString &databaseFile, cons
 OtherProgramAttachment::~OtherProgramAttachment()
 {
     m_process.closeWriteChannel(); // end of input: isql disconnects and ends
-    if (!m_process.waitForFinished(30'000))
+    if (!m_process.waitForFinished(WorkWaitMs))
         m_process.kill();
     m_process.waitForFinished();
 }

@@ -1,5 +1,7 @@
 #include "tests/support/TestDatabase.h"
 
+#include "tests/support/WorkWait.h"
+
 #include <QProcess>
 #include <QUuid>
 
@@ -24,7 +26,7 @@ void runIsql(const QString &statement, bool raise)
     isql.start(u"isql-fb"_s, {u"-q"_s, u"-user"_s, TestDatabase::user(), u"-password"_s, TestDatabase::password()});
     isql.write(statement.toUtf8());
     isql.closeWriteChannel();
-    isql.waitForFinished(60000);
+    isql.waitForFinished(WorkWaitMs);
     const QByteArray errors = isql.readAllStandardError();
     if (raise && (isql.exitCode() != 0 || !errors.trimmed().isEmpty()))
         throw std::runtime_error(("isql-fb: " + errors).toStdString());

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/WorkWait.h"
+
 #include <QTest>
 #include <QThread>
 #include <functional>
@@ -10,6 +12,6 @@ inline void runOnWorker(const std::function<void()> &work)
 {
     std::unique_ptr<QThread> worker(QThread::create(work));
     worker->start();
-    [&] { QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 120000); }();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), WorkWaitMs); }();
     worker->wait();
 }

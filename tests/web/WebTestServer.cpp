@@ -1,6 +1,7 @@
 #include "tests/web/WebTestServer.h"
 
 #include "platform/ProgramFolder.h"
+#include "tests/support/WorkWait.h"
 #include "web/NkIWGetXMLData.h"
 #include "web/NkWebPage.h"
 #include "core/NkErrors.h"
@@ -182,7 +183,7 @@ QList<HttpReply> WebTestServer::CallAtOnce(const std::vector<WebTestBrowser> &br
     for (const auto &caller : callers)
         caller->start();
     for (const auto &caller : callers)
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(caller->isFinished(), 120'000); }();
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(caller->isFinished(), WorkWaitMs); }();
     for (const auto &caller : callers)
         caller->wait();
     return replies;
