@@ -99,6 +99,18 @@ const QStringList commandErpRows{
     u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (1, 1, 1)"_s,
 };
 
+// Rows of the branch UZAK, which ALI may not open: an invoice with its line,
+// a check-in with its guest.
+const QStringList branchRows{
+    u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, SUBE_KODU) "
+    "VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 'UZAK')"_s,
+    u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
+    u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI, TCKIMLIKNO) VALUES (2, 'Can', 'Er', '12345678901')"_s,
+    u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) "
+    "VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
+    u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (2, 2, 2)"_s,
+    u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s};
+
 struct Reply
 {
     QString text;
@@ -234,20 +246,13 @@ void commandColumns()
 // The row of a command table: the column's values the administrator and ALI
 // read, in a fixture with `yearRows` added; a guest's identity number of a
 // branch closed to ALI never reaches him.
-void checkCommand(const QStringList &yearRows = {})
+void checkCommand(const CommandsFixture &x)
 {
     QFETCH(QString, command);
     QFETCH(QString, extra);
     QFETCH(QString, column);
     QFETCH(QStringList, admin);
     QFETCH(QStringList, ali);
-    REQUIRE_TEST_DATABASE();
-    CommandsFixture x;
-    if (!yearRows.isEmpty()) {
-        auto year = TestDatabase::connectionTo(x.yearFile);
-        year->Open();
-        dbRun(*year, yearRows);
-    }
     for (const QString &user : {u"admin"_s, u"ALI"_s}) {
         const Reply reply = x.ask(user, command, extra);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
@@ -320,7 +325,7 @@ private Q_SLOTS:
         QFETCH(QString, column);
         QFETCH(QStringList, rows);
         REQUIRE_TEST_DATABASE();
-        CommandsFixture x;
+        const CommandsFixture &x = readOnly();
         const Reply reply = x.ask(u"ALIX"_s, command, extra);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(::column(reply.rows, column), rows);
@@ -449,7 +454,7 @@ private Q_SLOTS:
         QFETCH(int, extra);
         QFETCH(bool, refused);
         REQUIRE_TEST_DATABASE();
-        CommandsFixture x;
+        const CommandsFixture &x = readOnly();
         const qsizetype columns = x.ask(u"admin"_s, u"get_carilist"_s).rows.value(0).size();
         QVERIFY(columns > 1);
         const QStringList names(columns * TKPHttp::EnCokAlanKati + extra, u"CARIKODU"_s);
@@ -488,7 +493,7 @@ private Q_SLOTS:
         QFETCH(QString, ekSart);
         QFETCH(QString, where);
         REQUIRE_TEST_DATABASE();
-        CommandsFixture x;
+        const CommandsFixture &x = readOnly();
         const Reply reply = x.ask(u"admin"_s, u"get_carilist"_s, u"&ekSart="_s + ekSart);
         QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
         QCOMPARE(column(reply.rows, u"CARIKODU"_s),
@@ -580,7 +585,11 @@ private Q_SLOTS:
         QTest::newRow("caribakiyeler") << u"get_caribakiyeler"_s << QString() << u"CARIKODU"_s
                                        << list(u"C1 C2 C3"_s) << list(u"C1 C2"_s);
     }
-    void everyCommand() { checkCommand(); }
+    void everyCommand()
+    {
+        REQUIRE_TEST_DATABASE();
+        checkCommand(readOnly());
+    }
 
     // Rows a client names by key or by branch code: ALI reads only those of
     // the branches open to him (MERKEZ, DEPO), never UZAK's; the codes he
@@ -606,16 +615,14 @@ private Q_SLOTS:
     }
     void branchLimitOfNamedRows()
     {
-        checkCommand({u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, "
-                      "SUBE_KODU) VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 'UZAK')"_s,
-                      u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
-                      u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI, TCKIMLIKNO) VALUES (2, 'Can', 'Er', "
-                      "'12345678901')"_s,
-                      u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) "
-                      "VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
-                      u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) "
-                      "VALUES (2, 2, 2)"_s,
-                      u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s});
+        REQUIRE_TEST_DATABASE();
+        if (!m_branches) {
+            m_branches = std::make_unique<CommandsFixture>();
+            auto year = TestDatabase::connectionTo(m_branches->yearFile);
+            year->Open();
+            dbRun(*year, branchRows);
+        }
+        checkCommand(*m_branches);
     }
 
     void analysisCaptions()
@@ -740,9 +747,22 @@ private Q_SLOTS:
     {
         m_year.reset();
         m_hostile.reset();
+        m_branches.reset();
+        m_readOnly.reset();
     }
 
 private:
+    // One year for the many requests that change nothing, made at the first.
+    const CommandsFixture &readOnly()
+    {
+        if (!m_readOnly)
+            m_readOnly = std::make_unique<CommandsFixture>();
+        return *m_readOnly;
+    }
+
+    std::unique_ptr<CommandsFixture> m_readOnly;
+    // The same with the rows of a branch ALI may not open.
+    std::unique_ptr<CommandsFixture> m_branches;
     // One year for the many hostile requests, a connection to it and its
     // first fingerprint.
     std::unique_ptr<CommandsFixture> m_hostile;
