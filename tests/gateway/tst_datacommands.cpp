@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -526,8 +527,11 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, value);
         REQUIRE_TEST_DATABASE();
-        CommandsFixture x;
+        const CommandsFixture &x = readOnly();
+        // every statement of this request traced, and only this request's
+        QFile::remove(x.f.program.path() + u"sqlquery.txt"_s);
         x.f.program.writeFile(u"sqldebug.txt"_s, "ALLSQL=1\n");
+        const auto untraced = qScopeGuard([&x] { QFile::remove(x.f.program.path() + u"sqldebug.txt"_s); });
         const Reply reply = x.ask(u"admin"_s, command, u"&%1=%2"_s.arg(key, value));
         QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\n"_s) && reply.error.contains(key), qPrintable(reply.error));
         QCOMPARE(x.direct(u"SELECT COUNT(*) FROM CARI"_s), QStringList{u"3"_s});
