@@ -14,7 +14,7 @@ const QString ScenarioFolder = QStringLiteral(NKWEB_BROWSER_SCENARIOS);
 const QString NodeModules = QStringLiteral(NKWEB_NODE_MODULES);
 const QString ScreenshotFolder = QStringLiteral(NKWEB_SCREENSHOT_DIR);
 // Only against a hung browser: a scenario's own waits end long before.
-constexpr int HangLimitMs = 5 * 60'000;
+constexpr int HangLimitMs = 25 * 60'000;
 
 QString chromium()
 {

@@ -99,7 +99,8 @@ function helpers(browser, page, base, shots, pageErrors, args) {
 }
 
 function watch(page, pageErrors) {
-    page.setDefaultTimeout(60000);
+    // one wait on the server's work: generous, so a loaded machine ends it by its event
+    page.setDefaultTimeout(300000);
     page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
 }
 

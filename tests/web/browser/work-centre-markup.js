@@ -13,11 +13,11 @@ module.exports = async (page, t) => {
     const note = '<img src=x onerror=window.nkXss=1>';
     const reason = '<img src=x onerror=window.nkXss=3>';
     await steps.shows('#BAGLANTIBILGI', `Adı Soyadı : ${person} - (${centre})`);
-    await page.click('#BUTTONIMERKEZI');
+    await steps.click('#BUTTONIMERKEZI');
     await page.waitForSelector('.modal-dialog a.list-group-item', { visible: true });
     const entries = await page.$$eval('.modal-dialog a.list-group-item', (as) => as.map((a) => a.textContent));
     t.check(entries[0] === centre, `the picker shows ${entries[0]}`);
-    await page.click('.modal-dialog a.list-group-item:nth-child(1)');
+    await steps.click('.modal-dialog a.list-group-item:nth-child(1)');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
     await steps.listed('101,102', 'the running list');
@@ -30,7 +30,7 @@ module.exports = async (page, t) => {
     await steps.shows('#DETAY9_PERSONEL', person);
     await steps.shows('#DETAY12_ACIKLAMA', note);
     await t.screenshot('webbrowser_workcentre_markup_detail');
-    await page.click('#IWBUTTON7');
+    await steps.click('#IWBUTTON7');
     await steps.hidden('#REGDETAY');
 
     await steps.act('101', '#BUTTONMHMD');
@@ -38,20 +38,20 @@ module.exports = async (page, t) => {
     const material = await page.$eval('#GRIDHAMMADDE_NkGrid tr[id="12"] td[aria-describedby="GRIDHAMMADDE_NkGrid_STOK_ADI"]', (td) => td.textContent);
     t.check(material === '<svg onload=window.nkXss=6>', `the raw material shows ${material}`);
     await steps.titled('REGHAMMADDE', `"S-1 ${stock}" Hammaddeler`);
-    await page.click('#BTNOK2');
+    await steps.click('#BTNOK2');
     await steps.hidden('#REGHAMMADDE');
 
     // The reason in the list and on the open stop.
     await steps.act('101', '#BUTTONDURDUR');
     await steps.press('#IWBUTTON2');
     await steps.visible('#REGBAS');
-    await page.click('#COMBOBOXACIKLAMA_button');
+    await steps.click('#COMBOBOXACIKLAMA_button');
     await page.waitForSelector('.modal-dialog input[clickindex="0"]', { visible: true });
     const item = await page.$eval('.modal-dialog input[clickindex="0"]', (input) => input.value);
     t.check(item === reason, `the reason list shows ${item}`);
-    await page.click('.modal-dialog input[clickindex="0"]');
+    await steps.click('.modal-dialog input[clickindex="0"]');
     await page.waitForSelector('.modal-dialog input[clickindex="0"]', { hidden: true });
-    await page.click('#NKIWBUTTONDURAKALAM');
+    await steps.click('#NKIWBUTTONDURAKALAM');
     await steps.hidden('#REGBASBITTAR');
     await steps.act('101', '#BUTTONBASLAT');
     await steps.press('#IWBUTTON2');

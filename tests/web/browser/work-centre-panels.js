@@ -20,7 +20,7 @@ module.exports = async (page, t) => {
     t.check(codes.join(',') === 'S-12,S-13', `the raw materials are ${codes.join(',')}`);
     await steps.titled('REGHAMMADDE', '"S-1 Masa" Hammaddeler');
     await t.screenshot('webbrowser_workcentre_materials');
-    await page.click('#BTNOK2');
+    await steps.click('#BTNOK2');
     await steps.hidden('#REGHAMMADDE');
     await steps.act('102', '#BUTTONMHMD');
     await steps.told('S-9Masa ayağı operasyonuna ait hammadde bulunamadı');
@@ -36,11 +36,11 @@ module.exports = async (page, t) => {
     await picture('/Files/ResimCache/PO_MRPOPR_1_P_20.jpg', 350);
     await steps.titled('REGRESIM', 'Teknik Resim - (Üretim Özel)');
     await t.screenshot('webbrowser_workcentre_picture');
-    await page.click('#NKIWBUTTON5');
+    await steps.click('#NKIWBUTTON5');
     await steps.titled('REGRESIM', 'Teknik Resim - (Stok)');
     await steps.until(() => document.getElementById('IMAGE1').getAttribute('src') === '/Files/images/no_photo.png',
         'no picture for a key stored twice');
-    await page.click('#NKIWBUTTON2');
+    await steps.click('#NKIWBUTTON2');
     await steps.hidden('#REGRESIM');
 
     // The detail view.
@@ -50,7 +50,7 @@ module.exports = async (page, t) => {
         await steps.shows(`#BASLIK${line}`, 'Net Çalışma');
         await steps.shows(`#${line}`, '1 Saat 35 Dk');
     }
-    await page.click('#IWBUTTON7');
+    await steps.click('#IWBUTTON7');
     await steps.hidden('#REGDETAY');
 
     // Staff: names with markup shown as text.
@@ -61,12 +61,12 @@ module.exports = async (page, t) => {
         const names = await page.$$eval(`${staff} td[aria-describedby="GRIDPERSONEL_NkGrid_ADI_SOYADI"]`, (tds) => tds.map((td) => td.textContent));
         t.check(names.join('|') === 'Ayşe <img src=x onerror=nkXss=4>|Ali Yılmaz<script>x()</script>', `the staff are ${names.join('|')}`);
         if (person) {
-            await page.click(`${staff} tr[id="${person}"] td[aria-describedby="GRIDPERSONEL_NkGrid_DEPR_ADI"]`);
+            await steps.click(`${staff} tr[id="${person}"] td[aria-describedby="GRIDPERSONEL_NkGrid_DEPR_ADI"]`);
             await steps.until((g, p) => document.querySelector(`${g} tr[id="${p}"]`).getAttribute('aria-selected') === 'true',
                 `staff ${person} chosen`, staff, person);
             await t.screenshot('webbrowser_workcentre_staff');
         }
-        await page.click(button);
+        await steps.click(button);
         await steps.hidden('#REGPERSONEL');
     };
     await assign('101', '2', '#IWBUTTON3');

@@ -12,14 +12,14 @@ module.exports = async (page, t) => {
     await steps.act('101', '#BUTTONMGIR');
     await steps.visible('#EDITMIKTARGIRIS');
     await steps.fill('#EDITMIKTARGIRIS', '0');
-    await page.click('#IWBUTTON2');
+    await steps.click('#IWBUTTON2');
     await steps.told('Eksik/Geçersiz bilgi girişi : Üretim Miktarı');
     await steps.fill('#EDITMIKTARGIRIS', '3');
-    await page.click('#IWBUTTON2');
+    await steps.click('#IWBUTTON2');
     await steps.noticed('Miktar Girişi Uygulandı');
     await steps.shows('#TEXTURETIMMIK', '3');
     await t.screenshot('webbrowser_workcentre_quantity');
-    await page.click('#IWBUTTON1');
+    await steps.click('#IWBUTTON1');
     await steps.hidden('#REGDIALOGOPDURUM');
 
     await steps.act('101', '#BUTTONMBITIR');
@@ -27,19 +27,19 @@ module.exports = async (page, t) => {
     await steps.shows('#LABELZAMAN', 'Bitiş Zamanı');
     const today = await steps.value('#EDITTARIH');
     await steps.fill('#EDITTARIH', '01.03.2026');
-    await page.click('#IWBUTTON2');
+    await steps.click('#IWBUTTON2');
     await steps.told('Bitiş Tarihi Başlama Tarihinden Küçük Olamaz !');
     await steps.fill('#EDITTARIH', today);
     await steps.fill('#EDITMIKTARGIRIS', '2');
     await t.screenshot('webbrowser_workcentre_finish');
-    await page.click('#IWBUTTON2');
+    await steps.click('#IWBUTTON2');
     await steps.listed('102', 'the finished operation leaving the list');
     await steps.hidden('#REGDIALOGOPDURUM');
 
     await steps.act('102', '#BUTTONMBEKLEME');
     await steps.noticed('Beklemeye Alındı');
     await steps.listed('', 'the held operation leaving the running list');
-    await page.click('#NKIWBUTTONBEKLEME');
+    await steps.click('#NKIWBUTTONBEKLEME');
     await steps.listed('100,102,103', 'the held operation among the waiting');
     await steps.cell('102', 'SONUCLANDI', 'Beklemede');
 };

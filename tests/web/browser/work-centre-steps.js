@@ -15,6 +15,21 @@ module.exports = (page, t) => {
     const steps = {
         grid,
         until,
+        // A click on what the selector finds: an answer that draws the element
+        // anew between finding and clicking it is waited out, and the click
+        // made on the new one (a detached element takes no click).
+        async click(selector) {
+            for (let attempt = 1; ; ++attempt) {
+                try {
+                    await page.click(selector);
+                    return;
+                } catch (error) {
+                    if (attempt === 5 || !/detached/i.test(error.message))
+                        throw error;
+                    await page.waitForNetworkIdle({ idleTime: 200 });
+                }
+            }
+        },
         // ali's log-in, company A, up to the work-centre page.
         async enter() {
             await page.setViewport({ width: 1280, height: 800 });
@@ -31,7 +46,7 @@ module.exports = (page, t) => {
             await until(() => !document.getElementById('COMBOSIRKET').disabled, 'the companies offered');
             await steps.pick('COMBOSIRKET', 0);
             await page.waitForFunction(() => document.getElementById('COMBOSUBE').value === 'Şube : S4');
-            await page.click('#SIRKETGONDER');
+            await steps.click('#SIRKETGONDER');
             await page.waitForSelector('#BAGLANTIBILGI').catch(async (error) => {
                 const body = await page.evaluate(() => document.body.innerText.slice(0, 400));
                 throw new Error(`no work-centre page at ${page.url()}: ${body}: ${error.message}`);
@@ -43,7 +58,7 @@ module.exports = (page, t) => {
                 `${what} (${ids})`, grid, ids);
         },
         async choose(id) {
-            await page.click(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
+            await steps.click(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
             await until((g, i) => document.querySelector(`${g} tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
                 `row ${id} chosen`, grid, id);
         },
@@ -51,12 +66,12 @@ module.exports = (page, t) => {
         async press(selector) {
             await page.waitForSelector(selector, { visible: true });
             await page.waitForNetworkIdle({ idleTime: 200 });
-            await page.click(selector);
+            await steps.click(selector);
         },
         // The row's actions dialog, then one of its buttons.
         async act(id, button) {
             await steps.choose(id);
-            await page.click('#SIRKETGONDER');
+            await steps.click('#SIRKETGONDER');
             await steps.press(button);
         },
         // The text a cell of the list shows, once it shows `text` (when given).
@@ -72,7 +87,7 @@ module.exports = (page, t) => {
             const shown = (x) => [...document.querySelectorAll('.bootstrap-dialog')]
                 .some((d) => d.querySelector('#btn-ok') !== null && d.querySelector('.bootstrap-dialog-message').textContent.includes(x));
             await until(shown, `the message "${text}"`, text);
-            await page.click('.bootstrap-dialog #btn-ok');
+            await steps.click('.bootstrap-dialog #btn-ok');
             await until(() => document.querySelector('#btn-ok') === null, 'the message closed');
         },
         // A notice of the page holding the text.
@@ -81,9 +96,9 @@ module.exports = (page, t) => {
         },
         // An item of a drop-down edit, by number.
         async pick(edit, index) {
-            await page.click(`#${edit}_button`);
+            await steps.click(`#${edit}_button`);
             await page.waitForSelector(`.modal-dialog input[clickindex="${index}"]`, { visible: true });
-            await page.click(`.modal-dialog input[clickindex="${index}"]`);
+            await steps.click(`.modal-dialog input[clickindex="${index}"]`);
             await page.waitForSelector(`.modal-dialog input[clickindex="${index}"]`, { hidden: true });
         },
         // The edit's text, as if typed; sent with the next call.

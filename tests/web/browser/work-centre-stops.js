@@ -18,11 +18,11 @@ module.exports = async (page, t) => {
     await openStopDialog('#BUTTONDURDUR');
     await steps.visible('#REGBAS');
     await steps.hidden('#REGBIT');
-    await page.click('#NKIWBUTTONDURAKALAM');
+    await steps.click('#NKIWBUTTONDURAKALAM');
     await steps.told('Eksik/Geçersiz bilgi girişi : Açıklama');
     await steps.pick('COMBOBOXACIKLAMA', 0);
     await t.screenshot('webbrowser_workcentre_stop');
-    await page.click('#NKIWBUTTONDURAKALAM');
+    await steps.click('#NKIWBUTTONDURAKALAM');
     await steps.hidden('#REGBASBITTAR');
     await steps.cell('101', 'SONUCLANDI', 'Durduruldu');
 
@@ -31,7 +31,7 @@ module.exports = async (page, t) => {
     await steps.visible('#REGBIT');
     await steps.shows('#LABELACIKLAMA', 'Açıklama : Arıza');
     await t.screenshot('webbrowser_workcentre_resume');
-    await page.click('#BUTTONTAMAM');
+    await steps.click('#BUTTONTAMAM');
     await steps.hidden('#REGBASBITTAR');
     await steps.cell('101', 'SONUCLANDI', 'Devam Ediyor');
 
@@ -39,10 +39,10 @@ module.exports = async (page, t) => {
     await openStopDialog('#BUTTONDURDUR');
     await steps.pick('COMBOBOXACIKLAMA', 2);
     await page.waitForFunction(() => !document.getElementById('EDITACIKLAMA').disabled);
-    await page.click('#BUTTONKAYIPZAMAN');
+    await steps.click('#BUTTONKAYIPZAMAN');
     await steps.told('Eksik/Geçersiz bilgi girişi : Açıklama');
     await steps.fill('#EDITACIKLAMA', 'Kalıp değişimi');
-    await page.click('#BUTTONKAYIPZAMAN');
+    await steps.click('#BUTTONKAYIPZAMAN');
     await steps.hidden('#REGBASBITTAR');
     await steps.cell('101', 'SONUCLANDI', 'Durduruldu');
 
@@ -51,10 +51,10 @@ module.exports = async (page, t) => {
     await steps.shows('#LABELACIKLAMA', 'Açıklama : (Diğer Açıklama) Kalıp değişimi');
     const today = await steps.value('#EDITBITTARIH');
     await steps.fill('#EDITBITTARIH', '01.01.2026');
-    await page.click('#BUTTONTAMAM');
+    await steps.click('#BUTTONTAMAM');
     await steps.told('Bitiş Tarihi Başlama Tarihinden Küçük Olamaz !');
     await steps.fill('#EDITBITTARIH', today);
-    await page.click('#BUTTONTAMAM');
+    await steps.click('#BUTTONTAMAM');
     await steps.hidden('#REGBASBITTAR');
     await steps.cell('101', 'SONUCLANDI', 'Devam Ediyor');
 };

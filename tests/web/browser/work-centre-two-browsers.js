@@ -16,10 +16,10 @@ module.exports = async (page, t) => {
         await steps.visible('#REGBAS');
         await steps.pick('COMBOBOXACIKLAMA', 0);
     }
-    await page.click('#NKIWBUTTONDURAKALAM');
+    await first.click('#NKIWBUTTONDURAKALAM');
     await first.hidden('#REGBASBITTAR');
     await first.cell('101', 'SONUCLANDI', 'Durduruldu');
-    await other.click('#BUTTONKAYIPZAMAN');
+    await second.click('#BUTTONKAYIPZAMAN');
     await second.told('Kayıt başka bir kullanıcı tarafından değiştirildi.');
     await second.cell('101', 'SONUCLANDI', 'Durduruldu');
     await t.screenshot('webbrowser_workcentre_second_told', other);

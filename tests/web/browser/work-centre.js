@@ -23,16 +23,16 @@ module.exports = async (page, t) => {
     await t.screenshot('webbrowser_workcentre_running');
 
     // The picker: ali's centres, a name with markup as text.
-    await page.click('#BUTTONIMERKEZI');
+    await steps.click('#BUTTONIMERKEZI');
     await page.waitForSelector('.modal-dialog a.list-group-item', { visible: true });
     const entries = await page.$$eval('.modal-dialog a.list-group-item', (as) => as.map((a) => a.textContent));
     t.check(entries.join('|') === 'IM1 - Kesim|IM2 - <b>Boya</b>', `the picker lists ${entries.join('|')}`);
     await t.screenshot('webbrowser_workcentre_picker');
-    await page.click('.modal-dialog a.list-group-item:nth-child(1)');
+    await steps.click('.modal-dialog a.list-group-item:nth-child(1)');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
     // A waiting operation: refused on machine 5, which runs one; started on machine 7.
-    await page.click('#NKIWBUTTONBEKLEME');
+    await steps.click('#NKIWBUTTONBEKLEME');
     await listed('100,103', 'the waiting list');
     const choose = (id) => steps.act(id, '#BUTTONBASLAT');
     await choose('100');
@@ -40,31 +40,31 @@ module.exports = async (page, t) => {
     await t.screenshot('webbrowser_workcentre_blocked');
     const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
     await ok.click();
-    await page.click('#BUTTONOK');
+    await steps.click('#BUTTONOK');
     await page.waitForSelector('.bootstrap-dialog', { hidden: true });
     await choose('103');
     await page.waitForSelector('#IWBUTTON2', { visible: true });
     await t.screenshot('webbrowser_workcentre_start');
-    await page.click('#IWBUTTON2');
+    await steps.click('#IWBUTTON2');
     await listed('100', 'the started operation leaving the waiting list');
-    await page.click('#NKIWBUTTONDEDEN');
+    await steps.click('#NKIWBUTTONDEDEN');
     await listed('101,102,103', 'the started operation among the running');
 
     // The detail view.
     await steps.act('101', '#BUTTONMINC');
     await page.waitForSelector('#DETAY17_NET_CALISMA', { visible: true });
     await t.screenshot('webbrowser_workcentre_detail');
-    await page.click('#IWBUTTON7');
+    await steps.click('#IWBUTTON7');
     await page.waitForSelector('#DETAY17_NET_CALISMA', { hidden: true });
 
     // "Çıkış": "Hayır" stays, "Evet" goes to the log-in page.
-    await page.click('#NKIWBUTTONCIKIS');
+    await steps.click('#NKIWBUTTONCIKIS');
     await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Hayır')));
     const [no] = await page.$$('xpath/.//button[contains(., "Hayır")]');
     await no.click();
     await page.waitForSelector('.modal-dialog', { hidden: true });
     t.check(await page.$('#BAGLANTIBILGI') !== null, 'the page left on "Hayır"');
-    await page.click('#NKIWBUTTONCIKIS');
+    await steps.click('#NKIWBUTTONCIKIS');
     await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Evet')));
     const [yes] = await page.$$('xpath/.//button[contains(., "Evet")]');
     await yes.click();
