@@ -34,8 +34,10 @@ cmake --build "$BUILD" -j"$JOBS"
 
 cd "$BUILD"
 started=$SECONDS
-ctest --output-on-failure --no-tests=error -j"$JOBS"
-echo "sanitized suite: $((SECONDS - started)) s"
+# a red suite still lets every fuzz target run; the script fails at its end
+suite=0
+ctest --output-on-failure --no-tests=error -j"$JOBS" || suite=$?
+echo "sanitized suite: $((SECONDS - started)) s, exit code $suite"
 
 # The kept corpus is read, never written: new inputs go to the work folder.
 # Each target writes its verdict to a file of its own; the run fails on any FINDING.
@@ -60,7 +62,7 @@ done
 wait
 cat "$WORK"/fuzz_*.verdict
 echo "fuzz targets: $(cat "$WORK"/fuzz_*.verdict | wc -l) in $((SECONDS - started)) s"
-status=0
+status=$suite
 ! grep -q FINDING "$WORK"/fuzz_*.verdict || status=1
 echo "sanitize.sh: $((SECONDS - started_all)) s"
 exit $status
