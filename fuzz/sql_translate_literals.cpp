@@ -1,4 +1,4 @@
-#include "core/db/NkSqlPieces.h"
+#include "core/db/NkSqlSegments.h"
 #include "core/db/NkSqlTranslate.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzTranslateContext.h"
@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Code the program writes, each construct whole (a marker pair too, so that
-// no pair forms across the pieces), with the pieces between. Code follows a
+// no pair forms across the segments), with the segments between. Code follows a
 // line comment on its line: a rule trims the argument it moves.
 const std::array<QString, 38> Code{
     u" "_s, u"\n"_s, u"\r\n"_s, u"("_s, u")"_s, u","_s, u"||"_s, u"="_s, u"N"_s, u"SELECT "_s,
@@ -37,16 +37,16 @@ const std::array<std::pair<QString, QString>, 4> Enclosing{{
 QStringList literalBodies(const QString &sql)
 {
     QStringList bodies;
-    for (const NkSqlPiece &piece : nkSqlPieces(sql))
-        if (piece.kind == NkSqlPieceKind::Literal)
-            bodies << sql.mid(piece.bodyStart, piece.bodyEnd - piece.bodyStart);
+    for (const NkSqlSegment &segment : nkSqlSegments(sql))
+        if (segment.kind == NkSqlSegmentKind::Literal)
+            bodies << sql.mid(segment.bodyStart, segment.bodyEnd - segment.bodyStart);
     return bodies;
 }
 
 } // namespace
 
 // The first byte picks the engine and the switches; then each byte below 128
-// adds a piece of code, each other one a literal holding the next bytes (up to
+// adds a segment of code, each other one a literal holding the next bytes (up to
 // 31) as typed text, enclosed as its bits 5 and 6 pick. Every literal comes out a literal holding the same text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

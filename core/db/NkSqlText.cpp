@@ -1,6 +1,6 @@
 #include "core/db/NkSqlText.h"
 
-#include "core/db/NkSqlPieces.h"
+#include "core/db/NkSqlSegments.h"
 
 #include <algorithm>
 
@@ -43,8 +43,8 @@ QString tableNameAt(const QString &sql, qsizetype pos)
 
 qsizetype nkSkipQuotedOrComment(const QString &sql, qsizetype pos)
 {
-    const std::optional<NkSqlPiece> piece = nkQuotedOrCommentAt(sql, pos);
-    return piece ? piece->end : pos;
+    const std::optional<NkSqlSegment> segment = nkQuotedOrCommentAt(sql, pos);
+    return segment ? segment->end : pos;
 }
 
 QString nkMapParamReferences(const QString &sql, const std::function<QString(const QString &)> &replace)

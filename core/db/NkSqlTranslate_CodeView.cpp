@@ -1,6 +1,6 @@
 #include "core/db/NkSqlTranslate_CodeView.h"
 
-#include "core/db/NkSqlPieces.h"
+#include "core/db/NkSqlSegments.h"
 
 #include <algorithm>
 
@@ -41,28 +41,28 @@ bool followsPatternKeyword(QStringView code)
 
 NkSqlCodeView::NkSqlCodeView(const QString &sql)
 {
-    const QList<NkSqlPiece> pieces = nkSqlPieces(sql);
-    if (pieces.size() <= 1 && (pieces.isEmpty() || pieces.front().kind == NkSqlPieceKind::Code)
+    const QList<NkSqlSegment> segments = nkSqlSegments(sql);
+    if (segments.size() <= 1 && (segments.isEmpty() || segments.front().kind == NkSqlSegmentKind::Code)
         && std::none_of(sql.cbegin(), sql.cend(), isPlaceholderCharacter)) {
         m_code = sql; // nothing to hide: the rules see the text itself
         return;
     }
     const QStringView text(sql);
     m_code.reserve(sql.size());
-    for (const NkSqlPiece &piece : pieces) {
-        if (piece.kind == NkSqlPieceKind::Code) {
-            appendCode(text.mid(piece.start, piece.end - piece.start));
+    for (const NkSqlSegment &segment : segments) {
+        if (segment.kind == NkSqlSegmentKind::Code) {
+            appendCode(text.mid(segment.start, segment.end - segment.start));
             continue;
         }
-        qsizetype bodyEnd = piece.bodyEnd;
-        const QStringView body = text.mid(piece.bodyStart, bodyEnd - piece.bodyStart);
-        if (piece.kind == NkSqlPieceKind::Literal && body.endsWith(NkSqlPatternWildcard)
-            && followsPatternKeyword(text.first(piece.start)))
+        qsizetype bodyEnd = segment.bodyEnd;
+        const QStringView body = text.mid(segment.bodyStart, bodyEnd - segment.bodyStart);
+        if (segment.kind == NkSqlSegmentKind::Literal && body.endsWith(NkSqlPatternWildcard)
+            && followsPatternKeyword(text.first(segment.start)))
             bodyEnd -= NkSqlPatternWildcard.size();
-        m_code += text.mid(piece.start, piece.bodyStart - piece.start);
-        if (bodyEnd > piece.bodyStart)
-            hide(text.mid(piece.bodyStart, bodyEnd - piece.bodyStart));
-        m_code += text.mid(bodyEnd, piece.end - bodyEnd);
+        m_code += text.mid(segment.start, segment.bodyStart - segment.start);
+        if (bodyEnd > segment.bodyStart)
+            hide(text.mid(segment.bodyStart, bodyEnd - segment.bodyStart));
+        m_code += text.mid(bodyEnd, segment.end - bodyEnd);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
-#include "core/db/NkSqlPieces.h"
+#include "core/db/NkSqlSegments.h"
 #include "core/db/NkSqlTranslate.h"
 #include "tests/support/TestMain.h"
 
@@ -52,8 +52,8 @@ private Q_SLOTS:
     void quotedTextAndCommentsKeepEveryToken();
     void wildcardOfPatternsOnly_data();
     void wildcardOfPatternsOnly();
-    void piecesOfStatements_data();
-    void piecesOfStatements();
+    void segmentsOfStatements_data();
+    void segmentsOfStatements();
 };
 
 void TestSqlTranslate::sqlServer_data()
@@ -342,7 +342,7 @@ void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken_data()
     QTest::addColumn<QString>("around");
 
     // Each token stands once in code, rewritten as ever, and once inside the
-    // piece `around` builds; the SQL Server form is the one with unicode on.
+    // segment `around` builds; the SQL Server form is the one with unicode on.
     struct Token
     {
         const char *name;
@@ -398,7 +398,7 @@ void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken_data()
         {"procedure", u"EXECUTE PROCEDURE P"_s, u"EXECUTE PROCEDURE P"_s, u"EXEC P"_s},
     };
     // the token's code inside a literal, one with doubled quotes, an identifier and comments
-    const QList<std::pair<const char *, QString>> pieces{
+    const QList<std::pair<const char *, QString>> segments{
         {"literal", u"'a %1 b'"_s},
         {"doubled quotes", u"'it''s %1 ''x'''"_s},
         {"identifier", u"\"%1\""_s},
@@ -406,7 +406,7 @@ void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken_data()
         {"block comment", u"/* %1\n */"_s},
     };
     for (const Token &token : tokens) {
-        for (const auto &[kind, form] : pieces) {
+        for (const auto &[kind, form] : segments) {
             QString inside = token.code;
             if (form.startsWith(u'"'))
                 inside.replace(u'"', u"\"\""_s);
@@ -431,7 +431,7 @@ void TestSqlTranslate::quotedTextAndCommentsKeepEveryToken()
     QCOMPARE(nkKeepFirebirdOnlyText(written), QString(token).remove(u"#003"_s) + u' ' + around);
     const QString prefix = around.startsWith(u'\'') ? u"N"_s : QString();
     QCOMPARE(nkTranslateSql(written, sqlServerContext(true)), sqlServer + u' ' + prefix + around);
-    // the piece alone is left as it is too
+    // the segment alone is left as it is too
     QCOMPARE(nkTranslateSql(around, firebirdContext()), around);
     QCOMPARE(nkTranslateSql(around, sqlServerContext()), around);
 }
@@ -467,10 +467,10 @@ void TestSqlTranslate::wildcardOfPatternsOnly()
     QCOMPARE(nkTranslateSql(written, sqlServerContext()), sqlServer);
 }
 
-void TestSqlTranslate::piecesOfStatements_data()
+void TestSqlTranslate::segmentsOfStatements_data()
 {
     QTest::addColumn<QString>("written");
-    QTest::addColumn<QStringList>("pieces"); // each piece's kind letter and text
+    QTest::addColumn<QStringList>("segments"); // each segment's kind letter and text
 
     QTest::newRow("code only") << u"SELECT 1"_s << QStringList{u"cSELECT 1"_s};
     QTest::newRow("literal with doubled quotes") << u"A='it''s' B"_s
@@ -485,19 +485,19 @@ void TestSqlTranslate::piecesOfStatements_data()
     QTest::newRow("single minus and slash") << u"A-1/2"_s << QStringList{u"cA-1/2"_s};
 }
 
-void TestSqlTranslate::piecesOfStatements()
+void TestSqlTranslate::segmentsOfStatements()
 {
     QFETCH(QString, written);
-    QFETCH(QStringList, pieces);
+    QFETCH(QStringList, segments);
     QStringList found;
-    for (const NkSqlPiece &piece : nkSqlPieces(written)) {
-        const QChar kind = piece.kind == NkSqlPieceKind::Code         ? u'c'
-                           : piece.kind == NkSqlPieceKind::Literal    ? u'l'
-                           : piece.kind == NkSqlPieceKind::Identifier ? u'i'
+    for (const NkSqlSegment &segment : nkSqlSegments(written)) {
+        const QChar kind = segment.kind == NkSqlSegmentKind::Code         ? u'c'
+                           : segment.kind == NkSqlSegmentKind::Literal    ? u'l'
+                           : segment.kind == NkSqlSegmentKind::Identifier ? u'i'
                                                                       : u'm';
-        found << kind + written.mid(piece.start, piece.end - piece.start);
+        found << kind + written.mid(segment.start, segment.end - segment.start);
     }
-    QCOMPARE(found, pieces);
+    QCOMPARE(found, segments);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestSqlTranslate)
