@@ -7,6 +7,7 @@
 // Ratio: our requests per second divided by the reference's (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR;
 // without them the run is skipped. The databases are made and dropped here.
+#include "bench/support/BenchMedian.h"
 #include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
@@ -24,7 +25,6 @@
 #include <QTextStream>
 #include <QThread>
 #include <QUuid>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -153,8 +153,6 @@ int main(int argc, char **argv)
     year.reset();
     f.service.reset(); // lets the year database go before its folder
     QDir(folder).removeRecursively();
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    out << u"datacommands_ratio=%1"_s.arg(ours[Rounds / 2] / theirs[Rounds / 2], 0, 'f', 3) << Qt::endl;
+    out << u"datacommands_ratio=%1"_s.arg(nkBenchMedian(ours) / nkBenchMedian(theirs), 0, 'f', 3) << Qt::endl;
     return 0;
 }

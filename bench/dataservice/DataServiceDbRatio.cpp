@@ -6,6 +6,7 @@
 // Ratio: our requests per second divided by the reference's (higher is better).
 #include "bench/dataservice/DataServiceDbRatio.h"
 
+#include "bench/support/BenchMedian.h"
 #include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
@@ -20,7 +21,6 @@
 #include <QSqlRecord>
 #include <QThread>
 #include <QUuid>
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -151,7 +151,5 @@ void dataServiceDbRatio(QTextStream &out)
     year.reset();
     f.service.reset(); // lets the year database go before its folder
     QDir(folder).removeRecursively();
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    out << u"dataservice_db_ratio=%1"_s.arg(ours[DbRounds / 2] / theirs[DbRounds / 2], 0, 'f', 3) << Qt::endl;
+    out << u"dataservice_db_ratio=%1"_s.arg(nkBenchMedian(ours) / nkBenchMedian(theirs), 0, 'f', 3) << Qt::endl;
 }

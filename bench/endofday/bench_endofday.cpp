@@ -8,6 +8,7 @@
 // Ratio: the reference's time divided by ours (higher is better).
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST and MERKAN_TEST_FB_DIR;
 // without them the run is skipped. The databases are made and dropped here.
+#include "bench/support/BenchMedian.h"
 #include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkMemTable.h"
@@ -24,7 +25,6 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <QUuid>
-#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -171,8 +171,6 @@ int main(int argc, char **argv)
     year.reset();
     f.service.reset(); // lets the year database go before its folder
     QDir(folder).removeRecursively();
-    std::sort(ours.begin(), ours.end());
-    std::sort(theirs.begin(), theirs.end());
-    out << u"endofday_ratio=%1"_s.arg(theirs[Rounds / 2] / ours[Rounds / 2], 0, 'f', 3) << Qt::endl;
+    out << u"endofday_ratio=%1"_s.arg(nkBenchMedian(theirs) / nkBenchMedian(ours), 0, 'f', 3) << Qt::endl;
     return 0;
 }
