@@ -4,6 +4,11 @@
 #   fb_stop               stops the server fb_start started; TERM, then KILL after 5 s
 #   fb_open_parents <dir> lets the server's user enter every folder above <dir>
 # Credentials come from ISC_USER / ISC_PASSWORD; FB_PORT is the port (3050).
+# FB_THROWAWAY=1, for the test suite's server only, whose many small databases
+# live for one run: it runs under eatmydata (its writes still reach the page
+# cache, so a killed client or server loses nothing, but none waits for the
+# disk's flush) and gives each database a small page cache (attaching one
+# costs less).
 # The server runs from a root folder of its own beside the data folder
 # (<data-dir>/../firebird): configuration, lock files and security database are
 # its own, so the SYSDBA password set there never reaches the machine's
@@ -43,6 +48,7 @@ RemoteBindAddress = 127.0.0.1
 RemoteServicePort = $FB_PORT
 SecurityDatabase = $root/security3.fdb
 EOF
+  [ -z "${FB_THROWAWAY:-}" ] || echo "DefaultDbCachePages = 256" >>"$root/firebird.conf"
   cat >"$root/databases.conf" <<EOF
 security.db = $root/security3.fdb
 {
@@ -79,7 +85,7 @@ fb_start() {
   fb_private_root "$root" || return 1
   # a simple command, so that $! is the server itself
   FIREBIRD=$root FIREBIRD_LOCK=$root/lock setpriv --reuid=firebird --regid=firebird --init-groups \
-    /usr/sbin/firebird >"$root/firebird.out" 2>&1 &
+    ${FB_THROWAWAY:+eatmydata} /usr/sbin/firebird >"$root/firebird.out" 2>&1 &
   FB_PID=$!
   for _ in $(seq 1 100); do fb_port_open && return 0; sleep 0.1; done
   echo "firebird: the server did not start listening on 127.0.0.1:$FB_PORT" >&2

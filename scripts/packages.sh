@@ -6,7 +6,7 @@ set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config curl bc fonts-dejavu-core git iproute2
+  build-essential cmake ninja-build ccache pkg-config curl bc fonts-dejavu-core git iproute2 eatmydata
   clang-16 libclang-rt-16-dev llvm-16
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-httpserver-dev qt6-websockets-dev qt6-charts-dev
   qt6-translations-l10n

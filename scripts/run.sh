@@ -43,6 +43,9 @@ if [ -n "$stand_ins" ]; then
 fi
 
 source "$SRC/scripts/firebird.sh"
+# The user's databases: a server of full strength whose writes wait for the
+# disk, whatever the caller's environment says.
+unset FB_THROWAWAY
 # The server's own user creates the databases in folders below the data folder.
 fb_open_parents "$DATA"
 started_pid=""

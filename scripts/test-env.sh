@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=$WORK/runtime
 mkdir -p "$WORK" "$XDG_RUNTIME_DIR"; chmod 0700 "$XDG_RUNTIME_DIR"
 
+# The suite's databases live for one run (scripts/firebird.sh).
+export FB_THROWAWAY=1
 source "$(dirname "${BASH_SOURCE[0]}")/firebird.sh"
 trap fb_stop EXIT
 fb_start "$MERKAN_TEST_FB_DIR"

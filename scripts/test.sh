@@ -28,6 +28,8 @@ echo "build time: $((SECONDS - started)) s on $(nproc) cores"
 status=0
 cd "$BUILD"
 started=$SECONDS
-ctest --output-on-failure --no-tests=error -j"$(nproc)" "$@" || status=$?
+# A quarter of a test's time goes on waiting for a server, a program or a
+# browser: two tests more than the cores keep the cores busy.
+ctest --output-on-failure --no-tests=error -j"$(($(nproc) + 2))" "$@" || status=$?
 echo "test time: $((SECONDS - started)) s"
 exit $status

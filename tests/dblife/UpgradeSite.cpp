@@ -115,7 +115,10 @@ UpgradeSite::~UpgradeSite()
     if (company)
         company->Close();
     if (programFolder) {
-        QDir(sourceFolder()).removeRecursively();
+        // the folders beside the program folder are the site's own, named by its token
+        const QString suite = NkDatabaseLayout::SuiteDizini();
+        for (const QString &product : {u"Pelmar6_"_s, u"SEFRANO5_"_s, u"DRAVELLU6_"_s})
+            QDir(suite + product + token).removeRecursively();
         QDir(targetFolder()).removeRecursively();
     }
     nkInstallDialogs({});

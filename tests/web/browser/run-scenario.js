@@ -98,9 +98,30 @@ function helpers(browser, page, base, shots, pageErrors, args) {
     };
 }
 
+// A click as a user makes it: on the element once it is shown. An answer that
+// draws the element anew, or a dialog still being laid out, between finding and
+// clicking it is waited out, and the click made on the element then shown (a
+// detached or boxless element takes no click).
+function clickWhenShown(page) {
+    const click = page.click.bind(page);
+    page.click = async (selector, options) => {
+        for (let attempt = 1; ; ++attempt) {
+            try {
+                await page.waitForSelector(selector, { visible: true });
+                return await click(selector, options);
+            } catch (error) {
+                if (attempt === 5 || !/detached|not clickable/i.test(error.message))
+                    throw error;
+                await page.waitForNetworkIdle({ idleTime: 200 });
+            }
+        }
+    };
+}
+
 function watch(page, pageErrors) {
     // one wait on the server's work: generous, so a loaded machine ends it by its event
     page.setDefaultTimeout(300000);
+    clickWhenShown(page);
     page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
 }
 

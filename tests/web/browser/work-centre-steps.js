@@ -15,21 +15,8 @@ module.exports = (page, t) => {
     const steps = {
         grid,
         until,
-        // A click on what the selector finds: an answer that draws the element
-        // anew between finding and clicking it is waited out, and the click
-        // made on the new one (a detached element takes no click).
-        async click(selector) {
-            for (let attempt = 1; ; ++attempt) {
-                try {
-                    await page.click(selector);
-                    return;
-                } catch (error) {
-                    if (attempt === 5 || !/detached/i.test(error.message))
-                        throw error;
-                    await page.waitForNetworkIdle({ idleTime: 200 });
-                }
-            }
-        },
+        // The page's click waits for the element to be shown (run-scenario.js).
+        click: (selector) => page.click(selector),
         // ali's log-in, company A, up to the work-centre page.
         async enter() {
             await page.setViewport({ width: 1280, height: 800 });
