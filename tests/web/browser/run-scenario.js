@@ -133,6 +133,8 @@ async function main() {
         executablePath: process.env.NKWEB_CHROMIUM,
         headless: true,
         userDataDir: profile,
+        // above the page's own wait (watch), so that a wait ends by its bound, not the protocol's
+        protocolTimeout: 360000,
         args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-proxy-server', '--no-first-run'],
     });
     try {
