@@ -115,10 +115,9 @@ UpgradeSite::~UpgradeSite()
     if (company)
         company->Close();
     if (programFolder) {
-        // the folders beside the program folder are the site's own, named by its token
-        const QString suite = NkDatabaseLayout::SuiteDizini();
-        for (const QString &product : {u"Pelmar6_"_s, u"SEFRANO5_"_s, u"DRAVELLU6_"_s})
-            QDir(suite + product + token).removeRecursively();
+        // each product's folder is the site's own, named by its token
+        for (const QString &folder : {sourceFolder(), olderFolder(1), olderFolder(2)})
+            QDir(QDir::cleanPath(folder + u"/.."_s)).removeRecursively();
         QDir(targetFolder()).removeRecursively();
     }
     nkInstallDialogs({});
