@@ -26,6 +26,15 @@ VNC_PORT=${MERKAN_VNC_PORT:-5900}
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 
+vnc=""
+if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then vnc=1; fi
+# Qt's VNC platform only warns when its port is taken, and the program would run unseen.
+if [ -n "$vnc" ] && (exec 3<>"/dev/tcp/127.0.0.1/$VNC_PORT") 2>/dev/null; then
+  echo "No display here, and the VNC port 127.0.0.1:$VNC_PORT is already in use:" >&2
+  echo "  set MERKAN_VNC_PORT to a free port" >&2
+  exit 1
+fi
+
 # Without root only when nothing is missing.
 bash "$SRC/scripts/packages.sh" 2>/dev/null || as_root bash "$SRC/scripts/packages.sh"
 
@@ -72,7 +81,7 @@ else
   echo "  security database in $DATA/firebird (the machine's Firebird installation is left alone)"
 fi
 
-if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+if [ -n "$vnc" ]; then
   # Qt's VNC platform listens on every address; the loader shim keeps it on loopback.
   export QT_QPA_PLATFORM="vnc:size=1280x800:port=$VNC_PORT"
   export MERKAN_LOOPBACK_PORT=$VNC_PORT

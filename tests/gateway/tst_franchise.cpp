@@ -9,6 +9,7 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
@@ -301,12 +302,7 @@ private Q_SLOTS:
     void serverDown()
     {
         REQUIRE_TEST_DATABASE();
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-            closedPort = probe.serverPort();
-        }
+        const quint16 closedPort = nkFreePort();
         Fixture x(u"http://127.0.0.1:%1"_s.arg(closedPort));
         QVERIFY(x.tick());
         QCOMPARE(x.log, QStringList{u"Franchise sunucu ile bağlantı kurulamadı."_s});

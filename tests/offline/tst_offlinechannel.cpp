@@ -5,6 +5,7 @@
 #include "offline/NkOfflinePaketHatti.h"
 #include "offline/NkOfflineProtocol.h"
 #include "tests/offline/OfflineSites.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkWait.h"
 
@@ -13,7 +14,6 @@
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,10 +230,7 @@ private Q_SLOTS:
     // No centre on the port: the branch hears of it once, and stops waiting.
     void centreNotRunning()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = nkFreePort();
         NkOfflineBaglanti baglanti;
         QSignalSpy failed(&baglanti, &NkOfflineBaglanti::Baglanamadi);
         QSignalSpy ended(&baglanti, &NkOfflineBaglanti::Kapandi);

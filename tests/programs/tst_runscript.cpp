@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,17 @@ private:
     int m_bytesPerPixel = 0;
 };
 
+QProcessEnvironment withoutDisplay(const QString &home, quint16 vncPort)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(u"MERKAN_HOME"_s, home);
+    env.insert(u"MERKAN_BUILD"_s, QStringLiteral(MERKAN_BINARY_DIR));
+    env.insert(u"MERKAN_VNC_PORT"_s, QString::number(vncPort));
+    return env;
+}
+
 } // namespace
 
 // The run command as a user starts it on a machine without a display.
@@ -96,6 +108,25 @@ class TestRunScript : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // A taken VNC port would leave the program running where nobody sees it.
+    void takenVncPortIsRefused()
+    {
+        QTemporaryDir home;
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost, nkFreePort()));
+        QProcess run;
+        run.setProcessEnvironment(withoutDisplay(home.path(), holder.serverPort()));
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(u"bash"_s, {QStringLiteral(MERKAN_SOURCE_DIR "/scripts/run.sh")});
+        QVERIFY(run.waitForFinished(60000));
+        const QByteArray output = run.readAll();
+        QCOMPARE(run.exitCode(), 1);
+        QVERIFY2(output.contains("VNC port 127.0.0.1:" + QByteArray::number(holder.serverPort())
+                                 + " is already in use"),
+                 output.constData());
+        QVERIFY(QDir(home.path()).isEmpty());
+    }
+
     void programComesUpOnLoopbackVnc()
     {
         if (qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
@@ -108,14 +139,8 @@ private Q_SLOTS:
         program.close();
 
         const quint16 port = nkFreePort();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(u"MERKAN_HOME"_s, home.path());
-        env.insert(u"MERKAN_BUILD"_s, QStringLiteral(MERKAN_BINARY_DIR));
-        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(port));
         QProcess run;
-        run.setProcessEnvironment(env);
+        run.setProcessEnvironment(withoutDisplay(home.path(), port));
         run.setProcessChannelMode(QProcess::MergedChannels);
         // Its own process group, so that the program under the script ends with it.
         run.setChildProcessModifier([] { ::setsid(); });

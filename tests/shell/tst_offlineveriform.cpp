@@ -9,6 +9,7 @@
 #include "shell/MerkanIniKeys.h"
 #include "tests/shell/OfflineStubCentre.h"
 #include "tests/shell/StartupFixture.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 #include "ui_K_OfflineVeriU.h"
@@ -18,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -158,10 +158,7 @@ private Q_SLOTS:
     void noCentre()
     {
         Form f;
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost);
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = nkFreePort();
         f.veri->show();
         QVERIFY(!f.connectTo(port));
         QCOMPARE(f.f.dialogs->texts(),

@@ -2,6 +2,7 @@
 #include "core/text/NkTextFile.h"
 #include "shell/NKSurumKontrol.h"
 #include "shell/SurumKontrolU7.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -209,12 +210,7 @@ private Q_SLOTS:
     void unreachablePage()
     {
         QFETCH(bool, silent);
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            probe.listen(QHostAddress::LocalHost, 0);
-            closedPort = probe.serverPort();
-        }
+        const quint16 closedPort = nkFreePort();
         Check check(u"http://127.0.0.1:%1/musteri/brivantointerface/versiyonkontrol.php"_s.arg(closedPort));
         QVERIFY(!check.kontrol.Execute(silent));
         QCOMPARE(check.dialogs->texts(),

@@ -1,6 +1,7 @@
 #include "core/NkErrors.h"
 #include "core/files/DatabaseFolder.h"
 #include "platform/SharedFolder.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -55,9 +56,7 @@ private Q_SLOTS:
         QTcpServer listening;
         QVERIFY(listening.listen(QHostAddress::LocalHost, 0));
         QCOMPARE(platform::localListenerUser(listening.serverPort()), std::optional<uint>(platform::currentUser()));
-        const quint16 closed = listening.serverPort();
-        listening.close();
-        QCOMPARE(platform::localListenerUser(closed), std::nullopt);
+        QCOMPARE(platform::localListenerUser(nkFreePort()), std::nullopt);
     }
 
     // Every folder made for the server's databases is the server's group's,

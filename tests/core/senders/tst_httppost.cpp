@@ -1,10 +1,10 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/senders/HttpPostForm.h"
 #include "tests/support/FakeHttpServer.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkerRun.h"
 
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,12 +59,7 @@ void TestHttpPost::httpErrorStatus()
 
 void TestHttpPost::unreachableServer()
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = nkFreePort();
     const QString reply = post(u"http://127.0.0.1:%1/"_s.arg(closedPort), {u"a=1"_s});
     QVERIFY2(reply.startsWith(u"CONNECTIONERROR"_s) && reply.size() > 15, qPrintable(reply));
     QCOMPARE(post(u"file:///etc/passwd"_s, {}).left(15), u"CONNECTIONERROR"_s);

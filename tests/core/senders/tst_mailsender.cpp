@@ -1,5 +1,6 @@
 #include "core/senders/MailSender.h"
 #include "tests/support/FakeSmtpServer.h"
+#include "tests/support/FreePorts.h"
 #include "tests/support/ScriptedSettings.h"
 #include "tests/support/TestCertificate.h"
 #include "tests/support/TestMain.h"
@@ -180,12 +181,7 @@ void TestMailSender::tlsRequiredButNotOffered()
 
 void TestMailSender::unreachableServerFails()
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const quint16 closedPort = nkFreePort();
     Message m;
     m.port = closedPort;
     const Sent sent = send(m);
