@@ -25,13 +25,11 @@ module.exports = async (page, t) => {
     const count = await page.$eval('#IWEDITLKAYITSAYISI', (element) => element.value);
     t.check(count === '30', `the list size shows "${count}"`);
     await t.screenshot('webbrowser_settings');
-    const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
-    await ok.click();
+    await page.click('xpath/.//button[contains(., "Tamam")]');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
     // The security tab: two different passwords are refused.
-    const [security] = await page.$$('xpath/.//a[contains(., "Güvenlik Ayarları")]');
-    await security.click();
+    await page.click('xpath/.//a[contains(., "Güvenlik Ayarları")]');
     await page.waitForFunction(() => getComputedStyle(document.getElementById('IWTABPAGE2')).visibility === 'visible');
     await page.type('#EDITKULLANICIADI', 'yonetici');
     await page.type('#EDITSIFRE', 'Yeni-1');

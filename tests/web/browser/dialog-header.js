@@ -12,8 +12,7 @@ module.exports = async (page, t) => {
     const primary = await page.$eval('.modal-dialog .btn-primary', (element) => element.textContent.trim());
     t.check(primary === 'Hayır', `the primary button is "${primary}"`);
     await t.screenshot('webbrowser_dialog');
-    const [yes] = await page.$$('xpath/.//button[contains(., "Evet")]');
-    await yes.click();
+    await page.click('xpath/.//button[contains(., "Evet")]');
     await t.waitText('#OLAYLAR', 'olay 6, geri çağrı 6');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 

@@ -50,8 +50,7 @@ module.exports = async (page, t) => {
             box.checked = true;
     }));
     await t.screenshot('webbrowser_edit_multiple');
-    const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
-    await ok.click();
+    await page.click('xpath/.//button[contains(., "Tamam")]');
     await waitValue('#COKLU', 'A,C');
     await t.waitText('#OLAYLAR', 'şirket 0, seçili 0,2');
     const checked = await page.$eval('#COKLU', (element) => element.getAttribute('checkeditems'));

@@ -34,9 +34,6 @@ module.exports = async (page, t) => {
     const raised = (events) => t.until((e) => document.querySelector('#OLAYLAR').textContent.includes(e), events, events);
     const selected = (id) => t.until((i) => document.querySelector(`#GRID1_NkGrid tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
         `row ${id} selected`, id);
-    // A click while a call runs lands on the page's lock, not on the grid.
-    const idle = () => t.until(() => !document.getElementById('NKWEB_LOCK'), 'no call running');
-    await idle();
     await page.click('#GRID1_NkGrid tr[id="17"] td[aria-describedby="GRID1_NkGrid_MIKTAR"]');
     await raised('click 17|');
     await raised('cell 17 MIKTAR|');
@@ -44,7 +41,6 @@ module.exports = async (page, t) => {
     await page.click('#GRID1_NkGrid tr[id="18"] td[aria-describedby="GRID1_NkGrid_ADI"]', { clickCount: 2 });
     await raised('double 18|');
     await raised('cell 18 ADI|');
-    await idle();
     await page.click('#GRID1_NkGrid tr[id="19"] td[aria-describedby="GRID1_NkGrid_TUTAR"]');
     await raised('cell 19 TUTAR|');
     await selected(19);

@@ -28,8 +28,7 @@ module.exports = async (page, t) => {
     const refused = await page.$eval('.modal-dialog', (element) => element.textContent);
     t.check(refused.includes('Geçersiz kullanıcı adı veya şifre'), `no refusal: ${refused}`);
     await waitValue('#EDITPASS', '');
-    const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
-    await ok.click();
+    await page.click('xpath/.//button[contains(., "Tamam")]');
     await page.waitForSelector('.modal-dialog', { hidden: true });
 
     await page.type('#EDITPASS', 'Parola-1');
@@ -51,8 +50,7 @@ module.exports = async (page, t) => {
     await page.waitForSelector('.modal-dialog input[clickindex="0"]', { visible: true });
     const branch = await page.$eval('.modal-dialog input[clickindex="0"]', (element) => element.value);
     t.check(branch === '<i>x</i>', `the first branch shows "${branch}"`);
-    const [cancel] = await page.$$('xpath/.//button[contains(., "Vazgeç")]');
-    await cancel.click();
+    await page.click('xpath/.//button[contains(., "Vazgeç")]');
     await page.waitForSelector('.modal-dialog', { hidden: true });
     t.check(!alerts.includes('1'), 'a company name ran a script');
     await t.screenshot('webbrowser_login_chosen');

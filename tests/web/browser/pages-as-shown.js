@@ -88,8 +88,7 @@ const pages = {
         await page.type('#EDITUSER', 'admin');
         await page.type('#EDITPASS', 'sifre');
         await Promise.all([page.waitForNavigation(), page.click('#SIRKETGONDER')]);
-        const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
-        await ok.click();
+        await page.click('xpath/.//button[contains(., "Tamam")]');
         await page.waitForSelector('.modal-dialog', { hidden: true });
         await page.waitForSelector('#NKIWFORMHEADER1_BACKIMAGE', { visible: true });
         t.check(await onTop(page, '#NKIWFORMHEADER1_BACKIMAGE'), 'the back button is covered');

@@ -59,6 +59,9 @@ function helpers(browser, page, base, shots, pageErrors, args) {
                 throw new Error(`waited in vain for ${what} at ${page.url()}: ${error.message}`);
             }
         },
+        noCallRunning(of = page) {
+            return noCallRunning(of);
+        },
         // A second browser, with cookies and a session of its own.
         async otherPage() {
             const context = await browser.createBrowserContext();
@@ -98,16 +101,23 @@ function helpers(browser, page, base, shots, pageErrors, args) {
     };
 }
 
-// A click as a user makes it: on the element once it is shown. An answer that
-// draws the element anew, or a dialog still being laid out, between finding and
-// clicking it is waited out, and the click made on the element then shown (a
-// detached or boxless element takes no click).
+// No call to the server runs: while one does, the page's lock covers it and
+// takes every click (nkweb.js).
+function noCallRunning(page) {
+    return page.waitForFunction(() => document.getElementById('NKWEB_LOCK') === null);
+}
+
+// A click as a user makes it: on the element once it is shown and the page's
+// wait is over. An answer that draws the element anew, or a dialog still being
+// laid out, between finding and clicking it is waited out, and the click made
+// on the element then shown (a detached or boxless element takes no click).
 function clickWhenShown(page) {
     const click = page.click.bind(page);
     page.click = async (selector, options) => {
         for (let attempt = 1; ; ++attempt) {
             try {
                 await page.waitForSelector(selector, { visible: true });
+                await noCallRunning(page);
                 return await click(selector, options);
             } catch (error) {
                 if (attempt === 5 || !/detached|not clickable/i.test(error.message))

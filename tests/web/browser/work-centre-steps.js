@@ -88,8 +88,10 @@ module.exports = (page, t) => {
             await steps.click(`.modal-dialog input[clickindex="${index}"]`);
             await page.waitForSelector(`.modal-dialog input[clickindex="${index}"]`, { hidden: true });
         },
-        // The edit's text, as if typed; sent with the next call.
+        // The edit's text, as if typed; sent with the next call. A call's
+        // answer still to come could draw the edit anew, without it.
         async fill(selector, text) {
+            await t.noCallRunning(page);
             await page.$eval(selector, (element, x) => { element.value = x; }, text);
         },
         async value(selector) {

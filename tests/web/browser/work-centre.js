@@ -38,8 +38,7 @@ module.exports = async (page, t) => {
     await choose('100');
     await t.until(() => document.body.innerText.includes('İş Merkezinde Devam Eden Operasyon Var.'), 'the running operation told');
     await t.screenshot('webbrowser_workcentre_blocked');
-    const [ok] = await page.$$('xpath/.//button[contains(., "Tamam")]');
-    await ok.click();
+    await page.click('xpath/.//button[contains(., "Tamam")]');
     await steps.click('#BUTTONOK');
     await page.waitForSelector('.bootstrap-dialog', { hidden: true });
     await choose('103');
@@ -59,15 +58,11 @@ module.exports = async (page, t) => {
 
     // "Çıkış": "Hayır" stays, "Evet" goes to the log-in page.
     await steps.click('#NKIWBUTTONCIKIS');
-    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Hayır')));
-    const [no] = await page.$$('xpath/.//button[contains(., "Hayır")]');
-    await no.click();
+    await page.click('xpath/.//button[contains(., "Hayır")]');
     await page.waitForSelector('.modal-dialog', { hidden: true });
     t.check(await page.$('#BAGLANTIBILGI') !== null, 'the page left on "Hayır"');
     await steps.click('#NKIWBUTTONCIKIS');
-    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.includes('Evet')));
-    const [yes] = await page.$$('xpath/.//button[contains(., "Evet")]');
-    await yes.click();
+    await page.click('xpath/.//button[contains(., "Evet")]');
     await page.waitForSelector('#EDITUSER');
     t.check(!(await page.evaluate(() => window.nkXss)), 'a text ran as a script');
 };
