@@ -9,6 +9,9 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require(path.join(process.env.NKWEB_NODE_MODULES, 'puppeteer-core'));
 
+// One wait on the server's work: generous, so a loaded machine ends it by its event.
+const pageWaitMs = 300000;
+
 // What scenarios get besides the page.
 function helpers(browser, page, base, shots, pageErrors, args) {
     const resourceFaults = [];
@@ -111,26 +114,29 @@ function noCallRunning(page) {
 // wait is over. An answer that draws the element anew, or a dialog still being
 // laid out, between finding and clicking it is waited out, and the click made
 // on the element then shown (a detached or boxless element takes no click).
+// On a loaded machine a page can take long to lay out: the element is waited
+// for as long as any other wait of the page.
 function clickWhenShown(page) {
     const click = page.click.bind(page);
     page.click = async (selector, options) => {
-        for (let attempt = 1; ; ++attempt) {
+        const deadline = Date.now() + pageWaitMs;
+        for (;;) {
             try {
                 await page.waitForSelector(selector, { visible: true });
                 await noCallRunning(page);
                 return await click(selector, options);
             } catch (error) {
-                if (attempt === 5 || !/detached|not clickable/i.test(error.message))
+                if (Date.now() > deadline || !/detached|not clickable/i.test(error.message))
                     throw error;
                 await page.waitForNetworkIdle({ idleTime: 200 });
+                await new Promise((resolve) => setTimeout(resolve, 100));
             }
         }
     };
 }
 
 function watch(page, pageErrors) {
-    // one wait on the server's work: generous, so a loaded machine ends it by its event
-    page.setDefaultTimeout(300000);
+    page.setDefaultTimeout(pageWaitMs);
     clickWhenShown(page);
     page.on('pageerror', (error) => pageErrors.push(String(error.stack || error.message).split('\n').slice(0, 2).join(' ')));
 }
@@ -143,8 +149,8 @@ async function main() {
         executablePath: process.env.NKWEB_CHROMIUM,
         headless: true,
         userDataDir: profile,
-        // above the page's own wait (watch), so that a wait ends by its bound, not the protocol's
-        protocolTimeout: 360000,
+        // above the page's own wait, so that a wait ends by its bound, not the protocol's
+        protocolTimeout: pageWaitMs + 60000,
         args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage', '--no-proxy-server', '--no-first-run'],
     });
     try {
