@@ -2,6 +2,7 @@
 #include "dblife/FbMaintenance.h"
 #include "dblife/NKFBUtil.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "tests/support/FullValidation.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -16,15 +17,6 @@ struct Lines : NkYedekGozlemci
     QStringList progress;
     void Ilerleme(const QString &line) override { progress << line; }
 };
-
-bool valid(const QString &database)
-{
-    QString output;
-    const int code = runProgram(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, TestDatabase::user(), u"-password"_s,
-                                            TestDatabase::password(), TestDatabase::host() + u':' + database},
-                                &output);
-    return code == 0 && output.trimmed().isEmpty();
-}
 } // namespace
 
 class TestFbMaintenance : public QObject
@@ -68,7 +60,7 @@ private Q_SLOTS:
         QVERIFY(bakim.DosyaBakimi(path, log));
         QCOMPARE(log, (QStringList{path, u"Yedekleniyor : OK..."_s, u"Geri Yükleniyor : OK..."_s}));
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"iki"_s}));
-        QVERIFY(valid(path));
+        QCOMPARE(fullValidationFindings(path), QString());
         QVERIFY(!QFileInfo::exists(nkBakimYedekDosyasi(path)));
         QVERIFY(!QFileInfo::exists(path + u'2'));
         QVERIFY(lines.progress.contains(u"Yedek dosyası kapatılıyor..."_s));

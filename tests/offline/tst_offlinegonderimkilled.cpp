@@ -1,10 +1,10 @@
 #include "tests/offline/OfflineSendSites.h"
+#include "tests/support/FullValidation.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -17,16 +17,6 @@ QStringList runSend(OfflineSendSites &sites, int lines)
     return runAndKill(QStringLiteral(MERKAN_OFFLINE_SEND_CHILD),
                       {sites.package().paths().serverFolder + u'/', sites.logFolder()}, lines)
         .printed;
-}
-
-bool passesFullValidation(const QString &database)
-{
-    QProcess gfix;
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, TestDatabase::user(), u"-password"_s,
-                           TestDatabase::password(), TestDatabase::host() + u':' + database});
-    if (!gfix.waitForFinished(-1))
-        return false;
-    return gfix.exitCode() == 0 && gfix.readAll().trimmed().isEmpty();
 }
 
 // The branch rows a run sends, with their state.
@@ -99,8 +89,10 @@ private Q_SLOTS:
                               u"FATURA=20,0,20,10"_s, u"IRSALIYE=20,0"_s, u"SIPARIS=20"_s, u"TEKLIF=20"_s,
                               u"BONUSHR=20,20"_s, u"KREDILIKART=20"_s, u"ADISYONFIS=20,0,0"_s,
                               u"KREDILIKARTHR=20"_s}));
-        for (const QString &database : {sites.branchErp(), sites.centreErp(), sites.centreGm(), sites.branchCompany()})
-            QVERIFY2(passesFullValidation(database), qPrintable(database + u'\n' + context));
+        for (const QString &database : {sites.branchErp(), sites.centreErp(), sites.centreGm(), sites.branchCompany()}) {
+            const QString findings = fullValidationFindings(database);
+            QVERIFY2(findings.isEmpty(), qPrintable(database + u'\n' + findings + u'\n' + context));
+        }
     }
 };
 

@@ -9,13 +9,13 @@
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FullValidation.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -25,16 +25,6 @@ namespace {
 NkInstalledModules withErp(bool erp)
 {
     return NkInstalledModules{erp, true, false, false};
-}
-
-bool passesFullValidation(const QString &database)
-{
-    QProcess gfix;
-    gfix.start(u"gfix"_s, {u"-v"_s, u"-full"_s, u"-user"_s, TestDatabase::user(), u"-password"_s,
-                           TestDatabase::password(), TestDatabase::host() + u':' + database});
-    if (!gfix.waitForFinished(-1))
-        return false;
-    return gfix.exitCode() == 0 && gfix.readAll().trimmed().isEmpty();
 }
 
 // A step that appends `good` statements that work and then one that fails.
@@ -231,7 +221,8 @@ private Q_SLOTS:
         for (const QString &kod : site.codes())
             for (int year : {2024, 2025}) {
                 const QString database = site.database(u"ABC"_s, year, kod);
-                QVERIFY2(passesFullValidation(database), qPrintable(database));
+                const QString findings = fullValidationFindings(database);
+                QVERIFY2(findings.isEmpty(), qPrintable(database + u'\n' + findings));
                 QCOMPARE(site.rows(database), rows.value(kod));
                 const QFileInfo info(database);
                 QVERIFY(info.absoluteDir().entryList({info.fileName() + u".*tmp"_s}, QDir::Files).isEmpty());
