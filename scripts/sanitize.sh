@@ -54,12 +54,16 @@ fuzz_one() {
 }
 started=$SECONDS
 rm -f "$WORK"/fuzz_*.verdict
-for fuzzer in "$BUILD"/fuzz/fuzz_*; do
-  [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
-  fuzz_one "$fuzzer" &
-done
-wait
+# In a subshell of their own: the script's jobs include the Firebird server,
+# which neither counts among the targets running nor ends for a bare wait.
+(
+  for fuzzer in "$BUILD"/fuzz/fuzz_*; do
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+    fuzz_one "$fuzzer" &
+  done
+  wait
+)
 cat "$WORK"/fuzz_*.verdict
 echo "fuzz targets: $(cat "$WORK"/fuzz_*.verdict | wc -l) in $((SECONDS - started)) s"
 status=$suite
