@@ -34,9 +34,28 @@ module.exports = async (page, t) => {
     const raised = (events) => t.until((e) => document.querySelector('#OLAYLAR').textContent.includes(e), events, events);
     const selected = (id) => t.until((i) => document.querySelector(`#GRID1_NkGrid tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
         `row ${id} selected`, id);
+    // A cell's click makes two calls, the row's and the cell's. The row's
+    // call is held back while the cell's could overtake it; the events still
+    // come in the order of the calls.
+    await page.setRequestInterception(true);
+    let cellCallSent = () => {};
+    const cellCallSeen = new Promise((resolve) => { cellCallSent = resolve; });
+    const holdRowCall = async (request) => {
+        const body = request.postData() || '';
+        if (body.includes('OnSelectCell'))
+            cellCallSent();
+        if (body.includes('OnSelectRow'))
+            await Promise.race([cellCallSeen, new Promise((resolve) => setTimeout(resolve, 2000))]);
+        await request.continue();
+    };
+    page.on('request', holdRowCall);
     await page.click('#GRID1_NkGrid tr[id="17"] td[aria-describedby="GRID1_NkGrid_MIKTAR"]');
     await raised('click 17|');
     await raised('cell 17 MIKTAR|');
+    page.off('request', holdRowCall);
+    await page.setRequestInterception(false);
+    const events = await t.textOf('#OLAYLAR');
+    t.check(events.endsWith('click 17|cell 17 MIKTAR|'), `events out of the calls' order: ${events}`);
     await selected(17);
     await page.click('#GRID1_NkGrid tr[id="18"] td[aria-describedby="GRID1_NkGrid_ADI"]', { clickCount: 2 });
     await raised('double 18|');

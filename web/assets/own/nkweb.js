@@ -97,27 +97,44 @@
         });
     }
 
+    // Calls go one after another: each is sent once the answer before it is
+    // applied, so an older answer never overwrites what a newer one drew, and
+    // each carries the page's values as the answers before it left them.
+    var lastCall = $.when();
+
     // Runs the named callback of the page on the server; `params` is a text
     // of "&name=value" pairs.
     window.executeAjaxEvent = function (params, sender, name, lock, callback, async) {
         if (lock)
             showLock();
-        var data = 'nkweb_callback=' + encodeURIComponent(name) + '&' + pageValues() + (params || '') +
-            '&PAGEWIDTH=' + $(document).innerWidth() + '&PAGEHEIGHT=' + $(document).innerHeight();
-        return $.ajax({
-            url: '/$/callback', type: 'POST', data: data, dataType: 'json',
-            headers: { 'X-NkWeb-Token': token() }
-        }).done(function (answer) {
-            applyAnswer(answer);
-            if (typeof callback === 'function')
-                callback(answer);
-        }).fail(function (xhr) {
-            if (xhr.status === 403 || xhr.status === 410)
-                window.location.href = '/$/SessionTimeout.html';
-        }).always(function () {
-            if (lock)
-                window.ReleaseLock();
-        });
+        var result = $.Deferred();
+        var send = function () {
+            // the next call waits for this answer only, not for what applying it does
+            var answered = $.Deferred();
+            var data = 'nkweb_callback=' + encodeURIComponent(name) + '&' + pageValues() + (params || '') +
+                '&PAGEWIDTH=' + $(document).innerWidth() + '&PAGEHEIGHT=' + $(document).innerHeight();
+            $.ajax({
+                url: '/$/callback', type: 'POST', data: data, dataType: 'json',
+                headers: { 'X-NkWeb-Token': token() }
+            }).always(answered.resolve).done(function (answer) {
+                applyAnswer(answer);
+                if (typeof callback === 'function')
+                    callback(answer);
+            }).fail(function (xhr) {
+                if (xhr.status === 403 || xhr.status === 410)
+                    window.location.href = '/$/SessionTimeout.html';
+            }).always(function () {
+                if (lock)
+                    window.ReleaseLock();
+            }).done(function () {
+                result.resolveWith(this, arguments);
+            }).fail(function () {
+                result.rejectWith(this, arguments);
+            });
+            return answered.promise();
+        };
+        lastCall = lastCall.then(send, send);
+        return result.promise();
     };
 
     // Posts the whole page for the control `name`, after a question when
