@@ -19,6 +19,13 @@ const QString ciAi = u"_CI_AI"_s;
 // meet on a row. A name without a generator gets one on its first draw; the
 // creation and that draw run in transactions of their own, so a snapshot caller
 // sees the new generator and a rollback keeps it, as any generator value.
+// Sessions making the same generator at once take turns on the catalogue row of
+// VERSION_ID_GEN, which every database has (a comment on a generator changes
+// nothing else; on the procedure it would reload the procedure under its
+// callers): the server retries a creation that meets another session's
+// uncommitted one thousands of times, so the later ones wait and then find the
+// generator made. Without the right to that row, or while the caller's own
+// transaction holds it, the creation goes ahead unserialised.
 const QString firebirdSpGenId = uR"(CREATE OR ALTER PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT)
 RETURNS (GEN_VALUE BIGINT)
 AS
@@ -32,8 +39,18 @@ BEGIN
   ELSE
   BEGIN
     BEGIN
-      EXECUTE STATEMENT 'CREATE SEQUENCE ' || ADI WITH AUTONOMOUS TRANSACTION;
-      -- another session made it first; a name the server refuses fails the draw below
+      EXECUTE STATEMENT ('EXECUTE BLOCK (GEN_NAME VARCHAR(64) = ?, ADI VARCHAR(140) = ?) AS
+BEGIN
+  BEGIN
+    EXECUTE STATEMENT ''COMMENT ON SEQUENCE VERSION_ID_GEN IS NULL'';
+    WHEN ANY DO
+    BEGIN
+    END
+  END
+  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GEN_NAME)) THEN
+    EXECUTE STATEMENT ''CREATE SEQUENCE '' || ADI;
+END') (GEN_NAME, ADI) WITH AUTONOMOUS TRANSACTION;
+      -- a name the server refuses fails the draw below
       WHEN ANY DO
       BEGIN
       END

@@ -33,6 +33,16 @@ qint64 rowsOf(TNkAdConnection &connection, const QString &condition)
     return nkReadScalar(&connection, u"SELECT COUNT(*) FROM SUBE WHERE "_s + condition).toLongLong();
 }
 
+// Rows the server has stored in the generator catalogue since the database
+// was opened, failed attempts included.
+qint64 generatorCatalogueInserts(TNkAdConnection &connection)
+{
+    return nkReadScalarInOwnTransaction(&connection, u"SELECT COALESCE(SUM(R.MON$RECORD_INSERTS), 0) FROM MON$TABLE_STATS T "
+                                                     u"JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+                                                     u"WHERE T.MON$STAT_GROUP = 0 AND T.MON$TABLE_NAME = 'RDB$GENERATORS'"_s)
+        .toLongLong();
+}
+
 } // namespace
 
 class TestKeysDb : public QObject
@@ -117,10 +127,13 @@ private Q_SLOTS:
     }
 
     // Sessions drawing the same generator at once, each on its own connection
-    // and thread with its transaction open, as the program's workers do.
+    // and thread with its transaction open, as the program's workers do. A
+    // generator made by the first draw is made once: sessions meeting on its
+    // creation would make the server retry it thousands of times.
     void concurrentDrawsNeverFail()
     {
         QFETCH(QString, generator);
+        const qint64 catalogueInsertsBefore = generatorCatalogueInserts(*m_connection);
         constexpr int sessions = 8;
         constexpr int draws = 5000;
         std::vector<std::vector<qint64>> keys(sessions);
@@ -168,6 +181,7 @@ private Q_SLOTS:
         }
         QCOMPARE(qsizetype(distinct.size()), qsizetype(sessions * draws));
         QCOMPARE(*distinct.rbegin(), qint64(sessions * draws));
+        QCOMPARE(generatorCatalogueInserts(*m_connection) - catalogueInsertsBefore, generator == u"SUBE_GEN"_s ? 0 : 1);
     }
 
     void ownTransactionLeavesPendingWorkAlone()
