@@ -16,17 +16,6 @@
 
 using namespace Qt::StringLiterals;
 
-int runProgram(const QString &program, const QStringList &arguments, QString *output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.waitForFinished(-1);
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
 namespace {
 std::function<QDateTime()> steppingClock()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "dblife/ZipBackup.h"
 #include "dblife/ZipRestore.h"
+#include "tests/support/RunProgram.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,3 @@ public:
 private:
     bool m_owned = true;
 };
-
-// A run of an external program; its exit code, its output in `output`.
-int runProgram(const QString &program, const QStringList &arguments, QString *output = nullptr);
