@@ -68,23 +68,26 @@ function(merkan_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=900000;MERKAN_TEST_PREPARED=${MERKAN_TEST_PREPARED}")
 endfunction()
 
-# merkan_long_tests(<tests...> [FUNCTION_MINUTES <minutes>])
+# merkan_long_tests(<tests...> [FUNCTION_MINUTES <minutes>] [COST <cost>])
 # Tests whose steps wait on whole work: the real program started, a package
 # built, an installation or a working year's ERP database made. A loaded
 # machine makes such a step many times slower than a quiet one, so a function
 # may take FUNCTION_MINUTES (default 30), and the test's own limit is above
 # any CI run: the function limit is what stops a hung one. Without times of an
-# earlier run ctest starts these first, so that the short ones fill the cores
-# at the end of a run.
+# earlier run ctest starts these first, the highest COST (default 100) first,
+# so that the short ones fill the cores at the end of a run.
 function(merkan_long_tests)
-  cmake_parse_arguments(L "" "FUNCTION_MINUTES" "" ${ARGN})
+  cmake_parse_arguments(L "" "FUNCTION_MINUTES;COST" "" ${ARGN})
   if(NOT L_FUNCTION_MINUTES)
     set(L_FUNCTION_MINUTES 30)
+  endif()
+  if(NOT L_COST)
+    set(L_COST 100)
   endif()
   math(EXPR milliseconds "${L_FUNCTION_MINUTES} * 60000")
   set_property(TEST ${L_UNPARSED_ARGUMENTS} APPEND PROPERTY ENVIRONMENT QTEST_FUNCTION_TIMEOUT=${milliseconds})
   set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY TIMEOUT 10800)
-  set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY COST 100)
+  set_property(TEST ${L_UNPARSED_ARGUMENTS} PROPERTY COST ${L_COST})
 endfunction()
 
 # merkan_add_bench(<name> SOURCES <files...> LIBS <targets...>)
