@@ -44,11 +44,10 @@ module.exports = (page, t) => {
             await until((g, x) => [...document.querySelectorAll(`${g} tr.jqgrow`)].map((tr) => tr.id).sort().join(',') === x,
                 `${what} (${ids})`, grid, ids);
         },
-        // Once no answer is pending: one that reloads the list would draw the
-        // rows anew, without the choice made on the old ones.
+        // Pressed as a button: an answer pending could reload the list and draw
+        // the rows anew, without the choice made on the old ones.
         async choose(id) {
-            await page.waitForNetworkIdle({ idleTime: 200 });
-            await steps.click(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
+            await steps.press(`${grid} tr[id="${id}"] td[aria-describedby="NKIWJQGRID1_NkGrid_URETIM_KODU"]`);
             await until((g, i) => document.querySelector(`${g} tr[id="${i}"]`).getAttribute('aria-selected') === 'true',
                 `row ${id} chosen`, grid, id);
         },
