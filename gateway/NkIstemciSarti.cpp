@@ -37,6 +37,15 @@ bool ayrilmisKelime(const QString &word)
     return words.contains(word);
 }
 
+// The server's date and time: they tell nothing about accounts or sessions,
+// and clients compare dates with them.
+bool tarihSaatAdi(const QString &name)
+{
+    static const QStringList names{u"CURRENT_DATE"_s, u"CURRENT_TIME"_s, u"CURRENT_TIMESTAMP"_s, u"LOCALTIME"_s,
+                                   u"LOCALTIMESTAMP"_s};
+    return names.contains(name);
+}
+
 // Names the server answers itself rather than from a row: context variables
 // (CURRENT_USER, CURRENT_CONNECTION ...), system tables' columns (RDB$, MON$,
 // SEC$ ...) and the like. No column of the program's tables is named so, and
@@ -44,10 +53,10 @@ bool ayrilmisKelime(const QString &word)
 bool sunucuAdi(const QString &name)
 {
     static const QStringList names{u"USER"_s,      u"SESSION_USER"_s, u"SYSTEM_USER"_s,   u"ROW_COUNT"_s,
-                                   u"SQLCODE"_s,   u"GDSCODE"_s,      u"SQLSTATE"_s,      u"LOCALTIME"_s,
-                                   u"LOCALTIMESTAMP"_s, u"INSERTING"_s, u"UPDATING"_s,    u"DELETING"_s,
-                                   u"RESETTING"_s, u"NEW"_s,          u"OLD"_s};
-    return name.startsWith(u"CURRENT_"_s) || name.contains(u'$') || names.contains(name);
+                                   u"SQLCODE"_s,   u"GDSCODE"_s,      u"SQLSTATE"_s,      u"INSERTING"_s,
+                                   u"UPDATING"_s,  u"DELETING"_s,     u"RESETTING"_s,     u"NEW"_s,
+                                   u"OLD"_s};
+    return (name.startsWith(u"CURRENT_"_s) && !tarihSaatAdi(name)) || name.contains(u'$') || names.contains(name);
 }
 
 class Okuyucu
@@ -225,7 +234,8 @@ public:
             hata();
         if (!al(u"."_s))
             return {Dugum::Sutun, ad, false, {}};
-        if (m_jeton.tur != Jeton::Ad || ayrilmisKelime(m_jeton.metin) || sunucuAdi(m_jeton.metin))
+        if (tarihSaatAdi(ad) || m_jeton.tur != Jeton::Ad || ayrilmisKelime(m_jeton.metin) || sunucuAdi(m_jeton.metin)
+            || tarihSaatAdi(m_jeton.metin))
             hata();
         const QString nitelik = m_renames.value(ad, ad);
         if (!m_qualifiers.contains(nitelik))

@@ -27,9 +27,11 @@ private:
 // (qualified, if at all, by one of the command's tables or aliases), text and
 // number literals, comparisons, LIKE, STARTING WITH, CONTAINING, IN lists of
 // literals, BETWEEN, IS [NOT] NULL, NOT, AND, OR, parentheses, arithmetic and
-// the functions UPPER, LOWER, TRIM, COALESCE and CAST. Anything else (another
-// statement, a comment, a subquery, another function, a name the server
-// answers itself such as CURRENT_USER or RDB$...) is refused with an
+// the functions UPPER, LOWER, TRIM, COALESCE and CAST, and the server's date
+// and time (CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP, LOCALTIME,
+// LOCALTIMESTAMP). Anything else (another statement, a comment, a subquery,
+// another function, a name the server answers itself such as CURRENT_USER or
+// RDB$...) is refused with an
 // error naming the request key. A leading AND, as clients write it, is
 // dropped: the condition is always appended as " AND (...)".
 class NkIstemciSarti

@@ -42,6 +42,15 @@ private Q_SLOTS:
             << u"A LIKE 'x#004 #004' OR B IN ('#004 #004')"_s
             << u" AND (((A LIKE CAST(:ISP0 AS VARCHAR(10))) OR (B IN (CAST(:ISP1 AS VARCHAR(9))))))"_s
             << u" AND (((A LIKE ('x#004 #004')) OR (B IN ('#004 #004'))))"_s;
+        // the server's date and time, bare
+        QTest::newRow("current date") << u"TARIHI >= current_date"_s << u" AND ((TARIHI >= CURRENT_DATE))"_s
+                                      << u" AND ((TARIHI >= CURRENT_DATE))"_s;
+        for (const QString &name :
+             {u"CURRENT_TIME"_s, u"CURRENT_TIMESTAMP"_s, u"LOCALTIME"_s, u"LOCALTIMESTAMP"_s}) {
+            const QString text = u" AND ((CAST(A AS TIMESTAMP) < "_s + name + u"))"_s;
+            QTest::newRow(qPrintable(u"date and time "_s + name)) << u"CAST(A AS TIMESTAMP) < "_s + name << text
+                                                                  << text;
+        }
     }
     void accepted()
     {
@@ -79,12 +88,17 @@ private Q_SLOTS:
         // names the server answers itself, bare, qualified or inside a function
         for (const QString &name :
              {u"CURRENT_USER"_s, u"current_role"_s, u"CURRENT_CONNECTION"_s, u"CURRENT_TRANSACTION"_s,
-              u"CURRENT_TIMESTAMP"_s, u"USER"_s, u"SESSION_USER"_s, u"SYSTEM_USER"_s, u"ROW_COUNT"_s, u"SQLCODE"_s,
-              u"GDSCODE"_s, u"SQLSTATE"_s, u"LOCALTIMESTAMP"_s, u"RDB$DB_KEY"_s, u"MON$USER"_s, u"SEC$USER_NAME"_s,
-              u"S.RDB$DB_KEY"_s, u"UPPER(CURRENT_USER)"_s, u"CAST(CURRENT_ROLE AS VARCHAR(10))"_s})
+              u"CURRENT_SCHEMA"_s, u"USER"_s, u"SESSION_USER"_s, u"SYSTEM_USER"_s, u"ROW_COUNT"_s, u"SQLCODE"_s,
+              u"GDSCODE"_s, u"SQLSTATE"_s, u"RDB$DB_KEY"_s, u"MON$USER"_s, u"SEC$USER_NAME"_s, u"S.RDB$DB_KEY"_s,
+              u"CURRENT_DATE$"_s, u"UPPER(CURRENT_USER)"_s, u"CAST(CURRENT_ROLE AS VARCHAR(10))"_s})
             QTest::newRow(qPrintable(u"server name "_s + name)) << name + u"='SYSDBA'"_s;
         QTest::newRow("server name on the right") << u"A=CURRENT_USER"_s;
         QTest::newRow("server name in a list") << u"A IN (USER)"_s;
+        // the date and time only bare, never as a column or a function
+        QTest::newRow("date qualified") << u"S.CURRENT_DATE=A"_s;
+        QTest::newRow("date as qualifier") << u"CURRENT_DATE.A=1"_s;
+        QTest::newRow("date as function") << u"CURRENT_TIMESTAMP(3)>A"_s;
+        QTest::newRow("date in a list") << u"A IN (CURRENT_DATE)"_s;
         QTest::newRow("too deep") << QString(200, u'(') + u"A=1"_s + QString(200, u')');
     }
     void refused()
