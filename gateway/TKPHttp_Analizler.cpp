@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/PelmarGenel.h"
+#include "core/sql/NkSqlLimits.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QElapsedTimer>
@@ -58,7 +59,7 @@ QString faturaAnalizi(const AnalizSecimi &secim, NkSartDegerleri &degerler)
           "WHEN FATURA_DURUMU IN(1,3) THEN %2 ELSE 0 END) SATIS_TUTARI,  SUM(CASE WHEN FATURA_DURUMU IN(2,4) THEN "
           "%2 ELSE 0 END) SATIS_IADE FROM FATURA F WHERE IPTAL='0' AND SILINDI='0' %3  GROUP BY #002#01#002 ORDER "
           "BY 1) ANALIZ "_s.arg(secim.analizTuru)
-              .arg(tutar, doviz + secim.ekSart + secim.subeSart);
+              .arg(tutar, doviz + nkSqlWithinLimits(secim.sinirlar, secim.ekSart + secim.subeSart));
 }
 
 } // namespace
@@ -81,15 +82,17 @@ QString TKPHttp::analiz(TNkAdConnection *connection, const QString &token, const
     secim.dovizKodu = nkDovizKodu(u"analizHesap"_s, istek[u"analizHesap"_s]);
     secim.ekSart = NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], tanim.qualifiers, tanim.renames)
                        .Bagli(r.degerler);
-    // the user's branches narrow the client's branch condition
     secim.subeSart = NkIstemciSarti::Oku(u"subeSart"_s, istek[u"subeSart"_s], tanim.subeQualifiers, tanim.renames)
-                         .Bagli(r.degerler)
-        + SubeSart(connection, *oturum, r.sirketKodu, tanim.subeAlias, &r.degerler);
+                         .Bagli(r.degerler);
+    // the user's branches, cash boxes and rights; the client's conditions narrow them
+    secim.sinirlar = SubeSart(connection, *oturum, r.sirketKodu, tanim.subeAlias, &r.degerler);
     if (command == u"get_kasahrkanalizi"_s) {
-        secim.ekSart += NkRaporIstegi::KasaSartiYeri;
+        // the cash boxes open to the user are known once the year is open
+        if (!oturum->Yonetici)
+            secim.sinirlar += NkRaporIstegi::KasaSartiYeri;
         r.kasaSutunu = u"K.KASA_ADI"_s;
     } else if (command == u"get_carihrkanalizi"_s) {
-        secim.ekSart += CariYetkiSart(connection, *oturum, r.sirketKodu, tanim.qualifiers).Bagli(r.degerler);
+        secim.sinirlar += CariYetkiSart(connection, *oturum, r.sirketKodu, tanim.qualifiers).Bagli(r.degerler);
     }
 
     if (command == u"get_faturaanalizi"_s) {

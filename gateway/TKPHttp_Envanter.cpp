@@ -8,6 +8,7 @@
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenel.h"
+#include "core/sql/NkSqlLimits.h"
 #include "gateway/NkDataServiceRights.h"
 
 using namespace Qt::StringLiterals;
@@ -68,7 +69,10 @@ QString TKPHttp::stokEnvanter(TNkAdConnection *connection, const QString &token,
         {u"Tarih2"_s, tarih(u"tarih2"_s)},
         {u"Tarih2Metni"_s, istek[u"tarih2"_s]}, // the depot procedure takes the date itself
         {u"EnvHesabi"_s, nkDovizKodu(u"envHesabi"_s, istek[u"envHesabi"_s])},
-        {u"SubeSart"_s, subeSart.Duz() + SubeSart(connection, *oturum, r.sirketKodu, {}, nullptr)},
+        // the procedure tests the stock condition only on the movements these let through
+        {u"SubeSart"_s, nkSqlWithinLimits(SubeSart(connection, *oturum, r.sirketKodu, {}, nullptr), subeSart.Duz())},
+        // the movement's branches, for the depot procedure's stock condition
+        {u"HareketSubeleri"_s, SubeSart(connection, *oturum, r.sirketKodu, u"H"_s, nullptr)},
     };
     r.acilisOncesi = [this, depo](TNkAdQuery &query, const AHttpPers &session) {
         depo ? DepoEnvanterHazirla(query, session) : StokEnvanterHazirla(query, session);
@@ -98,7 +102,7 @@ void TKPHttp::StokEnvanterHazirla(TNkAdQuery &query, const AHttpPers &)
 void TKPHttp::DepoEnvanterHazirla(TNkAdQuery &query, const AHttpPers &session)
 {
     const QHash<QString, QString> &p = HazirlikParametresi;
-    QString stokSart = p[u"StokEkSart"_s];
+    QString depoSart;
     if (!session.Yonetici) {
         // no depot open to the user adds no depot condition
         auto depolar = GenelCmp->QueryCreate(query.Connection(), u"SELECT DEPO_ADI, KULLANICILAR FROM DEPO"_s, false);
@@ -107,8 +111,11 @@ void TKPHttp::DepoEnvanterHazirla(TNkAdQuery &query, const AHttpPers &session)
             if (NkDataServiceRights::SubeAcik(depolar->Fields(1)->Value(), session.KullaniciAdi))
                 acik << depolar->Fields(0)->AsString();
         if (!acik.isEmpty())
-            stokSart += nkDuzUyelik(u"H.DEPO_ADI"_s, acik);
+            depoSart = nkDuzUyelik(u"H.DEPO_ADI"_s, acik);
     }
+    // the stock condition stands in a subquery on the movement H: it is tested
+    // on the movements of the user's depots and branches only
+    const QString stokSart = depoSart + nkSqlGuarded(depoSart + p[u"HareketSubeleri"_s], p[u"StokEkSart"_s]);
     DepoEnvanterArgs args;
     args.kullaniciNo = p[u"UserID"_s].toLongLong();
     args.p2MaliyetYontemi = qint16(p[u"MaliyetTipi"_s].toInt());
@@ -144,11 +151,13 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
           "DVZ_BTR FROM PTMP_CARI_BAKIYE%1 BKY WHERE USERID=%2) CRBKYDVZ ON (CRBKYDVZ.BLCRKODU=C.BLKODU AND "
           "CRBKYDVZ.DVZ_HESAP=C.DOVIZ_BIRIMI)"_s.arg(suffix)
               .arg(n)
-        + envanterCrlf + u"WHERE C.BLKODU > 0 "_s + ekSart.Bagli(r.degerler) + u' ' + yetki.Bagli(r.degerler)
-        + SubeSart(connection, *oturum, r.sirketKodu, u"C"_s, &r.degerler);
+        + envanterCrlf + u"WHERE C.BLKODU > 0 "_s
+        + nkSqlWithinLimits(yetki.Bagli(r.degerler) + SubeSart(connection, *oturum, r.sirketKodu, u"C"_s, &r.degerler),
+                            ekSart.Bagli(r.degerler));
     HazirlikParametresi = {
         {u"UserID"_s, QString::number(n)},
-        {u"CariEkSart"_s, ekSart.Duz() + yetki.Duz() + SubeSart(connection, *oturum, r.sirketKodu, u"CH"_s, nullptr)},
+        {u"CariEkSart"_s, nkSqlWithinLimits(yetki.Duz() + SubeSart(connection, *oturum, r.sirketKodu, u"CH"_s, nullptr),
+                                            ekSart.Duz())},
     };
     r.parametreler << u"SELECT PARA_SIMGESI FROM AYAR"_s;
     r.acilisOncesi = [this](TNkAdQuery &query, const AHttpPers &session) { CariBakiyeHazirla(query, session); };

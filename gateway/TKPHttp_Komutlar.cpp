@@ -7,6 +7,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkSqlLimits.h"
 #include "gateway/NkDataServiceRights.h"
 #include "gateway/NkIsTablosuKullanicisi.h"
 
@@ -168,46 +169,50 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
     if (!oturum)
         return {};
     NkRaporIstegi r = nkRaporIstegi(istek);
-    const auto ekSart = [&](const QStringList &qualifiers, const QHash<QString, QString> &renames = {}) {
-        return NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames).Bagli(r.degerler);
-    };
     const auto subeler = [&](const QString &alias = {}) {
         return SubeSart(connection, *oturum, r.sirketKodu, alias, &r.degerler);
     };
     const auto yetki = [&](const QString &table) {
         return CariYetkiSart(connection, *oturum, r.sirketKodu, {table}).Bagli(r.degerler);
     };
+    // the user's limits, then the client's condition tested only inside them
+    const auto ekSart = [&](const QString &sinirlar, const QStringList &qualifiers,
+                            const QHash<QString, QString> &renames = {}) {
+        return nkSqlWithinLimits(
+            sinirlar, NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames).Bagli(r.degerler));
+    };
     if (command == u"get_carilist"_s) {
-        r.sql = u"SELECT * FROM CARI WHERE BLKODU > 0 "_s + ekSart({u"CARI"_s}) + yetki(u"CARI"_s) + subeler();
+        r.sql = u"SELECT * FROM CARI WHERE BLKODU > 0 "_s + ekSart(yetki(u"CARI"_s) + subeler(), {u"CARI"_s});
     } else if (command == u"get_carihrklist"_s) {
-        r.sql = u"SELECT * FROM CARIHR WHERE BLKODU > 0 "_s + ekSart({u"CARIHR"_s}) + yetki(u"CARIHR"_s) + subeler();
+        r.sql = u"SELECT * FROM CARIHR WHERE BLKODU > 0 "_s + ekSart(yetki(u"CARIHR"_s) + subeler(), {u"CARIHR"_s});
     } else if (command == u"get_stoklist"_s) {
         r.sql = u"SELECT S.*,SF.* FROM STOK S "_s + crlf
             + u"LEFT JOIN1 STOK_FIYATLARI_BUL(S.BLKODU,(SELECT PARA_SIMGESI FROM AYAR),S.DOVIZ_BIRIMI) SF "
               "#003ON (1=1)#003 "_s
-            + crlf + u"WHERE S.BLKODU > 0 "_s + ekSart({u"S"_s, u"SF"_s}, {{u"STOK"_s, u"S"_s}});
+            + crlf + u"WHERE S.BLKODU > 0 "_s + ekSart({}, {u"S"_s, u"SF"_s}, {{u"STOK"_s, u"S"_s}});
     } else if (command == u"get_dovizlist"_s) {
-        r.sql = u"SELECT * FROM DOVIZ WHERE BLKODU > 0 "_s + ekSart({u"DOVIZ"_s});
+        r.sql = u"SELECT * FROM DOVIZ WHERE BLKODU > 0 "_s + ekSart({}, {u"DOVIZ"_s});
     } else if (command == u"get_kasalist"_s) {
-        r.sql = u"SELECT * FROM KASA WHERE BLKODU > 0 AND AKTIF=1 "_s + ekSart({u"KASA"_s}) + subeler()
-            + NkRaporIstegi::KasaSartiYeri;
+        // the cash boxes open to the user are known once the year is open
+        const QString kasalar = oturum->Yonetici ? QString() : NkRaporIstegi::KasaSartiYeri;
+        r.sql = u"SELECT * FROM KASA WHERE BLKODU > 0 AND AKTIF=1 "_s + ekSart(subeler() + kasalar, {u"KASA"_s});
         r.kasaSutunu = u"KASA_ADI"_s;
     } else if (command == u"get_depolist"_s) {
-        r.sql = u"SELECT * FROM DEPO WHERE BLKODU > 0 "_s + ekSart({u"DEPO"_s}) + subeler();
+        r.sql = u"SELECT * FROM DEPO WHERE BLKODU > 0 "_s + ekSart(subeler(), {u"DEPO"_s});
     } else if (command == u"get_bankaposliste"_s) {
         r.sql = u"SELECT BH.BLKODU AS BLBNHSKODU, B.BANKA_ADI || ' - ' || BH.TANIMI BANKA_ADI, BH.HESAP_TURU, POS.* "
                 "FROM BANKA_ADI B "_s
             + crlf
             + u"JOIN BANKA_HESAP BH ON (BH.BLBNKODU = B.BLKODU) JOIN BANKA_POS_DETAY POS ON (POS.BLMASKODU = B.BLKODU "
               "AND POS.BAGLI_HESAPNO = BH.HESAP_NO) "_s
-            + crlf + u"WHERE B.POS_KULLAN=1"_s + crlf + ekSart({u"B"_s, u"BH"_s, u"POS"_s}) + subeler(u"B"_s);
+            + crlf + u"WHERE B.POS_KULLAN=1"_s + crlf + ekSart(subeler(u"B"_s), {u"B"_s, u"BH"_s, u"POS"_s});
     } else if (command == u"get_serilotbakiye"_s) {
         r.sql = u"SELECT BLSTKODU, DEPO_ADI, SERINO, MIN(CASE WHEN ISLEM_TURU=1 THEN TARIHI ELSE NULL END) "
                 "GIRIS_TARIHI, CAST(SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) - SUM(CASE WHEN "
                 "ISLEM_TURU=0 THEN COALESCE(MIKTARI,1) ELSE 0 END) AS DOUBLE PRECISION) AS MIKTARI, "
                 "MAX(SON_KULLANMA_TARIHI) SKT FROM SERI_NO WHERE BLKODU > 0 AND SILINDI=0 AND (GARANTIDE=0 OR "
                 "GARANTIDE IS NULL) AND (GARANTIDEN_DEGISTI=0 OR GARANTIDEN_DEGISTI IS NULL) "_s
-            + ekSart({u"SERI_NO"_s}) + subeler()
+            + ekSart(subeler(), {u"SERI_NO"_s})
             + u"GROUP BY BLSTKODU, DEPO_ADI, SERINO "
               "HAVING SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) > SUM(CASE WHEN ISLEM_TURU=0 "
               "THEN COALESCE(MIKTARI,1) ELSE 0 END) ORDER BY 4,3 "_s;
@@ -219,7 +224,7 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
             ? QString()
             : u" AND EXISTS (SELECT 1 FROM FATURA F WHERE F.BLKODU=FATURAHR.BLFTKODU"_s + subeler(u"F"_s) + u")"_s;
         r.sql = u"SELECT * FROM FATURAHR  "_s + crlf
-            + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(ekSart({u"FATURAHR"_s})) + faturaSubesi;
+            + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(ekSart(faturaSubesi, {u"FATURAHR"_s}));
     } else if (command == u"get_parabirimleri"_s) {
         r.alanListesi.clear();
         r.sql = u"SELECT PARA_BIRIMI, PARA_SIMGESI, CAST(1 AS INTEGER) KPB FROM AYAR "_s + crlf + u"UNION ALL"_s
@@ -236,10 +241,9 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
                 "(ORO.BLREZERVASYONKODU=ORZ.BLKODU) LEFT JOIN OTEL_MUSTERI  OM ON (OM.BLKODU=ORM.BLMUSTERIKODU) LEFT "
                 "JOIN OTEL_ODA  OO ON (OO.BLKODU=ORO.BLODAKODU) LEFT JOIN OTEL_ACENTA  OA ON "
                 "(OA.BLKODU=ORZ.BLACENTAKODU) WHERE ORZ.DURUMU=3 "_s
-            + (subeKodlari.isEmpty() ? QString() : nkBagliUyelik(u"ORZ.SUBE_KODU"_s, subeKodlari, r.degerler))
-            + ekSart({u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s})
             // the client's codes only narrow the branches open to the user
-            + subeler(u"ORZ"_s);
+            + (subeKodlari.isEmpty() ? QString() : nkBagliUyelik(u"ORZ.SUBE_KODU"_s, subeKodlari, r.degerler))
+            + ekSart(subeler(u"ORZ"_s), {u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s});
     }
     return SQLRaporu(connection, token, std::move(r));
 }

@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkSqlLimits.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "core/sql/TSQLHelper.h"
 
@@ -83,7 +84,8 @@ QString TPelmarGenel::CariHrAnalizSQL(TNkGenelCmp &genel, const AnalizSecimi &se
     };
     if (!secim.yerelPara)
         lines << u" AND CH.DOVIZ_KULLAN=1 AND DOVIZ_HES_ISLE=1 AND DOVIZ_BIRIMI2"_s + dovizEsittir(secim.dovizKodu);
-    lines << secim.subeSart << secim.ekSart << u") A "_s << u"GROUP BY ANALIZ ORDER BY 1"_s << u") C"_s;
+    lines << nkSqlWithinLimits(secim.sinirlar, secim.subeSart) << nkSqlGuarded(secim.sinirlar, secim.ekSart)
+          << u") A "_s << u"GROUP BY ANALIZ ORDER BY 1"_s << u") C"_s;
     return lines.join(crlf);
 }
 
@@ -99,11 +101,15 @@ QString TPelmarGenel::CekSenetAnalizSQL(TNkGenelCmp &genel, const AnalizSecimi &
     QStringList lines{u"SELECT %1 FROM CEK_SENET C"_s.arg(secimListesi),
                       u"WHERE C.BLKODU>0 AND TEMINAT_MI=0 AND EVRAK_DURUMU IN (11,12,21,22,31,41)"_s};
     // the document's latest movement carries its branch
-    if (!secim.subeSart.trimmed().isEmpty())
-        lines << u" AND (SELECT COUNT(*) FROM (SELECT FIRST 1 SUBE_KODU FROM CEK_SENET_DT DT WHERE "
-                 u"DT.BLCSKODU=C.BLKODU ORDER BY BLKODU DESC) DT1"_s
-                + u" WHERE 1=1 %1)>0"_s.arg(secim.subeSart);
-    lines << secim.ekSart;
+    const auto sonSube = [](const QString &subeSart) {
+        return u" AND (SELECT COUNT(*) FROM (SELECT FIRST 1 SUBE_KODU FROM CEK_SENET_DT DT WHERE "
+               u"DT.BLCSKODU=C.BLKODU ORDER BY BLKODU DESC) DT1"_s
+            + u" WHERE 1=1 %1)>0"_s.arg(subeSart);
+    };
+    const QString subeler = nkSqlWithinLimits(secim.sinirlar, secim.subeSart);
+    if (!subeler.trimmed().isEmpty())
+        lines << sonSube(subeler);
+    lines << nkSqlGuarded(secim.sinirlar.trimmed().isEmpty() ? QString() : sonSube(secim.sinirlar), secim.ekSart);
     lines << (secim.yerelPara ? u" AND KPBDVZ=1"_s : u" AND KPBDVZ=0 AND DOVIZ_BIRIMI"_s + dovizEsittir(secim.dovizKodu));
     lines << u"GROUP BY #002#01#002 ORDER BY 1"_s;
     return lines.join(crlf);
@@ -121,8 +127,8 @@ QString TPelmarGenel::KasaHrAnalizSQL(TNkGenelCmp &genel, const AnalizSecimi &se
         u"WHERE H.BLKODU > 0 AND H.SILINDI=0 "_s,
         secim.yerelPara ? u" AND (DOVIZ_KULLAN <>1 OR KPBDVZ<>0)"_s
                         : u" AND DOVIZ_KULLAN=1 AND KPBDVZ=0 AND DOVIZ_BIRIMI"_s + dovizEsittir(secim.dovizKodu),
-        secim.subeSart,
-        secim.ekSart,
+        nkSqlWithinLimits(secim.sinirlar, secim.subeSart),
+        nkSqlGuarded(secim.sinirlar, secim.ekSart),
         u") B "_s,
         u"GROUP BY ANALIZ ORDER BY 1"_s,
     };

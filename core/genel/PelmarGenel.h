@@ -11,8 +11,10 @@ class TNkGenelCmp;
 class TSQLHelper;
 
 // What the analysis statements share: amounts in the local currency or in the
-// given currency, the period kind of ANALIZGUNBUL, and the caller's branch
-// (subeSart) and rights (ekSart) conditions, each beginning with " AND". The
+// given currency, the period kind of ANALIZGUNBUL, the client's branch
+// (subeSart) and extra (ekSart) conditions, and the user's limits (sinirlar:
+// branches, cash boxes, rights; empty for the administrator), under which
+// alone the client's conditions are tested; each begins with " AND". The
 // amounts are rounded to the precision bound to :PRM0.
 struct AnalizSecimi
 {
@@ -21,6 +23,7 @@ struct AnalizSecimi
     QString ekSart;
     QString subeSart;
     QString dovizKodu;
+    QString sinirlar;
 };
 
 // Analysis statements of the HTTP data service, one SELECT each, lines joined by CR LF.

@@ -91,6 +91,70 @@ private Q_SLOTS:
                                 [&](const QVariantList &values) { return values.contains(QVariant(value)); }));
         }
     }
+
+    // An ordinary user's limits come first and the client's condition is
+    // tested only inside them, in a form SQL Server evaluates in order.
+    void limitedUser_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("accounts") << u"get_carilist"_s << u"ekSart=1/(BLKODU-3) > -2"_s
+                                  << u"WHERE BLKODU > 0  AND SUBE_KODU IN (CAST(? AS VARCHAR(6)),CAST(? AS VARCHAR(4))) "
+                                     u"AND CASE WHEN 1=1 AND SUBE_KODU IN (CAST(? AS VARCHAR(6)),CAST(? AS VARCHAR(4))) "
+                                     u"THEN CASE WHEN 1=1 AND (((1 / (BLKODU - 3)) > (-2))) THEN 1 END END=1"_s;
+        QTest::newRow("invoice lines") << u"get_faturadetay"_s << u"blftkodu=2&ekSart=MIKTARI<>1"_s
+                                       << u"WHERE BLFTKODU = 2  AND EXISTS (SELECT 1 FROM FATURA F WHERE "
+                                          u"F.BLKODU=FATURAHR.BLFTKODU AND F.SUBE_KODU IN (CAST(? AS VARCHAR(6)),"
+                                          u"CAST(? AS VARCHAR(4)))) AND CASE WHEN 1=1 AND EXISTS (SELECT 1 FROM FATURA F "
+                                          u"WHERE F.BLKODU=FATURAHR.BLFTKODU AND F.SUBE_KODU IN (CAST(? AS VARCHAR(6)),"
+                                          u"CAST(? AS VARCHAR(4)))) THEN CASE WHEN 1=1 AND ((MIKTARI <> 1)) THEN 1 END "
+                                          u"END=1 "_s;
+    }
+    void limitedUser()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        QFETCH(QString, where);
+        RecordingSqlServer server;
+        server.answer(u"FROM PERSONEL WHERE AKTIF=1"_s, {{qint64(7)}});
+        server.answer(u"FROM PERSONEL_YETKI"_s, {{u"PO\r\n"_s, QString(), QString()}},
+                      {u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s});
+        server.answer(u"FROM SUBE WHERE"_s, {{u"MERKEZ"_s, QVariant()}, {u"DEPO"_s, u"|ALI|"_s}, {u"UZAK"_s, u"|X|"_s}},
+                      {u"SUBE_KODU"_s, u"KULLANICILAR"_s});
+        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
+                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
+        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
+                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
+        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
+
+        TNkGenelCmp genel;
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBUserName = u"sa"_s;
+        genel.DBPassword = u"secret"_s;
+        TNkAdConnection sirket;
+        sirket.SetDriverName(u"MSSQL"_s);
+        sirket.Params().SetValue(u"Database"_s, u"MERKAN"_s);
+        TKPHttp kpHttp;
+        kpHttp.GenelCmp = &genel;
+        kpHttp.SirketDB = &sirket;
+        kpHttp.Yerlesim.databaseType = dbtSQLServer;
+        kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
+        TNkAdConnection *const request = kpHttp.SirketBaglantisi();
+        const QString login = kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60, request);
+        QVERIFY2(login.startsWith(u"1&"_s), qPrintable(login));
+
+        QString reply;
+        QVERIFY(kpHttp.Komut(command, request, login.mid(2),
+                             {QStringList{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s} + extra.split(u'&')}, reply));
+        QVERIFY2(!executeSql(reply).isEmpty(), qPrintable(reply));
+        const QStringList statements = server.statements();
+        const auto run = std::find_if(statements.begin(), statements.end(),
+                                      [&](const QString &sql) { return sql.contains(u"FROM CARI "_s)
+                                                                    || sql.contains(u"FROM FATURAHR"_s); });
+        QVERIFY(run != statements.end());
+        QVERIFY2(run->contains(where), qPrintable(*run));
+    }
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestDataCommandsSqlServer)

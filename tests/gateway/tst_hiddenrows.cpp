@@ -1,0 +1,206 @@
+// A client's condition over HTTP is tested only on the rows the user may see:
+// a row of a branch closed to the user never changes the answer, the error or
+// the number of rows, whatever the condition raises on it.
+#include "core/db/NkAdConnection.h"
+#include "tests/gateway/DataCommandsFixture.h"
+#include "tests/gateway/DataServiceErpYear.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Both years: a stock card S3 whose only movement lies in UZAK.
+const QStringList commonRows{
+    u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI, SUBE_KODU) VALUES (3, 'S3', 'Pul', 'MERKEZ')"_s,
+};
+
+// Rows of the branch UZAK, closed to ALI (MERKEZ and DEPO): the account C3
+// with a movement, the cash box K2 with one, an invoice F2 of 777 TL with its
+// line, a depot, a stock movement, a cheque, a serial number, a bank's POS and
+// a check-in.
+const QStringList hiddenRows{
+    u"UPDATE KASA SET SUBE_KODU='UZAK' WHERE BLKODU=2"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI, SUBE_KODU) VALUES (9, 3, '2024-01-07', 777, 0, 0, 'UZAK')"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, SILINDI, DOVIZ_KULLAN, KPBDVZ, SUBE_KODU) VALUES (3, 'K2', '2024-05-02', 777, 0, 0, 0, 1, 'UZAK')"_s,
+    u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, TOPLAM_ARA_KPB, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, SUBE_KODU) VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 777, 777, '0', 'UZAK')"_s,
+    u"INSERT INTO FATURAHR (BLKODU, BLFTKODU, BLSTKODU, MIKTARI) VALUES (3, 2, 2, 1)"_s,
+    u"INSERT INTO DEPO (BLKODU, DEPO_ADI, SUBE_KODU, KULLANICILAR) VALUES (3, 'D3', 'UZAK', NULL)"_s,
+    u"INSERT INTO STOKHR (BLKODU, BLSTKODU, TARIHI, KPB_GMIK, KPB_CMIK, KPB_GTUT, SILINDI, SUBE_KODU, DEPO_ADI) VALUES (4, 3, '2024-02-02', 7, 0, 70, 0, 'UZAK', 'D3')"_s,
+    u"INSERT INTO CEK_SENET (BLKODU, EVRAK_DURUMU, VADESI, KALAN_TUTAR, TEMINAT_MI, KPBDVZ, SUBE_KODU) VALUES (2, 11, '2024-06-02', 777, '0', '1', 'UZAK')"_s,
+    u"INSERT INTO CEK_SENET_DT (BLKODU, BLCSKODU, SUBE_KODU) VALUES (2, 2, 'UZAK')"_s,
+    u"INSERT INTO SERI_NO (BLKODU, BLSTKODU, SERINO, DEPO_ADI, ISLEM_TURU, TARIHI, MIKTARI, SILINDI, SUBE_KODU) VALUES (2, 3, 'SN2', 'D3', 1, '2024-02-02', 1, 0, 'UZAK')"_s,
+    u"INSERT INTO BANKA_ADI (BLKODU, BANKA_ADI, POS_KULLAN, SUBE_KODU) VALUES (2, 'Banka2', '1', 'UZAK')"_s,
+    u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, HESAP_NO, TANIMI, HESAP_TURU) VALUES (2, 2, 'H2', 'Vadesiz', 'TL')"_s,
+    u"INSERT INTO BANKA_POS_DETAY (BLKODU, BLMASKODU, BAGLI_HESAPNO, POS_ADI) VALUES (2, 2, 'H2', 'Pos2')"_s,
+    u"INSERT INTO OTEL_MUSTERI (BLKODU, ADI, SOYADI) VALUES (2, 'Can', 'Er')"_s,
+    u"INSERT INTO OTEL_REZERVASYON (BLKODU, DURUMU, SUBE_KODU, GIRISTARIHI, CIKISTARIHI) VALUES (2, 3, 'UZAK', '2024-07-02', '2024-07-04')"_s,
+    u"INSERT INTO OTEL_REZERVASYON_MUSTERI (BLKODU, BLREZERVASYONKODU, BLMUSTERIKODU) VALUES (2, 2, 2)"_s,
+    u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s,
+};
+
+// The year without them: the account and the cash box of UZAK gone too.
+const QStringList withoutHidden{u"DELETE FROM CARI WHERE BLKODU=3"_s, u"DELETE FROM KASA WHERE BLKODU=2"_s};
+
+// A year of the commands' rows with further statements run on it.
+std::unique_ptr<CommandsFixture> year(const QStringList &statements)
+{
+    auto x = std::make_unique<CommandsFixture>();
+    auto connection = TestDatabase::connectionTo(x->yearFile);
+    connection->Open();
+    dbRun(*connection, statements);
+    return x;
+}
+
+// What a request shows of its rows and error: the statement text carries the
+// request's work-table number, so it is left out.
+QString shown(const Reply &reply)
+{
+    QStringList rows;
+    for (const auto &row : reply.rows) {
+        QStringList cells;
+        for (auto cell = row.begin(); cell != row.end(); ++cell)
+            cells << cell.key() + u'=' + cell.value();
+        rows << cells.join(u' ');
+    }
+    return reply.error + u'|' + QString::number(reply.rows.size()) + u'|' + rows.join(u";"_s);
+}
+
+} // namespace
+
+class TestHiddenRows : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase()
+    {
+        if (!TestDatabase::available())
+            return;
+        m_with = year(commonRows + hiddenRows);
+        m_without = year(commonRows + withoutHidden);
+        m_withYear = TestDatabase::connectionTo(m_with->yearFile);
+        m_withYear->Open();
+        m_withoutYear = TestDatabase::connectionTo(m_without->yearFile);
+        m_withoutYear->Open();
+        m_fingerprints = erpFingerprint(*m_withYear) + erpFingerprint(*m_withoutYear);
+    }
+
+    // For each command and key that takes a client's condition, a condition
+    // that raises on the hidden row alone, or that tells by its rows whether
+    // the hidden row matches.
+    void hiddenRowChangesNothing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        const auto row = [](const QString &name, const QString &command, const QString &key, const QString &condition,
+                            const QString &more = {}) {
+            QTest::newRow(qPrintable(name)) << command << more + u'&' + key + u'=' + condition;
+        };
+        const QString kpb = u"&KPBDVZ=1"_s;
+        const QString stok = u"&fieldList=STOKKODU,MIKTAR_KALAN"_s;
+        row(u"accounts"_s, u"get_carilist"_s, u"ekSart"_s, u"1/(BLKODU-3) > -2"_s);
+        row(u"accounts, the account exists"_s, u"get_carilist"_s, u"ekSart"_s,
+            u"SUBE_KODU<>'UZAK' OR CARIKODU<>'C3' OR 1/(BLKODU-BLKODU)=1"_s);
+        for (const QString &letter : {u"C"_s, u"D"_s})
+            row(u"accounts, the code's letter "_s + letter, u"get_carilist"_s, u"ekSart"_s,
+                u"SUBE_KODU<>'UZAK' OR NOT CARIKODU STARTING WITH '%1' OR 1/(BLKODU-BLKODU)=1"_s.arg(letter));
+        row(u"account movements"_s, u"get_carihrklist"_s, u"ekSart"_s, u"1/(BLKODU-9) > -2"_s);
+        row(u"cash boxes"_s, u"get_kasalist"_s, u"ekSart"_s, u"1/(BLKODU-2) > -2"_s);
+        row(u"cash boxes, their users"_s, u"get_kasalist"_s, u"ekSart"_s,
+            u"KASA_ADI<>'K2' OR NOT KULLANICILAR CONTAINING 'ALIX' OR 1/(BLKODU-BLKODU)=1"_s);
+        row(u"depots"_s, u"get_depolist"_s, u"ekSart"_s, u"1/(BLKODU-3) > -2"_s);
+        row(u"bank POS"_s, u"get_bankaposliste"_s, u"ekSart"_s, u"1/(B.BLKODU-2) > -2"_s);
+        row(u"serial numbers"_s, u"get_serilotbakiye"_s, u"ekSart"_s, u"1/(BLSTKODU-3) > -2"_s);
+        row(u"invoice lines"_s, u"get_faturadetay"_s, u"ekSart"_s, u"1/(BLKODU-3) > -2"_s, u"&blftkodu=2"_s);
+        row(u"check-ins"_s, u"get_hotelcheckinlist"_s, u"ekSart"_s, u"1/(ORZ.BLKODU-2) > -2"_s);
+        row(u"invoice analysis"_s, u"get_faturaanalizi"_s, u"ekSart"_s, u"1/(F.BLKODU-2) > -2"_s, kpb);
+        row(u"invoice analysis, branch"_s, u"get_faturaanalizi"_s, u"subeSart"_s, u"1/(F.BLKODU-2) > -2"_s, kpb);
+        for (const QString &bound : {u"500"_s, u"800"_s})
+            row(u"invoice analysis, the total under "_s + bound, u"get_faturaanalizi"_s, u"ekSart"_s,
+                u"SUBE_KODU<>'UZAK' OR TOPLAM_ARA_KPB<=%1 OR 1/(BLKODU-BLKODU)=1"_s.arg(bound), kpb);
+        row(u"cheque analysis"_s, u"get_ceksenetanalizi"_s, u"ekSart"_s, u"1/(C.BLKODU-2) > -2"_s, kpb);
+        row(u"cheque analysis, branch"_s, u"get_ceksenetanalizi"_s, u"subeSart"_s,
+            u"DT1.SUBE_KODU<>'UZAK' OR CAST(DT1.SUBE_KODU AS INTEGER)=1"_s, kpb);
+        row(u"cash analysis"_s, u"get_kasahrkanalizi"_s, u"ekSart"_s, u"1/(H.BLKODU-3) > -2"_s, kpb);
+        row(u"cash analysis, branch"_s, u"get_kasahrkanalizi"_s, u"subeSart"_s, u"1/(H.BLKODU-3) > -2"_s, kpb);
+        row(u"account analysis"_s, u"get_carihrkanalizi"_s, u"ekSart"_s, u"1/(CH.BLKODU-9) > -2"_s, kpb);
+        row(u"account analysis, branch"_s, u"get_carihrkanalizi"_s, u"subeSart"_s, u"1/(CH.BLKODU-9) > -2"_s, kpb);
+        // a name the work table and the movement share reaches the movements in the procedure
+        row(u"stock inventory"_s, u"get_stokenvanter"_s, u"StokEkSart"_s, u"1/(BLSTKODU-3) > -2"_s, stok);
+        row(u"stock inventory, branch"_s, u"get_stokenvanter"_s, u"envSubeSart"_s, u"1/(BLSTKODU-3) > -2"_s, stok);
+        row(u"depot inventory"_s, u"get_depoenvanter"_s, u"StokEkSart"_s, u"1/(BLSTKODU-3) > -2"_s, stok);
+        row(u"depot inventory, branch"_s, u"get_depoenvanter"_s, u"envSubeSart"_s, u"1/(H.BLSTKODU-3) > -2"_s,
+            stok);
+        row(u"depot inventory, depot"_s, u"get_depoenvanter"_s, u"depoEkSart"_s, u"1/(E.BLSTKODU-3) > -2"_s, stok);
+        row(u"balances"_s, u"get_caribakiyeler"_s, u"ekSart"_s, u"1/(C.BLKODU-3) > -2"_s,
+            u"&fieldList=CARIKODU,TPL_BKY"_s);
+    }
+    void hiddenRowChangesNothing()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        REQUIRE_TEST_DATABASE();
+        const Reply with = m_with->ask(u"ALI"_s, command, extra);
+        const Reply without = m_without->ask(u"ALI"_s, command, extra);
+        QVERIFY2(without.error.isEmpty(), qPrintable(without.error));
+        QCOMPARE(shown(with), shown(without));
+        // the administrator sees the hidden row and the condition as sent
+        const Reply admin = m_with->ask(u"admin"_s, command, extra);
+        QVERIFY2(!admin.text.contains(u"CASE WHEN 1=1"_s), qPrintable(admin.text));
+    }
+
+    // The administrator's answers: the rows of UZAK are his.
+    void administratorUnlimited_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("values");
+        QTest::newRow("accounts") << u"get_carilist"_s << u"&ekSart=SUBE_KODU='UZAK'"_s << u"CARIKODU"_s
+                                  << QStringList{u"C3"_s};
+        QTest::newRow("cash boxes") << u"get_kasalist"_s << u"&ekSart=KULLANICILAR CONTAINING 'ALIX'"_s
+                                    << u"KASA_ADI"_s << QStringList{u"K2"_s};
+        QTest::newRow("invoice analysis") << u"get_faturaanalizi"_s
+                                          << u"&KPBDVZ=1&ekSart=SUBE_KODU='UZAK' AND TOPLAM_ARA_KPB>500"_s
+                                          << u"NET_SATIS"_s << QStringList{u"777"_s};
+    }
+    void administratorUnlimited()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, extra);
+        QFETCH(QString, column);
+        QFETCH(QStringList, values);
+        REQUIRE_TEST_DATABASE();
+        const Reply reply = m_with->ask(u"admin"_s, command, extra);
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QCOMPARE(::column(reply.rows, column), values);
+    }
+
+    // Nothing of either year changed under all those requests.
+    void yearsUnchanged()
+    {
+        REQUIRE_TEST_DATABASE();
+        QCOMPARE(erpFingerprint(*m_withYear) + erpFingerprint(*m_withoutYear), m_fingerprints);
+    }
+
+    void cleanupTestCase()
+    {
+        m_withYear.reset();
+        m_withoutYear.reset();
+        m_with.reset();
+        m_without.reset();
+    }
+
+private:
+    std::unique_ptr<CommandsFixture> m_with;
+    std::unique_ptr<CommandsFixture> m_without;
+    std::unique_ptr<TNkAdConnection> m_withYear;
+    std::unique_ptr<TNkAdConnection> m_withoutYear;
+    QStringList m_fingerprints;
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestHiddenRows)
+#include "tst_hiddenrows.moc"
