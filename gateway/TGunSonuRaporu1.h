@@ -135,8 +135,12 @@ public:
     QStringList AddTransactionFilters(const NkGunSonuHareketSecimi &secim, TDatabaseType engine,
                                       const QString &prefix, const QString &alias) const;
     // A condition on "<onek>." columns put on the alias, or on bare columns
-    // without one.
+    // without one; quoted texts stay as written.
     static QString OnekDegistir(const QString &condition, const QString &onek, const QString &alias);
+    // The user's branch condition, then the request's tested only inside it,
+    // both put on the alias; the non-empty ones, each a line of its own.
+    static QStringList SubeSartSatirlari(const QString &yetkiliSubeSarti, const QString &gunSubeKodu,
+                                         const QString &alias);
     // GELIR - GIDER of the code's row on its larger side; equal sides leave both empty.
     static void NetTransactionRow(NkDataSet &table, int kodu);
     // Invoices, dispatch notes and orders of the day range, each with its

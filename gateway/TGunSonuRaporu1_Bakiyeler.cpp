@@ -32,7 +32,8 @@ std::optional<Tutarlar> satir(NkDataSet &table, int kodu, const QString &borcAla
 QString TGunSonuRaporu1::BranchConditionsWithPrefix(const QString &yetkiliSubeSarti, const QString &gunSubeKodu,
                                                     const QString &prefix)
 {
-    return QString(yetkiliSubeSarti).replace(u"SUBE."_s, prefix) + QString(gunSubeKodu).replace(u"SUBE."_s, prefix);
+    const QString alias = prefix.endsWith(u'.') ? prefix.chopped(1) : prefix;
+    return SubeSartSatirlari(yetkiliSubeSarti, gunSubeKodu, alias).join(QString());
 }
 
 void TGunSonuRaporu1::BakiyeSonSatirlari(NkDataSet &bakiye, NkDataSet &hareket, double dunkuBorc,

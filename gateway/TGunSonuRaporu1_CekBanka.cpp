@@ -28,9 +28,7 @@ void TGunSonuRaporu1::CekSenetBolumu(TNkAdQuery &query, NkDataSet &table, const 
     if (!secim.GunPersonel.trimmed().isEmpty())
         lines << u" AND C.KAYDEDEN="_s + nkSqlQuoted(secim.GunPersonel);
     // both tables carry a branch: the movement's counts
-    for (const QString &sart : {secim.GunSubeKodu, secim.YetkiliSubeSarti})
-        if (!sart.isEmpty())
-            lines << OnekDegistir(sart, u"SUBE"_s, u"D"_s);
+    lines << SubeSartSatirlari(secim.YetkiliSubeSarti, secim.GunSubeKodu, u"D"_s);
     lines << u"ORDER BY 1"_s;
     sorguAc(query, lines);
     static const QHash<int, int> gelir{{11, 201}, {34, 201}, {21, 301}, {44, 301}};

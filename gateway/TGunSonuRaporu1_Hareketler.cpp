@@ -7,6 +7,8 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkSqlSegments.h"
+#include "core/sql/NkSqlLimits.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QHash>
@@ -119,7 +121,26 @@ void TGunSonuRaporu1::BaslikEkle(NkDataSet &table, int kodu) const
 
 QString TGunSonuRaporu1::OnekDegistir(const QString &condition, const QString &onek, const QString &alias)
 {
-    return QString(condition).replace(onek + u'.', alias.isEmpty() ? QString() : alias + u'.');
+    // branch codes are quoted texts that may hold the prefix themselves
+    QString result;
+    for (const NkSqlSegment &segment : nkSqlSegments(condition)) {
+        const QString part = condition.mid(segment.start, segment.end - segment.start);
+        result += segment.kind == NkSqlSegmentKind::Code
+            ? QString(part).replace(onek + u'.', alias.isEmpty() ? QString() : alias + u'.')
+            : part;
+    }
+    return result;
+}
+
+QStringList TGunSonuRaporu1::SubeSartSatirlari(const QString &yetkiliSubeSarti, const QString &gunSubeKodu,
+                                               const QString &alias)
+{
+    const QString yetkili = OnekDegistir(yetkiliSubeSarti, u"SUBE"_s, alias);
+    QStringList lines;
+    for (const QString &sart : {yetkili, nkSqlGuarded(yetkili, OnekDegistir(gunSubeKodu, u"SUBE"_s, alias))})
+        if (!sart.isEmpty())
+            lines << sart;
+    return lines;
 }
 
 QStringList TGunSonuRaporu1::AddTransactionFilters(const NkGunSonuHareketSecimi &secim, TDatabaseType engine,
@@ -131,10 +152,7 @@ QStringList TGunSonuRaporu1::AddTransactionFilters(const NkGunSonuHareketSecimi 
     QStringList lines{GunSarti(engine, tarih)};
     if (!secim.GunPersonel.trimmed().isEmpty())
         lines << u" AND %1KAYDEDEN="_s.arg(prefix) + nkSqlQuoted(secim.GunPersonel);
-    for (const QString &sart : {secim.YetkiliSubeSarti, secim.GunSubeKodu})
-        if (!sart.isEmpty())
-            lines << OnekDegistir(sart, u"SUBE"_s, alias);
-    return lines;
+    return lines + SubeSartSatirlari(secim.YetkiliSubeSarti, secim.GunSubeKodu, alias);
 }
 
 void TGunSonuRaporu1::NetTransactionRow(NkDataSet &table, int kodu)

@@ -82,13 +82,6 @@ QString gunSubeKodu(const NkIstekDegerleri &istek)
     return sart.Duz();
 }
 
-// The text without its first "SUBE.".
-QString ilkSubeOnekiSiz(const QString &text)
-{
-    const qsizetype at = text.indexOf(u"SUBE."_s);
-    return at < 0 ? text : text.left(at) + text.mid(at + 5);
-}
-
 // D and A of the previous closings netted on the larger side, to 2 decimals.
 std::pair<double, double> devredenBakiye(double borc, double alacak)
 {
@@ -145,14 +138,15 @@ QString TKPHttp::GunSonuRaporu(TNkAdConnection *connection, const QString &token
     };
     const QString subeKodu = gunSubeKodu(istek);
     const QString subeSart = SubeSart(connection, *oturum, companyCode, u"SUBE"_s, nullptr);
-    const QString kasaSart = KasaSart(yil, token, QString(subeSart).remove(u"SUBE."_s), u"KASA"_s, companyCode);
+    const QString subeSartOneksiz = TGunSonuRaporu1::OnekDegistir(subeSart, u"SUBE"_s, {});
+    const QString kasaSart = KasaSart(yil, token, subeSartOneksiz, u"KASA"_s, companyCode);
     QString paraBirimi = nkDovizKodu(u"GunParaBirimi"_s, istek[u"GunParaBirimi"_s]);
     if (paraBirimi.trimmed().isEmpty())
         paraBirimi = paraSimgesi;
 
     auto devir = openQuery(yil,
                            u"SELECT SUM(BORC),SUM(ALACAK) FROM GUN_SONU WHERE 1=1 AND HESAP=:HESAP "_s
-                               + ilkSubeOnekiSiz(subeSart),
+                               + subeSartOneksiz,
                            {{u"HESAP"_s, paraBirimi == paraSimgesi ? u"KPB"_s : paraBirimi}});
     const auto [dunkuBorc, dunkuAlacak] = devredenBakiye(devir->Fields(0)->AsFloat(), devir->Fields(1)->AsFloat());
 

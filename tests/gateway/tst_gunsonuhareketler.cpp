@@ -409,7 +409,13 @@ private Q_SLOTS:
         QCOMPARE(rapor.AddTransactionFilters(secim, dbtFirebird, u"KH."_s, u"K"_s),
                  (QStringList{u" AND COALESCE(KH.KAYIT_TARIHI, KH.TARIHI) >='5.Mar.2024 8.30.0'"_s,
                               u" AND KH.KAYDEDEN='O''NEIL'"_s, u" AND K.SUBE_KODU IN ('A')"_s,
-                              u" AND K.SUBE_KODU<>'B'"_s}));
+                              u" AND CASE WHEN 1=1 AND K.SUBE_KODU IN ('A') THEN CASE WHEN 1=1 AND "
+                              u"K.SUBE_KODU<>'B' THEN 1 END END=1"_s}));
+        // the request's branches alone, as the administrator sends them
+        secim.YetkiliSubeSarti.clear();
+        secim.GunSubeKodu = u" AND SUBE.SUBE_KODU='SUBE.B'"_s;
+        QCOMPARE(rapor.AddTransactionFilters(secim, dbtFirebird, u"KH."_s, u"K"_s).mid(2),
+                 QStringList{u" AND K.SUBE_KODU='SUBE.B'"_s});
         QCOMPARE(TGunSonuRaporu1::OnekDegistir(u" AND SUBE.SUBE_KODU='A'"_s, u"SUBE"_s, {}), u" AND SUBE_KODU='A'"_s);
     }
 

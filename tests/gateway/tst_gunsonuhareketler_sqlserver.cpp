@@ -31,6 +31,9 @@ private Q_SLOTS:
         secim.GunBtsTarihi = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
         secim.GunParaBirimi = u"TL"_s;
         secim.GunKaynakAlan = 1;
+        // the user's branches and the request's, codes holding the prefix
+        secim.YetkiliSubeSarti = u" AND SUBE.SUBE_KODU IN ('SUBE.A')"_s;
+        secim.GunSubeKodu = u" AND SUBE.SUBE_KODU<>'SUBE.B'"_s;
         rapor.FillDailyTransactions(connection, table, secim);
         const QString all = server.statements().join(u"\n"_s);
         QVERIFY2(!all.contains(u" FROM 1 FOR "_s), qPrintable(all));
@@ -39,6 +42,9 @@ private Q_SLOTS:
                  qPrintable(all));
         QVERIFY2(all.contains(u"COALESCE(KH.KAYIT_TARIHI, KH.TARIHI) >='5.Mar.2024 8:30:0'"_s), qPrintable(all));
         QVERIFY2(all.contains(u"D.TARIHI >='5.Mar.2024 8:30:0'"_s), qPrintable(all));
+        QVERIFY2(all.contains(u"\r\n AND FATURA.SUBE_KODU IN ('SUBE.A')\r\n AND CASE WHEN 1=1 AND FATURA.SUBE_KODU IN "
+                              u"('SUBE.A') THEN CASE WHEN 1=1 AND FATURA.SUBE_KODU<>'SUBE.B' THEN 1 END END=1\r\n"_s),
+                 qPrintable(all));
         QCOMPARE(table.RecordCount(), TGunSonuRaporu1::HareketSatirlari().size() - 2); // no transfer rows
     }
 

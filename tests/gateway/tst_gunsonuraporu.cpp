@@ -134,13 +134,22 @@ private Q_SLOTS:
                  u"300|10.555|20|9.4|Alacak"_s);
     }
 
+    // The user's branches, then the request's tested only inside them; the
+    // prefix changes on columns, never inside a code.
     void branchConditions()
     {
         QCOMPARE(TGunSonuRaporu1::BranchConditionsWithPrefix(u" AND SUBE.SUBE_KODU IN ('A')"_s,
                                                              u" AND SUBE.SUBE_KODU<>'B'"_s, u"B."_s),
-                 u" AND B.SUBE_KODU IN ('A') AND B.SUBE_KODU<>'B'"_s);
+                 u" AND B.SUBE_KODU IN ('A') AND CASE WHEN 1=1 AND B.SUBE_KODU IN ('A') THEN CASE WHEN 1=1 AND "
+                 u"B.SUBE_KODU<>'B' THEN 1 END END=1"_s);
         QCOMPARE(TGunSonuRaporu1::BranchConditionsWithPrefix(u" AND SUBE.SUBE_KODU='A'"_s, {}, {}),
                  u" AND SUBE_KODU='A'"_s);
+        QCOMPARE(TGunSonuRaporu1::BranchConditionsWithPrefix({}, u" AND SUBE.SUBE_KODU='SUBE.X'"_s, u"FATURA."_s),
+                 u" AND FATURA.SUBE_KODU='SUBE.X'"_s);
+        QCOMPARE(TGunSonuRaporu1::OnekDegistir(u" AND SUBE.SUBE_KODU IN ('SUBE.X','A''SUBE.')"_s, u"SUBE"_s, {}),
+                 u" AND SUBE_KODU IN ('SUBE.X','A''SUBE.')"_s);
+        QCOMPARE(TGunSonuRaporu1::OnekDegistir(u" AND KASA.KASA_ADI IN ('KASA.1')"_s, u"KASA"_s, u"K"_s),
+                 u" AND K.KASA_ADI IN ('KASA.1')"_s);
     }
 
     // The closing rows by hand: the day's documents from the movements, the

@@ -156,7 +156,11 @@ private Q_SLOTS:
         if (TestDatabase::available())
             x = std::make_unique<ReportFixture>();
     }
-    void cleanupTestCase() { x.reset(); }
+    void cleanupTestCase()
+    {
+        m_prefixed.reset();
+        x.reset();
+    }
 
     // No keys: no bounds, every switch but the grouping on; the document
     // holds the time, then the two wrapped tables with their columns in order
@@ -364,6 +368,69 @@ private Q_SLOTS:
         QCOMPARE(belge.bakiye, expected.bakiye);
     }
 
+    // Branch codes holding "SUBE." are codes: the statements put their own
+    // alias on the column only. DEN may open the branch "SUBE.X" (its invoice
+    // and cash box K4) but not "FATURA.X".
+    void branchCodesHoldingThePrefix_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("sube");
+        QTest::addColumn<QStringList>("faturalar");
+        QTest::addColumn<QStringList>("kasalar");
+        const QStringList kendi{u"2101 T - A - kendi"_s};
+        const QStringList baska{u"2101 T - A - baska"_s};
+        QTest::newRow("administrator, SUBE.X") << u"admin"_s << u"SUBE.SUBE_KODU='SUBE.X'"_s << kendi
+                                               << QStringList{u"K4"_s};
+        QTest::newRow("administrator, FATURA.X") << u"admin"_s << u"SUBE.SUBE_KODU='FATURA.X'"_s << baska
+                                                 << QStringList();
+        QTest::newRow("user") << u"DEN"_s << QString() << kendi << QStringList{u"K4"_s};
+        QTest::newRow("user, own branch") << u"DEN"_s << u"SUBE.SUBE_KODU='SUBE.X'"_s << kendi
+                                          << QStringList{u"K4"_s};
+        QTest::newRow("user, another's branch") << u"DEN"_s << u"SUBE.SUBE_KODU='FATURA.X'"_s << QStringList()
+                                                << QStringList();
+    }
+    void branchCodesHoldingThePrefix()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, sube);
+        QFETCH(QStringList, faturalar);
+        QFETCH(QStringList, kasalar);
+        REQUIRE_TEST_DATABASE();
+        if (!m_prefixed) {
+            m_prefixed = std::make_unique<ReportFixture>();
+            const QString crlf = u"ASCII_CHAR(13) || ASCII_CHAR(10)"_s;
+            m_prefixed->f.run({
+                u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (3, 1, 'SUBE.X', '|DEN|')"_s,
+                u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (4, 1, 'FATURA.X', '|BOB|')"_s,
+                u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (9, 'DEN', '%1', 1)"_s.arg(
+                    NkText::Md5Metni(u"parola"_s)),
+                u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
+                "VALUES (3, 9, 1, 'PO' || %1)"_s.arg(crlf),
+            });
+            const QString fatura = u"INSERT INTO FATURA (BLKODU, FATURA_DURUMU, TARIHI, IPTAL, CARIHRK_ISLE, SILINDI, "
+                                   "DOVIZ_KULLAN, TOPLAM_GENEL_KPB, TICARI_UNVANI, ADI_SOYADI, SUBE_KODU, ACIKLAMA) "
+                                   "VALUES (%1, 1, '2024-03-05 12:00', 0, 1, 0, 0, 100, 'T', 'A', '%2', '%3')"_s;
+            dbRun(*m_prefixed->year,
+                  {fatura.arg(u"1"_s, u"SUBE.X"_s, u"kendi"_s), fatura.arg(u"2"_s, u"FATURA.X"_s, u"baska"_s),
+                   u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) "
+                   "VALUES (4, 'K4', 'SUBE.X', 1, NULL)"_s,
+                   u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, DOVIZ_KULLAN, SILINDI) "
+                   "VALUES (4, 'K4', '2024-03-05 13:00', 5, 0, 0, 0)"_s});
+        }
+        const Belge belge = m_prefixed->ask(user, gun + (sube.isEmpty() ? QString() : u"&GunSubeKodu="_s + sube));
+        QVERIFY2(belge.error.isEmpty(), qPrintable(belge.error));
+        QStringList shown;
+        for (const QString &row : belge.hareketKodlari())
+            if (row.startsWith(u"2101 "_s))
+                shown << row;
+        QCOMPARE(shown, faturalar);
+        QStringList kutular;
+        for (const QString &name : kasalarOf(belge))
+            if (name == u"K4"_s)
+                kutular << name;
+        QCOMPARE(kutular, kasalar);
+    }
+
     void kasaSart()
     {
         REQUIRE_TEST_DATABASE();
@@ -388,6 +455,8 @@ private:
     }
 
     std::unique_ptr<ReportFixture> x;
+    // The same year with the branches "SUBE.X" and "FATURA.X", made at its first use.
+    std::unique_ptr<ReportFixture> m_prefixed;
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestGunSonuRaporuHttp)
