@@ -23,6 +23,48 @@ QString executeSql(const QString &reply)
     return element.match(reply).captured(1);
 }
 
+// The data service with its connections on a recording SQL Server.
+struct SqlServerService
+{
+    RecordingSqlServer server;
+    TNkGenelCmp genel;
+    TNkAdConnection sirket;
+    TKPHttp kpHttp;
+
+    SqlServerService()
+    {
+        genel.DatabaseType = dbtSQLServer;
+        genel.DBUserName = u"sa"_s;
+        genel.DBPassword = u"secret"_s;
+        sirket.SetDriverName(u"MSSQL"_s);
+        sirket.Params().SetValue(u"Database"_s, u"MERKAN"_s);
+        kpHttp.GenelCmp = &genel;
+        kpHttp.SirketDB = &sirket;
+        kpHttp.Yerlesim.databaseType = dbtSQLServer;
+        kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
+    }
+    // The company ABC and its year 2024 at the program's structure; after
+    // the rules of statements that name the company too.
+    void sirketYili()
+    {
+        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
+                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
+        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
+                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
+        server.answer(u"PARA_SIMGESI FROM AYAR"_s, {{u"TL"_s}});
+        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
+    }
+    // The reply of a command of the company's year; `extra` holds its keys joined by "&".
+    QString ask(const QString &token, const QString &command, const QString &extra)
+    {
+        QString reply;
+        if (!kpHttp.Komut(command, kpHttp.SirketBaglantisi(), token,
+                          {QStringList{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s} + extra.split(u'&')}, reply))
+            return u"no such command"_s;
+        return reply;
+    }
+};
+
 } // namespace
 
 class TestDataCommandsSqlServer : public QObject
@@ -51,33 +93,11 @@ private Q_SLOTS:
         QFETCH(QString, extra);
         QFETCH(QStringList, present);
         QFETCH(QStringList, absent);
-        RecordingSqlServer server;
-        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
-                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
-        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
-                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
-        server.answer(u"PARA_SIMGESI FROM AYAR"_s, {{u"TL"_s}});
-        // a year at the program's structure
-        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
-
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBUserName = u"sa"_s;
-        genel.DBPassword = u"secret"_s;
-        TNkAdConnection sirket;
-        sirket.SetDriverName(u"MSSQL"_s);
-        sirket.Params().SetValue(u"Database"_s, u"MERKAN"_s);
-        TKPHttp kpHttp;
-        kpHttp.GenelCmp = &genel;
-        kpHttp.SirketDB = &sirket;
-        kpHttp.Yerlesim.databaseType = dbtSQLServer;
-        kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
-        const QString token = kpHttp.Giris(u"sa"_s, NkText::Md5Metni(u"secret"_s), 60, nullptr).mid(2);
-        TNkAdConnection *const request = kpHttp.SirketBaglantisi();
-
-        QString reply;
-        QVERIFY(kpHttp.Komut(command, request, token,
-                             {{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s, extra}}, reply));
+        SqlServerService service;
+        service.sirketYili();
+        const QString token = service.kpHttp.Giris(u"sa"_s, NkText::Md5Metni(u"secret"_s), 60, nullptr).mid(2);
+        const QString reply = service.ask(token, command, extra);
+        RecordingSqlServer &server = service.server;
         const QString sql = executeSql(reply);
         for (const QString &part : present)
             QVERIFY2(sql.contains(part), qPrintable(part + u" in "_s + sql));
@@ -116,37 +136,18 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, extra);
         QFETCH(QString, where);
-        RecordingSqlServer server;
+        SqlServerService service;
+        RecordingSqlServer &server = service.server;
         server.answer(u"FROM PERSONEL WHERE AKTIF=1"_s, {{qint64(7)}});
         server.answer(u"FROM PERSONEL_YETKI"_s, {{u"PO\r\n"_s, QString(), QString()}},
                       {u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s});
         server.answer(u"FROM SUBE WHERE"_s, {{u"MERKEZ"_s, QVariant()}, {u"DEPO"_s, u"|ALI|"_s}, {u"UZAK"_s, u"|X|"_s}},
                       {u"SUBE_KODU"_s, u"KULLANICILAR"_s});
-        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
-                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
-        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
-                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
-        server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
-
-        TNkGenelCmp genel;
-        genel.DatabaseType = dbtSQLServer;
-        genel.DBUserName = u"sa"_s;
-        genel.DBPassword = u"secret"_s;
-        TNkAdConnection sirket;
-        sirket.SetDriverName(u"MSSQL"_s);
-        sirket.Params().SetValue(u"Database"_s, u"MERKAN"_s);
-        TKPHttp kpHttp;
-        kpHttp.GenelCmp = &genel;
-        kpHttp.SirketDB = &sirket;
-        kpHttp.Yerlesim.databaseType = dbtSQLServer;
-        kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
-        TNkAdConnection *const request = kpHttp.SirketBaglantisi();
-        const QString login = kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60, request);
+        service.sirketYili();
+        const QString login = service.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60,
+                                                   service.kpHttp.SirketBaglantisi());
         QVERIFY2(login.startsWith(u"1&"_s), qPrintable(login));
-
-        QString reply;
-        QVERIFY(kpHttp.Komut(command, request, login.mid(2),
-                             {QStringList{u"sirketKodu=ABC"_s, u"calismaYili=2024"_s} + extra.split(u'&')}, reply));
+        const QString reply = service.ask(login.mid(2), command, extra);
         QVERIFY2(!executeSql(reply).isEmpty(), qPrintable(reply));
         const QStringList statements = server.statements();
         const auto run = std::find_if(statements.begin(), statements.end(),
