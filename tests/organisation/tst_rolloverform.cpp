@@ -332,7 +332,12 @@ private Q_SLOTS:
             ui.EditYIL->setValue(year);
             site.f.dialogs->clear();
             site.f.dialogs->answer(NkDialogService::Yes);
-            form.BtnSTARTClick();
+            {
+                // through the backups and rebuilds too
+                const GaugeSamples samples(ui.NKProgress1, [&ui] { return ui.NKProgress1->CurValue(); });
+                form.BtnSTARTClick();
+                QVERIFY2(samples.grow(6), qPrintable(QDebug::toString(samples.values())));
+            }
             QCOMPARE(site.f.dialogs->texts(),
                      (QStringList{u"Devir işlemine başlanılsın mı?"_s, u"Yeni yıl devir işlemi tamamlandı."_s}));
             QCOMPARE(ui.NKProgress1->Statement(), u"Yeni yıl devir işlemi tamamlandı."_s);
