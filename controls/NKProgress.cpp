@@ -48,10 +48,15 @@ void TNKProgress::SetBackColor(const QColor &colour)
     update();
 }
 
+double TNKProgress::CurValue() const
+{
+    return m_max > 0 ? m_position / (m_max / 100) : 0;
+}
+
 QString TNKProgress::Text() const
 {
     // halves to even, as the percentage has always been shown
-    return m_statement + u" %"_s + QString::number(qint64(std::nearbyint(m_curValue)));
+    return m_statement + u" %"_s + QString::number(qint64(std::nearbyint(CurValue())));
 }
 
 void TNKProgress::render()
@@ -74,8 +79,7 @@ void TNKProgress::render()
     painter.fillRect(r.right(), r.top(), 1, r.height(), highlight);
     r.adjust(1, 1, -1, -1);
 
-    m_curValue = m_max > 0 ? m_position / (m_max / 100) : 0;
-    const int filled = int(std::lround(double(r.width()) / 100 * m_curValue));
+    const int filled = int(std::lround(double(r.width()) / 100 * CurValue()));
     painter.fillRect(QRect(r.left() + filled, r.top(), r.width() - filled, r.height()), m_backColor);
     if (m_position > 0)
         painter.fillRect(QRect(r.left(), r.top(), filled, r.height()), m_foreColor);

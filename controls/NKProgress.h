@@ -30,8 +30,9 @@ public:
     QColor BackColor() const { return m_backColor; }
     void SetBackColor(const QColor &colour);
 
-    // The last computed percentage and the text drawn with it.
-    double CurValue() const { return m_curValue; }
+    // The percentage of the position and the text drawn with it, always those
+    // of the current values, painted or not.
+    double CurValue() const;
     QString Text() const;
 
     QSize sizeHint() const override { return {100, 35}; }
@@ -47,6 +48,5 @@ private:
     QString m_statement;
     QColor m_foreColor = Qt::blue;
     QColor m_backColor = Qt::white;
-    double m_curValue = 0;
     QImage m_bar;
 };

@@ -150,6 +150,13 @@ int TNkLangEditBase::freeWidth() const
     return contentsRect().width() - ButtonWidth() - 10;
 }
 
+void TNkLangEditBase::showText(const QString &text)
+{
+    setText(text);
+    // from its start: the edit would otherwise scroll to the end, where the cursor goes
+    setCursorPosition(0);
+}
+
 void TNkLangEditBase::recalculate(bool fromCheckList)
 {
     if (fromCheckList)
@@ -165,7 +172,7 @@ void TNkLangEditBase::recalculate(bool fromCheckList)
     }
     m_itemsText = captions.join(u',');
     m_valuesText = codes.join(u',');
-    setText(m_itemsText);
+    showText(m_itemsText);
     m_position = 1;
     if (fontMetrics().horizontalAdvance(m_itemsText) > freeWidth())
         m_timer->start();
@@ -213,7 +220,7 @@ void TNkLangEditBase::animate()
     const int free = freeWidth();
     const QFontMetrics metrics = fontMetrics();
     if (!m_popup->isVisible() && hasFocus()) {
-        setText(m_itemsText);
+        showText(m_itemsText);
         m_position = 1;
         m_forward = true;
         return;
@@ -222,7 +229,7 @@ void TNkLangEditBase::animate()
         const int old = m_position++;
         const QString behind = m_itemsText.mid(old - 1);
         if (metrics.horizontalAdvance(behind) > free) {
-            setText(m_itemsText.mid(m_position - 1));
+            showText(m_itemsText.mid(m_position - 1));
             m_previousPosition = m_position;
         } else if (old > m_itemsText.size()) {
             m_forward = false;
@@ -232,9 +239,9 @@ void TNkLangEditBase::animate()
     --m_position;
     if (m_previousPosition > 1 && metrics.horizontalAdvance(m_itemsText.left(m_position - 1)) > free) {
         --m_previousPosition;
-        setText(m_itemsText.mid(m_previousPosition - 1, m_position));
+        showText(m_itemsText.mid(m_previousPosition - 1, m_position));
     } else {
-        setText(m_itemsText);
+        showText(m_itemsText);
         if (m_position <= 0)
             m_forward = true;
     }

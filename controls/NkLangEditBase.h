@@ -65,6 +65,7 @@ protected:
     virtual void DoBeforeCheck() { }
 
 private:
+    void showText(const QString &text);
     void recalculate(bool fromCheckList);
     void animate();
     int freeWidth() const;

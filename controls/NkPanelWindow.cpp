@@ -18,6 +18,12 @@ NkPanelWindow::NkPanelWindow(QWidget *panel, const QString &title, QWidget *pare
     panel->show();
 }
 
+void NkPanelWindow::reject()
+{
+    if (!VazgecmeOnayi || VazgecmeOnayi())
+        QDialog::reject();
+}
+
 NkPanelWindow::~NkPanelWindow()
 {
     m_loan.GiveBack();

@@ -2,6 +2,7 @@
 #include "controls/NkPanelLoan.h"
 
 #include <QDialog>
+#include <functional>
 
 class TNKFormHeader;
 
@@ -15,6 +16,12 @@ public:
     ~NkPanelWindow() override;
 
     TNKFormHeader *Header() const { return m_header; }
+
+    // Asked before the window goes without OK (a cancel button, Esc, its
+    // close box); false keeps it open.
+    std::function<bool()> VazgecmeOnayi;
+
+    void reject() override;
 
 private:
     NkPanelLoan m_loan;

@@ -1,6 +1,7 @@
 #include "dblife/DatabaseUpdate.h"
 
 #include "core/NkErrors.h"
+#include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
@@ -46,15 +47,16 @@ QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const 
 QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases)
 {
     if (failures == 0 && newerDatabases == 0)
-        return u"Veritabanı güncellemesi tamamlandı."_s;
+        return nkTranslate(u"Veritabanı güncellemesi tamamlandı."_s);
     QStringList lines;
     if (failures > 0)
-        lines << u"Veritabanı güncellemesi %1 komut çalıştırılamadan bitti."_s.arg(failures);
+        lines << nkTranslate(u"Veritabanı güncellemesi %1 komut çalıştırılamadan bitti."_s).arg(failures);
     if (newerDatabases > 0)
-        lines << u"%1 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi."_s.arg(newerDatabases)
-              << u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s;
-    lines << u"Ayrıntılar: "_s + logFolder;
-    return lines.join(u"^M"_s);
+        lines << nkTranslate(u"%1 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi."_s)
+                     .arg(newerDatabases)
+              << nkTranslate(u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s);
+    lines << nkTranslate(u"Ayrıntılar: "_s) + logFolder;
+    return lines.join(u"\r\n"_s);
 }
 
 NkStatementSettings nkStatementSettings(const TNkGenelCmp &genel)
@@ -77,10 +79,18 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
                                         const NkApplySettings &settings, NkUpdateReport *report,
                                         const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
                                         const NkRoutineList &routines, const QString &procedurePart,
-                                        const NkProcedureSettings &procedures)
+                                        const NkProcedureSettings &procedures,
+                                        const std::function<void(int done, int planned)> &progress)
 {
     NkDatabaseUpdateResult result;
-    NkScriptApplier applier(genel, connection, settings, report);
+    int done = 0;
+    int planned = 1; // the procedures
+    NkApplySettings counted = settings;
+    counted.itemApplied = [&] {
+        if (progress)
+            progress(++done, planned);
+    };
+    NkScriptApplier applier(genel, connection, counted, report);
     const qint64 version = applier.structureVersion();
     const int programVersion = std::max(generic ? generic->lastVersion() : 0, engineHolder.lastVersion());
     if (version > programVersion) {
@@ -96,11 +106,19 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
         ++result.failures;
         appendToLog(settings.logPath, u"   %1 : %2"_s.arg(u"server functions"_s, error.message()));
     }
+    // the engine's items start where the generic ones brought the version
+    const int genericVersion = generic ? generic->lastVersion() : 0;
+    planned += (generic ? applier.itemsToRun(*generic, version) : 0)
+               + applier.itemsToRun(engineHolder, std::max<qint64>(version, genericVersion));
+    if (progress)
+        progress(done, planned);
     if (generic)
         applier.ScriptUygula(*generic, true);
     applier.ScriptUygula(engineHolder, false, routines);
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
+    if (progress)
+        progress(++done, planned);
     result.failures += applier.failures();
     return result;
 }

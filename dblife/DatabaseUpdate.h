@@ -3,6 +3,7 @@
 #include "dblife/StoredProcedures.h"
 
 #include <QString>
+#include <functional>
 
 // The log folder of the engine: "Settings/Ini/DBUpdate/FB/" or ".../MS/" in
 // the program folder, created when missing.
@@ -13,9 +14,9 @@ QString nkUpdateLogFolder(const QString &programDizini, TDatabaseType engine);
 QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const QString &calismaYili,
                         const QString &database);
 
-// The closing message of a run: a run with failures, or with databases newer
-// than the program, says how many and where the logs are, never only that it
-// is done.
+// The closing message of a run, translated, one line a fact: a run with
+// failures, or with databases newer than the program, says how many and where
+// the logs are, never only that it is done.
 QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases = 0);
 
 // What the statements and the procedure re-creation read of the general
@@ -35,8 +36,10 @@ struct NkDatabaseUpdateResult
 // part re-created. A failed installation of the server functions is logged and
 // counted as one failure. A database whose version is above the program's is
 // left as it is (this program's functions and procedures are older than its
-// own) and its log says so.
+// own) and its log says so. `progress` hears the steps done of those planned
+// (the items to run, then the procedures) as each ends.
 NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection, const NkApplySettings &settings,
                      NkUpdateReport *report, const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
                      const NkRoutineList &routines, const QString &procedurePart,
-                     const NkProcedureSettings &procedures);
+                     const NkProcedureSettings &procedures,
+                     const std::function<void(int done, int planned)> &progress = {});

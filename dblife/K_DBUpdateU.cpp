@@ -181,6 +181,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
         report.emplace();
     int failures = 0;
     int newerDatabases = 0;
+    int yearsDone = 0;
     Sirket_Q.SetSQL(TekYil > 0 ? u"SELECT * FROM SIRKET WHERE BLKODU=(SELECT BLMASKODU FROM SIRKET_YIL WHERE "
                                  "BLKODU=%1)"_s.arg(TekYil)
                                : u"SELECT * FROM SIRKET WHERE AKTIF=1 ORDER BY BLKODU"_s);
@@ -191,14 +192,13 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
             if (mode == NkUpdateMode::Upgrade
                 && !(UpgradeYilSecili && UpgradeYilSecili(Yil_Q.FieldByName(u"BLKODU"_s).AsLargeInt())))
                 continue;
-            updateYear(mode, report ? &*report : nullptr, failures, newerDatabases);
-            ui->NKProgress1->SetPosition(ui->NKProgress1->Position() + 1);
+            updateYear(mode, report ? &*report : nullptr, failures, newerDatabases, yearsDone);
+            ui->NKProgress1->SetPosition(++yearsDone);
             QCoreApplication::processEvents();
         }
         Yil_Q.Close();
     }
     Sirket_Q.Close();
-    ui->NKProgress1->hide();
     ui->LabelGDB->hide();
     if (report && !report->isEmpty()) {
         const QString path = m_genel.ProgramDizini() + u"PrgUPDATE.txt"_s;
@@ -210,12 +210,16 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
         failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType), newerDatabases);
     if (failures > 0 || newerDatabases > 0)
         HataLogYaz(message);
+    // the end stays in sight, on the gauge too, until the form goes
+    ui->NKProgress1->SetStatement(message.section(u"\r\n"_s, 0, 0));
+    ui->NKProgress1->SetPosition(ui->NKProgress1->Max());
     if (!Otomatik)
         m_genel.MesajBilgi(message, 1);
     return true;
 }
 
-void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases)
+void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases,
+                              int yearsDone)
 {
     const TDatabaseType engine = m_genel.DatabaseType;
     const NkDatabaseLayout layout = nkCurrentLayout();
@@ -224,14 +228,17 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
     const QString logFolder = nkUpdateLogFolder(m_genel.ProgramDizini(), engine);
     const NkProcedureSettings procedures = nkProcedureSettings(m_genel);
     const auto schemas = nkModuleSchemas();
+    // the year's databases that exist, so that the gauge shares the year among them
+    QList<std::pair<size_t, QString>> databases;
     for (size_t index = 0; index < std::size(databaseKinds); ++index) {
+        const QString database = layout.VeritabaniYolu(names.*databaseKinds[index].pattern, u"S"_s, year);
+        if (engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database) : QFile::exists(database))
+            databases.append({index, database});
+    }
+    for (qsizetype n = 0; n < databases.size(); ++n) {
+        const auto &[index, database] = databases[n];
         const DatabaseKind &kind = databaseKinds[index];
         const NkModuleSchema &schema = schemas[index];
-        const QString database = layout.VeritabaniYolu(names.*kind.pattern, u"S"_s, year);
-        const bool exists = engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database)
-                                                   : QFile::exists(database);
-        if (!exists)
-            continue;
         m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, database);
         ui->LabelGDB->setText(wrappedAt50(database));
         QCoreApplication::processEvents();
@@ -239,10 +246,13 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
                                        nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
         const std::optional<NkScriptHolder> generic =
             schema.genericHolder.isEmpty() ? std::nullopt : std::optional(Holder(schema.genericHolder));
+        const auto progress = [&](int done, int planned) {
+            ui->NKProgress1->SetPosition(yearsDone + (double(n) + double(done) / planned) / double(databases.size()));
+        };
         const NkDatabaseUpdateResult result =
             nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
                              Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
-                             kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures);
+                             kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures, progress);
         failures += result.failures;
         newerDatabases += result.newerThanProgram ? 1 : 0;
         Genel_DB.Close();

@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -43,6 +45,12 @@ bool NkScriptApplier::itemRuns(const NkScriptItem &item, qint64 version) const
     return m_settings.mode != NkUpdateMode::Normal || item.Name.toLongLong() > version;
 }
 
+int NkScriptApplier::itemsToRun(const NkScriptHolder &holder, qint64 version) const
+{
+    return int(std::count_if(holder.items.cbegin(), holder.items.cend(),
+                             [&](const NkScriptItem &item) { return itemRuns(item, version); }));
+}
+
 int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines)
 {
     // A log that cannot be written does not stop the update. Unbuffered, so
@@ -62,6 +70,8 @@ int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens,
         }
         applyItem(item, withTokens, routines);
         ++applied;
+        if (m_settings.itemApplied)
+            m_settings.itemApplied();
     }
     m_progress.close();
     m_log.close();

@@ -25,6 +25,8 @@ struct NkApplySettings
     // a run killed in between calls it again for the item, so it must only
     // add what is missing.
     std::function<void(const NkScriptItem &)> beforeVersion = {};
+    // Called after each applied item, its version written.
+    std::function<void()> itemApplied = {};
 };
 
 // Applies structure holders to one open database (ScriptUygula): the items
@@ -44,6 +46,8 @@ public:
 
     // VERSION_ID_GEN read with step 0; 0 when missing or unreadable.
     qint64 structureVersion();
+    // How many of the holder's items ScriptUygula runs on a database of that version.
+    int itemsToRun(const NkScriptHolder &holder, qint64 version) const;
 
     // Lines that failed (or drops held back) since this applier was made.
     int failures() const { return m_failures; }

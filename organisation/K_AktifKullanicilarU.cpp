@@ -111,5 +111,5 @@ void TK_AktifKullanicilarF::uyar()
         return;
     const QString metin = DilCevir(u"Dikkat : Sisteme bağlı olan kullanıcılar var.^MKullanıcı bağlantılarının "
                                    "kesildiğine emin olduktan^Msonra işleme devam ediniz."_s);
-    NkGenelCmp()->MesajBilgi(QString(metin).replace(u"^M"_s, u"\r\n"_s), 1);
+    NkGenelCmp()->MesajBilgi(metin, 1);
 }

@@ -92,7 +92,7 @@ void TK_SirketDevirF::calistir(const QList<NkDevirSirketi> &sirketler)
     ortam.programDizini = genel.ProgramDizini();
     ortam.geciciKlasor = genel.TempDizini();
     ortam.SunucuAktifAyarla = m_baglantilar.SunucuAktifAyarla;
-    ortam.Gosterge = [this](const QString &metin, int konum, int azami) {
+    ortam.Gosterge = [this](const QString &metin, double konum, int azami) {
         ui->NKProgress1->SetStatement(metin);
         ui->NKProgress1->SetMax(azami);
         ui->NKProgress1->SetPosition(konum);
@@ -103,9 +103,9 @@ void TK_SirketDevirF::calistir(const QList<NkDevirSirketi> &sirketler)
     ui->NKProgress1->SetPosition(0);
     ui->NKProgress1->show();
     setEnabled(false);
+    // the gauge stays, with where the run ended, until the wizard goes
     const auto formuAc = [this] {
         ui->PanelBTN->show();
-        ui->NKProgress1->hide();
         setEnabled(true);
         butonlariAyarla();
     };

@@ -88,8 +88,7 @@ bool NkErpDevir::sifir(double deger, int hassasiyet)
 
 void NkErpDevir::gosterge(const QString &metin, int konum, int azami)
 {
-    if (m_devir.Ortam().Gosterge)
-        m_devir.Ortam().Gosterge(nkTranslate(metin), konum, azami);
+    m_devir.Gosterge(nkTranslate(metin), konum, azami);
     if (m_devir.Ortam().OlaylariIsle)
         m_devir.Ortam().OlaylariIsle();
 }

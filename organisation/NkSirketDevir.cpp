@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -68,10 +71,36 @@ QString NkSirketDevir::ModulVeritabaniYolu(const QString &kod, int yil) const
                                  m_sirket.VERIYOLU_KUL ? m_sirket.VERIYOLU : QString(), yil);
 }
 
-void NkSirketDevir::gosterge(const QString &metin, int konum, int azami) const
+void NkSirketDevir::Gosterge(const QString &metin, int konum, int azami)
 {
+    // a step that counts in several rounds never moves the gauge back
+    if (azami > 0)
+        m_adimPayi = std::max(m_adimPayi, std::min(1.0, double(konum) / azami));
+    m_gostergeMetni = metin;
     if (m_ortam.Gosterge)
-        m_ortam.Gosterge(metin, konum, azami);
+        m_ortam.Gosterge(metin, m_bitenAdim + m_adimPayi, m_planlananAdim);
+}
+
+void NkSirketDevir::adimBitti(int adim)
+{
+    m_bitenAdim += adim;
+    m_adimPayi = 0;
+    Gosterge(m_gostergeMetni, 0, 0);
+}
+
+int NkSirketDevir::modulAdimlari(const NkDevirModulu &modul) const
+{
+    const int yeniden = m_secenekler.Yedekle ? 1 : 0;
+    return int(modul.Okuyucular.size()) + 1 + int(modul.Sonrasi.size()) + yeniden;
+}
+
+int NkSirketDevir::sirketAdimlari() const
+{
+    int adim = 1;
+    for (const NkDevirModulu &modul : m_moduller)
+        if (modul.Kurulu(m_ortam.moduller))
+            adim += 1 + modulAdimlari(modul) + (m_secenekler.Yedekle ? 1 : 0);
+    return adim;
 }
 
 void NkSirketDevir::olaylariIsle() const
@@ -111,6 +140,10 @@ QStringList NkSirketDevir::OnKontrol(const QList<NkDevirSirketi> &sirketler) con
 NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
 {
     NkDevirRaporu rapor;
+    m_planlananAdim = int(std::count_if(sirketler.cbegin(), sirketler.cend(), [](const auto &s) { return s.DURUM; }))
+                      * sirketAdimlari();
+    m_bitenAdim = 0;
+    m_adimPayi = 0;
     m_dosya.Kilitle();
     if (m_ortam.SunucuAktifAyarla)
         m_ortam.SunucuAktifAyarla(false);
@@ -157,27 +190,37 @@ void NkSirketDevir::sirketDevret(NkDevirGunlugu &gunluk)
     m_gunluk = &gunluk;
     const auto gunlukBitti = qScopeGuard([this] { m_gunluk = nullptr; });
     m_adim = nkTranslate(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
-    gosterge(m_adim, 0, 100);
+    Gosterge(m_adim, 0, 100);
     m_sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(m_sirket));
     const QString yilKlasoru = m_sirketKlasoru + QString::number(m_secenekler.Yil);
     gunluk.Ekle(QDir::cleanPath(yilKlasoru), QFileInfo::exists(yilKlasoru));
     nkEnsureDatabaseFolder(yilKlasoru + u'/');
-    for (const NkDevirModulu &modul : m_moduller)
-        if (modul.Kurulu(m_ortam.moduller))
-            yilVeritabaniOlustur(gunluk, modul.Kod);
-    for (const NkDevirModulu &modul : m_moduller)
-        if (modul.Kurulu(m_ortam.moduller) && modulVeritabaniVar(modul.Kod))
+    QList<NkDevirModulu> kurulu;
+    std::copy_if(m_moduller.cbegin(), m_moduller.cend(), std::back_inserter(kurulu),
+                 [this](const NkDevirModulu &modul) { return modul.Kurulu(m_ortam.moduller); });
+    for (const NkDevirModulu &modul : std::as_const(kurulu)) {
+        yilVeritabaniOlustur(gunluk, modul.Kod);
+        adimBitti();
+    }
+    for (const NkDevirModulu &modul : std::as_const(kurulu)) {
+        if (modulVeritabaniVar(modul.Kod))
             modulDevret(modul);
+        else
+            adimBitti(modulAdimlari(modul));
+    }
     if (m_secenekler.Yedekle) {
         // the source years last: until here a failure leaves them byte for byte as they were
-        for (const NkDevirModulu &modul : m_moduller)
-            if (modul.Kurulu(m_ortam.moduller) && modulVeritabaniVar(modul.Kod)) {
+        for (const NkDevirModulu &modul : std::as_const(kurulu)) {
+            if (modulVeritabaniVar(modul.Kod)) {
                 m_adim = adimAdi(modul.Kod) + u" - "_s + QString::number(m_sirket.KAYNAK_YIL);
                 nkDevirYedekleGeriYukle(yedekOrtami(), ModulVeritabaniYolu(modul.Kod, m_sirket.KAYNAK_YIL));
             }
+            adimBitti();
+        }
     }
     m_adim = u"SIRKET_YIL"_s;
     yilKaydiVeYetkiler();
+    adimBitti();
     // the year row is in: the year stays, and a journal left behind is only
     // cleared by the next start's undo
     try {
@@ -202,8 +245,10 @@ void NkSirketDevir::moduluOku(const NkDevirModulu &modul)
     if (modul.Kod == u"OM"_s)
         erpDurumunuOku();
     m_dosya.Baslat();
-    for (const NkDevirOkuyucu &okuyucu : modul.Okuyucular)
+    for (const NkDevirOkuyucu &okuyucu : modul.Okuyucular) {
         okuyucu(*this);
+        adimBitti();
+    }
 }
 
 void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
@@ -215,16 +260,18 @@ void NkSirketDevir::modulDevret(const NkDevirModulu &modul)
     }
     NkGenelDBCalistirici calistirici(*m_ortam.genel, m_genelDB);
     m_dosya.Calistir(calistirici, [this](int konum, int azami) {
-        gosterge(nkTranslate(u"Devir bilgileri yazılıyor."_s), konum, azami);
+        Gosterge(nkTranslate(u"Devir bilgileri yazılıyor."_s), konum, azami);
         olaylariIsle();
     });
     if (m_genelDB.InTransaction())
         m_genelDB.Commit();
+    adimBitti();
     for (const NkDevirOkuyucu &sonrasi : modul.Sonrasi) {
         if (!m_genelDB.InTransaction())
             m_genelDB.StartTransaction();
         sonrasi(*this);
         m_genelDB.Commit();
+        adimBitti();
     }
     ModulSonrasiYedekle(modul.Kod);
 }
@@ -261,7 +308,7 @@ void NkSirketDevir::erpDurumunuOku()
     Sube_Q.Close();
 }
 
-NkDevirYedekOrtami NkSirketDevir::yedekOrtami() const
+NkDevirYedekOrtami NkSirketDevir::yedekOrtami()
 {
     NkDevirYedekOrtami ortam;
     ortam.engine = m_ortam.layout.databaseType();
@@ -270,7 +317,7 @@ NkDevirYedekOrtami NkSirketDevir::yedekOrtami() const
     ortam.model = m_ortam.sirketDB;
     ortam.master = m_ortam.master;
     ortam.geciciKlasor = m_ortam.geciciKlasor;
-    ortam.gosterge = [this](const QString &metin) { gosterge(metin, 0, 0); };
+    ortam.gosterge = [this](const QString &metin) { Gosterge(metin, 0, 0); };
     ortam.yapilacakDosya = [this](const QString &dosya) {
         if (m_gunluk)
             m_gunluk->Ekle(dosya, false);
@@ -281,8 +328,10 @@ NkDevirYedekOrtami NkSirketDevir::yedekOrtami() const
 void NkSirketDevir::ModulSonrasiYedekle(const QString &kod)
 {
     m_genelDB.Close();
-    if (m_secenekler.Yedekle)
+    if (m_secenekler.Yedekle) {
         nkDevirYedekleGeriYukle(yedekOrtami(), ModulVeritabaniYolu(kod, m_secenekler.Yil));
+        adimBitti();
+    }
 }
 
 void NkSirketDevir::yilKaydiVeYetkiler()

@@ -29,8 +29,9 @@ struct NkDevirOrtami
     QString geciciKlasor;  // SQL Server backups, with "/"
     // TAnaF.SunucuAktifAyarla: servers and timers off for the run, on after it.
     std::function<void(bool)> SunucuAktifAyarla;
-    // The gauge: text, position and maximum.
-    std::function<void(const QString &, int, int)> Gosterge;
+    // The gauge: text, position (the run's steps done, with the share of the
+    // step in hand) and the steps planned.
+    std::function<void(const QString &metin, double konum, int azami)> Gosterge;
     // Lets the window breathe between steps.
     std::function<void()> OlaylariIsle;
 };
@@ -90,6 +91,8 @@ public:
     // Folder of the company in hand, with "/".
     QString SirketKlasoru() const { return m_sirketKlasoru; }
     QString ModulVeritabaniYolu(const QString &kod, int yil) const;
+    // What the step in hand is doing; a count (konum of azami) gives its share.
+    void Gosterge(const QString &metin, int konum, int azami);
 
     // Run state of the ERP step, read from the new ERP database's AYAR.
     bool DovizKullan = false;
@@ -112,10 +115,14 @@ private:
     void ModulVeritabaninaBaglan(const QString &kod);
     void erpDurumunuOku();
     void ModulSonrasiYedekle(const QString &kod);
-    NkDevirYedekOrtami yedekOrtami() const;
+    NkDevirYedekOrtami yedekOrtami();
     void yilKaydiVeYetkiler();
-    void gosterge(const QString &metin, int konum, int azami) const;
     void olaylariIsle() const;
+    // Steps of the run: a copy, a reader, a replay, a follow-up or a rebuild
+    // of a module database, and each company's year row.
+    int modulAdimlari(const NkDevirModulu &modul) const;
+    int sirketAdimlari() const;
+    void adimBitti(int adim = 1);
 
     NkDevirOrtami m_ortam;
     NkDevirSecenekleri m_secenekler;
@@ -126,6 +133,10 @@ private:
     QString m_sirketKlasoru;
     QString m_adim;
     QStringList m_uyarilar;
+    int m_planlananAdim = 0;
+    int m_bitenAdim = 0;
+    double m_adimPayi = 0;
+    QString m_gostergeMetni;
     // the journal of the company in hand
     NkDevirGunlugu *m_gunluk = nullptr;
 };

@@ -145,8 +145,7 @@ void NkBelgeDevir::SeriNoDevir()
                               u"SELECT BLSTKODU,SERINO FROM SERI_NO\nWHERE SILINDI=0"_s + T(u"TARIHI"_s)
                                   + u"\nGROUP BY BLSTKODU,SERINO\nHAVING SUM(CASE WHEN ISLEM_TURU=0 THEN "
                                     "COALESCE(MIKTARI,1) END)=SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) END)"_s);
-    if (m_devir.Ortam().Gosterge)
-        m_devir.Ortam().Gosterge(nkTranslate(u"Seri No bilgileri okunuyor."_s), 0, 0);
+    m_devir.Gosterge(nkTranslate(u"Seri No bilgileri okunuyor."_s), 0, 0);
     const QDateTime yilBasi(QDate(secenek().Yil, 1, 1), QTime(0, 0));
     for (; !seriler->Eof(); seriler->Next()) {
         const qint64 kart = seriler->FieldByName(u"BLSTKODU"_s).AsLargeInt();

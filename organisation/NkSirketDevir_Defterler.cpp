@@ -110,8 +110,7 @@ void NkDefterDevir::IsletmeDefteriDevir()
         auto envanter = nkDevirOku(db, u"SELECT HESAP_KODU,MIKTARI,FIYATI FROM DS_ENVANTER\nORDER BY SIRA_NO"_s);
         int konum = 0;
         for (; !envanter->Eof(); envanter->Next()) {
-            if (m_devir.Ortam().Gosterge)
-                m_devir.Ortam().Gosterge(u"İşletme Defteri dönem sonu okunuyor..."_s, ++konum, int(toplam));
+            m_devir.Gosterge(u"İşletme Defteri dönem sonu okunuyor..."_s, ++konum, int(toplam));
             auto hesap = nkDevirOku(db,
                                     u"SELECT HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,HESAP_TIPI FROM HESAP_PLANI WHERE "
                                     "HESAP_KODU=:KOD"_s,
@@ -255,8 +254,7 @@ void NkDefterDevir::Dosya2Devir()
     auto belgeler = nkDevirOku(db, u"SELECT BLKODU,BAGKODU FROM DOSYA"_s);
     int konum = 0, denetlenemeyen = 0;
     for (; !belgeler->Eof(); belgeler->Next()) {
-        if (m_devir.Ortam().Gosterge)
-            m_devir.Ortam().Gosterge(nkTranslate(u"DOSYA_2 Düzenleniyor"_s), ++konum, int(toplam));
+        m_devir.Gosterge(nkTranslate(u"DOSYA_2 Düzenleniyor"_s), ++konum, int(toplam));
         const qint64 belge = belgeler->FieldByName(u"BLKODU"_s).AsLargeInt();
         const BagKurali kural = BagKodunuCoz(belgeler->FieldByName(u"BAGKODU"_s).AsString().trimmed());
         bool sil = kural.tur == BagKurali::Silinir;

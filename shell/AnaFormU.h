@@ -311,6 +311,8 @@ private:
     void VeritabaniAyarlariniAl();
     void sBitBtn2Click();
     void sBitBtn3Click();
+    // "Program kapatılacak. Emin misiniz?": how the engine choice is left.
+    bool programKapatilsinMi();
     // The data service's sessions and commands, after the first login.
     void VeriServisiniKur();
     void MenuyuBagla();

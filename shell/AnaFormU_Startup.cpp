@@ -240,6 +240,7 @@ bool TAnaF::VeritabaniMotoruSec()
     ui->ComboDBEngine->setCurrentIndex(0);
     NkPanelWindow dialog(ui->PanelDBSec, GenelCmp->_(u"Veritabanı Seçimi"_s), this);
     dialog.setObjectName(u"VeritabaniSecimi"_s);
+    dialog.VazgecmeOnayi = [this] { return programKapatilsinMi(); };
     m_motorSecimi = &dialog;
     return dialog.exec() == QDialog::Accepted;
 }
@@ -254,14 +255,19 @@ void TAnaF::sBitBtn2Click()
         m_motorSecimi->accept();
 }
 
-// "Vazgeç" of the engine choice: the program closes after a confirmation.
+// "Vazgeç" of the engine choice, and Esc or the close box the same way: the
+// program closes after a confirmation.
 void TAnaF::sBitBtn3Click()
 {
-    if (GenelCmp->MesajYESNO(GenelCmp->_(u"Program kapatılacak.^MEmin misiniz?"_s), NkMsg::IconQuestion,
-                             NkMsg::DefaultButton2)
-            == NkMsg::IdYes
-        && m_motorSecimi)
+    if (m_motorSecimi)
         m_motorSecimi->reject();
+}
+
+bool TAnaF::programKapatilsinMi()
+{
+    return GenelCmp->MesajYESNO(GenelCmp->_(u"Program kapatılacak.^MEmin misiniz?"_s), NkMsg::IconQuestion,
+                                NkMsg::DefaultButton2)
+        == NkMsg::IdYes;
 }
 
 void TAnaF::ServisAyarlariniYaz()

@@ -226,12 +226,10 @@ void TK_OfflineVeriF::baglantiBitti(const QString &hata)
                      yerlestir(m_genel._(u"Problem : ^MKontrol paneli sürüm uyuşmazlığı;^MServer Bilgisayarda "
                                          "kullanılan sürüm : %s^MKullanılan sürüm : %s"_s),
                                {merkez.kpVersion, surum})
-                             .replace(u"^M"_s, u"\r\n"_s)
                          + u"\r\n"_s);
         KontrolMesaj(merkez.dbType != int(m_genel.DatabaseType),
                      m_genel._(u"Problem : Server bilgisayarda kullanılan database türü ile client^Mbilgisayarda "
-                               "kullanılan database türü aynı olmalıdır."_s)
-                         .replace(u"^M"_s, u"\r\n"_s));
+                               "kullanılan database türü aynı olmalıdır."_s));
         KontrolMesaj(merkez.IsAdministrator(ui->EditUSER->text()),
                      m_genel._(u"Veri transferi işlemlerinde yetkili girişi yapılamaz."_s));
         MerkanIni::Set(m_ayarlar, MerkanIni::OL_SERVER, ui->EditSERVER->text());

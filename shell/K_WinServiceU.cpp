@@ -43,6 +43,9 @@ void TK_WinServiceF::FormShow()
     ui->CheckSERVIS->setChecked(MerkanIni::Flag(m_ayar, MerkanIni::SERVICE_ACTIVE));
     ui->EditPORT->setText(MerkanIni::Text(m_ayar, MerkanIni::SERVICE_PORT));
     CheckSERVISClick();
+    // the state is told from the start, also while the service is not wanted
+    if (!ui->CheckSERVIS->isChecked())
+        durumMetniniGoster();
 }
 
 void TK_WinServiceF::CheckSERVISClick()
@@ -58,29 +61,37 @@ QString TK_WinServiceF::servisProgrami() const
     return platform::programFolder() + QLatin1StringView(ServisProgramDosyasi);
 }
 
+std::optional<ServiceState> TK_WinServiceF::durumMetniniGoster()
+{
+    std::optional<ServiceState> durum;
+    QString metin = u"MerkanSvc.exe programı bulunamadı."_s;
+    if (QFile::exists(servisProgrami())) {
+        durum = m_servisler.state(QLatin1StringView(ServisAdi));
+        metin = *durum == ServiceState::NotInstalled ? u"Servis yüklü değil."_s
+            : *durum == ServiceState::Running        ? u"Servis çalışıyor."_s
+                                                     : u"Servis çalışmıyor."_s;
+    }
+    ui->LabelSERVIS->setText(DilCevir(metin));
+    ui->LabelSERVIS->repaint();
+    return durum;
+}
+
 void TK_WinServiceF::ServisDurumuOku()
 {
     m_durumTag = 1;
     ui->BtnDURUMDEG->setText(DilCevir(u"Servisi Çalıştır"_s));
     ui->BtnDURUMDEG->setEnabled(false);
-    if (QFile::exists(servisProgrami())) {
-        m_servis = m_servisler.state(QLatin1StringView(ServisAdi));
-        if (*m_servis == ServiceState::NotInstalled) {
-            ui->LabelSERVIS->setText(DilCevir(u"Servis yüklü değil."_s));
-        } else if (*m_servis == ServiceState::Running) {
-            ui->LabelSERVIS->setText(DilCevir(u"Servis çalışıyor."_s));
-            m_durumTag = 2;
-            ui->BtnDURUMDEG->setText(DilCevir(u"Servisi Durdur"_s));
-            ui->BtnDURUMDEG->setEnabled(true);
-        } else {
-            ui->LabelSERVIS->setText(DilCevir(u"Servis çalışmıyor."_s));
-            ui->BtnDURUMDEG->setEnabled(true);
-        }
-    } else {
+    const std::optional<ServiceState> durum = durumMetniniGoster();
+    if (!durum) {
         ui->NkWinButton1->setEnabled(false);
-        ui->LabelSERVIS->setText(DilCevir(u"MerkanSvc.exe programı bulunamadı."_s));
+        return;
     }
-    ui->LabelSERVIS->repaint();
+    m_servis = durum;
+    if (*durum == ServiceState::Running) {
+        m_durumTag = 2;
+        ui->BtnDURUMDEG->setText(DilCevir(u"Servisi Durdur"_s));
+    }
+    ui->BtnDURUMDEG->setEnabled(*durum != ServiceState::NotInstalled);
 }
 
 void TK_WinServiceF::BtnDURUMDEGClick()

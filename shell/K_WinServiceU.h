@@ -42,6 +42,8 @@ protected:
 
 private:
     QString servisProgrami() const;
+    // The state's text in the label; the state, none when the service program is missing.
+    std::optional<platform::ServiceState> durumMetniniGoster();
     void servisProgramiCalistir(const QString &komut);
 
     TNkGenelCmp &m_genel;

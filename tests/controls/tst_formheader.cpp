@@ -156,6 +156,8 @@ private Q_SLOTS:
         bar.SetMax(max);
         bar.SetPosition(position);
         bar.SetStatement(statement);
+        // the text follows the values before the bar is ever painted
+        QCOMPARE(bar.Text(), text);
         const QImage picture = bar.grab().toImage();
         QCOMPARE(bar.Text(), text);
         if (max == 0) // an empty bar: the back colour across, away from the text

@@ -61,18 +61,34 @@ private Q_SLOTS:
                  u"/l/ABC_2026_PELMAR7_ABC_2026_PELMAR.Log"_s);
     }
 
+    void finalMessageNamesFailures_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("newer");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("done") << 0 << 0 << QStringList{u"Veritabanı güncellemesi tamamlandı."_s};
+        QTest::newRow("failures") << 3 << 0
+                                  << QStringList{u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti."_s,
+                                                 u"Ayrıntılar: /l/"_s};
+        QTest::newRow("newer databases")
+            << 0 << 2
+            << QStringList{u"2 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi."_s,
+                           u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s,
+                           u"Ayrıntılar: /l/"_s};
+        QTest::newRow("both") << 3 << 1
+                              << QStringList{u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti."_s,
+                                             u"1 veritabanının sürümü programın sürümünden yeni olduğu için "
+                                             "güncellenmedi."_s,
+                                             u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s,
+                                             u"Ayrıntılar: /l/"_s};
+    }
+    // Shown as it is: its lines broken by CR LF, no line-break mark left.
     void finalMessageNamesFailures()
     {
-        QCOMPARE(nkUpdateFinalMessage(0, u"/l/"_s), u"Veritabanı güncellemesi tamamlandı."_s);
-        QCOMPARE(nkUpdateFinalMessage(3, u"/l/"_s),
-                 u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti.^MAyrıntılar: /l/"_s);
-        QCOMPARE(nkUpdateFinalMessage(0, u"/l/"_s, 2),
-                 u"2 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi.^MEski versiyonu "
-                 "kullanmaktasınız, programınızı güncellemeniz önerilir^MAyrıntılar: /l/"_s);
-        QCOMPARE(nkUpdateFinalMessage(3, u"/l/"_s, 1),
-                 u"Veritabanı güncellemesi 3 komut çalıştırılamadan bitti.^M1 veritabanının sürümü programın sürümünden "
-                 "yeni olduğu için güncellenmedi.^MEski versiyonu kullanmaktasınız, programınızı güncellemeniz "
-                 "önerilir^MAyrıntılar: /l/"_s);
+        QFETCH(int, failures);
+        QFETCH(int, newer);
+        QFETCH(QStringList, lines);
+        QCOMPARE(nkUpdateFinalMessage(failures, u"/l/"_s, newer), lines.join(u"\r\n"_s));
     }
 
     // Each database is headed once, before its first line, whatever the

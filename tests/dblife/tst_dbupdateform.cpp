@@ -1,4 +1,5 @@
 #include "controls/NKAlphaControl.h"
+#include "controls/NKProgress.h"
 #include "core/NkDialogService.h"
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
@@ -8,6 +9,7 @@
 #include "dblife/UpdateRoutines.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/GaugeSamples.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedSettings.h"
 #include "tests/support/TempProgramFolder.h"
@@ -90,6 +92,8 @@ private Q_SLOTS:
         wire(form, calls);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto *gauge = form.findChild<TNKProgress *>(u"NKProgress1"_s);
+        const GaugeSamples samples(gauge, [gauge] { return gauge->CurValue(); });
         QTest::mouseClick(form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s), Qt::LeftButton);
 
         QCOMPARE(calls, (QStringList{u"users"_s, u"off"_s, u"on"_s}));
@@ -98,6 +102,14 @@ private Q_SLOTS:
         const QStringList texts = dialogs->texts();
         QCOMPARE(texts.size(), 3);
         QCOMPARE(texts.last(), nkUpdateFinalMessage(2, logFolder));
+        // the final box's lines as lines, no line-break mark left
+        QVERIFY(!texts.last().contains(u"^M"_s));
+        QCOMPARE(texts.last().split(u"\r\n"_s),
+                 (QStringList{u"Veritabanı güncellemesi 2 komut çalıştırılamadan bitti."_s, u"Ayrıntılar: "_s + logFolder}));
+        // the gauge moved with the years and their databases, and kept the end in view
+        QVERIFY2(samples.grow(4), qPrintable(QDebug::toString(samples.values())));
+        QVERIFY(gauge->isVisibleTo(&form));
+        QCOMPARE(gauge->Text(), u"Veritabanı güncellemesi 2 komut çalıştırılamadan bitti. %100"_s);
 
         const QList<int> versions{8, 8, 6, 0};
         for (qsizetype i = 0; i < databases.size(); ++i) {
@@ -147,19 +159,22 @@ private Q_SLOTS:
 
     // A year just created is brought to the structure by an automatic run of
     // its own: only its databases, whether its company is active or not, with
-    // the gauge shown and nothing asked, not even about connected users.
+    // the gauge shown and nothing asked, not even about connected users. The
+    // gauge moves through the year's databases and ends full, with the end.
     void oneYearRunTakesOnlyThatYear_data()
     {
         QTest::addColumn<qint64>("year");
         QTest::addColumn<QList<int>>("versions");
-        QTest::newRow("a year of an active company") << qint64(10) << QList<int>{0, 8, 6, 0};
-        QTest::newRow("a year of an inactive company") << qint64(12) << QList<int>{0, 0, 0, 8};
+        QTest::addColumn<int>("gaugeSteps");
+        QTest::newRow("a year of an active company") << qint64(10) << QList<int>{0, 8, 6, 0} << 3;
+        QTest::newRow("a year of an inactive company") << qint64(12) << QList<int>{0, 0, 0, 8} << 2;
     }
 
     void oneYearRunTakesOnlyThatYear()
     {
         QFETCH(qint64, year);
         QFETCH(QList<int>, versions);
+        QFETCH(int, gaugeSteps);
         const QStringList databases = createCompaniesAndDatabases();
         auto dialogs = ScriptedDialogs::install();
         TK_DBUpdateF form(m_genel, m_sirketDB);
@@ -167,7 +182,8 @@ private Q_SLOTS:
         wire(form, calls);
         form.Otomatik = true;
         form.TekYil = year;
-        auto *gauge = form.findChild<QWidget *>(u"NKProgress1"_s);
+        auto *gauge = form.findChild<TNKProgress *>(u"NKProgress1"_s);
+        const GaugeSamples samples(gauge, [gauge] { return gauge->CurValue(); });
         bool gaugeShown = false;
         // the holders are taken while a database is being updated
         form.Holder = [&](const QString &name) {
@@ -179,6 +195,8 @@ private Q_SLOTS:
 
         QCOMPARE(calls, (QStringList{u"off"_s, u"on"_s}));
         QVERIFY(gaugeShown);
+        QVERIFY2(samples.grow(gaugeSteps), qPrintable(QDebug::toString(samples.values())));
+        QCOMPARE(gauge->Text(), u"Veritabanı güncellemesi 1 komut çalıştırılamadan bitti. %100"_s);
         QCOMPARE(dialogs->texts(), QStringList{});
         for (qsizetype i = 0; i < databases.size(); ++i) {
             auto connection = TestDatabase::connectionTo(databases[i]);

@@ -8,6 +8,7 @@
 #include "grid/NKRXDBGrid.h"
 #include "grid/NkDGEditors.h"
 #include "tests/organisation/RolloverSite.h"
+#include "tests/support/GaugeSamples.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
@@ -215,6 +216,9 @@ private Q_SLOTS:
         form.show();
         auto &ui = form.Form();
         QVERIFY(!ui.ComboSERVIS2->isEnabled());
+        // shown from its start, not scrolled to its end
+        QCOMPARE(ui.ComboSERVIS2->text(), u"Beklemede,İşleme Girdi,İşlem Tamam"_s);
+        QCOMPARE(ui.ComboSERVIS2->cursorPosition(), 0);
         TK_SirketDevirF::SiraSec(ui.ComboSERVIS, 1);
         QVERIFY(ui.ComboSERVIS2->isEnabled());
         TK_SirketDevirF::SiraSec(ui.ComboSERVIS, 2);
@@ -328,7 +332,12 @@ private Q_SLOTS:
             ui.EditYIL->setValue(year);
             site.f.dialogs->clear();
             site.f.dialogs->answer(NkDialogService::Yes);
-            form.BtnSTARTClick();
+            {
+                // through the backups and rebuilds too
+                const GaugeSamples samples(ui.NKProgress1, [&ui] { return ui.NKProgress1->CurValue(); });
+                form.BtnSTARTClick();
+                QVERIFY2(samples.grow(6), qPrintable(QDebug::toString(samples.values())));
+            }
             QCOMPARE(site.f.dialogs->texts(),
                      (QStringList{u"Devir işlemine başlanılsın mı?"_s, u"Yeni yıl devir işlemi tamamlandı."_s}));
             QCOMPARE(ui.NKProgress1->Statement(), u"Yeni yıl devir işlemi tamamlandı."_s);
@@ -341,6 +350,17 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_after_runs"_s).isEmpty());
         QVERIFY(!nkSaveScreenshot(ui.NKProgress1->grab(), u"rollover_wizard_gauge_after_runs"_s).isEmpty());
+        QVERIFY(ui.NKProgress1->isVisible());
+        for (int page = 0; page < ui.PageANA->count(); ++page) {
+            ui.PageANA->setCurrentIndex(page);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QWidget *shown = ui.PageANA->currentWidget();
+            QVERIFY2(squeezed(shown).isEmpty(),
+                     qPrintable(shown->objectName() + u" after the runs: "_s + squeezed(shown).join(u", "_s)));
+        }
+        ui.PageANA->setCurrentWidget(ui.TabGENEL2);
+        QVERIFY(!nkSaveScreenshot(form.grab(), u"rollover_wizard_TabGENEL2_after_runs"_s).isEmpty());
+        ui.PageANA->setCurrentIndex(0);
 
         // Esc, also from the year edit that takes no typing
         form.activateWindow();
@@ -421,12 +441,20 @@ private Q_SLOTS:
         ui.CheckBACKUP->setChecked(false);
         site.f.dialogs->clear();
         site.f.dialogs->answer(NkDialogService::Yes);
-        form.BtnSTARTClick();
+        {
+            const GaugeSamples samples(ui.NKProgress1, [&ui] { return ui.NKProgress1->CurValue(); });
+            form.BtnSTARTClick();
+            // the gauge moved with the run's steps, both companies' in one sweep
+            QVERIFY2(samples.grow(6), qPrintable(QDebug::toString(samples.values())));
+        }
         QCOMPARE(site.f.dialogs->texts(),
                  (QStringList{u"Devir işlemine başlanılsın mı?"_s, u"Yeni yıl devir işlemi tamamlandı."_s}));
         QCOMPARE(w.servers, (QList<bool>{false, true}));
         QVERIFY(ui.PanelBTN->isVisible());
         QVERIFY(form.isEnabled());
+        // the end stays in view beside the buttons until the wizard goes
+        QVERIFY(ui.NKProgress1->isVisible());
+        QCOMPARE(ui.NKProgress1->Text(), u"Yeni yıl devir işlemi tamamlandı. %100"_s);
         QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 2);
         site.f.dialogs->clear();
         site.f.dialogs->answer(NkDialogService::Yes);

@@ -138,6 +138,37 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(f.settingsFile(u"merkan.ini"_s)));
     }
 
+    // Esc on the engine choice takes "Vazgeç"'s road: the question first; No
+    // keeps the choice open, Yes ends the program without settings.
+    void escapeOnTheEngineChoiceAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("No: the choice stays") << int(NkDialogService::No);
+        QTest::newRow("Yes: the program ends") << int(NkDialogService::Yes);
+    }
+    void escapeOnTheEngineChoiceAsks()
+    {
+        QFETCH(int, answer);
+        StartupFixture f(StartupFixture::FirstRun);
+        LoginProbe login;
+        TAnaF form;
+        bool stayedOpen = false;
+        const auto watch = whenModalShown(u"VeritabaniSecimi"_s, [&](QWidget *dialog) {
+            f.dialogs->answer(answer);
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                QTest::mouseClick(form.Form().sBitBtn2, Qt::LeftButton);
+        });
+        form.show();
+        QTRY_VERIFY(login.runs == 1 || !f.exitCodes.isEmpty());
+        QCOMPARE(f.dialogs->texts().value(0), u"Program kapatılacak.\r\nEmin misiniz?"_s);
+        QCOMPARE(stayedOpen, answer == NkDialogService::No);
+        QCOMPARE(login.runs, answer == NkDialogService::No ? 1 : 0);
+        QCOMPARE(f.exitCodes, answer == NkDialogService::No ? QList<int>{} : QList<int>{0});
+        QCOMPARE(QFile::exists(f.settingsFile(u"merkan.ini"_s)), answer == NkDialogService::No);
+    }
+
     // Finishing an engine transfer: no question, the other engine is taken.
     void transferInProgressTakesTheOtherEngine_data()
     {

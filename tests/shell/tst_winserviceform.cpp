@@ -107,7 +107,10 @@ private Q_SLOTS:
         f.store(false, u"3095"_s);
         auto form = f.open();
         QVERIFY(!child<QLineEdit>(*form, "EditPORT")->isEnabled());
-        QVERIFY(f.fake.calls().isEmpty());
+        // only read: the state is shown, nothing is changed
+        QCOMPARE(f.fake.calls(), QStringList{Show});
+        QCOMPARE(child<QLabel>(*form, "LabelSERVIS")->text(), u"Servis yüklü değil."_s);
+        f.fake.clearCalls();
 
         child<QCheckBox>(*form, "CheckSERVIS")->click();
         QVERIFY(child<QLineEdit>(*form, "EditPORT")->isEnabled());
@@ -125,6 +128,45 @@ private Q_SLOTS:
         saved.SetFileName(f.ayar.FileName());
         saved.RestoreValues();
         QVERIFY(MerkanIni::Flag(saved, MerkanIni::SERVICE_ACTIVE));
+    }
+
+    // The state label tells the state from the first look, whether the
+    // service is wanted or not; while it is not, the state button stays off.
+    void stateShownFromTheStart_data()
+    {
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<bool>("program");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("not wanted, not installed") << false << true << QString() << u"Servis yüklü değil."_s;
+        QTest::newRow("not wanted, running") << false << true << u"active"_s << u"Servis çalışıyor."_s;
+        QTest::newRow("not wanted, stopped") << false << true << u"inactive"_s << u"Servis çalışmıyor."_s;
+        QTest::newRow("not wanted, no program") << false << false << QString()
+                                                << u"MerkanSvc.exe programı bulunamadı."_s;
+        QTest::newRow("wanted, stopped") << true << true << u"inactive"_s << u"Servis çalışmıyor."_s;
+    }
+    void stateShownFromTheStart()
+    {
+        QFETCH(bool, wanted);
+        QFETCH(bool, program);
+        QFETCH(QString, state);
+        QFETCH(QString, text);
+        ServiceFormFixture f(program);
+        f.store(wanted, u"3095"_s);
+        if (!state.isEmpty())
+            f.fake.setState(Scope::System, u"PelmarControlPanel7"_s, state);
+        auto form = f.open();
+        QCOMPARE(child<QLabel>(*form, "LabelSERVIS")->text(), text);
+        QCOMPARE(child<QPushButton>(*form, "BtnDURUMDEG")->isEnabled(), wanted);
+        if (!wanted && program && state == u"inactive"_s) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QVERIFY(!nkSaveScreenshot(form->grab(), u"TK_WinServiceF_not_wanted"_s).isEmpty());
+        }
+        // nothing changed: "Tamam" only closes
+        f.fake.clearCalls();
+        QTest::mouseClick(child<QPushButton>(*form, "NkWinButton1"), Qt::LeftButton);
+        QVERIFY(!form->isVisible());
+        QVERIFY(f.fake.calls().isEmpty());
     }
 
     void aPortChangeRestartsTheService()
