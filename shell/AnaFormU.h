@@ -327,6 +327,8 @@ private:
     void GirisFormunuGoster(bool programBasi);
     void OturumKapatilacaksaKapat();
     void webBaslatilamadi(const QString &port, const WebBaslatmaSonucu &sonuc);
+    // TNkGenelCmp::SunucuKoptuMu on the company connection.
+    bool SunucuKoptuMu(const QString &hata);
 
     std::unique_ptr<Ui::TAnaF> ui;
     // Why the gateway's port could not be taken, for the message of the caller.
