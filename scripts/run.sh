@@ -93,6 +93,8 @@ marked_server() {
 make_password() {
   local letters
   letters=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
+  # anew, so that the file is the user's only, whatever an earlier one allowed
+  rm -f "$password_file"
   (umask 077; printf '%s\n' "${letters:0:$PASSWORD_MAX}" >"$password_file")
 }
 joined=""
