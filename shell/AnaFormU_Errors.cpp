@@ -16,8 +16,8 @@ void TAnaF::ApplicationEvents1Exception(const NkErrorReport &report)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     HataLogYaz(HataLogMetni(report, GenelCmp->DBPassword));
-    // The user was told that the connection is gone and the program is
-    // ending: what fails on the way out is only logged.
+    // A server that went away (the company connection is asked) is told once
+    // and ends the program: what fails on the way out is only logged.
     if (SunucuKoptuMu(report.message))
         return;
 
