@@ -406,7 +406,8 @@ bool TK_YedeklemeF::YedekAl()
         m_yedekLog.LogEkle(error.message());
         if (!isVisible())
             throw;
-        m_genel.MesajBilgi(error.message(), 1);
+        if (!m_genel.SunucuKoptuMu(m_sirketDB, error.message()))
+            m_genel.MesajBilgi(error.message(), 1);
         return false;
     }
     ui->EditYedekDizin->setText(folder);

@@ -98,7 +98,7 @@ int main(int argc, char **argv)
                               data.Sirket_DB->Connected(), anaForm.BetaEkiGetir(),
                               data.Sirket_DB->DriverName(), data.Sirket_DB->Params()};
     };
-    anaForm.WebSunucusuBaslat = [&]() -> quint16 {
+    anaForm.WebSunucusuBaslat = [&]() -> TAnaF::WebBaslatmaSonucu {
         nkOIIWSayfalariKaydet();
         webController = std::make_unique<TOIIWServerController>(
             platform::programFolder(), MerkanIni::Text(*anaForm.FSAyar, MerkanIni::OIPORT),
@@ -110,7 +110,13 @@ int main(int argc, char **argv)
         webServer = std::make_unique<NkWebServer>(*webController, webController->Store(),
                                                   platform::programFolder() + QStringLiteral("wwwroot/"));
         nkIWGridIcerikleriniKaydet(*webServer);
-        return webServer->Listen(QHostAddress::Any, webController->Port()) ? webServer->Port() : quint16(0);
+        if (webServer->Listen(QHostAddress::Any, webController->Port()))
+            return {webServer->Port()};
+        const TAnaF::WebBaslatmaSonucu sonuc{0, webServer->PortInUse(), webServer->ErrorString()};
+        // nothing listens: a later start makes both anew
+        webServer.reset();
+        webController.reset();
+        return sonuc;
     };
     anaForm.GirisYapildi = [&] {
         if (webController)

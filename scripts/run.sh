@@ -14,10 +14,23 @@
 #   ssh -L 5900:127.0.0.1:5900 <this machine>, then a VNC viewer on localhost:5900.
 # Settings: MERKAN_HOME (data folder, default ~/.local/share/merkan), MERKAN_BUILD
 # (build folder), MERKAN_BUILD_TYPE (RelWithDebInfo), MERKAN_VNC_PORT (5900), ISC_USER / ISC_PASSWORD (database
-# administrator of the private server; a password is made on the first run).
+# administrator of the private server, at most 16 characters; without it a password
+# is made on the first run and kept in the data folder).
+# Run commands of one data folder share the private server one of them started;
+# the last of them to end stops it.
 set -euo pipefail
 stand_ins=""
 if [ "${1:-}" = --stand-ins ]; then stand_ins=1; shift; fi
+# The log-in form's password field takes 16 characters: a longer password could
+# never be typed there.
+PASSWORD_MAX=16
+given_password=${ISC_PASSWORD:-}
+if [ "${#given_password}" -gt "$PASSWORD_MAX" ]; then
+  echo "ISC_PASSWORD has ${#given_password} characters: the log-in form's password field (Parola) takes at most" >&2
+  echo "  $PASSWORD_MAX, so that password could never be typed there. Choose one of at most $PASSWORD_MAX" >&2
+  echo "  characters, or leave ISC_PASSWORD unset to have one made." >&2
+  exit 1
+fi
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 DATA=${MERKAN_HOME:-${XDG_DATA_HOME:-$HOME/.local/share}/merkan}
 BUILD=${MERKAN_BUILD:-$SRC/build-run}
@@ -57,29 +70,78 @@ source "$SRC/scripts/firebird.sh"
 unset FB_THROWAWAY
 # The server's own user creates the databases in folders below the data folder.
 fb_open_parents "$DATA"
-started_pid=""
-stop_started_server() {
-  [ -n "$started_pid" ] || return 0
-  as_root bash -c 'source "$1"; FB_PID=$2; fb_stop' _ "$SRC/scripts/firebird.sh" "$started_pid"
+
+# A private server started here serves every run command of this data folder:
+# each holds a shared lock on firebird.users while it runs, and the one that
+# ends last (the only one then able to lock it alone) stops the server.
+# firebird.lock lets one command at a time start, join or leave.
+# firebird.server names the server a run command started: "<pid> <start time>".
+server_lock=$DATA/firebird.lock
+users_lock=$DATA/firebird.users
+server_mark=$DATA/firebird.server
+password_file=$DATA/firebird.password
+
+process_start() { awk '{ print $22 }' "/proc/$1/stat" 2>/dev/null; }
+# The pid of the server a run command started here, while it still runs.
+marked_server() {
+  local pid="" start=""
+  [ -s "$server_mark" ] || return 1
+  read -r pid start <"$server_mark" || true
+  [ -n "$pid" ] && [ -n "$start" ] && [ "$(process_start "$pid")" = "$start" ] && echo "$pid"
 }
-trap stop_started_server EXIT
-if fb_port_open; then
+# A password the log-in form can take: 16 characters of 62 letters and digits.
+make_password() {
+  local letters
+  letters=$(head -c 512 /dev/urandom | LC_ALL=C tr -dc 'A-Za-z0-9')
+  # anew, so that the file is the user's only, whatever an earlier one allowed
+  rm -f "$password_file"
+  (umask 077; printf '%s\n' "${letters:0:$PASSWORD_MAX}" >"$password_file")
+}
+joined=""
+leave_server() {
+  [ -n "$joined" ] || return 0
+  exec 9>&-
+  flock 8
+  local pid
+  pid=$(marked_server) || return 0
+  exec 9>>"$users_lock"
+  if flock -n -x 9; then
+    as_root bash -c 'source "$1"; FB_PID=$2; fb_stop' _ "$SRC/scripts/firebird.sh" "$pid" 8>&- 9>&-
+    rm -f "$server_mark"
+  else
+    echo "firebird: left running on 127.0.0.1:$FB_PORT for the other run commands of $DATA still using it"
+  fi
+}
+trap leave_server EXIT
+exec 8>>"$server_lock" 9>>"$users_lock"
+flock 8
+flock -s 9
+joined=1
+if marked_server >/dev/null && fb_port_open; then
+  echo "firebird: sharing the server another run command of $DATA started on 127.0.0.1:$FB_PORT;"
+  echo "  it stops when the last run command using it ends. Log in with the SYSDBA password that"
+  echo "  command gave it (its ISC_PASSWORD, else the one in $password_file)"
+elif fb_port_open; then
   # Its administrator is its own: the password made here means nothing to it.
-  echo "firebird: using an existing server already listening on 127.0.0.1:3050;"
+  echo "firebird: using an existing server already listening on 127.0.0.1:$FB_PORT;"
   echo "  log in with that server's own administrator (SYSDBA) password"
 else
-  if [ -z "${ISC_PASSWORD:-}" ]; then
-    password_file=$DATA/firebird.password
-    [ -s "$password_file" ] || (umask 077; head -c 24 /dev/urandom | base64 | tr -d '/+=' >"$password_file")
+  if [ -z "$given_password" ]; then
+    # one made by an earlier version could not be typed into the log-in form
+    kept=$(cat "$password_file" 2>/dev/null || true)
+    if [ -z "$kept" ] || [ "${#kept}" -gt "$PASSWORD_MAX" ]; then make_password; fi
     ISC_PASSWORD=$(cat "$password_file")
     echo "firebird: the SYSDBA password of the server started here is in $password_file"
   fi
   export ISC_USER=${ISC_USER:-SYSDBA} ISC_PASSWORD
   started_pid=$(as_root env ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" \
-    bash -c 'source "$1"; fb_start "$2" >&2; echo "$FB_PID"' _ "$SRC/scripts/firebird.sh" "$DATA/fbdata")
-  echo "firebird: started on 127.0.0.1:3050, data in $DATA/fbdata, its own configuration and"
-  echo "  security database in $DATA/firebird (the machine's Firebird installation is left alone)"
+    bash -c 'source "$1"; fb_start "$2" >&2; echo "$FB_PID"' _ "$SRC/scripts/firebird.sh" "$DATA/fbdata" 8>&- 9>&-)
+  echo "$started_pid $(process_start "$started_pid")" >"$server_mark"
+  echo "firebird: started on 127.0.0.1:$FB_PORT, data in $DATA/fbdata, its own configuration and"
+  echo "  security database in $DATA/firebird (the machine's Firebird installation is left alone);"
+  echo "  it stops when the last run command of $DATA using it ends"
 fi
+flock -u 8
 
 if [ -n "$vnc" ]; then
   # Qt's VNC platform listens on every address; the loader shim keeps it on loopback.
@@ -89,7 +151,7 @@ if [ -n "$vnc" ]; then
   echo "No display here: connect a VNC viewer to 127.0.0.1:$VNC_PORT"
 fi
 # In the background, so that a signal to this script reaches the program too.
-"$PROGRAM_DIR/Merkan" "$@" &
+"$PROGRAM_DIR/Merkan" "$@" 8>&- 9>&- &
 program_pid=$!
 trap 'kill -TERM "$program_pid" 2>/dev/null || true' TERM INT HUP
 # A trapped signal cuts a wait short: wait until the program has ended, then

@@ -198,10 +198,17 @@ public:
     void UpgradeFormunuKaydet(TD_Genel &data);
 
     // ---- Shop-floor web application (AnaFormU_Web.cpp)
-    // Starts the web application's server on OIPORT and gives the port it
-    // serves; installed by the web application's folder, the start does
-    // nothing while it is absent.
-    std::function<quint16()> WebSunucusuBaslat;
+    // What a start of the web application's server came to: the port it
+    // serves, or 0 and why not.
+    struct WebBaslatmaSonucu
+    {
+        quint16 port = 0;
+        bool portKullanimda = false; // another program holds the port
+        QString hata;
+    };
+    // Starts the web application's server on OIPORT; installed by the web
+    // application's folder, the start does nothing while it is absent.
+    std::function<WebBaslatmaSonucu()> WebSunucusuBaslat;
     // Called after each log-in form that left the company connection up:
     // the web server takes the main form's state again.
     std::function<void()> GirisYapildi;
@@ -321,6 +328,9 @@ private:
     // The log-in of the program start (or after a log-out), modal.
     void GirisFormunuGoster(bool programBasi);
     void OturumKapatilacaksaKapat();
+    void webBaslatilamadi(const QString &port, const WebBaslatmaSonucu &sonuc);
+    // TNkGenelCmp::SunucuKoptuMu on the company connection.
+    bool SunucuKoptuMu(const QString &hata);
 
     std::unique_ptr<Ui::TAnaF> ui;
     // Why the gateway's port could not be taken, for the message of the caller.

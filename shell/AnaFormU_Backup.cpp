@@ -128,9 +128,10 @@ void TAnaF::TimerYedekTimer()
         }
     } catch (const std::exception &error) {
         const auto *nkError = dynamic_cast<const NkError *>(&error);
-        LogEkle(DilCevir(u"Yedekleme işleminde sorunla karşılaşıldı"_s) + u" : "_s
-                    + (nkError ? nkError->message() : QString::fromUtf8(error.what())),
-                true);
+        const QString hata = nkError ? nkError->message() : QString::fromUtf8(error.what());
+        if (SunucuKoptuMu(hata))
+            return;
+        LogEkle(DilCevir(u"Yedekleme işleminde sorunla karşılaşıldı"_s) + u" : "_s + hata, true);
     }
     TimerYedek->start();
 }

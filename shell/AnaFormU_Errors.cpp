@@ -16,9 +16,9 @@ void TAnaF::ApplicationEvents1Exception(const NkErrorReport &report)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     HataLogYaz(HataLogMetni(report, GenelCmp->DBPassword));
-    // The user was told that the connection is gone and the program is
-    // ending: what fails on the way out is only logged.
-    if (GenelCmp->ConnectionWasLost())
+    // A server that went away (the company connection is asked) is told once
+    // and ends the program: what fails on the way out is only logged.
+    if (SunucuKoptuMu(report.message))
         return;
 
     TD_Genel *data = TD_Genel::First();
@@ -52,4 +52,10 @@ void TAnaF::ApplicationEvents1Exception(const NkErrorReport &report)
     }
     if (QWidget *window = QApplication::activeWindow(); window && !window->isEnabled())
         window->setEnabled(true);
+}
+
+bool TAnaF::SunucuKoptuMu(const QString &hata)
+{
+    TD_Genel *data = TD_Genel::First();
+    return GenelCmp->SunucuKoptuMu(data ? data->Sirket_DB : nullptr, hata);
 }

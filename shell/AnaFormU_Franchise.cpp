@@ -15,7 +15,10 @@ void TAnaF::FranchiseKur()
     Franchise = new TKPFranchise(GenelCmp, this);
     Franchise->setObjectName(u"Franchise"_s);
     Franchise->LogYazici = [this](const QString &text) { LogEkle(text, true); };
-    Franchise->HataGosterici = [this](const QString &message) { GenelCmp->MesajBilgi(message, 1); };
+    Franchise->HataGosterici = [this](const QString &message) {
+        if (!SunucuKoptuMu(message))
+            GenelCmp->MesajBilgi(message, 1);
+    };
     nkGuard([&] {
         Franchise->Baslat(
             TD_Genel::First()->Sirket_DB, m_veritabaniAdlari.PelmarDBAdi,

@@ -85,17 +85,21 @@ bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
     ayarlar.sonOtomatikSms = &FSonOtomatikSMS;
 
     // the run's connections are made, used and closed on its own thread
+    auto hata = std::make_shared<QString>();
     auto work = [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),
-                 gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is))] {
+                 gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is)), hata] {
         try {
             NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
         } catch (const std::exception &error) {
             // rows not reached stay queued for the next run
-            HataLogYaz(mailHataMetni(error));
+            *hata = mailHataMetni(error);
+            HataLogYaz(*hata);
         }
     };
-    isParcacigiBaslat(std::move(work), [this] {
+    isParcacigiBaslat(std::move(work), [this, hata] {
         FMailMesgul = false;
+        // the first to meet a server that went away: the user is told, the program ends
+        SunucuKoptuMu(*hata);
         if (MailKuyruguBitti)
             MailKuyruguBitti();
     });
@@ -141,7 +145,8 @@ void TAnaF::TimerGENELTimer()
             ZamanliGorevSuruyor = false;
             if (!hata->isEmpty()) {
                 HataLogYaz(*hata);
-                GenelCmp->MesajBilgi(*hata, 1);
+                if (!SunucuKoptuMu(*hata))
+                    GenelCmp->MesajBilgi(*hata, 1);
             }
             if (ZamanliGorevBitti)
                 ZamanliGorevBitti();

@@ -107,7 +107,7 @@ void TAnaF::TimerOfflineOnTimer()
         } catch (const NkAbort &) {
             // the check already logged it
         } catch (const NkError &e) {
-            if (e.message().toLower() != u"operation aborted")
+            if (e.message().toLower() != u"operation aborted" && !SunucuKoptuMu(e.message()))
                 LogEkle(e.message(), false);
         }
     };

@@ -29,11 +29,30 @@ void TAnaF::WebSunucusunualr1Click()
     const QString port = MerkanIni::Text(*FSAyar, MerkanIni::OIPORT);
     if (!WebPortKontrol(port) || !WebSunucusuBaslat)
         return;
-    m_webPort = WebSunucusuBaslat();
+    const WebBaslatmaSonucu sonuc = WebSunucusuBaslat();
+    if (!sonuc.port) {
+        webBaslatilamadi(port, sonuc);
+        return;
+    }
+    m_webPort = sonuc.port;
     ui->Sistemnizleme1->setEnabled(true);
     QDir(platform::programFolder() + u"wwwroot/Files/temp/"_s).removeRecursively();
     LogEkle(u"Web servisi başlatıldı..."_s, true);
     LogEkle(DilCevir(u"Web Servisi Çalışma Portu"_s) + u" : "_s + port, true);
+}
+
+// Nothing listens: the status log and the user hear why, and the start may
+// be tried again once the port is free or changed.
+void TAnaF::webBaslatilamadi(const QString &port, const WebBaslatmaSonucu &sonuc)
+{
+    const QString baslik =
+        DilCevir(u"Web servisi başlatılamadı."_s) + u" "_s + DilCevir(u"Web Servisi Çalışma Portu"_s) + u" : "_s + port;
+    const QString neden = sonuc.portKullanimda
+                              ? GenelCmp->_(u"Web servisi portu kullanımda lütfen farklı bir port numarası giriniz."_s)
+                              : sonuc.hata;
+    LogEkle(baslik, true);
+    LogEkle(neden, true);
+    GenelCmp->MesajBilgi(baslik + u"\r\n"_s + neden, 1);
 }
 
 bool TAnaF::WebPortKontrol(const QString &port)

@@ -115,6 +115,16 @@ quint16 NkWebServer::Port() const
     return m_server->serverPort();
 }
 
+bool NkWebServer::PortInUse() const
+{
+    return m_server->serverError() == QAbstractSocket::AddressInUseError;
+}
+
+QString NkWebServer::ErrorString() const
+{
+    return m_server->errorString();
+}
+
 void NkWebServer::newConnection()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection())

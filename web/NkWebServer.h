@@ -42,6 +42,9 @@ public:
 
     bool Listen(const QHostAddress &address, quint16 port);
     quint16 Port() const;
+    // Why the last Listen failed: another program holds the port, or the text.
+    bool PortInUse() const;
+    QString ErrorString() const;
 
     // The clock sessions expire by (ms); tests move it on.
     std::function<qint64()> Now;

@@ -396,6 +396,16 @@ std::optional<qint64> TNkAdConnection::ReadInteger(const QString &sql)
     return whole ? std::optional<qint64>(value) : std::nullopt;
 }
 
+bool TNkAdConnection::Answers()
+{
+    try {
+        ReadInteger(Dialect() == NkDialect::Firebird ? u"SELECT 1 FROM RDB$DATABASE"_s : u"SELECT 1"_s);
+        return true;
+    } catch (const NkError &) {
+        return false;
+    }
+}
+
 void TNkAdConnection::ReportError(const QString &message)
 {
     if (!m_lost && Connected() && nkConnectionGone(message, true))

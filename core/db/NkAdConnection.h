@@ -94,6 +94,9 @@ public:
     // An error said the server no longer knows this connection: closing it
     // then only lets it go, with nothing to roll back, store or detach.
     bool Lost() const { return m_lost; }
+    // Whether the server still serves this open connection: a statement of no
+    // effect, whose failure is reported like any other (OnError) and not raised.
+    bool Answers();
 
     // Run once the connection is open, and while it is still open just before
     // it closes (also when the connection is destroyed open).

@@ -87,6 +87,12 @@ public:
     // of the ending program pass silently.
     bool ConnectionLost(TNkAdConnection *connection, const QString &errorMessage);
     bool ConnectionWasLost() const { return m_connectionLost; }
+    // An error met away from the company connection (a worker's or a form's
+    // own connection, one being opened) may be the first sign that the
+    // database server went away: the company connection is asked then. True
+    // when the server let go of it too: ConnectionLost has told the user and
+    // the program is ending. On the company connection's thread only.
+    bool SunucuKoptuMu(TNkAdConnection *sirketBaglantisi, const QString &errorMessage);
     std::unique_ptr<TNkAdQuery> QueryCreate(TNkAdConnection *connection, const QString &sql, bool unidirectional);
     QVariant SQLCalistir1(TNkAdConnection *connection, const QString &sql, const QVariant &defaultValue,
                           bool raiseOnError);

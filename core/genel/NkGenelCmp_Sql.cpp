@@ -60,6 +60,17 @@ bool TNkGenelCmp::ConnectionLost(TNkAdConnection *connection, const QString &err
     return true;
 }
 
+bool TNkGenelCmp::SunucuKoptuMu(TNkAdConnection *sirketBaglantisi, const QString &errorMessage)
+{
+    if (m_connectionLost)
+        return true;
+    if (!sirketBaglantisi || !sirketBaglantisi->Connected() || !nkConnectionGone(errorMessage, true))
+        return false;
+    // its failure goes to ConnectionLost through the connection's error event
+    sirketBaglantisi->Answers();
+    return m_connectionLost;
+}
+
 std::unique_ptr<TNkAdQuery> TNkGenelCmp::QueryCreate(TNkAdConnection *connection, const QString &sql,
                                                      bool unidirectional)
 {

@@ -6,13 +6,16 @@
 // value); each waits until its target is on screen and usable:
 //   click <button>             presses a button
 //   type <edit> <text>         empties an edit and types the text key by key
+//   typefile <edit> <file>     the same with the first line of a file (a
+//                              password kept there)
 //   choose <combo> <index>     picks an item as a user does
 //   trigger <action>           a menu command of a window (none modal in front),
 //                              its menu opened first
 //   page <button> <target>     presses the button until the target shows (a
 //                              wizard's pages, however many there are)
 //   answer <button> [text]     a message box's button (Yes, Ok, No, ...); with a
-//                              text, the box must say exactly that
+//                              text, the box must say exactly that (its line
+//                              breaks written " / ")
 //   await <file>               waits for a file of the program folder
 //   write <file>               writes an empty file (the last step's sign)
 // Targets are named by object name, inside the modal window in front or,
@@ -93,17 +96,20 @@ bool isMessage(const QWidget *window)
     return qobject_cast<const QMessageBox *>(window) || (window && window->inherits("TK_MesajF"));
 }
 
+// A message's text on one line, its line breaks written " / ".
 QString messageText(const QWidget *window)
 {
+    QString text;
     if (const auto *box = qobject_cast<const QMessageBox *>(window))
-        return box->text();
-    const auto *text = window->findChild<const QPlainTextEdit *>();
-    return text ? text->toPlainText() : QString();
+        text = box->text();
+    else if (const auto *edit = window->findChild<const QPlainTextEdit *>())
+        text = edit->toPlainText();
+    return text.replace(u"\r\n"_s, u"\n"_s).replace(u'\n', u" / "_s);
 }
 
 [[noreturn]] void failOn(const QWidget *message)
 {
-    say(u"unexpected message: "_s + messageText(message).replace(u'\n', u" / "_s));
+    say(u"unexpected message: "_s + messageText(message));
     std::fflush(stderr);
     std::_Exit(3);
 }
@@ -176,7 +182,7 @@ private:
             QAbstractButton *button = box && name != names.cend() ? box->button(*name) : nullptr;
             if (!button || !button->isVisible())
                 return nullptr;
-            say(u"message: "_s + box->text().replace(u'\n', u" / "_s));
+            say(u"message: "_s + messageText(box));
             return [button = QPointer<QAbstractButton>(button)] {
                 if (button)
                     button->click();
@@ -222,6 +228,14 @@ private:
                 if (target)
                     typeInto(target, text);
             };
+        if (step.verb == u"typefile")
+            return [target, path = step.value] {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                    say(u"cannot read "_s + path);
+                else if (target)
+                    typeInto(target, QString::fromUtf8(file.readLine()).trimmed());
+            };
         if (step.verb == u"choose")
             return [target, index = step.value.toInt()] {
                 if (auto *combo = qobject_cast<QComboBox *>(target.data())) {
@@ -255,8 +269,8 @@ private:
         QString front = u"no modal window"_s;
         if (QWidget *modal = QApplication::activeModalWidget()) {
             front = QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->objectName();
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
-                front += u": "_s + box->text().replace(u'\n', u" / "_s);
+            if (isMessage(modal))
+                front += u": "_s + messageText(modal);
         }
         say(u"waiting for \"%1\"; in front: %2"_s.arg(step.line.startsWith(u"type EditPass"_s) ? u"type EditPass ***"_s : step.line, front));
     }

@@ -13,8 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,88 @@ uint folderMode(const QString &path, uint *group)
 // The run command in a namespace of its own, where it starts its own private server.
 const QString RunCommand = u"exec bash scripts/run.sh --stand-ins\n"_s;
 
+// One run of the README's command from the clone, with a fresh home, no
+// display and a scripted user playing the given steps; without
+// ISC_PASSWORD when `madePassword`.
+class NewcomerRun
+{
+public:
+    NewcomerRun() { QDir().mkpath(home()); }
+    ~NewcomerRun()
+    {
+        if (m_run.state() != QProcess::NotRunning) {
+            signalChildGroup(m_run, SIGTERM);
+            m_run.waitForFinished(30000);
+        }
+    }
+
+    QString home() const { return m_work.filePath(u"home"_s); }
+    QString work() const { return m_work.path(); }
+    QString done() const { return m_work.filePath(u"steps.done"_s); }
+    QString passwordFile() const { return home() + u"/.local/share/merkan/firebird.password"_s; }
+    QByteArray &output() { return m_output; }
+
+    bool start(const QString &clone, const QString &steps, quint16 vncPort, bool ownServer, bool madePassword)
+    {
+        const QString stepsFile = m_work.filePath(u"steps.txt"_s);
+        QFile file(stepsFile);
+        if (!file.open(QIODevice::WriteOnly) || file.write(steps.toUtf8()) < 0)
+            return false;
+        file.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR", "MERKAN_HOME",
+                                 "MERKAN_BUILD", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "CCACHE_DIR"})
+            env.remove(QString::fromLatin1(name));
+        if (madePassword)
+            env.remove(u"ISC_PASSWORD"_s);
+        env.insert(u"HOME"_s, home());
+        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(vncPort));
+        if (const QString cache = compilerCache(); !cache.isEmpty())
+            env.insert(u"CCACHE_DIR"_s, cache);
+        env.insert(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
+        env.insert(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + stepsFile);
+
+        m_run.setProcessEnvironment(env);
+        m_run.setWorkingDirectory(clone);
+        m_run.setProcessChannelMode(QProcess::MergedChannels);
+        // Its own process group, so that nothing it starts outlives a failed test.
+        m_run.setChildProcessModifier([] { ::setsid(); });
+        if (ownServer)
+            m_run.start(u"unshare"_s, inOwnFirebirdNamespace(RunCommand, work()));
+        else
+            m_run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
+        return m_run.waitForStarted();
+    }
+
+    // Until the steps are done or the run ended; the output is printed when
+    // they are not.
+    bool stepsDone()
+    {
+        QTest::qWaitFor([&] {
+            m_output += m_run.readAll();
+            return QFile::exists(done()) || m_run.state() == QProcess::NotRunning;
+        }, 3'000'000);
+        m_output += m_run.readAll();
+        if (!QFile::exists(done()))
+            printRunOutput(m_output);
+        return QFile::exists(done());
+    }
+
+    // SIGTERM ends the program, and a server the command started: true with code 0.
+    bool endsCleanly()
+    {
+        signalChild(m_run, SIGTERM);
+        const bool ended = m_run.waitForFinished(WorkWaitMs);
+        m_output += m_run.readAll();
+        return ended && m_run.exitStatus() == QProcess::NormalExit && m_run.exitCode() == 0;
+    }
+
+private:
+    QTemporaryDir m_work;
+    QProcess m_run;
+    QByteArray m_output;
+};
+
 } // namespace
 
 // The README's run command as a newcomer runs it: a fresh clone, a fresh home,
@@ -174,57 +257,15 @@ private Q_SLOTS:
             QSKIP("no Firebird server answers on 127.0.0.1:3050");
         if (ownServer && !namespacesAllowed())
             QSKIP("needs root, unshare and ip for a network namespace of its own");
-        QTemporaryDir work;
-        QVERIFY(work.isValid());
-        const QString home = work.filePath(u"home"_s);
-        QVERIFY(QDir().mkpath(home));
-        const QString done = work.filePath(u"steps.done"_s);
-        const QString steps = work.filePath(u"steps.txt"_s);
+        NewcomerRun newcomer;
+        const QString home = newcomer.home();
         // gateway, data service, VNC
         const QList<quint16> ports = nkFreePorts(3);
         const quint16 gatewayPort = ports[0];
-        {
-            QFile file(steps);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(newcomerSteps(gatewayPort, ports[1], done).toUtf8());
-        }
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MERKAN_PROGRAM_DIR", "MERKAN_HOME",
-                                 "MERKAN_BUILD", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "CCACHE_DIR"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(u"HOME"_s, home);
-        env.insert(u"MERKAN_VNC_PORT"_s, QString::number(ports[2]));
-        if (const QString cache = compilerCache(); !cache.isEmpty())
-            env.insert(u"CCACHE_DIR"_s, cache);
-        env.insert(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
-        env.insert(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
-
-        QProcess run;
-        run.setProcessEnvironment(env);
-        run.setWorkingDirectory(clone());
-        run.setProcessChannelMode(QProcess::MergedChannels);
-        // Its own process group, so that nothing it starts outlives a failed test.
-        run.setChildProcessModifier([] { ::setsid(); });
-        if (ownServer)
-            run.start(u"unshare"_s, inOwnFirebirdNamespace(RunCommand, work.path()));
-        else
-            run.start(u"bash"_s, {u"scripts/run.sh"_s, u"--stand-ins"_s});
-        QVERIFY(run.waitForStarted());
-        QByteArray output;
-        const auto stop = qScopeGuard([&] {
-            if (run.state() != QProcess::NotRunning) {
-                signalChildGroup(run, SIGTERM);
-                run.waitForFinished(30000);
-            }
-        });
-
-        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(done) || run.state() == QProcess::NotRunning,
-                                  (output += run.readAll()).constData(), 3'000'000);
-        output += run.readAll();
-        if (!QFile::exists(done))
-            printRunOutput(output);
-        QVERIFY2(QFile::exists(done), "the steps did not all run: the run's output is above");
+        QVERIFY(newcomer.start(clone(), newcomerSteps(gatewayPort, ports[1], newcomer.done()), ports[2], ownServer,
+                               false));
+        QVERIFY2(newcomer.stepsDone(), "the steps did not all run: the run's output is above");
+        const QByteArray &output = newcomer.output();
         QVERIFY2(output.contains("--stand-ins: writing version-only stand-ins"), output.constData());
         QVERIFY2(output.contains(ownServer ? "firebird: started on 127.0.0.1:3050"
                                            : "firebird: using an existing server already listening on 127.0.0.1:3050"),
@@ -243,13 +284,10 @@ private Q_SLOTS:
         }
 
         // SIGTERM ends the program, and a server the command started, with code 0
-        signalChild(run, SIGTERM);
-        QVERIFY2(run.waitForFinished(WorkWaitMs), (output + run.readAll()).constData());
-        QCOMPARE(run.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(run.exitCode() == 0, (output + run.readAll()).constData());
+        QVERIFY2(newcomer.endsCleanly(), output.constData());
         // the machine's own Firebird installation was left as it was
         if (ownServer)
-            QVERIFY2(securityDatabase(work.path(), false) == securityDatabase(work.path(), true),
+            QVERIFY2(securityDatabase(newcomer.work(), false) == securityDatabase(newcomer.work(), true),
                      "the machine's security database was written");
 
         // the databases open (on the test's server, once the run is over)
@@ -272,6 +310,52 @@ private Q_SLOTS:
                 QCOMPARE(group, platform::primaryGroup(*server).value_or(0));
             }
         }
+    }
+
+    // Without ISC_PASSWORD the command makes the server's administrator
+    // password and keeps it in a file; the newcomer types it from there into
+    // the log-in form and reaches the main form. A password of an earlier
+    // version, too long for the form, is made anew. The clone's build is the
+    // one the cases above made.
+    void madePasswordLogsIn()
+    {
+        if (!namespacesAllowed())
+            QSKIP("needs root, unshare and ip for a network namespace of its own");
+        NewcomerRun newcomer;
+        QVERIFY(QDir().mkpath(QFileInfo(newcomer.passwordFile()).path()));
+        const QByteArray earlier = "Zk3xQ9pLmW2vR7tYc5nB8hJ4dF6gS1a"; // 31 characters
+        {
+            QFile file(newcomer.passwordFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier + '\n');
+        }
+        const QList<quint16> ports = nkFreePorts(3);
+        const QString steps = uR"(# the engine choice: Firebird, confirmed
+click sBitBtn2
+answer Yes
+# the first log-in, with the password the run command made
+typefile EditPass %1
+type EditPort %2
+type EditPort2 %3
+click Button1
+await startup.txt
+write %4
+)"_s.arg(newcomer.passwordFile()).arg(ports[0]).arg(ports[1]).arg(newcomer.done());
+        QVERIFY(newcomer.start(clone(), steps, ports[2], true, true));
+        QVERIFY2(newcomer.stepsDone(), "the steps did not all run: the run's output is above");
+        const QByteArray &output = newcomer.output();
+        QVERIFY2(output.contains("firebird: the SYSDBA password of the server started here is in "
+                                 + QFile::encodeName(newcomer.passwordFile())),
+                 output.constData());
+        QVERIFY2(newcomer.endsCleanly(), output.constData());
+
+        QFile file(newcomer.passwordFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray password = file.readAll().trimmed();
+        QVERIFY2(QRegularExpression(u"^[A-Za-z0-9]{16}$"_s).match(QString::fromLatin1(password)).hasMatch(),
+                 password.constData());
+        QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+        QVERIFY(QFile::exists(newcomer.home() + u"/.local/share/merkan/Database_FB/SIRKET.FDB"_s));
     }
 
 private:

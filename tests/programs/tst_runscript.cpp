@@ -1,4 +1,5 @@
 #include "tools/PeImage.h"
+#include "tests/programs/FirebirdNamespace.h"
 #include "tests/support/ChildSignal.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestMain.h"
@@ -101,6 +102,42 @@ QProcessEnvironment withoutDisplay(const QString &home, quint16 vncPort)
     return env;
 }
 
+// Two run commands of one data folder, one after the other, each reporting
+// which server it uses; the first is ended, then the second, and after each
+// end the script says whether a server still answers.
+const QString TwoRunCommands = uR"(work=$1
+source scripts/firebird.sh
+# The run command's lines, its name before each, until it has said which
+# server it uses; the rest follows in the background.
+follow() {
+  local line
+  while IFS= read -r line; do
+    echo "$1: $line"
+    case $line in "firebird: started"* | "firebird: sharing"* | "firebird: using"*) return 0 ;; esac
+  done
+}
+answers() { if fb_port_open; then echo "after the $1: a server answers"; else echo "after the $1: no server"; fi; }
+mkfifo "$work/first" "$work/second"
+bash scripts/run.sh >"$work/first" 2>&1 &
+first=$!
+exec 3<"$work/first"
+follow first <&3
+sed -u 's/^/first: /' <&3 &
+bash scripts/run.sh >"$work/second" 2>&1 &
+second=$!
+exec 4<"$work/second"
+follow second <&4
+sed -u 's/^/second: /' <&4 &
+kill -TERM "$first"
+wait "$first" || true
+answers first
+kill -TERM "$second"
+wait "$second" || true
+answers second
+exec 3<&- 4<&-
+wait
+)"_s;
+
 } // namespace
 
 // The run command as a user starts it on a machine without a display.
@@ -108,23 +145,80 @@ class TestRunScript : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // A taken VNC port would leave the program running where nobody sees it.
-    void takenVncPortIsRefused()
+    // Refusals that come before anything is installed, built or written.
+    void refusedBeforeAnythingStarts_data()
     {
+        QTest::addColumn<bool>("vncPortTaken");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("reason");
+        // a taken VNC port would leave the program running where nobody sees it
+        QTest::newRow("VNC port taken") << true << u"masterkey"_s << u"is already in use"_s;
+        // the log-in form's password field takes 16 characters
+        QTest::newRow("17-character password") << false << u"Abcdefgh12345678x"_s
+                                               << u"ISC_PASSWORD has 17 characters: the log-in form's password "
+                                                  u"field (Parola) takes at most\n  16"_s;
+    }
+    void refusedBeforeAnythingStarts()
+    {
+        QFETCH(bool, vncPortTaken);
+        QFETCH(QString, password);
+        QFETCH(QString, reason);
         QTemporaryDir home;
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::LocalHost, nkFreePort()));
+        const quint16 vncPort = vncPortTaken ? holder.serverPort() : nkFreePort();
+        QProcessEnvironment env = withoutDisplay(home.path(), vncPort);
+        env.insert(u"ISC_PASSWORD"_s, password);
         QProcess run;
-        run.setProcessEnvironment(withoutDisplay(home.path(), holder.serverPort()));
+        run.setProcessEnvironment(env);
         run.setProcessChannelMode(QProcess::MergedChannels);
         run.start(u"bash"_s, {QStringLiteral(MERKAN_SOURCE_DIR "/scripts/run.sh")});
         QVERIFY(run.waitForFinished(60000));
         const QByteArray output = run.readAll();
         QCOMPARE(run.exitCode(), 1);
-        QVERIFY2(output.contains("VNC port 127.0.0.1:" + QByteArray::number(holder.serverPort())
-                                 + " is already in use"),
-                 output.constData());
+        QVERIFY2(output.contains(reason.toUtf8()), output.constData());
+        if (vncPortTaken)
+            QVERIFY2(output.contains("VNC port 127.0.0.1:" + QByteArray::number(vncPort)), output.constData());
         QVERIFY(QDir(home.path()).isEmpty());
+    }
+
+    // A second run command uses the private server the first started; the
+    // server outlives the first and stops with the last.
+    void serverStopsWithTheLastRunCommand()
+    {
+        if (qEnvironmentVariableIsEmpty("ISC_PASSWORD"))
+            QSKIP("ISC_PASSWORD names the private Firebird server's password");
+        if (!namespacesAllowed())
+            QSKIP("needs root, unshare and ip for a network namespace of its own");
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        QProcessEnvironment env = withoutDisplay(work.filePath(u"home"_s), nkFreePort());
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        QProcess run;
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(QStringLiteral(MERKAN_SOURCE_DIR));
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.setChildProcessModifier([] { ::setsid(); });
+        run.start(u"unshare"_s, inOwnFirebirdNamespace(TwoRunCommands, work.path()));
+        QVERIFY(run.waitForStarted());
+        const auto stop = qScopeGuard([&] {
+            if (run.state() != QProcess::NotRunning) {
+                signalChildGroup(run, SIGKILL);
+                run.waitForFinished(20000);
+            }
+        });
+        // two builds that find nothing to do, a server's start, two programs' ends
+        const bool finished = run.waitForFinished(900'000);
+        const QString output = QString::fromUtf8(run.readAll());
+        QVERIFY2(finished, qPrintable(output));
+        for (const QString &line :
+             {u"first: firebird: started on 127.0.0.1:3050"_s,
+              u"second: firebird: sharing the server another run command of "_s,
+              u"first: firebird: left running on 127.0.0.1:3050 for the other run commands of "_s,
+              u"after the first: a server answers"_s, u"after the second: no server"_s})
+            QVERIFY2(output.contains(line), qPrintable(output));
+        QVERIFY2(!output.contains(u"second: firebird: left running"_s), qPrintable(output));
+        QVERIFY(!QFile::exists(work.filePath(u"home/firebird.server"_s)));
     }
 
     void programComesUpOnLoopbackVnc()

@@ -262,7 +262,7 @@ private Q_SLOTS:
         QList<bool> startedConnected;
         form.WebSunucusuBaslat = [&] {
             startedConnected << data.Sirket_DB->Connected();
-            return quint16(8888);
+            return TAnaF::WebBaslatmaSonucu{8888};
         };
         form.show();
         QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);

@@ -497,7 +497,7 @@ private Q_SLOTS:
         int starts = 0;
         form.WebSunucusuBaslat = [&] {
             ++starts;
-            return quint16(8891);
+            return TAnaF::WebBaslatmaSonucu{8891};
         };
         bool noteShown = true;
         ModalRecorder recorder([&](QWidget *) {
@@ -529,7 +529,7 @@ private Q_SLOTS:
         int starts = 0;
         form.WebSunucusuBaslat = [&] {
             ++starts;
-            return quint16(8888);
+            return TAnaF::WebBaslatmaSonucu{8888};
         };
         MerkanIni::Set(*form.FSAyar, MerkanIni::OIPORT, u"3056"_s);
         form.WebSunucusunualr1Click();
@@ -547,6 +547,46 @@ private Q_SLOTS:
                  qPrintable(memo));
     }
 
+    // A start whose server could not listen: no start is logged, the user
+    // hears why, the preview stays off and a later start tries again.
+    void webStartThatCannotListenSaysWhy_data()
+    {
+        QTest::addColumn<bool>("portInUse");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("port held by another program")
+            << true << u"The bound address is already in use"_s
+            << u"Web servisi portu kullanımda lütfen farklı bir port numarası giriniz."_s;
+        QTest::newRow("other failure") << false << u"The address is protected"_s << u"The address is protected"_s;
+    }
+    void webStartThatCannotListenSaysWhy()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(bool, portInUse);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        ConnectedMainForm connected(false);
+        StartupFixture &f = connected.fixture;
+        TAnaF &form = connected.form;
+        MerkanIni::Set(*form.FSAyar, MerkanIni::OIPORT, u"8888"_s);
+        int starts = 0;
+        form.WebSunucusuBaslat = [&] {
+            ++starts;
+            return TAnaF::WebBaslatmaSonucu{0, portInUse, failure};
+        };
+        form.WebSunucusunualr1Click();
+
+        const QString failed = u"Web servisi başlatılamadı. Web Servisi Çalışma Portu : 8888"_s;
+        QCOMPARE(f.dialogs->texts(), QStringList{failed + u"\r\n"_s + reason});
+        const QString memo = form.Form().DisplayMemo->toPlainText();
+        QVERIFY2(!memo.contains(u"Web servisi başlatıldı..."_s), qPrintable(memo));
+        QVERIFY2(memo.contains(failed) && memo.contains(reason), qPrintable(memo));
+        QVERIFY(!form.WebSunucusuCalisiyor());
+        QVERIFY(!form.Form().Sistemnizleme1->isEnabled());
+        form.WebSunucusunualr1Click();
+        QCOMPARE(starts, 2);
+    }
+
     void previewOpensTheLocalWebApplication_data()
     {
         QTest::addColumn<int>("port");
@@ -561,7 +601,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         ConnectedMainForm connected(false);
         TAnaF &form = connected.form;
-        form.WebSunucusuBaslat = [port] { return quint16(port); };
+        form.WebSunucusuBaslat = [port] { return TAnaF::WebBaslatmaSonucu{quint16(port)}; };
         QStringList opened;
         form.AdresAc = [&](const QString &url) {
             opened << url;

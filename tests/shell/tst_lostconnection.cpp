@@ -9,11 +9,13 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "shell/AnaFormU.h"
 #include "shell/K_MuhasebeciU.h"
+#include "shell/MailKuyrukCalismasi.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ServerRelay.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 #include "ui_K_MuhasebeciU.h"
 
 #include <QLineEdit>
@@ -71,6 +73,12 @@ struct RunningProgram
     }
 };
 
+quint16 testServerPort()
+{
+    return qEnvironmentVariableIsEmpty("MERKAN_TEST_FB_PORT") ? quint16(3050)
+                                                               : quint16(qEnvironmentVariableIntValue("MERKAN_TEST_FB_PORT"));
+}
+
 } // namespace
 
 class TestLostConnection : public QObject
@@ -107,10 +115,7 @@ private Q_SLOTS:
     // break on the network, the next save finds them gone.
     void savingAfterTheServerWentAwayEndsTheProgram()
     {
-        const quint16 serverPort = qEnvironmentVariableIsEmpty("MERKAN_TEST_FB_PORT")
-                                       ? quint16(3050)
-                                       : quint16(qEnvironmentVariableIntValue("MERKAN_TEST_FB_PORT"));
-        ServerRelay relay(TestDatabase::host(), serverPort);
+        ServerRelay relay(TestDatabase::host(), testServerPort());
         RunningProgram program(relay.port());
         TK_MuhasebeciF form(*program.main->GenelCmp, program.data);
         form.show();
@@ -126,6 +131,48 @@ private Q_SLOTS:
         QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
         QVERIFY(program.data.Sirket_DB->Lost());
         QCOMPARE(program.count(u"MUHASEBECI"_s), 0);
+    }
+
+    // The server stops while nobody works: a timer's worker or a form's own
+    // connection is the first to meet it, cannot even connect, and the
+    // company connection is asked. The program says so once and ends, as
+    // for a save; the driver's text is not shown.
+    void firstToMeetTheServerGoneEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("meeting");
+        QTest::newRow("scheduled tasks' run") << 0;
+        QTest::newRow("mail queue's run") << 1;
+        QTest::newRow("a form's own connection") << 2;
+    }
+    void firstToMeetTheServerGoneEndsTheProgram()
+    {
+        QFETCH(int, meeting);
+        ServerRelay relay(TestDatabase::host(), testServerPort());
+        RunningProgram program(relay.port());
+        TAnaF &main = *program.main;
+        bool ended = false;
+        main.ZamanliGorevBitti = [&] { ended = true; };
+        main.MailKuyruguBitti = [&] { ended = true; };
+        relay.cut();
+        program.startup.dialogs->clear();
+
+        if (meeting == 0) {
+            main.TimerGENELTimer();
+        } else if (meeting == 1) {
+            QVERIFY(main.JvThreadMAILBaslat(nullptr));
+        } else {
+            nkGuard([&] {
+                TNkAdConnection own;
+                TNkGenelCmp::ConnectDatabase(program.data.Sirket_DB, &own, true,
+                                             program.data.Sirket_DB->Params().Value(u"Database"_s));
+            });
+            ended = true;
+        }
+
+        QTRY_VERIFY_WITH_TIMEOUT(ended, WorkWaitMs);
+        QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
+        QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
+        QVERIFY(program.data.Sirket_DB->Lost());
     }
 
     // A file stored after the file store's connection was lost.

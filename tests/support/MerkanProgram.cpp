@@ -80,6 +80,13 @@ void MerkanProgram::setSettings(const QList<QPair<MerkanIniKey, QString>> &value
     store.SaveValues();
 }
 
+void MerkanProgram::setEnvironment(const QString &name, const QString &value)
+{
+    QProcessEnvironment env = m_process.processEnvironment();
+    env.insert(name, value);
+    m_process.setProcessEnvironment(env);
+}
+
 bool MerkanProgram::start()
 {
     const QString marker = m_folder.filePath(u"startup.txt"_s);
@@ -95,6 +102,13 @@ bool MerkanProgram::endCleanly()
     m_process.terminate();
     return m_process.waitForFinished(WorkWaitMs) && m_process.exitStatus() == QProcess::NormalExit
         && m_process.exitCode() == 0;
+}
+
+int MerkanProgram::waitForEnd(int ms)
+{
+    if (!m_process.waitForFinished(ms) || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
 }
 
 void MerkanProgram::kill()

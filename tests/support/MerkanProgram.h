@@ -31,11 +31,16 @@ public:
     void installProgram(const NkSuiteProgram &program) const;
     // Writes values into merkan.ini the way the program keeps them.
     void setSettings(const QList<QPair<MerkanIniKey, QString>> &values) const;
+    // A variable of the environment the program starts with.
+    void setEnvironment(const QString &name, const QString &value);
     // Starts the program and waits until its main form runs; false when it
     // ended before (output() tells why).
     bool start();
     // Asks it to end; true when it ended with code 0.
     bool endCleanly();
+    // Waits until it ends by itself: its exit code, or -1 when it crashed or
+    // still runs after `ms`.
+    int waitForEnd(int ms);
     // SIGKILL to it and the tools it runs, and waits for its end.
     void kill();
     bool running() const { return m_process.state() != QProcess::NotRunning; }

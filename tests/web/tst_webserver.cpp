@@ -169,6 +169,17 @@ private Q_SLOTS:
         QCOMPARE(int(TOIIWServerController::PortFrom(text)), port);
     }
 
+    // A port another program holds: nothing listens, and the server says why.
+    void portHeldByAnotherProgramIsReported()
+    {
+        WebTestServer web;
+        NkWebServer second(web.Controller(), web.Controller().Store(), web.Folder() + u"wwwroot/"_s);
+        QVERIFY(!second.Listen(QHostAddress::Any, web.Port()));
+        QVERIFY(second.PortInUse());
+        QVERIFY(!second.ErrorString().isEmpty());
+        QCOMPARE(web.Get("/files/ping.html").status, 200);
+    }
+
     void traversalFindsNothing_data()
     {
         QTest::addColumn<QByteArray>("target");
