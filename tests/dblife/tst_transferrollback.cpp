@@ -3,6 +3,7 @@
 #include "dblife/NkTransferStructure.h"
 #include "tests/dblife/TransferSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
@@ -185,6 +186,44 @@ private Q_SLOTS:
 
         run.RollBack(quiet);
 
+        verifyRolledBack(source);
+    }
+
+    // A read of the source that fails after rows of the table were already
+    // committed on the target fails the run, which rolls back whole.
+    void aFailedReadFailsTheRunAndRollsBack_data()
+    {
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<int>("read");
+        // the first row; one of the second batch; a later one of the first
+        const QList<qint64> keys{1, 12, 5};
+        for (int read = 0; read < failingReads().size(); ++read)
+            QTest::addRow("%s at key %lld", failingReads().at(read).name, keys[read]) << keys[read] << read;
+    }
+
+    void aFailedReadFailsTheRunAndRollsBack()
+    {
+        QFETCH(qint64, key);
+        QFETCH(int, read);
+        const FailingRead failing = failingReads().at(read);
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
+        sourceRun(u"DOSYA.FDB"_s, {failing.addTo(u"DOSYA"_s, key)});
+        auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, {FailingRead::dropFrom(u"DOSYA"_s)}); });
+        m_site->prepareTarget();
+        m_site->startTarget();
+        NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
+        Quiet quiet;
+
+        const NkTransferResult result = run.Run(quiet);
+
+        QVERIFY(!result.Succeeded());
+        QVERIFY2(result.error.contains(failing.message, Qt::CaseInsensitive), qPrintable(result.Message()));
+        QVERIFY(result.Message().startsWith(u"Transfer İşlemi Tamamlanamadı !!!\r\n"_s + result.error));
+
+        run.RollBack(quiet);
+
+        undoChange.dismiss();
+        sourceRun(u"DOSYA.FDB"_s, {FailingRead::dropFrom(u"DOSYA"_s)});
         verifyRolledBack(source);
     }
 

@@ -1,0 +1,31 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// Ways the server fails a read of a table's rows at the row whose BLKODU is
+// a given key, and only there: a computed column that divides by zero, casts
+// a text that is no number or overflows on that row. Reads that take the
+// table's columns (SELECT *) fail when they reach the row.
+struct FailingRead
+{
+    const char *name;
+    QString expression; // "%1" stands for the key
+    QString message;    // a part of the server's message
+
+    QString addTo(const QString &table, qint64 key) const
+    {
+        return QStringLiteral("ALTER TABLE %1 ADD OKUMA_HATASI COMPUTED BY (%2)").arg(table, expression.arg(key));
+    }
+    static QString dropFrom(const QString &table)
+    {
+        return QStringLiteral("ALTER TABLE %1 DROP OKUMA_HATASI").arg(table);
+    }
+};
+
+inline QList<FailingRead> failingReads()
+{
+    return {{"division by zero", QStringLiteral("1 / (BLKODU - %1)"), QStringLiteral("divide by zero")},
+            {"failing cast", QStringLiteral("CAST(IIF(BLKODU = %1, 'X', '1') AS INTEGER)"),
+             QStringLiteral("conversion error")},
+            {"overflow", QStringLiteral("IIF(BLKODU = %1, 9223372036854775807, 0) + 1"), QStringLiteral("overflow")}};
+}
