@@ -2,19 +2,20 @@
 #include <QList>
 #include <QString>
 
-// Ways the server fails a read of a table's rows at the row whose BLKODU is
-// a given key, and only there: a computed column that divides by zero, casts
-// a text that is no number or overflows on that row. Reads that take the
-// table's columns (SELECT *) fail when they reach the row.
+// Ways the server fails a read of a table's rows at the row with a given key,
+// and only there: a computed column that divides by zero, casts a text that
+// is no number or overflows on that row. Reads that take the table's columns
+// (SELECT *) fail when they reach the row.
 struct FailingRead
 {
     const char *name;
-    QString expression; // "%1" stands for the key
+    QString expression; // "%1" stands for the key column, "%2" for the key
     QString message;    // a part of the server's message
 
-    QString addTo(const QString &table, qint64 key) const
+    QString addTo(const QString &table, qint64 key, const QString &keyColumn = QStringLiteral("BLKODU")) const
     {
-        return QStringLiteral("ALTER TABLE %1 ADD OKUMA_HATASI COMPUTED BY (%2)").arg(table, expression.arg(key));
+        return QStringLiteral("ALTER TABLE %1 ADD OKUMA_HATASI COMPUTED BY (%2)")
+            .arg(table, expression.arg(keyColumn).arg(key));
     }
     static QString dropFrom(const QString &table)
     {
@@ -24,8 +25,8 @@ struct FailingRead
 
 inline QList<FailingRead> failingReads()
 {
-    return {{"division by zero", QStringLiteral("1 / (BLKODU - %1)"), QStringLiteral("divide by zero")},
-            {"failing cast", QStringLiteral("CAST(IIF(BLKODU = %1, 'X', '1') AS INTEGER)"),
+    return {{"division by zero", QStringLiteral("1 / (%1 - %2)"), QStringLiteral("divide by zero")},
+            {"failing cast", QStringLiteral("CAST(IIF(%1 = %2, 'X', '1') AS INTEGER)"),
              QStringLiteral("conversion error")},
-            {"overflow", QStringLiteral("IIF(BLKODU = %1, 9223372036854775807, 0) + 1"), QStringLiteral("overflow")}};
+            {"overflow", QStringLiteral("IIF(%1 = %2, 9223372036854775807, 0) + 1"), QStringLiteral("overflow")}};
 }
