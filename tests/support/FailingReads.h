@@ -17,6 +17,12 @@ struct FailingRead
         return QStringLiteral("ALTER TABLE %1 ADD OKUMA_HATASI COMPUTED BY (%2)")
             .arg(table, expression.arg(keyColumn).arg(key));
     }
+    // The key and the failing value of every row of a table, in key order.
+    QString select(const QString &table, qint64 key, const QString &keyColumn) const
+    {
+        return QStringLiteral("SELECT %1, %2 AS OKUMA_HATASI FROM %3 ORDER BY %1")
+            .arg(keyColumn, expression.arg(keyColumn).arg(key), table);
+    }
     static QString dropFrom(const QString &table)
     {
         return QStringLiteral("ALTER TABLE %1 DROP OKUMA_HATASI").arg(table);
