@@ -2,13 +2,15 @@
 // private Firebird server, a statement failing at its first row, at a later
 // one and far into the rows, read by the query's open and refresh, by a
 // statement's own row loop and by a selectable procedure run for its work;
-// and the same on the local SQLite store.
+// a connection lost between two batches of rows; and the same on the local
+// SQLite store.
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkNextRow.h"
 #include "tests/support/QueryDatabase.h"
+#include "tests/support/ServerRelay.h"
 #include "tests/support/TestMain.h"
 
 #include <QTemporaryDir>
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void rowLoopRaisesAfterTheRowsBefore_data() { addCases(); }
     void rowLoopRaisesAfterTheRowsBefore();
     void procedureRunForItsWorkRaises();
+    void connectionLostMidFetchRaises();
     void sqliteFetchErrorRaises();
 };
 
@@ -167,6 +170,37 @@ void TestFetchErrors::procedureRunForItsWorkRaises()
     q->ExecSQLFirstRow();
     dbRun(*f.connection, {u"UPDATE T SET D = 40 WHERE N = 40"_s});
     requireFetchError([&] { q->ExecSQLFirstRow(); }, sql, u"divide by zero"_s);
+}
+
+void TestFetchErrors::connectionLostMidFetchRaises()
+{
+    REQUIRE_TEST_DATABASE();
+    QueryDatabase f(rowsSetup());
+    const quint16 serverPort = qEnvironmentVariableIsEmpty("MERKAN_TEST_FB_PORT")
+                                   ? quint16(3050)
+                                   : quint16(qEnvironmentVariableIntValue("MERKAN_TEST_FB_PORT"));
+    ServerRelay relay(TestDatabase::host(), serverPort);
+    TNkAdConnection relayed;
+    f.database.configure(relayed);
+    relayed.Params().SetValue(u"Port"_s, QString::number(relay.port()));
+    relayed.Open();
+    relayed.StartTransaction();
+    // wide rows: the client holds only a few of them at a time
+    const QString sql = u"SELECT N, CAST(RPAD(S, 2000, 'x') AS VARCHAR(2000)) AS W FROM T ORDER BY N"_s;
+    QSqlQuery rows = nkRunBound(relayed, sql);
+    QVERIFY(nkNextRow(rows));
+    relay.cut();
+    int read = 1;
+    requireFetchError(
+        [&] {
+            while (nkNextRow(rows, {}, &relayed))
+                ++read;
+        },
+        sql, QString());
+    QVERIFY(read < RowCount);
+    rows = QSqlQuery();
+    // told of the loss, the connection lets go without asking the server
+    relayed.Close();
 }
 
 void TestFetchErrors::sqliteFetchErrorRaises()
