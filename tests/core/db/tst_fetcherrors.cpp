@@ -8,11 +8,14 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkDataSetModel.h"
+#include "core/db/NkDataSource.h"
 #include "core/db/NkNextRow.h"
 #include "tests/support/QueryDatabase.h"
 #include "tests/support/ServerRelay.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractItemModelTester>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +121,11 @@ void TestFetchErrors::refreshRaisesAndKeepsTheRowsShown()
     QFETCH(QString, message);
     QueryDatabase f(rowsSetup());
     auto q = f.query(sql);
+    NkDataSource source;
+    source.SetDataSet(q.get());
+    NkDataSetModel grid;
+    grid.SetDataSource(&source);
+    const QAbstractItemModelTester tester(&grid, QAbstractItemModelTester::FailureReportingMode::QtTest);
     q->Open();
     q->Last();
     const QVariant lastShown = q->Fields(1)->Value();
@@ -131,6 +139,7 @@ void TestFetchErrors::refreshRaisesAndKeepsTheRowsShown()
     QCOMPARE(q->RecordCount(), RowCount);
     QCOMPARE(q->Fields(0)->AsInteger(), RowCount);
     QCOMPARE(q->Fields(1)->Value(), lastShown);
+    QCOMPARE(grid.rowCount(), RowCount);
 }
 
 void TestFetchErrors::rowLoopRaisesAfterTheRowsBefore()
