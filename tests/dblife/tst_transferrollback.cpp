@@ -60,6 +60,14 @@ class TestTransferRollBack : public QObject
         QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
     }
 
+    // A run on a target made for it, as a pending transfer's log-in leaves it.
+    NkTransferRun preparedRun() const
+    {
+        m_site->prepareTarget();
+        m_site->startTarget();
+        return NkTransferRun(m_site->genel, *m_site->module, m_site->transferSettings());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -164,9 +172,7 @@ private Q_SLOTS:
         sourceRun(u"DOSYA.FDB"_s, change);
         const auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, undo); });
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
-        m_site->prepareTarget();
-        m_site->startTarget();
-        NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
+        NkTransferRun run = preparedRun();
         Quiet quiet;
 
         const NkTransferResult result = run.Run(quiet);
@@ -191,15 +197,8 @@ private Q_SLOTS:
 
     // A read of the source that fails after rows of the table were already
     // committed on the target fails the run, which rolls back whole.
-    void aFailedReadFailsTheRunAndRollsBack_data()
-    {
-        QTest::addColumn<qint64>("key");
-        QTest::addColumn<int>("read");
-        // the first row; one of the second batch; a later one of the first
-        const QList<qint64> keys{1, 12, 5};
-        for (int read = 0; read < failingReads().size(); ++read)
-            QTest::addRow("%s at key %lld", failingReads().at(read).name, keys[read]) << keys[read] << read;
-    }
+    // the first row; one of the second batch; a later one of the first
+    void aFailedReadFailsTheRunAndRollsBack_data() { addFailingReadRows({1, 12, 5}); }
 
     void aFailedReadFailsTheRunAndRollsBack()
     {
@@ -209,9 +208,7 @@ private Q_SLOTS:
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
         sourceRun(u"DOSYA.FDB"_s, {failing.addTo(u"DOSYA"_s, key)});
         auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, {FailingRead::dropFrom(u"DOSYA"_s)}); });
-        m_site->prepareTarget();
-        m_site->startTarget();
-        NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
+        NkTransferRun run = preparedRun();
         Quiet quiet;
 
         const NkTransferResult result = run.Run(quiet);

@@ -372,14 +372,7 @@ private Q_SLOTS:
     // A read of an old table that fails, at its first row or a later one,
     // ends the run as any failure: the company-year in hand is taken back,
     // those before it stay, the failed read is the statement kept.
-    void aFailedReadTakesBackTheCompanyYear_data()
-    {
-        QTest::addColumn<int>("read");
-        QTest::addColumn<qint64>("key");
-        const QList<qint64> keys{2, 1, 2};
-        for (int read = 0; read < failingReads().size(); ++read)
-            QTest::addRow("%s at key %lld", failingReads().at(read).name, keys[read]) << read << keys[read];
-    }
+    void aFailedReadTakesBackTheCompanyYear_data() { addFailingReadRows({2, 1, 2}); }
     void aFailedReadTakesBackTheCompanyYear()
     {
         REQUIRE_TEST_DATABASE();

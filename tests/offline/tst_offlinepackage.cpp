@@ -263,15 +263,8 @@ private Q_SLOTS:
 
     // A read of the centre's rows that the server fails, at the first row or
     // a later one, ends the build with the error and leaves no package.
-    void failedReadNoZip_data()
-    {
-        QTest::addColumn<int>("read");
-        QTest::addColumn<qint64>("key");
-        // the user's branch holds the accounts 1 and 3
-        const QList<qint64> keys{3, 1, 3};
-        for (int read = 0; read < failingReads().size(); ++read)
-            QTest::addRow("%s at key %lld", failingReads().at(read).name, keys[read]) << read << keys[read];
-    }
+    // the user's branch holds the accounts 1 and 3
+    void failedReadNoZip_data() { addFailingReadRows({3, 1, 3}); }
     void failedReadNoZip()
     {
         QFETCH(int, read);

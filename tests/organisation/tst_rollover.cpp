@@ -221,14 +221,8 @@ private Q_SLOTS:
     // A reading of the carry that the server fails, at its first row or a
     // later one, fails the company as a failing statement does: its year is
     // undone, the sources stay as they were, nothing is reported done.
-    void failingReadUndoesTheYear_data()
-    {
-        QTest::addColumn<int>("read");
-        QTest::addColumn<qint64>("key");
-        const QList<qint64> keys{0, 7, 30};
-        for (int read = 0; read < failingReads().size(); ++read)
-            QTest::addRow("%s at row %lld", failingReads().at(read).name, keys[read] + 1) << read << keys[read];
-    }
+    // the relation keys of the first, the eighth and the 31st row
+    void failingReadUndoesTheYear_data() { addFailingReadRows({0, 7, 30}); }
     void failingReadUndoesTheYear()
     {
         QFETCH(int, read);

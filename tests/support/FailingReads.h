@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QTest>
 
 // Ways the server fails a read of a table's rows at the row with a given key,
 // and only there: a computed column that divides by zero, casts a text that
@@ -35,4 +36,14 @@ inline QList<FailingRead> failingReads()
             {"failing cast", QStringLiteral("CAST(IIF(%1 = %2, 'X', '1') AS INTEGER)"),
              QStringLiteral("conversion error")},
             {"overflow", QStringLiteral("IIF(%1 = %2, 9223372036854775807, 0) + 1"), QStringLiteral("overflow")}};
+}
+
+// The rows of a test over failingReads(): the columns "read" (its index) and
+// "key" (the row that fails), one key a way.
+inline void addFailingReadRows(const QList<qint64> &keys)
+{
+    QTest::addColumn<int>("read");
+    QTest::addColumn<qint64>("key");
+    for (int read = 0; read < failingReads().size(); ++read)
+        QTest::addRow("%s at key %lld", failingReads().at(read).name, keys.at(read)) << read << keys.at(read);
 }
