@@ -10,6 +10,7 @@
 #include "core/text/NkFloatFormat.h"
 #include "core/text/NkTextFile.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "dblife/K_DBUpdateU.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferElapsed.h"
@@ -384,7 +385,7 @@ void TK_UpgradeF::SirketListesiOlustur()
         if (!hedef.Connected())
             hedef.Open();
         QSqlQuery sirket = nkRunBound(kaynak, u"SELECT * FROM SIRKET ORDER BY "_s + kolon.sirketKey);
-        while (sirket.next()) {
+        while (nkNextRow(sirket)) {
             const QVariant sirketKey = sirket.value(kolon.sirketKey);
             const QString kodOrj = sirket.value(kolon.kod).toString().trimmed();
             const QString kod = sqlServer ? TNkGenelCmp::FUPEng(kodOrj) : kodOrj;
@@ -394,7 +395,7 @@ void TK_UpgradeF::SirketListesiOlustur()
                                      {sirketKey});
             QTreeWidgetItem *root = nullptr;
             bool ilk = true;
-            while (yil.next()) {
+            while (nkNextRow(yil)) {
                 // only the newest year is ticked, offered or not
                 const bool enYeni = std::exchange(ilk, false);
                 const QString cYili = yil.value(kolon.yil).toString().trimmed();
@@ -406,7 +407,7 @@ void TK_UpgradeF::SirketListesiOlustur()
                 QSqlQuery var = nkRunBound(hedef, u"SELECT COUNT(*) FROM SIRKET S JOIN SIRKET_YIL Y ON "
                                                 "Y.BLMASKODU=S.BLKODU WHERE S.SIRKETKODU=? AND Y.CALISMA_YILI=?"_s,
                                          {kod, cYili.toInt()});
-                const bool yilVar = var.next() && var.value(0).toLongLong() > 0;
+                const bool yilVar = nkNextRow(var) && var.value(0).toLongLong() > 0;
                 var = QSqlQuery();
                 if (yilVar)
                     continue;

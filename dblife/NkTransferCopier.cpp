@@ -6,6 +6,7 @@
 #include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -34,14 +35,14 @@ bool isPlainCopyName(const QString &name)
 QVariant scalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = nkRunBound(connection, sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    return nkNextRow(query) ? query.value(0) : QVariant();
 }
 
 QStringList column(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = nkRunBound(connection, sql, values);
     QStringList names;
-    while (query.next())
+    while (nkNextRow(query))
         names << query.value(0).toString().trimmed();
     return names;
 }
@@ -137,7 +138,7 @@ QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &conne
                                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME=RF.RDB$FIELD_SOURCE WHERE "
                                             "RF.RDB$RELATION_NAME='%1' ORDER BY RF.RDB$FIELD_POSITION"_s.arg(table));
     QList<Column> columns;
-    while (query.next()) {
+    while (nkNextRow(query)) {
         const QString type = query.value(2).toString().trimmed().toLower();
         columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toInt(),
                         NkIntegerRange::OfType(type, query.value(3).toInt()),
@@ -229,7 +230,7 @@ qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQu
     // started with the first row, so an empty range commits nothing; a failure rolls the range back
     std::optional<NkTransactionGuard> range;
     qint64 rows = 0;
-    while (rows < m_batchSize && read.next()) {
+    while (rows < m_batchSize && nkNextRow(read)) {
         if (!range) {
             range.emplace(m_target);
             // prepared in the range's own transaction: the driver binds a statement to the one it starts in
@@ -310,7 +311,7 @@ void NkTransferCopier::addCustomFieldColumns()
 {
     // each column is committed on its own, before the rows and tables that need it
     QSqlQuery definitions = nkRunBound(m_source, u"SELECT * FROM OZELALANTANIM ORDER BY BLKODU"_s);
-    while (definitions.next())
+    while (nkNextRow(definitions))
         addCustomFieldColumn(definitions.record(), definitions.record().value(KeyColumn).toString());
 }
 
@@ -365,7 +366,7 @@ QHash<QString, qint64> NkTransferCopier::sourceGenerators()
     QHash<QString, qint64> values;
     if (m_source.Dialect() == NkDialect::SqlServer) {
         QSqlQuery query = nkRunBound(m_source, u"SELECT GEN_NAME, GEN_VALUE FROM GEN_IDT"_s);
-        while (query.next())
+        while (nkNextRow(query))
             values.insert(query.value(0).toString().trimmed().toUpper(), query.value(1).toLongLong());
         return values;
     }

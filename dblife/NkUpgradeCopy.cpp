@@ -10,6 +10,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
@@ -45,7 +46,7 @@ void requirePlainUpgrade(const QString &name)
 QVariant upgradeScalar(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = nkRunBound(connection, sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    return nkNextRow(query) ? query.value(0) : QVariant();
 }
 
 // A look-up whose failure gives an empty value, as the per-table rules want.
@@ -386,7 +387,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
         return false;
     }
     QSqlQuery read = nkRunBound(*plan.source, select, selectValues);
-    const bool any = read.next();
+    const bool any = nkNextRow(read);
     const QSqlRecord first = any ? read.record() : QSqlRecord();
     if (skipped(table, read, first)) {
         gauge(NkUpgradeGauge::Kayitlar, plan.count, plan.count, {});
@@ -397,7 +398,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
     if (table == u"OZELALANTANIM"_s) {
         // the columns come first, each committed on its own, so the tables after it find them
         QSqlQuery definitions = nkRunBound(*plan.source, u"SELECT * FROM OZELALANTANIM"_s);
-        while (definitions.next())
+        while (nkNextRow(definitions))
             addCustomFieldColumn(definitions.record());
     }
     const int every = SavedPerRow.contains(table) ? 1 : limit;
@@ -438,7 +439,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             if (table == u"DOSYA"_s)
                 insertFileCopies(plan, insert, values);
         }
-        more = read.next();
+        more = nkNextRow(read);
         if (!more || plan.recNo % every == 0) {
             insert = QSqlQuery();
             batch->Commit();
@@ -531,7 +532,7 @@ void NkUpgradeCopy::applyRules(Plan &plan, const QSqlRecord &source, QVariantLis
     } else if (table == u"DOSYA"_s) {
         m_pendingExtraKeys.clear();
         QSqlQuery data = nkRunBound(m_source, u"SELECT FILEDATA FROM DOSYA WHERE BLKODU=?"_s, {source.value(Key)});
-        if (!data.next() || data.value(0).isNull()) {
+        if (!nkNextRow(data) || data.value(0).isNull()) {
             list(table, source.value(Key).toString(), u"FILEDATA"_s, u"dosya verisi yok"_s);
             return;
         }
@@ -630,11 +631,11 @@ void NkUpgradeCopy::GeneratorAktar()
     QSqlQuery present = nkRunBound(m_target, m_target.Dialect() == NkDialect::SqlServer
                                           ? u"SELECT GEN_NAME FROM GEN_IDT"_s
                                           : u"SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS"_s);
-    while (present.next())
+    while (nkNextRow(present))
         targetGenerators << present.value(0).toString().trimmed().toUpper();
     present = QSqlQuery();
     qint64 position = 0;
-    while (generators.next()) {
+    while (nkNextRow(generators)) {
         const QString name = generators.value(0).toString().trimmed();
         gauge(which, ++position, maximum, nkTranslate(u"Generatörler aktarılıyor"_s));
         if (!targetGenerators.contains(name.toUpper())) {

@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkSqlNames.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "core/text/NkTextUtils.h"
@@ -88,7 +89,7 @@ bool NkUpgradeDatabases::Exists(const QString &name)
     if (!sqlServer())
         return QFileInfo::exists(name);
     QSqlQuery found = nkRunBound(master(), u"SELECT COUNT(*) FROM sys.databases WHERE name=N"_s + nkSqlQuoted(name));
-    return found.next() && found.value(0).toLongLong() > 0;
+    return nkNextRow(found) && found.value(0).toLongLong() > 0;
 }
 
 void NkUpgradeDatabases::Remove(const QString &name)

@@ -4,6 +4,7 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkSqlNames.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkUpgradeRun.h"
@@ -119,7 +120,7 @@ void NkUpgradeDateScan::probeVersion(TNkAdConnection &source, const QString &pat
             return;
         try {
             QSqlQuery version = nkRunBound(source, u"SELECT GEN_ID(VERSION_ID_GEN,0) FROM RDB$DATABASE"_s);
-            if (version.next() && version.value(0).toLongLong() < MinimumVersions.value(name))
+            if (nkNextRow(version) && version.value(0).toLongLong() < MinimumVersions.value(name))
                 m_versionMessage = previousVersionMessage();
         } catch (const NkError &) {
             // a file without the counter is not judged by it
@@ -164,7 +165,7 @@ void NkUpgradeDateScan::Scan(const QString &path, const QString &sirketBilgi, co
                 "WHERE F.RDB$FIELD_TYPE IN (12,35) AND COALESCE(RF.RDB$SYSTEM_FLAG,0)<>1 AND R.RDB$VIEW_BLR IS NULL "
                 "ORDER BY 1, RF.RDB$FIELD_POSITION"_s);
     QList<std::tuple<QString, QString, int>> found;
-    while (columns.next())
+    while (nkNextRow(columns))
         found.append({columns.value(0).toString(), columns.value(1).toString(), columns.value(2).toInt()});
     columns = QSqlQuery();
     for (const auto &[table, field, type] : found)
@@ -182,14 +183,14 @@ void NkUpgradeDateScan::scanColumn(TNkAdConnection &source, const QString &path,
                                            "WHERE C.RDB$CONSTRAINT_TYPE='PRIMARY KEY' AND C.RDB$RELATION_NAME=? "
                                            "ORDER BY FL.RDB$FIELD_POSITION"_s,
                                    {table});
-        if (key.next())
+        if (nkNextRow(key))
             keyColumn = key.value(0).toString();
     }
     if (keyColumn.isEmpty()) {
         QSqlQuery plain = nkRunBound(source, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME=? "
                                              "AND RDB$FIELD_NAME='BLKODU'"_s,
                                      {table});
-        if (plain.next() && plain.value(0).toInt() > 0)
+        if (nkNextRow(plain) && plain.value(0).toInt() > 0)
             keyColumn = u"BLKODU"_s;
     }
     const QString column = nkQuoteFirebirdIdentifier(field);
@@ -207,7 +208,7 @@ void NkUpgradeDateScan::scanColumn(TNkAdConnection &source, const QString &path,
     }
     sql += u") AND %1 IS NOT NULL"_s.arg(column);
     QSqlQuery rows = nkRunBound(source, sql, values);
-    while (rows.next()) {
+    while (nkNextRow(rows)) {
         NkUpgradeDateError error;
         error.database = path;
         error.table = table;

@@ -4,6 +4,7 @@
 #include "core/datamodule/SirketDefaults.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NkGenelCmp.h"
 
@@ -70,7 +71,7 @@ qint64 NkUpgradeOlderCompany::newKey(const QString &generator, qint64 wanted, co
 {
     if (wanted > 0) {
         QSqlQuery taken = nkRunBound(m_target, u"SELECT COUNT(*) FROM %1 WHERE BLKODU=?"_s.arg(table), {wanted});
-        if (taken.next() && taken.value(0).toLongLong() == 0) {
+        if (nkNextRow(taken) && taken.value(0).toLongLong() == 0) {
             const qint64 current = m_genel.NewKodu(&m_target, generator, 0);
             if (current < wanted)
                 m_genel.NewKodu(&m_target, generator, wanted - current);
@@ -84,11 +85,11 @@ qint64 NkUpgradeOlderCompany::companyRow(const NkUpgradeCompanyYear &row, QStrin
 {
     {
         QSqlQuery present = nkRunBound(m_target, u"SELECT BLKODU FROM SIRKET WHERE SIRKETKODU=?"_s, {row.srKodu});
-        if (present.next())
+        if (nkNextRow(present))
             return present.value(0).toLongLong();
     }
     QSqlQuery source = nkRunBound(m_source, u"SELECT * FROM SIRKET WHERE SIRKETKODU=?"_s, {row.srKoduOrj});
-    if (!source.next())
+    if (!nkNextRow(source))
         throw NkError(u"Kaynak şirket bulunamadı : %1"_s.arg(row.srKoduOrj));
     const QSqlRecord from = source.record();
     const QSqlRecord target = m_target.Database().record(u"SIRKET"_s);
@@ -140,14 +141,14 @@ NkUpgradeOlderCompanyResult NkUpgradeOlderCompany::Aktar(const NkUpgradeCompanyY
     NkUpgradeOlderCompanyResult result;
     result.companyKey = companyRow(row, log);
     QSqlQuery newest = nkRunBound(m_source, u"SELECT MAX(CYILI) FROM SIRKET_YIL WHERE BLSRKODU=?"_s, {row.blKodu});
-    const qint64 year = newest.next() ? newest.value(0).toLongLong() : 0;
+    const qint64 year = nkNextRow(newest) ? newest.value(0).toLongLong() : 0;
     newest = QSqlQuery();
     if (year <= 0)
         return result;
     result.year = QString::number(year);
     QSqlQuery present = nkRunBound(m_target, u"SELECT BLKODU FROM SIRKET_YIL WHERE BLMASKODU=? AND CALISMA_YILI=?"_s,
                                    {result.companyKey, year});
-    if (present.next()) {
+    if (nkNextRow(present)) {
         result.yearKey = present.value(0).toLongLong();
         return result;
     }

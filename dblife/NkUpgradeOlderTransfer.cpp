@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
 
@@ -51,7 +52,7 @@ void NkUpgradeOlderTransfer::Rows(const QString &routine, const QString &caption
     m_copy.Gosterge(NkUpgradeGauge::Tablo, 0, count, caption);
     QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
     qint64 position = 0;
-    while (read.next()) {
+    while (nkNextRow(read)) {
         row(m_copy.DuzeltilmisSatir(table, read.record()));
         m_copy.Gosterge(NkUpgradeGauge::Tablo, ++position, count, caption);
     }
@@ -101,26 +102,26 @@ void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select
                                      const Row &row)
 {
     QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
-    while (read.next())
+    while (nkNextRow(read))
         row(m_copy.DuzeltilmisSatir(table, read.record()));
 }
 
 QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return query.next() ? query.value(0) : QVariant();
+    return nkNextRow(query) ? query.value(0) : QVariant();
 }
 
 QSqlRecord NkUpgradeOlderTransfer::SourceRow(const QString &table, const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return query.next() ? m_copy.DuzeltilmisSatir(table, query.record()) : QSqlRecord();
+    return nkNextRow(query) ? m_copy.DuzeltilmisSatir(table, query.record()) : QSqlRecord();
 }
 
 QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query = nkRunBound(m_copy.Target(), sql, values);
-    return query.next() ? query.record() : QSqlRecord();
+    return nkNextRow(query) ? query.record() : QSqlRecord();
 }
 
 void NkUpgradeOlderTransfer::DovizKuruAktar(const QString &rateTable, const QString &rateMaster,

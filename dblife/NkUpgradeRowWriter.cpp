@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
 #include "dblife/NkTransferCopier.h"
 
@@ -236,7 +237,7 @@ QString NkUpgradeRowWriter::collationCharacterSet()
                                      u"SELECT S.RDB$CHARACTER_SET_NAME FROM RDB$COLLATIONS C INNER JOIN RDB$CHARACTER_SETS S "
                                      "ON S.RDB$CHARACTER_SET_ID=C.RDB$CHARACTER_SET_ID WHERE C.RDB$COLLATION_NAME=?"_s,
                                      {m_collation.toUpper()});
-        if (!query.next())
+        if (!nkNextRow(query))
             throw NkError(u"Bilinmeyen karşılaştırma: %1"_s.arg(m_collation));
         m_characterSet = query.value(0).toString().trimmed();
         requirePlainColumn(m_characterSet);

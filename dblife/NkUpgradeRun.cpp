@@ -7,6 +7,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextFile.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
 #include "dblife/NkTransferStructure.h"
@@ -54,7 +55,7 @@ bool isPlainName(const QString &name)
 qint64 count(TNkAdConnection &connection, const QString &sql, const QVariantList &values = {})
 {
     QSqlQuery query = nkRunBound(connection, sql, values);
-    return query.next() ? query.value(0).toLongLong() : 0;
+    return nkNextRow(query) ? query.value(0).toLongLong() : 0;
 }
 
 void execute(TNkAdConnection &connection, const QString &sql, const QVariantList &values)
@@ -394,7 +395,7 @@ void NkUpgradeRun::Private::olderProductYear(const NkUpgradeCompanyYear &row)
         const NkReadOnlySource readOnly(source);
         log << u"AYAR Tablosundan KPB Simgesi alınıyor"_s;
         QSqlQuery symbol = nkRunBound(source, u"SELECT PARA_SIMGE FROM AYAR"_s);
-        kpbSimgesi = symbol.next() ? symbol.value(0).toString() : QString();
+        kpbSimgesi = nkNextRow(symbol) ? symbol.value(0).toString() : QString();
         symbol = QSqlQuery();
         source.Close();
     }

@@ -4,6 +4,7 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkTransactionGuard.h"
 #include "dblife/NkUpgradeDatabases.h"
 #include "dblife/NkUpgradeTables.h"
@@ -53,7 +54,7 @@ QStringList NkUpgradeWipe::Run()
         QSqlQuery rows = nkRunBound(m_company, u"SELECT S.SIRKETKODU, S.KISA_ADI, SY.CALISMA_YILI, S.VERIYOLU_KUL, "
                                                "S.VERIYOLU FROM SIRKET S, SIRKET_YIL SY WHERE S.BLKODU=SY.BLMASKODU "
                                                "ORDER BY S.BLKODU, SY.CALISMA_YILI"_s);
-        while (rows.next()) {
+        while (nkNextRow(rows)) {
             NkCompanyYear year;
             year.sirketKodu = rows.value(0).toString().trimmed();
             year.calismaYili = rows.value(2).toString().trimmed();

@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/files/FileRoutines.h"
 #include "gateway/NkExceptionClassName.h"
@@ -209,7 +210,7 @@ NkGatewayIdentity NkGatewayLogin::identify(const QString &userName, const QStrin
     QSqlQuery &personel =
         statement(m_personel, u"SELECT BLKODU, ADI, SOYADI, USERPWD FROM PERSONEL WHERE AKTIF=1 AND USERNAME=?"_s)
             .Run({userName});
-    if (!personel.next() || personel.value(3).toString() != password)
+    if (!nkNextRow(personel) || personel.value(3).toString() != password)
         return identity;
     identity.known = true;
     identity.firstName = personel.value(1).toString();
@@ -249,7 +250,7 @@ bool NkGatewayLogin::TerminalYetkiKontrol(const QString &clientId, const QString
         return false;
     QSqlQuery &terminal = statement(m_terminal, u"SELECT TERMINALLER FROM PERSONEL WHERE BLKODU=?"_s)
                               .Run({personelKodu.toLongLong()});
-    if (!terminal.next())
+    if (!nkNextRow(terminal))
         return false;
     const QString list = terminal.value(0).toString();
     terminal.finish();
@@ -272,7 +273,7 @@ std::pair<QString, QString> NkGatewayLogin::userNames()
                                               : u"SELECT USERNAME, AKTIF FROM PERSONEL"_s)
                            .Run();
     QStringList all, active;
-    while (users.next()) {
+    while (nkNextRow(users)) {
         const QString name = users.value(0).toString();
         all << name;
         if (users.value(1).toInt() == 1)
@@ -292,7 +293,7 @@ QString NkGatewayLogin::TerminalListesiGetir()
 {
     QSqlQuery &clients = statement(m_clients, u"SELECT CLIENTID FROM CLIENTS GROUP BY CLIENTID"_s).Run();
     QStringList ids;
-    while (clients.next())
+    while (nkNextRow(clients))
         ids << clients.value(0).toString();
     clients.finish();
     return ids.join(u'|');

@@ -18,6 +18,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSetModel.h"
 #include "core/db/NkDataSource.h"
+#include "core/db/NkNextRow.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QCommandLineParser>
@@ -65,7 +66,7 @@ double plainFetch(TNkAdConnection &connection)
         query.setForwardOnly(true);
         query.exec(u"SELECT * FROM BENCH"_s);
         const int columns = query.record().count();
-        while (query.next()) {
+        while (nkNextRow(query)) {
             std::vector<QVariant> row;
             row.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)

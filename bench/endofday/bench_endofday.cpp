@@ -12,6 +12,7 @@
 #include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkNextRow.h"
 #include "gateway/TGunSonuRaporu1.h"
 #include "tests/gateway/DataServiceErpYear.h"
 
@@ -129,7 +130,7 @@ double reference(TNkAdConnection &year, const QStringList &statements)
         if (!query.exec(sql))
             qFatal("%s\n%s", qPrintable(query.lastError().text()), qPrintable(sql));
         const int columns = query.record().count();
-        while (columns > 0 && query.next()) // a procedure call returns nothing to read
+        while (columns > 0 && nkNextRow(query)) // a procedure call returns nothing to read
             for (int i = 0; i < columns; ++i)
                 text = query.value(i).toString();
         query.finish();

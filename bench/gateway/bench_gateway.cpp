@@ -13,6 +13,7 @@
 #include "bench/support/BenchServer.h"
 #include "core/cipher/NkLineCipher.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkNextRow.h"
 #include "gateway/NkGatewayHost.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
@@ -212,7 +213,7 @@ Figures statementsFloor(TNkAdConnection &connection, const QString &password)
         for (QSqlQuery *list : {&users, &clients}) {
             if (!list->exec())
                 qFatal("list: %s", qPrintable(list->lastError().text()));
-            while (list->next())
+            while (nkNextRow(*list))
                 sink += list->value(0).toString().size();
             list->finish();
         }

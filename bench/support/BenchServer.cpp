@@ -1,5 +1,6 @@
 #include "bench/support/BenchServer.h"
 
+#include "core/db/NkNextRow.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QSqlError>
@@ -26,7 +27,7 @@ int nkReadAllAsText(QSqlQuery &query, const QString &sql, const QVariantList &va
     int rows = 0;
     const int columns = query.record().count();
     QString text;
-    for (; query.next(); ++rows)
+    for (; nkNextRow(query); ++rows)
         for (int i = 0; i < columns; ++i)
             text = query.value(i).toString();
     query.finish();

@@ -2,6 +2,7 @@
 
 #include "bench/support/BenchServer.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkNextRow.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 
@@ -51,7 +52,7 @@ void nkInsertCommittedEvery(QSqlQuery &read, TNkAdConnection &target, const QStr
     target.StartTransaction();
     QSqlQuery insert(target.Database());
     insert.prepare(insertSql);
-    while (read.next()) {
+    while (nkNextRow(read)) {
         bind(read, insert);
         if (!insert.exec())
             throw std::runtime_error(insert.lastError().text().toStdString());

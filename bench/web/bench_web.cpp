@@ -10,6 +10,7 @@
 #include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkNextRow.h"
 #include "platform/ProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/web/GridFeedPage.h"
@@ -163,7 +164,7 @@ double reference(TNkAdConnection &connection)
         if (!page.exec())
             qFatal("page failed");
         QString text;
-        while (page.next())
+        while (nkNextRow(page))
             for (int column = 0; column < 3; ++column)
                 text += page.value(column).toString();
         ++pages;

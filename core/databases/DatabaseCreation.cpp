@@ -5,6 +5,7 @@
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkSqlScript.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -99,7 +100,7 @@ bool collationKnown(TNkAdConnection &connection, const QString &collation)
     QSqlQuery known(connection.Database());
     known.prepare(u"SELECT COUNT(*) FROM sys.fn_helpcollations() WHERE name = ?"_s);
     known.addBindValue(collation);
-    return known.exec() && known.next() && known.value(0).toInt() > 0;
+    return known.exec() && nkNextRow(known) && known.value(0).toInt() > 0;
 }
 
 // Drops a database whose creation failed, with any session still on it;

@@ -3,6 +3,7 @@
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -39,7 +40,7 @@ QStringList queryColumn(TNkAdConnection &connection, const QString &sql)
     if (!query.exec(sql))
         throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     QStringList values;
-    while (query.next())
+    while (nkNextRow(query))
         values << query.value(0).toString().trimmed();
     return values;
 }

@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/databases/DatabaseCreation.h"
+#include "core/db/NkNextRow.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkSqlLiterals.h"
 
@@ -118,7 +119,7 @@ QList<QPair<QString, QString>> NkSqlServerRegistry::MSSQLVeritabanlariniAyir(con
     if (!query.exec(sql))
         throw NkDbError(query.lastError().text(), sql, query.lastError().nativeErrorCode());
     QList<QPair<QString, QString>> found;
-    while (query.next())
+    while (nkNextRow(query))
         found.append({query.value(u"NAME"_s).toString().trimmed(), query.value(u"FILENAME"_s).toString().trimmed()});
     query.finish();
     QList<QPair<QString, QString>> detached;

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
 #include "core/db/NkLostConnection.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkSqlTrace.h"
 #include "platform/FirebirdHandles.h"
 #include "platform/FirebirdReadCommitted.h"
@@ -239,7 +240,7 @@ QString TNkAdConnection::GetServerVersion()
     else
         return m_serverVersion;
     QSqlQuery query(Database());
-    if (query.exec(sql) && query.next())
+    if (query.exec(sql) && nkNextRow(query, sql, this))
         m_serverVersion = query.value(0).toString();
     return m_serverVersion;
 }
@@ -392,7 +393,7 @@ std::optional<qint64> TNkAdConnection::ReadInteger(const QString &sql)
         throw NkDbError(message, sql, query.lastError().nativeErrorCode());
     }
     bool whole = false;
-    const qint64 value = query.next() ? query.value(0).toLongLong(&whole) : 0;
+    const qint64 value = nkNextRow(query, sql, this) ? query.value(0).toLongLong(&whole) : 0;
     return whole ? std::optional<qint64>(value) : std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkDecimal.h"
+#include "core/db/NkNextRow.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTrace.h"
 #include "core/db/NkSqlTranslate.h"
@@ -226,7 +227,17 @@ std::vector<int> TNkAdQuery::bindFields(const QSqlRecord &driverRecord)
     return slots;
 }
 
-void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
+bool TNkAdQuery::nextRow(QSqlQuery &query, const QString &statement)
+{
+    try {
+        return nkNextRow(query, statement, m_connection);
+    } catch (const NkDbError &error) {
+        m_lastError = error.message();
+        throw;
+    }
+}
+
+void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots, const RowTaker &take)
 {
     const int columns = int(slots.size());
     const size_t width = size_t(FieldCount());
@@ -244,7 +255,7 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
             converted.push_back({Fields(slot), described.fixedLength ? described.characters : -1,
                                  described.exactDecimal ? described.scale : -1});
     }
-    while (query.next()) {
+    while (nextRow(query, m_sql)) {
         std::vector<QVariant> row;
         if (direct) { // columns in field order: no empty slots to fill first
             row.reserve(width);
@@ -260,7 +271,7 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots)
             QVariant &value = row[size_t(column.field->Index())];
             value = fieldValueOf(column, value);
         }
-        AppendRow(std::move(row));
+        take(std::move(row));
     }
 }
 
@@ -270,7 +281,7 @@ void TNkAdQuery::InternalOpen()
     if (!query.isSelect())
         return;
     const std::vector<int> slots = bindFields(query.record());
-    fetchRows(query, slots);
+    fetchRows(query, slots, [this](std::vector<QVariant> &&row) { AppendRow(std::move(row)); });
 }
 
 void TNkAdQuery::ExecSQL()
@@ -286,7 +297,7 @@ void TNkAdQuery::ExecSQLFirstRow()
     DoBeforeOpen();
     QSqlQuery query = execute();
     if (query.isSelect())
-        query.next();
+        nextRow(query, m_sql);
 }
 
 void TNkAdQuery::InternalRefresh()
@@ -298,8 +309,13 @@ void TNkAdQuery::InternalRefresh()
     const int recNo = RecNo();
     QSqlQuery query = execute();
     const std::vector<int> slots = bindFields(query.record());
+    // all rows first: a fetch that fails leaves the ones shown until now
+    std::vector<std::vector<QVariant>> rows;
+    fetchRows(query, slots, [&rows](std::vector<QVariant> &&row) { rows.push_back(std::move(row)); });
     ClearRows();
-    fetchRows(query, slots);
+    ReserveRows(rows.size());
+    for (std::vector<QVariant> &row : rows)
+        AppendRow(std::move(row));
     RebuildView();
     if (IsEmpty())
         return;

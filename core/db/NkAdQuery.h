@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class TNkAdConnection;
@@ -101,7 +102,10 @@ private:
     QSqlQuery execute();
     void fail(const QSqlQuery &query, const QString &statement);
     std::vector<int> bindFields(const QSqlRecord &record);
-    void fetchRows(QSqlQuery &query, const std::vector<int> &slots);
+    // The next row; a fetch that fails is raised as the query's error.
+    bool nextRow(QSqlQuery &query, const QString &statement);
+    using RowTaker = std::function<void(std::vector<QVariant> &&)>;
+    void fetchRows(QSqlQuery &query, const std::vector<int> &slots, const RowTaker &take);
     void takeMasterValues();
     void masterChanged();
     QSqlQuery &preparedStatement(const QString &text);

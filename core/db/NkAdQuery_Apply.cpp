@@ -151,7 +151,8 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
         fail(query, statement.text);
     if (kind == NkUpdateKind::Insert)
         return;
-    const bool found = returnsKey() ? query.next() && !query.value(0).isNull() : query.numRowsAffected() != 0;
+    const bool found =
+        returnsKey() ? nextRow(query, statement.text) && !query.value(0).isNull() : query.numRowsAffected() != 0;
     if (!found) {
         m_lastError = u"Update command updated [0] instead of [1] record (%1)"_s.arg(statement.text);
         throw NkDbError(m_lastError, statement.text);

@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkNextRow.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -58,7 +59,7 @@ QVariant nkReadScalarDirect(TNkAdConnection *connection, const QString &sql)
         connection->ReportError(message);
         throw NkDbError(message, sql, query.lastError().nativeErrorCode());
     }
-    return query.next() ? query.value(0) : QVariant();
+    return nkNextRow(query, sql, connection) ? query.value(0) : QVariant();
 }
 
 QVariant nkReadScalarInOwnTransaction(TNkAdConnection *connection, const QString &sql)

@@ -1,7 +1,9 @@
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkTransferCopier.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestDatabasePair.h"
 #include "tests/support/TestMain.h"
@@ -194,6 +196,45 @@ private Q_SLOTS:
         // the rest still moved
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM STOK"_s).toInt(), stockKeys().size());
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM OZELALANTANIM"_s).toInt(), 4);
+    }
+
+    // A read of the source that the server fails raises its error with the
+    // read; the target keeps whole ranges only, the one being read goes back.
+    void aFailedReadRaisesAfterWholeRanges_data()
+    {
+        QTest::addColumn<int>("read");
+        QTest::addColumn<qint64>("key");
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("kept");
+        const QString first = u"SELECT FIRST 250 * FROM STOK ORDER BY BLKODU"_s;
+        const QString next = u"SELECT FIRST 250 * FROM STOK WHERE BLKODU > ? ORDER BY BLKODU"_s;
+        QTest::newRow("division by zero at the first row") << 0 << qint64(-7) << first << 0;
+        QTest::newRow("failing cast in the second range") << 1 << qint64(300) << next << 250;
+        QTest::newRow("overflow in the last range") << 2 << qint64(3'000'000'500LL) << next << 500;
+    }
+    void aFailedReadRaisesAfterWholeRanges()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, read);
+        QFETCH(qint64, key);
+        QFETCH(QString, statement);
+        QFETCH(int, kept);
+        const FailingRead failing = failingReads().at(read);
+        CopierPair pair;
+        pair.open();
+        fillSource(*pair.source);
+        dbRun(*pair.source, {failing.addTo(u"STOK"_s, key)});
+        dbRun(*pair.target, copierStructure);
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        try {
+            copier.Copy({});
+            QFAIL("the copy ended on a failed read as on the last row");
+        } catch (const NkDbError &error) {
+            QCOMPARE(error.statement(), statement);
+            QVERIFY2(error.message().contains(failing.message, Qt::CaseInsensitive), qPrintable(error.message()));
+        }
+        QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM STOK"_s).toInt(), kept);
     }
 
     void writesTheListOwnerOnly()

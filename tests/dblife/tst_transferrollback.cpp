@@ -3,6 +3,7 @@
 #include "dblife/NkTransferStructure.h"
 #include "tests/dblife/TransferSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
@@ -57,6 +58,14 @@ class TestTransferRollBack : public QObject
         QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
         QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
         QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
+    }
+
+    // A run on a target made for it, as a pending transfer's log-in leaves it.
+    NkTransferRun preparedRun() const
+    {
+        m_site->prepareTarget();
+        m_site->startTarget();
+        return NkTransferRun(m_site->genel, *m_site->module, m_site->transferSettings());
     }
 
 private Q_SLOTS:
@@ -163,9 +172,7 @@ private Q_SLOTS:
         sourceRun(u"DOSYA.FDB"_s, change);
         const auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, undo); });
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
-        m_site->prepareTarget();
-        m_site->startTarget();
-        NkTransferRun run(m_site->genel, *m_site->module, m_site->transferSettings());
+        NkTransferRun run = preparedRun();
         Quiet quiet;
 
         const NkTransferResult result = run.Run(quiet);
@@ -185,6 +192,35 @@ private Q_SLOTS:
 
         run.RollBack(quiet);
 
+        verifyRolledBack(source);
+    }
+
+    // A read of the source that fails after rows of the table were already
+    // committed on the target fails the run, which rolls back whole.
+    // the first row; one of the second batch; a later one of the first
+    void aFailedReadFailsTheRunAndRollsBack_data() { addFailingReadRows({1, 12, 5}); }
+
+    void aFailedReadFailsTheRunAndRollsBack()
+    {
+        QFETCH(qint64, key);
+        QFETCH(int, read);
+        const FailingRead failing = failingReads().at(read);
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
+        sourceRun(u"DOSYA.FDB"_s, {failing.addTo(u"DOSYA"_s, key)});
+        auto undoChange = qScopeGuard([&] { sourceRun(u"DOSYA.FDB"_s, {FailingRead::dropFrom(u"DOSYA"_s)}); });
+        NkTransferRun run = preparedRun();
+        Quiet quiet;
+
+        const NkTransferResult result = run.Run(quiet);
+
+        QVERIFY(!result.Succeeded());
+        QVERIFY2(result.error.contains(failing.message, Qt::CaseInsensitive), qPrintable(result.Message()));
+        QVERIFY(result.Message().startsWith(u"Transfer İşlemi Tamamlanamadı !!!\r\n"_s + result.error));
+
+        run.RollBack(quiet);
+
+        undoChange.dismiss();
+        sourceRun(u"DOSYA.FDB"_s, {FailingRead::dropFrom(u"DOSYA"_s)});
         verifyRolledBack(source);
     }
 

@@ -5,6 +5,7 @@
 #include "dblife/NkUpgradeWipe.h"
 #include "tests/dblife/UpgradeSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -307,6 +308,14 @@ private Q_SLOTS:
                    u"3000000000"_s, u"YEVMIYEHR.SIRA"_s);
         outOfRange("bigint out of range", asTexts + QStringList{line.arg(2).arg(u"99999999999999999999"_s, u"2"_s)},
                    u"99999999999999999999"_s, u"YEVMIYEHR.BLMASKODU"_s);
+        // a read of the old ledger that fails at its second row
+        QTest::newRow("failed read of the old rows")
+            << u"GM"_s << u"gmuhasebedb"_s
+            << QStringList{u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (1, '100', 'Eski Kasa')"_s,
+                           u"INSERT INTO MUHASEBE_KODU (BLMKKODU, MUHKODU, HESAP) VALUES (2, '102', 'Eski Banka')"_s,
+                           failingReads().first().addTo(u"MUHASEBE_KODU"_s, 2, u"BLMKKODU"_s)}
+            << u"Eski Banka"_s << QStringList() << failingReads().first().message
+            << u"SELECT * FROM MUHASEBE_KODU"_s << true;
         // the new book already has a table the structure makes
         QTest::newRow("failed structure line")
             << u"IM"_s << u"imuhasebedb"_s
@@ -357,6 +366,41 @@ private Q_SLOTS:
         QVERIFY(!database.isEmpty());
         QVERIFY(!QFileInfo::exists(database));
         QVERIFY(fileLines(folder + NkUpgradeRun::StateFile()).contains(u"FIRMA1_2024=-1"_s));
+        QVERIFY(!site.structureUpdateRan);
+    }
+
+    // A read of an old table that fails, at its first row or a later one,
+    // ends the run as any failure: the company-year in hand is taken back,
+    // those before it stay, the failed read is the statement kept.
+    void aFailedReadTakesBackTheCompanyYear_data() { addFailingReadRows({2, 1, 2}); }
+    void aFailedReadTakesBackTheCompanyYear()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, read);
+        QFETCH(qint64, key);
+        const FailingRead failing = failingReads().at(read);
+        UpgradeSite site(3);
+        auto pelmar = TestDatabase::connectionTo(site.sourceFolder() + u"FIRMA3/2024/PELMAR.FDB"_s);
+        pelmar->Open();
+        dbRun(*pelmar, {failing.addTo(u"STOKHR"_s, key)});
+        pelmar->Close();
+        NkUpgradeRun run(site.genel, *site.company, site.upgradeSettings());
+
+        const NkUpgradeResult result = run.Run(0, site.rows(), {});
+
+        QVERIFY(!result.Succeeded());
+        QVERIFY2(result.error.contains(failing.message, Qt::CaseInsensitive), qPrintable(result.error));
+        const QString folder = site.genel.IniDizini();
+        QCOMPARE(fileLines(folder + NkUpgradeRun::StatementFile()), QStringList{u"SELECT * FROM STOKHR"_s});
+        QCOMPARE(fileLines(folder + u"UpGradeSrk.ini"_s),
+                 QStringList({u"FIRMA1_2024=0"_s, u"FIRMA2_2024=0"_s, u"FIRMA3_2024=-1"_s}));
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s), QStringList({u"101"_s, u"102"_s, u"901"_s}));
+        company.Commit();
+        const NkTransferSide side = site.targetSide();
+        QVERIFY(QFileInfo::exists(side.DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA2"_s))));
+        QVERIFY(!QFileInfo::exists(side.DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA3"_s))));
         QVERIFY(!site.structureUpdateRan);
     }
 

@@ -321,6 +321,28 @@ private Q_SLOTS:
         QVERIFY(!column(ali.rows, u"CARIKODU"_s).contains(u"C3"_s));
     }
 
+    // A condition the server fails on a row answers the error, never the
+    // rows read before that one as if they were all.
+    void failingConditions_data()
+    {
+        QTest::addColumn<QString>("ekSart");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("failing cast at the first row") << u" AND CAST(CARIKODU AS INTEGER)=1"_s
+                                                       << u"conversion error"_s;
+        QTest::newRow("division by zero at the third row") << u" AND 1/(BLKODU-3)=0"_s << u"divide by zero"_s;
+    }
+    void failingConditions()
+    {
+        QFETCH(QString, ekSart);
+        QFETCH(QString, message);
+        REQUIRE_TEST_DATABASE();
+        const CommandsFixture &x = readOnly();
+        const Reply reply = x.ask(u"admin"_s, u"get_carilist"_s, u"&ekSart="_s + ekSart);
+        QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\n"_s) && reply.error.contains(message, Qt::CaseInsensitive),
+                 qPrintable(reply.error));
+        QVERIFY(reply.rows.isEmpty());
+    }
+
     void refusedConditions_data()
     {
         QTest::addColumn<QString>("command");

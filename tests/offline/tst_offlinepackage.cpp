@@ -3,6 +3,7 @@
 #include "offline/NkOfflinePaketHazirlayici.h"
 #include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -256,6 +257,31 @@ private Q_SLOTS:
                                  "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s)
                      && last.contains(u"\"Veritabanı Güncelle\""_s),
                  qPrintable(last));
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList());
+    }
+
+    // A read of the centre's rows that the server fails, at the first row or
+    // a later one, ends the build with the error and leaves no package.
+    // the user's branch holds the accounts 1 and 3
+    void failedReadNoZip_data() { addFailingReadRows({3, 1, 3}); }
+    void failedReadNoZip()
+    {
+        QFETCH(int, read);
+        QFETCH(qint64, key);
+        const FailingRead failing = failingReads().at(read);
+        OfflinePackageSites sites;
+        OfflinePackageSites::run(
+            sites.erpPath(u"DEMO"_s, 2026),
+            {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) VALUES (3, 'C3', 'Üç', 'S1')"_s,
+             failing.addTo(u"CARI"_s, key)});
+        OfflineBranch branch(sites.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|ERROR="_s)
+                     && lines.constLast().contains(failing.message, Qt::CaseInsensitive),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(!lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferi tamamlandı."_s));
         QVERIFY(sites.waitForBuilds());
         QCOMPARE(sites.packageEntries(), QStringList());
     }

@@ -2,13 +2,16 @@
 // of 2024 rolled into 2025, all or nothing per company.
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "organisation/NkDevirDosyasi.h"
 #include "organisation/NkDevirGunlugu.h"
+#include "organisation/NkDevirOkuma.h"
 #include "organisation/NkGenelDBCalistirici.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FailingReads.h"
 #include "tests/support/FullValidation.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
@@ -35,6 +38,16 @@ NkDevirOkuyucu failingAt(int good)
         for (int line = 2; line <= good; ++line)
             devir.DevirSatiriEkle(u"INSERT INTO DEVIR_ADIM VALUES (%1)"_s.arg(line));
         devir.DevirSatiriEkle(u"INSERT INTO TABLO_YOK VALUES (1)"_s);
+    };
+}
+
+// A step that carries what a reading of the new year gives, a line a row.
+NkDevirOkuyucu carrying(const QString &sql)
+{
+    return [sql](NkSirketDevir &devir) {
+        devir.DevirSatiriEkle(u"CREATE TABLE DEVIR_ADIM (SIRA INTEGER)"_s);
+        for (auto rows = nkDevirOku(devir.GenelDB(), sql); !rows->Eof(); rows->Next())
+            devir.DevirSatiriEkle(u"INSERT INTO DEVIR_ADIM VALUES (%1)"_s.arg(rows->Fields(0)->AsInteger()));
     };
 }
 
@@ -203,6 +216,38 @@ private Q_SLOTS:
         const NkDevirRaporu report = again.Calistir(site.companies);
         QVERIFY2(report.Basarili(), qPrintable(report.Hata));
         QCOMPARE(report.Tamamlanan, (QStringList{u"ABC"_s, u"DEF"_s}));
+    }
+
+    // A reading of the carry that the server fails, at its first row or a
+    // later one, fails the company as a failing statement does: its year is
+    // undone, the sources stay as they were, nothing is reported done.
+    // the relation keys of the first, the eighth and the 31st row
+    void failingReadUndoesTheYear_data() { addFailingReadRows({0, 7, 30}); }
+    void failingReadUndoesTheYear()
+    {
+        QFETCH(int, read);
+        QFETCH(qint64, key);
+        const FailingRead failing = failingReads().at(read);
+        RolloverSite site(withErp(false));
+        QHash<QString, QByteArray> sources;
+        for (const QString &kod : site.codes())
+            sources.insert(kod, RolloverSite::checksum(site.database(u"ABC"_s, 2024, kod)));
+        const auto steps = withGeneralLedgerStep(
+            carrying(failing.select(u"RDB$RELATIONS"_s, key, u"RDB$RELATION_ID"_s)));
+
+        NkSirketDevir devir(site.environment(), site.options(), steps);
+        const NkDevirRaporu report = devir.Calistir(site.companies);
+
+        QVERIFY(!report.Basarili());
+        QVERIFY(report.Tamamlanan.isEmpty());
+        for (const QString &part : {u"ABC - ABC Ltd"_s, u"Genel Muhasebe"_s, failing.message,
+                                    u"Oluşturulan 2025 çalışma yılı klasörü ve veritabanları silindi."_s})
+            QVERIFY2(report.Hata.contains(part, Qt::CaseInsensitive), qPrintable(report.Hata));
+        for (const QString &kod : site.codes())
+            QCOMPARE(RolloverSite::checksum(site.database(u"ABC"_s, 2024, kod)), sources.value(kod));
+        QVERIFY(!QFileInfo::exists(site.yearFolder(u"ABC"_s, 2025)));
+        QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 0);
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
     }
 
     // Rebuilt from their backups, the new and the source years pass the full
