@@ -51,6 +51,8 @@ std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, cons
         connection->StartTransaction();
     auto query = std::make_unique<TNkAdQuery>();
     query->SetConnection(connection);
+    // the same few statements serve every request
+    query->KeepPrepared = true;
     query->SetSQL(sql);
     for (const auto &[name, value] : params)
         query->ParamByName(name).SetValue(value);
@@ -61,6 +63,9 @@ std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, cons
 TKPHttp::TKPHttp(QObject *owner) : QObject(owner), TimerOturum(new QTimer(this))
 {
     TimerOturum->setObjectName(u"TimerOturum"_s);
+    // long enough to serve many requests with statements prepared once, too
+    // short to hold back the server's cleanup or a structure change
+    Baglantilar.SirketIslemi = std::chrono::seconds(1);
     TimerOturum->setInterval(60'000);
     connect(TimerOturum, &QTimer::timeout, this, &TKPHttp::TimerOturumTimer);
     TimerOturum->start();
