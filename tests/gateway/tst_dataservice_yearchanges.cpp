@@ -4,25 +4,15 @@
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceErpYear.h"
 #include "tests/support/TestCreation.h"
-#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QTest>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A folder the server may write into, removed at the end.
-struct YearServerFolder
-{
-    QString path = TestDatabase::folder() + u"/dy_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    YearServerFolder() { openFolderToServer(path, path); }
-    ~YearServerFolder() { QDir(path).removeRecursively(); }
-};
 
 // Company ABC with year 2024 in `folder`; ALI holds the right PO in it.
 QStringList yearCompany(const QString &folder)
@@ -48,8 +38,8 @@ QStringList account(const QString &code)
 // company row points, the second holds B1.
 struct YearsFixture
 {
-    YearServerFolder first;
-    YearServerFolder second;
+    ServerWritableFolder first{u"dy_"_s};
+    ServerWritableFolder second{u"dy_"_s};
     DataServiceFixture f;
 
     YearsFixture()
