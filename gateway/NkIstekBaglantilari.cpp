@@ -67,9 +67,24 @@ void NkIstekBaglantilari::IstekBitti()
             return false;
         }
     };
-    if (m_sirket && !bitir(*m_sirket))
+    if (m_sirket && !sirketIslemiSurer(*m_sirket) && !bitir(*m_sirket))
         m_sirket.reset();
     m_yillar.remove_if([&](Kayit &kayit) { return !bitir(kayit); });
+}
+
+bool NkIstekBaglantilari::sirketIslemiSurer(Kayit &kayit) const
+{
+    if (kayit.baglanti->Lost() || !kayit.baglanti->InTransaction()) {
+        kayit.islemBasi.reset();
+        return false;
+    }
+    const Clock::time_point simdi = Clock::now();
+    if (!kayit.islemBasi)
+        kayit.islemBasi = simdi;
+    if (simdi - *kayit.islemBasi < SirketIslemi)
+        return true;
+    kayit.islemBasi.reset();
+    return false;
 }
 
 void NkIstekBaglantilari::Temizle(const std::function<bool(const QString &token)> &canli)

@@ -29,6 +29,11 @@ public:
     std::chrono::milliseconds Bosta{60'000};
     // Year connections kept at most; the least recently used one closes first.
     qsizetype YilEnFazla = 32;
+    // The company connection only reads; its transaction, and the statements
+    // prepared in it, serve the requests that come within this time of its
+    // start (zero: each request ends it). Other programs' commits are seen
+    // at once anyway (read committed).
+    std::chrono::milliseconds SirketIslemi{0};
 
     // The company connection; made again by `kur` when none is kept or
     // `gecerli` no longer accepts the kept one.
@@ -36,8 +41,9 @@ public:
     // The session's connection to the year database.
     TNkAdConnection &Yil(const QString &token, const QString &veritabani, const Kurucu &kur);
 
-    // Ends what the request left open: a transaction is rolled back, a
-    // connection that is lost or refuses the rollback closes.
+    // Ends what the request left open: a transaction is rolled back (the
+    // company connection's once older than SirketIslemi), a connection that is
+    // lost or refuses the rollback closes.
     void IstekBitti();
     // Closes the year connections of sessions `canli` no longer knows and
     // every connection idle longer than Bosta.
@@ -56,9 +62,13 @@ private:
         std::unique_ptr<TNkAdConnection> baglanti;
         std::chrono::steady_clock::time_point son;
         QThread *sahip = nullptr;
+        // when a request first left its transaction open; none when it has none
+        std::optional<std::chrono::steady_clock::time_point> islemBasi;
     };
     static Kayit yeni(const QString &token, const QString &veritabani, const Kurucu &kur);
     bool bostaMi(const Kayit &kayit, std::chrono::steady_clock::time_point simdi) const;
+    // Whether the company connection's transaction serves the next request too.
+    bool sirketIslemiSurer(Kayit &kayit) const;
 
     std::optional<Kayit> m_sirket;
     std::list<Kayit> m_yillar; // most recently used first

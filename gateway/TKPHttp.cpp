@@ -1,5 +1,6 @@
 #include "gateway/TKPHttp.h"
 
+#include "core/ErrorLog.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
@@ -27,6 +28,16 @@ void require(bool condition, const QString &reason)
         throw NkError(reason);
 }
 
+QString sirketYok(const QString &companyCode)
+{
+    return nkTranslate(u"Şirket bulunamadı : "_s) + companyCode;
+}
+
+QString yilYok(const QString &companyCode, const QString &year)
+{
+    return nkTranslate(u"Çalışma yılı bulunamadı : "_s) + companyCode + u' ' + year;
+}
+
 } // namespace
 
 std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, const QString &sql,
@@ -40,6 +51,8 @@ std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, cons
         connection->StartTransaction();
     auto query = std::make_unique<TNkAdQuery>();
     query->SetConnection(connection);
+    // the same few statements serve every request
+    query->KeepPrepared = true;
     query->SetSQL(sql);
     for (const auto &[name, value] : params)
         query->ParamByName(name).SetValue(value);
@@ -50,6 +63,9 @@ std::unique_ptr<TNkAdQuery> TKPHttp::openQuery(TNkAdConnection *connection, cons
 TKPHttp::TKPHttp(QObject *owner) : QObject(owner), TimerOturum(new QTimer(this))
 {
     TimerOturum->setObjectName(u"TimerOturum"_s);
+    // long enough to serve many requests with statements prepared once, too
+    // short to hold back the server's cleanup or a structure change
+    Baglantilar.SirketIslemi = std::chrono::seconds(1);
     TimerOturum->setInterval(60'000);
     connect(TimerOturum, &QTimer::timeout, this, &TKPHttp::TimerOturumTimer);
     TimerOturum->start();
@@ -176,12 +192,12 @@ TKPHttp::SirketYili TKPHttp::sirketYilOku(const QString &companyCode, const QStr
 {
     auto sirket = openQuery(requestConnection, u"SELECT * FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU"_s,
                             {{u"SIRKETKODU"_s, companyCode}});
-    require(!sirket->IsEmpty(), nkTranslate(u"Şirket bulunamadı : "_s) + companyCode);
+    require(!sirket->IsEmpty(), sirketYok(companyCode));
     auto yil = openQuery(requestConnection,
                          u"SELECT * FROM SIRKET_YIL WHERE BLMASKODU=:BLMASKODU AND CALISMA_YILI=:CALISMA_YILI"_s,
                          {{u"BLMASKODU"_s, sirket->FieldByName(u"BLKODU"_s).AsLargeInt()},
                           {u"CALISMA_YILI"_s, year.toInt()}});
-    require(!yil->IsEmpty(), nkTranslate(u"Çalışma yılı bulunamadı : "_s) + companyCode + u' ' + year);
+    require(!yil->IsEmpty(), yilYok(companyCode, year));
     return {std::move(sirket), std::move(yil)};
 }
 
@@ -240,23 +256,34 @@ TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const 
     return rows;
 }
 
+QString TKPHttp::yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection)
+{
+    auto satir = openQuery(requestConnection,
+                           u"SELECT S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, Y.CALISMA_YILI FROM SIRKET S "
+                           "LEFT JOIN SIRKET_YIL Y ON Y.BLMASKODU=S.BLKODU AND Y.CALISMA_YILI=:CALISMA_YILI "
+                           "WHERE S.SIRKETKODU=:SIRKETKODU"_s,
+                           {{u"SIRKETKODU"_s, companyCode}, {u"CALISMA_YILI"_s, year.toInt()}});
+    require(!satir->IsEmpty(), sirketYok(companyCode));
+    require(!satir->FieldByName(u"CALISMA_YILI"_s).IsNull(), yilYok(companyCode, year));
+    return TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *satir, satir.get(), u"S"_s);
+}
+
 TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QString &year,
                                          TNkAdConnection *requestConnection, const AHttpPers &session)
 {
     sirketYilBicimi(companyCode, year);
-    // where the year's database is does not change while the session lives;
-    // the user's rights are read by every request
-    const QString anahtar = session.Token.toUpper() + u'\n' + companyCode + u'\n' + year;
-    QString veritabani = m_yilVeritabanlari.value(anahtar);
-    if (veritabani.isEmpty()) {
-        const SirketYili rows = sirketYilOku(companyCode, year, requestConnection);
-        veritabani = TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *rows.sirket,
-                                                 rows.yil.get(), u"S"_s);
-    }
+    // read by every request, as the rights are: a year moved or deleted
+    // counts at once for live sessions too
+    const QString veritabani = yilVeritabani(companyCode, year, requestConnection);
     yetkiKontrol(requestConnection, session, companyCode, year);
-    m_yilVeritabanlari.insert(anahtar, veritabani);
     TNkAdConnection &baglanti = Baglantilar.Yil(session.Token, veritabani, [&](TNkAdConnection &yeni) {
-        GenelCmp->ConnectDatabase(requestConnection, &yeni, true, veritabani);
+        try {
+            GenelCmp->ConnectDatabase(requestConnection, &yeni, true, veritabani);
+        } catch (const std::exception &error) {
+            // the driver's text names the server's folders: the log keeps it, the client gets ours
+            HataLogYaz(nkMessageOf(error));
+            throw NkError(nkTranslate(u"Çalışma yılı veritabanına bağlanılamadı : "_s) + companyCode + u' ' + year);
+        }
         // a year the structure update has not reached lacks what the commands read
         nkRequireYearStructure(yeni, NkYearModule::Erp, companyCode, year);
     });
@@ -275,8 +302,6 @@ void TKPHttp::IstekBitti()
 void TKPHttp::BaglantilariDenetle()
 {
     Baglantilar.Temizle([this](const QString &token) { return oturumCanli(token); });
-    m_yilVeritabanlari.removeIf(
-        [this](const QHash<QString, QString>::iterator it) { return !oturumCanli(it.key().section(u'\n', 0, 0)); });
 }
 
 bool TKPHttp::oturumCanli(const QString &token) const

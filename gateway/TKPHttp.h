@@ -221,6 +221,9 @@ private:
     static void sirketYilBicimi(const QString &companyCode, const QString &year);
     // The company and working-year rows; raises when either is missing.
     SirketYili sirketYilOku(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection);
+    // The year's ERP database as the company and working-year rows place it
+    // now; raises when either row is missing.
+    QString yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection);
     // The user's PO and year rights in the company; raises without them.
     void yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &session, const QString &companyCode,
                       const QString &year);
@@ -237,9 +240,6 @@ private:
     const QStringList &acikSubeler(TNkAdConnection *connection, const AHttpPers &session,
                                    const QString &companyCode);
     std::map<QString, IstekYetkisi> m_istekYetkileri; // by company code; emptied after each request
-    // The year database each session's company and year were found at, kept
-    // for the life of its token: "token\ncompany\nyear" -> database.
-    QHash<QString, QString> m_yilVeritabanlari;
     QString yeniToken() const;
     bool yoneticiMi(const QString &userName) const;
 

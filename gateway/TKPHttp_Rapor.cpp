@@ -20,11 +20,28 @@ QString xmlMetni(const QString &text)
     return text.toHtmlEscaped();
 }
 
+const QString CDataBasi = u"<![CDATA["_s;
+const QString CDataSonu = u"]]>"_s;
+
+// The value in a CDATA section between the element's own tags; one
+// allocation for the usual value that holds no "]]>".
+QString ogeMetni(const QString &acilis, const QString &text, const QString &kapanis)
+{
+    QString oge;
+    oge.reserve(acilis.size() + CDataBasi.size() + text.size() + CDataSonu.size() + kapanis.size());
+    oge.append(acilis).append(CDataBasi);
+    if (text.contains(CDataSonu))
+        oge.append(QString(text).replace(CDataSonu, u"]]]]><![CDATA[>"_s));
+    else
+        oge.append(text);
+    return oge.append(CDataSonu).append(kapanis);
+}
+
 } // namespace
 
 QString CDataMetni(const QString &text)
 {
-    return u"<![CDATA["_s + QString(text).replace(u"]]>"_s, u"]]]]><![CDATA[>"_s) + u"]]>"_s;
+    return ogeMetni({}, text, {});
 }
 
 QString NkIstekDegerleri::operator[](const QString &key) const
@@ -90,14 +107,18 @@ void TKPHttp::TabloYaz(QStringList &belge, const QStringList &sutunlar, NkDataSe
             if (NkField *alan = dataSet.FindField(ad.trimmed()))
                 alanlar << alan;
     }
-    QStringList adlar;
-    for (const NkField *alan : alanlar)
-        adlar << xmlMetni(alan->FieldName());
+    // every row writes the same tags: made once
+    QStringList acilislar, kapanislar;
+    for (const NkField *alan : alanlar) {
+        const QString ad = xmlMetni(alan->FieldName());
+        acilislar << u'<' + ad + u'>';
+        kapanislar << u"</"_s + ad + u'>';
+    }
     belge << u"<table>"_s;
     for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         belge << u"<row>"_s;
         for (int i = 0; i < alanlar.size(); ++i)
-            belge << u'<' + adlar[i] + u'>' + CDataMetni(alanlar[i]->AsString()) + u"</"_s + adlar[i] + u'>';
+            belge << ogeMetni(acilislar[i], alanlar[i]->AsString(), kapanislar[i]);
         belge << u"</row>"_s;
     }
     belge << u"</table>"_s;

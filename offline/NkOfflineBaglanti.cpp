@@ -155,6 +155,12 @@ void NkOfflineBaglanti::Indir(const NkOfflineProtocol::PaketDosyasi &dosya, cons
         Q_EMIT IndirmeHatasi(dosya.fileName);
         return;
     }
+    // the size bounds what is taken: without one nothing is fetched
+    if (dosya.fileSize <= 0) {
+        Q_EMIT IndirmeHatasi(nkTranslate(u"Merkezin bildirdiği dosya boyutu geçersiz : "_s)
+                             + QString::number(dosya.fileSize));
+        return;
+    }
     if (m_download)
         m_download->abort();
     m_file.setFileName(QDir(folder).filePath(name));
@@ -181,7 +187,7 @@ bool NkOfflineBaglanti::downloadWrite()
 {
     const QByteArray part = m_download->readAll();
     m_received += part.size();
-    if (m_announced <= 0 || m_received <= m_announced) {
+    if (m_received <= m_announced) {
         m_file.write(part);
         return true;
     }

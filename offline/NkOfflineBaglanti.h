@@ -37,9 +37,9 @@ public:
 
     void PaketIste(bool dbDosya);
     // Fetches the announced package into the folder under its own file name
-    // (an older file of that name goes first); a failure leaves no file. More
-    // bytes than the announced size (when one was announced) are refused as
-    // they come.
+    // (an older file of that name goes first); a failure leaves no file. A
+    // size announced as zero or less is refused before any byte is read, and
+    // more bytes than the announced size as they come.
     void Indir(const NkOfflineProtocol::PaketDosyasi &dosya, const QString &folder);
     void DosyaSil(const QString &packagePath);
 

@@ -222,7 +222,8 @@ bool TD_Genel::YetkiVar(const QString &yetkiler, const QString &yetkiKodu)
 {
     if (yetkiKodu.trimmed().isEmpty())
         return false;
-    const QStringList lines = yetkiler.split(QRegularExpression(u"\r\n|\r|\n"_s));
+    static const QRegularExpression lineEnd(u"\r\n|\r|\n"_s);
+    const QStringList lines = yetkiler.split(lineEnd);
     return std::any_of(lines.begin(), lines.end(), [&](const QString &line) {
         return line.trimmed().compare(yetkiKodu.trimmed(), Qt::CaseInsensitive) == 0;
     });

@@ -160,6 +160,7 @@ void TNkAdConnection::Open()
     if (Connected())
         return;
     m_scalarStatements.clear();
+    m_keptStatements.clear();
     QSqlDatabase db = Database();
     const QString password = m_params.Value(u"Password"_s);
     nkTraceMaskSecret(password);
@@ -196,6 +197,7 @@ void TNkAdConnection::Close()
 {
     QStringList failures;
     m_scalarStatements.clear();
+    m_keptStatements.clear();
     if (Connected()) {
         if (BeforeDisconnect && !m_lost)
             BeforeDisconnect(*this);
@@ -290,6 +292,7 @@ void TNkAdConnection::Commit()
 {
     if (!m_inTransaction)
         return;
+    m_keptStatements.clear();
     QSqlDatabase db = Database();
     if (db.commit()) {
         m_inTransaction = false;
@@ -317,6 +320,7 @@ void TNkAdConnection::Rollback()
 {
     if (!m_inTransaction)
         return;
+    m_keptStatements.clear();
     QSqlDatabase db = Database();
     m_inTransaction = false;
     if (!db.rollback()) {
@@ -405,6 +409,23 @@ bool TNkAdConnection::Answers()
     } catch (const NkError &) {
         return false;
     }
+}
+
+const TNkAdConnection::KeptStatement *TNkAdConnection::FindKeptStatement(const QString &text) const
+{
+    const auto kept = m_keptStatements.find(text);
+    return kept == m_keptStatements.end() ? nullptr : &kept->second;
+}
+
+void TNkAdConnection::KeepStatement(const QString &text, const KeptStatement &statement)
+{
+    if (m_inTransaction)
+        m_keptStatements.insert_or_assign(text, statement);
+}
+
+void TNkAdConnection::ForgetKeptStatement(const QString &text)
+{
+    m_keptStatements.erase(text);
 }
 
 void TNkAdConnection::ReportError(const QString &message)

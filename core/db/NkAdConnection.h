@@ -1,9 +1,11 @@
 #pragma once
 #include "core/db/DatabaseType.h"
+#include "platform/FirebirdDescribe.h"
 
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <map>
@@ -87,6 +89,19 @@ public:
     // Raises NkDbError.
     std::optional<qint64> ReadInteger(const QString &sql);
 
+    // A statement prepared in the open transaction and kept for its later runs
+    // with other values, with the result columns the server described; the
+    // client library ties it to that transaction, so every end of the
+    // transaction (and the connection's close) lets go of all of them.
+    struct KeptStatement
+    {
+        QSqlQuery query;
+        std::vector<platform::FirebirdColumn> columns;
+    };
+    const KeptStatement *FindKeptStatement(const QString &text) const;
+    void KeepStatement(const QString &text, const KeptStatement &statement);
+    void ForgetKeptStatement(const QString &text);
+
     // Called with the message of every database error raised on this connection,
     // before the error is thrown (the data module decides whether it is lost).
     std::function<void(TNkAdConnection *, const QString &)> OnError;
@@ -132,4 +147,5 @@ private:
     mutable QThread *m_ownerThread = nullptr;
     // Prepared on the present attachment, freed before it is detached.
     std::map<QString, std::unique_ptr<platform::FirebirdScalarStatement>> m_scalarStatements;
+    std::map<QString, KeptStatement> m_keptStatements; // by text, in the open transaction
 };

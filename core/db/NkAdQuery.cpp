@@ -175,20 +175,30 @@ QSqlQuery TNkAdQuery::execute()
     QSqlQuery query(m_connection->Database());
     query.setForwardOnly(true);
     const platform::FirebirdDescribeScope exactValues;
+    const bool keep = KeepPrepared && !positional.references.isEmpty() && m_connection->InTransaction();
+    const TNkAdConnection::KeptStatement *kept = keep ? m_connection->FindKeptStatement(positional.text) : nullptr;
     if (positional.references.isEmpty()) {
         if (!query.exec(positional.text))
             fail(query, m_sql);
     } else {
-        if (!query.prepare(positional.text))
+        if (kept)
+            query = kept->query;
+        else if (!query.prepare(positional.text))
             fail(query, m_sql);
         for (const QString &name : positional.references) {
             const NkParam *param = m_params.FindParam(name);
             query.addBindValue(param ? nkBindValue(param->Value()) : QVariant());
         }
-        if (!query.exec())
+        if (!query.exec()) {
+            if (kept)
+                m_connection->ForgetKeptStatement(positional.text);
             fail(query, m_sql);
+        }
     }
-    m_describedColumns = exactValues.columns();
+    // a kept statement is not described again
+    m_describedColumns = kept ? kept->columns : exactValues.columns();
+    if (keep && !kept)
+        m_connection->KeepStatement(positional.text, {query, m_describedColumns});
     m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
     return query;
 }

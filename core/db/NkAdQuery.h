@@ -47,6 +47,10 @@ public:
     bool Unidirectional = false;
     // False for direct client statements: the text reaches the server as written.
     bool Translated = true;
+    // A statement with parameters that runs again and again with other values
+    // in one transaction is prepared once: the connection keeps it until the
+    // transaction ends.
+    bool KeepPrepared = false;
 
     void ExecSQL();
     // Runs the statement and fetches its first result row, if any, and drops

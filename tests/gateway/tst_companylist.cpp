@@ -10,9 +10,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QDir>
 #include <QTest>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -75,14 +73,6 @@ QString document(const QList<Company> &list)
     lines << u"</sirketler>"_s;
     return lines.join(u"\r\n"_s) + u"\r\n"_s;
 }
-
-// A folder the server may write into, removed at the end.
-struct ListServerFolder
-{
-    QString path = TestDatabase::folder() + u"/ds_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    ListServerFolder() { openFolderToServer(path, path); }
-    ~ListServerFolder() { QDir(path).removeRecursively(); }
-};
 
 } // namespace
 
@@ -151,7 +141,7 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         DataServiceFixture f;
-        ListServerFolder data;
+        ServerWritableFolder data{u"ds_"_s};
         writeFirebirdCreationArchive(f.program.path());
         const QString file = data.path + u"/ABC/2024/PELMAR.FDB"_s;
         openFolderToServer(data.path + u"/ABC/2024"_s, data.path);

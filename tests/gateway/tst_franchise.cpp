@@ -20,19 +20,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A folder the server may write into, removed at the end.
-struct ServerFolder
-{
-    QString path = TestDatabase::folder() + u"/fc_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    ServerFolder() { openFolderToServer(path, path); }
-    ~ServerFolder() { QDir(path).removeRecursively(); }
-};
 
 const QString Parola = u"p a&ş"_s;
 
@@ -157,7 +148,7 @@ class Fixture
 public:
     TempProgramFolder program{u"Merkan"_s};
     CompanyDatabase company;
-    ServerFolder data;
+    ServerWritableFolder data{u"fc_"_s};
     TNkPelmarGenelCmp genel;
     std::unique_ptr<TNkAdConnection> sirketDB = std::make_unique<TNkAdConnection>();
     HeadOffice office;

@@ -95,6 +95,38 @@ private Q_SLOTS:
         QCOMPARE(&baglantilar.Yil(u"A"_s, u"a.db"_s, kur(u"a.db"_s)), &yil);
     }
 
+    // The company connection's transaction serves the requests that come
+    // within its time, then ends like any other; a year's ends with each.
+    void theCompanyTransactionServesForItsTime_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("no time: each request ends it") << 0 << false;
+        QTest::newRow("within its time") << 3600 << true;
+    }
+    void theCompanyTransactionServesForItsTime()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, kept);
+        Kurucu kur;
+        NkIstekBaglantilari baglantilar;
+        baglantilar.SirketIslemi = std::chrono::seconds(seconds);
+        TNkAdConnection &sirket = baglantilar.Sirket([](const TNkAdConnection &) { return true; },
+                                                     kur(u"sirket.db"_s));
+        TNkAdConnection &yil = baglantilar.Yil(u"A"_s, u"a.db"_s, kur(u"a.db"_s));
+        for (int request = 0; request < 2; ++request) {
+            sirket.StartTransaction();
+            yil.StartTransaction();
+            baglantilar.IstekBitti();
+            QCOMPARE(sirket.InTransaction(), kept);
+            QVERIFY(!yil.InTransaction());
+        }
+        baglantilar.SirketIslemi = std::chrono::seconds(0);
+        baglantilar.IstekBitti();
+        QVERIFY(!sirket.InTransaction());
+        QCOMPARE(kur.acilan, 2);
+    }
+
     // The company connection is made again once it no longer fits.
     void theCompanyConnectionFollowsItsParameters()
     {

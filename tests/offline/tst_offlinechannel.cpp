@@ -114,11 +114,10 @@ private Q_SLOTS:
     }
 
     // The download stops and refuses once more bytes came than were
-    // announced; a smaller file or one of no announced size is taken (the
-    // install logs the difference).
+    // announced; a smaller file is taken (the install logs the difference).
     void downloadBoundByAnnouncedSize_data()
     {
-        // announced = share of the real size + difference; 0 announces no size
+        // announced = share of the real size + difference
         QTest::addColumn<double>("share");
         QTest::addColumn<qint64>("difference");
         QTest::addColumn<bool>("taken");
@@ -126,7 +125,6 @@ private Q_SLOTS:
         QTest::newRow("one byte more than announced") << 1.0 << qint64(-1) << false;
         QTest::newRow("twice the announced size") << 0.5 << qint64(0) << false;
         QTest::newRow("smaller than announced") << 1.0 << qint64(10) << true;
-        QTest::newRow("no size announced") << 0.0 << qint64(0) << true;
     }
     void downloadBoundByAnnouncedSize()
     {
@@ -155,6 +153,43 @@ private Q_SLOTS:
             QCOMPARE(refused.size(), 1);
             QCOMPARE(refused.first().first().toString(), u"Transfer edilen dosya boyutları eşit değil."_s);
         }
+    }
+
+    // A package announced with no size or a negative one is refused at once,
+    // before a byte of it is asked for; the centre keeps the package.
+    void downloadRefusedWithoutPositiveSize_data()
+    {
+        QTest::addColumn<qint64>("announcedSize");
+        QTest::newRow("size 0") << qint64(0);
+        QTest::newRow("size -5") << qint64(-5);
+    }
+    void downloadRefusedWithoutPositiveSize()
+    {
+        QFETCH(qint64, announcedSize);
+        OfflineCentre centre;
+        centre.paketIsi = scriptedWork(centre.tempFolder(), 4);
+        OfflineBranch branch(centre.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        branch.requestPackage();
+        const QString zip = branch.announced.fileName;
+        QVERIFY(QFileInfo::exists(zip));
+        branch.announced.fileSize = announcedSize;
+        QSignalSpy refused(&branch.baglanti, &NkOfflineBaglanti::IndirmeHatasi);
+        QSignalSpy taken(&branch.baglanti, &NkOfflineBaglanti::Indirildi);
+        QTemporaryDir branchTemp;
+        // no event is served between the announcement and the refusal
+        branch.baglanti.Indir(branch.announced, branchTemp.path());
+        QCOMPARE(refused.size(), 1);
+        QCOMPARE(refused.first().first().toString(),
+                 u"Merkezin bildirdiği dosya boyutu geçersiz : "_s + QString::number(announcedSize));
+        QCOMPARE(QDir(branchTemp.path()).entryList(QDir::Files), QStringList());
+        QVERIFY(taken.isEmpty());
+        // the whole road with the same announcement ends the same way, and
+        // the announced package is still there to fetch
+        QVERIFY(branch.download(branchTemp.path()).isEmpty());
+        QCOMPARE(refused.size(), 2);
+        QVERIFY(taken.isEmpty());
+        QVERIFY(QFileInfo::exists(zip));
     }
 
     void noRightGetsOneError()

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -45,4 +46,15 @@ void writeProgramArchive(const QString &folder, const QString &name)
     QFile::remove(target);
     if (!QFile::copy(packed, target))
         throw NkError(u"Cannot copy the packed archive %1 to %2"_s.arg(packed, target));
+}
+
+ServerWritableFolder::ServerWritableFolder(const QString &prefix)
+    : path(TestDatabase::folder() + u'/' + prefix + QUuid::createUuid().toString(QUuid::Id128))
+{
+    openFolderToServer(path, path);
+}
+
+ServerWritableFolder::~ServerWritableFolder()
+{
+    QDir(path).removeRecursively();
 }

@@ -12,3 +12,14 @@ void writeFirebirdCreationArchive(const QString &folder);
 void writeProgramArchive(const QString &folder, const QString &name);
 // Lets the server create files in the folder and its parents up to `root`.
 void openFolderToServer(const QString &folder, const QString &root);
+
+// A new folder under the test server's folder that the server may write
+// into, removed with all it holds at the end.
+struct ServerWritableFolder
+{
+    const QString path;
+    explicit ServerWritableFolder(const QString &prefix);
+    ~ServerWritableFolder();
+    ServerWritableFolder(const ServerWritableFolder &) = delete;
+    ServerWritableFolder &operator=(const ServerWritableFolder &) = delete;
+};

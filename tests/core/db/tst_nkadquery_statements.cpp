@@ -26,6 +26,7 @@ private Q_SLOTS:
     void aChangeNothingCanWriteIsRefused();
     void namesAreQuotedWhereNeeded_data();
     void namesAreQuotedWhereNeeded();
+    void keptStatementsServeTheirTransaction();
 };
 
 void TestNkAdQueryStatements::updateTableIsTheMainFrom()
@@ -130,6 +131,43 @@ void TestNkAdQueryStatements::namesAreQuotedWhereNeeded()
     QCOMPARE(f.column(check), QStringList{u"b"_s});
     q->Delete();
     QCOMPARE(f.column(check), QStringList());
+}
+
+// A statement kept prepared answers every run with that run's values, read
+// as a statement prepared afresh reads them (exact decimals too), and goes
+// when its transaction ends; one not kept goes at once.
+void TestNkAdQueryStatements::keptStatementsServeTheirTransaction()
+{
+    StatementsFixture f({u"CREATE TABLE X (BLKODU BIGINT NOT NULL PRIMARY KEY, TUTAR NUMERIC(18, 2))"_s,
+                         u"INSERT INTO X VALUES (1, 12.50)"_s, u"INSERT INTO X VALUES (2, -0.25)"_s});
+    TNkAdConnection &connection = *f.connection;
+    const auto run = [&f](int kod, bool keep) {
+        auto q = f.query(u"SELECT TUTAR FROM X WHERE BLKODU=:KOD"_s);
+        q->KeepPrepared = keep;
+        q->ParamByName(u"KOD"_s).SetValue(kod);
+        q->Open();
+        const NkField &tutar = q->FieldByName(u"TUTAR"_s);
+        return std::pair{tutar.AsString(), tutar.DataType()};
+    };
+    const auto prepared = [&connection] {
+        return connection.ReadInteger(u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = "
+                                      "CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH 'SELECT TUTAR FROM X'"_s)
+            .value_or(-1);
+    };
+    const auto afresh1 = run(1, false);
+    const auto afresh2 = run(2, false);
+    QCOMPARE(afresh1.second, NkDataType::BCD);
+    for (const bool keep : {true, false}) {
+        connection.StartTransaction();
+        QCOMPARE(run(1, keep), afresh1);
+        QCOMPARE(run(2, keep), afresh2);
+        QCOMPARE(run(1, keep), afresh1);
+        QCOMPARE(prepared(), keep ? 1 : 0);
+        connection.Rollback();
+        connection.StartTransaction();
+        QCOMPARE(prepared(), 0);
+        connection.Rollback();
+    }
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkAdQueryStatements)
