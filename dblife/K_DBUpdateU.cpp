@@ -227,6 +227,9 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
     for (size_t index = 0; index < std::size(databaseKinds); ++index) {
         const DatabaseKind &kind = databaseKinds[index];
         const NkModuleSchema &schema = schemas[index];
+        if (TekYil > 0 && !TekYilParcalari.isEmpty()
+            && !TekYilParcalari.contains(schema.creationPart, Qt::CaseInsensitive))
+            continue;
         const QString database = layout.VeritabaniYolu(names.*kind.pattern, u"S"_s, year);
         const bool exists = engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database)
                                                    : QFile::exists(database);

@@ -282,7 +282,7 @@ public:
     bool LoginFormOpen() const override { return m_loginOpen; }
     bool UpgradeFormOpen() const override { return m_upgradeOpen; }
     bool TransferFormOpen() const override { return m_transferOpen; }
-    void YilYapisiniGuncelle(qint64 yilBlKodu) override;
+    void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -292,7 +292,7 @@ protected:
 private:
     // The structure update, asking or automatic; for one working year only
     // when its BLKODU is given.
-    void yapiGuncelle(bool otomatik, qint64 tekYil);
+    void yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar = {});
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
     void FormCreate();
