@@ -93,6 +93,20 @@ private:
     QString m_objectName;
 };
 
+// A later start that logs in by itself finds the company and file databases
+// made, at the base structure; the company database's path.
+QString companyAndFileDatabases(const LoginFixture &f)
+{
+    f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
+                   {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
+    const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
+    NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
+    creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+    creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
+                              u"PXW_TURK_CI_AI"_s, {});
+    return company;
+}
+
 // Starts the program, which logs in by itself, and waits until it has started up.
 void startAndLogIn(const LoginFixture &f, TD_Genel &data)
 {
@@ -237,13 +251,7 @@ private Q_SLOTS:
     {
         LoginFixture f;
         f.installProgram(u"genelmuhasebe"_s, u"pfledger7.exe"_s, u"7.14.02.1"_s);
-        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
-                       {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
-        const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
-        NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
-        creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-        creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
-                                  u"PXW_TURK_CI_AI"_s, {});
+        const QString company = companyAndFileDatabases(f);
         const auto runOn = [](const QString &database, const QStringList &statements) {
             auto connection = TestDatabase::connectionTo(database);
             connection->Open();
@@ -295,13 +303,7 @@ private Q_SLOTS:
     void killedLogInsRightsComeWithTheNextLogIn()
     {
         LoginFixture f;
-        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
-                       {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
-        const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
-        NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
-        creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-        creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
-                                  u"PXW_TURK_CI_AI"_s, {});
+        const QString company = companyAndFileDatabases(f);
         const auto rights = [](int key, const QString &codes) {
             return u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (%1, %1, 1, "
                    "REPLACE('%2', '|', ASCII_CHAR(13) || ASCII_CHAR(10)))"_s.arg(key).arg(codes);

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <latch>
 #include <numeric>
 #include <map>
@@ -49,6 +50,20 @@ qint64 generatorCatalogueInserts(TNkAdConnection &connection)
                                                      u"JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
                                                      u"WHERE T.MON$STAT_GROUP = 0 AND T.MON$TABLE_NAME = 'RDB$GENERATORS'"_s)
         .toLongLong();
+}
+
+// Runs every session's work on a thread of its own, the threads at once, and
+// waits for them all; a session arrives at `ready` once it is set to draw.
+void sessionsAtOnce(int sessions, const std::function<void(int session, std::latch &ready)> &work)
+{
+    std::latch ready(sessions);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int session = 0; session < sessions; ++session) {
+        threads.emplace_back(QThread::create([&work, &ready, session] { work(session, ready); }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        thread->wait();
 }
 
 // A session of its own drawing keys the way the program does, in a
@@ -205,27 +220,20 @@ private Q_SLOTS:
                 return false;
             }
         };
-        std::latch ready(sessions);
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int session = 0; session < sessions; ++session) {
-            threads.emplace_back(QThread::create([&, session] {
-                auto connection = m_database->database().connection();
-                const bool open = guarded([&] {
-                    connection->Open();
-                    connection->StartTransaction();
+        sessionsAtOnce(sessions, [&](int session, std::latch &ready) {
+            auto connection = m_database->database().connection();
+            const bool open = guarded([&] {
+                connection->Open();
+                connection->StartTransaction();
+            });
+            ready.arrive_and_wait();
+            if (open)
+                guarded([&] {
+                    for (int draw = 0; draw < draws; ++draw)
+                        keys[session].push_back(m_genel.NewKodu(connection.get(), generator, 1));
+                    connection->Commit();
                 });
-                ready.arrive_and_wait();
-                if (open)
-                    guarded([&] {
-                        for (int draw = 0; draw < draws; ++draw)
-                            keys[session].push_back(m_genel.NewKodu(connection.get(), generator, 1));
-                        connection->Commit();
-                    });
-            }));
-            threads.back()->start();
-        }
-        for (const auto &thread : threads)
-            thread->wait();
+        });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 
         std::set<qint64> distinct;
@@ -266,35 +274,28 @@ private Q_SLOTS:
             std::map<QString, std::vector<qint64>> drawn;
             QStringList failures;
             QMutex lock;
-            std::latch ready(sessions);
-            std::vector<std::unique_ptr<QThread>> threads;
-            for (int session = 0; session < sessions; ++session) {
-                threads.emplace_back(QThread::create([&, session] {
-                    auto connection = m_database->database().connection();
-                    std::unique_ptr<DrawingSession> drawing;
+            sessionsAtOnce(sessions, [&](int session, std::latch &ready) {
+                auto connection = m_database->database().connection();
+                std::unique_ptr<DrawingSession> drawing;
+                try {
+                    drawing = std::make_unique<DrawingSession>(*connection, snapshot);
+                } catch (const NkError &error) {
+                    const QMutexLocker locker(&lock);
+                    failures << error.message();
+                }
+                ready.arrive_and_wait();
+                for (int g = 0; drawing && g < generators; ++g) {
+                    const QString &name = names.at((g + session) % generators);
                     try {
-                        drawing = std::make_unique<DrawingSession>(*connection, snapshot);
+                        const qint64 value = drawing->draw(m_genel, name);
+                        const QMutexLocker locker(&lock);
+                        drawn[name].push_back(value);
                     } catch (const NkError &error) {
                         const QMutexLocker locker(&lock);
                         failures << error.message();
                     }
-                    ready.arrive_and_wait();
-                    for (int g = 0; drawing && g < generators; ++g) {
-                        const QString &name = names.at((g + session) % generators);
-                        try {
-                            const qint64 value = drawing->draw(m_genel, name);
-                            const QMutexLocker locker(&lock);
-                            drawn[name].push_back(value);
-                        } catch (const NkError &error) {
-                            const QMutexLocker locker(&lock);
-                            failures << error.message();
-                        }
-                    }
-                }));
-                threads.back()->start();
-            }
-            for (const auto &thread : threads)
-                thread->wait();
+                }
+            });
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
             std::vector<qint64> firstValues(sessions);
             std::iota(firstValues.begin(), firstValues.end(), 1);
