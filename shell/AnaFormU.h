@@ -291,7 +291,7 @@ protected:
 
 private:
     // The structure update, asking or automatic; for one working year only
-    // when its BLKODU is given.
+    // when its BLKODU is given, and of it the databases of the parts given.
     void yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar = {});
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
