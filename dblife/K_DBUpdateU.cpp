@@ -231,6 +231,9 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
     // the year's databases that exist, so that the gauge shares the year among them
     QList<std::pair<size_t, QString>> databases;
     for (size_t index = 0; index < std::size(databaseKinds); ++index) {
+        if (TekYil > 0 && !TekYilParcalari.isEmpty()
+            && !TekYilParcalari.contains(schemas[index].creationPart, Qt::CaseInsensitive))
+            continue;
         const QString database = layout.VeritabaniYolu(names.*databaseKinds[index].pattern, u"S"_s, year);
         if (engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database) : QFile::exists(database))
             databases.append({index, database});

@@ -32,6 +32,10 @@ public:
     // or not: a year just created. Nobody can be connected to its databases
     // yet, so the active users are not asked about.
     qint64 TekYil = 0;
+    // In a run for one year, the databases to bring when not all of the
+    // year's, by the creation script's part ("pelmardb" ...): those just made,
+    // the year's others being left as they are.
+    QStringList TekYilParcalari;
 
     // TAnaF.BagliKullaniciSayisi and TAnaF.SunucuAktifAyarla.
     std::function<int()> BagliKullaniciSayisi;

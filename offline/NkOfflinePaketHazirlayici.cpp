@@ -295,12 +295,17 @@ void NkOfflinePaketHazirlayici::fileDatabaseCopy(const NkOfflineSirket &sirket)
     msg(NkOfflineProtocol::Bitti.toString());
 }
 
-// The ERP database is the one the build reads table by table.
+// Every module database the build packs: its tables are copied into a copy
+// at the program's structure, or it is packed whole.
 void NkOfflinePaketHazirlayici::requireYearStructure(const NkOfflineSirket &sirket) const
 {
-    const auto connection = connectionTo(m_ayarlar.veritabaniYolu(u"pelmardb"_s, sirket));
-    connection->Open();
-    nkRequireYearStructure(*connection, NkYearModule::Erp, sirket.sirketKodu, QString::number(sirket.calismaYili));
+    const QString yil = QString::number(sirket.calismaYili);
+    for (const auto &[kind, module] :
+         {std::pair{u"pelmardb"_s, NkYearModule::Erp}, std::pair{u"gmuhasebedb"_s, NkYearModule::GeneralLedger}}) {
+        const auto connection = connectionTo(m_ayarlar.veritabaniYolu(kind, sirket));
+        connection->Open();
+        nkRequireYearStructure(*connection, module, sirket.sirketKodu, yil);
+    }
 }
 
 void NkOfflinePaketHazirlayici::companyDatabases(NkOfflineSirket &sirket)

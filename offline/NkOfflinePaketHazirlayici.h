@@ -85,7 +85,8 @@ private:
     void fileDatabaseCopy(const NkOfflineSirket &sirket);
     void companyDatabases(NkOfflineSirket &sirket);
     // Raises the message naming the company, the year and the structure
-    // update when the year's ERP database stands below the program's structure.
+    // update when the year's ERP or general-ledger database stands below the
+    // program's structure.
     void requireYearStructure(const NkOfflineSirket &sirket) const;
     void generalLedger(const NkOfflineSirket &sirket);
     void pruneCompany(const NkOfflineSirket &sirket);

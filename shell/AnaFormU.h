@@ -289,7 +289,7 @@ public:
     bool LoginFormOpen() const override { return m_loginOpen; }
     bool UpgradeFormOpen() const override { return m_upgradeOpen; }
     bool TransferFormOpen() const override { return m_transferOpen; }
-    void YilYapisiniGuncelle(qint64 yilBlKodu) override;
+    void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -298,8 +298,8 @@ protected:
 
 private:
     // The structure update, asking or automatic; for one working year only
-    // when its BLKODU is given.
-    void yapiGuncelle(bool otomatik, qint64 tekYil);
+    // when its BLKODU is given, and of it the databases of the parts given.
+    void yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar = {});
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
     void FormCreate();

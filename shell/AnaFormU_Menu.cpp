@@ -253,18 +253,21 @@ void TAnaF::DBUpdate1Click(QObject *sender)
     yapiGuncelle(sender == this, 0);
 }
 
-void TAnaF::YilYapisiniGuncelle(qint64 yilBlKodu)
+void TAnaF::YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar)
 {
-    yapiGuncelle(true, yilBlKodu);
+    yapiGuncelle(true, yilBlKodu, parcalar);
 }
 
-void TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil)
+void TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar)
 {
     TD_Genel &data = *TD_Genel::First();
     TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
     guncelle.Otomatik = otomatik;
     guncelle.TekYil = tekYil;
-    guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
+    guncelle.TekYilParcalari = parcalar;
+    // the login keeps the servers off until it starts them itself
+    if (!m_loginOpen)
+        guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
     guncelle.BagliKullaniciSayisi = [this] { return BagliKullaniciSayisi(); };
     guncelle.AktifKullanicilarDevam = [&guncelle] {
         const auto &devam = NkAktifKullanicilar::Instance().DevamEdilsinMi;

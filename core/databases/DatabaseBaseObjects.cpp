@@ -19,13 +19,18 @@ const QString ciAi = u"_CI_AI"_s;
 // meet on a row. A name without a generator gets one on its first draw; the
 // creation and that draw run in transactions of their own, so a snapshot caller
 // sees the new generator and a rollback keeps it, as any generator value.
-// Sessions making the same generator at once take turns on the catalogue row of
-// VERSION_ID_GEN, which every database has (a comment on a generator changes
-// nothing else; on the procedure it would reload the procedure under its
-// callers): the server retries a creation that meets another session's
-// uncommitted one thousands of times, so the later ones wait and then find the
-// generator made. Without the right to that row, or while the caller's own
-// transaction holds it, the creation goes ahead unserialised.
+// Sessions making generators at once take turns: the server retries a creation
+// that meets another session's uncommitted one thousands of times, and such
+// clashes have handed the same first value to two sessions. The turn is a
+// change to the catalogue row of VERSION_ID_GEN, which every database has (a
+// comment on a generator changes nothing else; on the procedure it would reload
+// the procedure under its callers), made in a transaction that always ends
+// undone: a session waiting for the turn then takes it, whatever its isolation,
+// where a committed change would fail its wait. Holding the turn it looks for
+// the generator past its own snapshot (GEN_ID finds any committed generator)
+// and makes it, in a transaction of its own, only when it is not there. Without
+// the right to that row, or while the caller's own transaction holds it, the
+// creation goes ahead without a turn.
 const QString firebirdSpGenId = uR"(CREATE OR ALTER PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT)
 RETURNS (GEN_VALUE BIGINT)
 AS
@@ -39,7 +44,8 @@ BEGIN
   ELSE
   BEGIN
     BEGIN
-      EXECUTE STATEMENT ('EXECUTE BLOCK (GEN_NAME VARCHAR(64) = ?, ADI VARCHAR(140) = ?) AS
+      EXECUTE STATEMENT ('EXECUTE BLOCK (ADI VARCHAR(140) = ?) AS
+DECLARE VARIABLE DEGER BIGINT;
 BEGIN
   BEGIN
     EXECUTE STATEMENT ''COMMENT ON SEQUENCE VERSION_ID_GEN IS NULL'';
@@ -47,10 +53,15 @@ BEGIN
     BEGIN
     END
   END
-  IF (NOT EXISTS(SELECT 1 FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GEN_NAME)) THEN
-    EXECUTE STATEMENT ''CREATE SEQUENCE '' || ADI;
-END') (GEN_NAME, ADI) WITH AUTONOMOUS TRANSACTION;
-      -- a name the server refuses fails the draw below
+  BEGIN
+    EXECUTE STATEMENT ''SELECT GEN_ID('' || ADI || '', 0) FROM RDB$DATABASE'' INTO :DEGER;
+    WHEN ANY DO
+      EXECUTE STATEMENT ''CREATE SEQUENCE '' || ADI WITH AUTONOMOUS TRANSACTION;
+  END
+  -- the error undoes the turn
+  DEGER = 1 / 0;
+END') (ADI) WITH AUTONOMOUS TRANSACTION;
+      -- the turn ends here; a name the server refuses fails the draw below
       WHEN ANY DO
       BEGIN
       END

@@ -187,9 +187,21 @@ private:
         QString desen;  // name pattern
         QString parca;  // part of the creation script archive
     };
+    // The databases made for a working year, by the creation script's part.
+    struct YeniVeritabanlari
+    {
+        qint64 yilBlKodu;
+        QStringList parcalar;
+    };
     static QList<YilModulu> yilModulleri();
     void yilAfterPost();
-    void yilVeritabanlariniOlustur(const QString &klasor);
+    // The parts of the databases made.
+    QStringList yilVeritabanlariniOlustur(const QString &klasor);
+    // At login: the current year's missing databases made (their parts), the
+    // present ones attached under SQL Server.
+    QStringList yilVeritabanlariniTamamla();
+    bool yilYapisiBaskaIste() const;
+    void yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar);
 
     // Users and rights
     void personelBeforePost();

@@ -23,9 +23,10 @@ public:
     virtual bool LoginFormOpen() const = 0;
     virtual bool UpgradeFormOpen() const = 0;
     virtual bool TransferFormOpen() const = 0;
-    // Brings the databases of a working year just created (its BLKODU) to the
-    // program's structure, as the structure update's automatic run does.
-    virtual void YilYapisiniGuncelle(qint64 yilBlKodu) = 0;
+    // Brings the databases just made for a working year (its BLKODU; the
+    // databases by the creation script's part, "pelmardb" ...) to the program's
+    // structure, as the structure update's automatic run does.
+    virtual void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) = 0;
 };
 
 // The company form.

@@ -63,40 +63,53 @@ void TD_Genel::VeritabanlariniKontrolEt()
 {
     if (OfflineMod())
         return;
-    const bool mesgul = !(AnaForm && AnaForm->UpgradeFormOpen());
-    NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
-    const NkDatabaseLayout layout = nkCurrentLayout();
-    const QList<YilModulu> moduller = yilModulleri();
-    TNkGenelCmp *genel = NkGenelCmp();
-    // the company scroll re-opens the working years of each company
-    for (Sirket_Ds->First(); !Sirket_Ds->Eof(); Sirket_Ds->Next()) {
-        if (!Yil_Ds->Active())
-            continue;
-        const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
-        for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
-            const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
-            const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
-            if (yol.isEmpty()) {
-                // a code that names no folder: nothing can be created for it
-                HataLogYaz(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
-                           + kod);
+    QList<YeniVeritabanlari> yeniler;
+    {
+        const bool mesgul = !(AnaForm && AnaForm->UpgradeFormOpen());
+        NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+        // the company scroll re-opens the working years of each company
+        for (Sirket_Ds->First(); !Sirket_Ds->Eof(); Sirket_Ds->Next()) {
+            if (!Yil_Ds->Active())
                 continue;
-            }
-            const QString klasor = yol + u'/' + yil + u'/';
-            const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
-            for (const YilModulu &modul : moduller) {
-                const QString dosya = klasor + modul.dosya;
-                const bool var = QFileInfo::exists(dosya);
-                if (modul.kurulu && !var) {
-                    nkEnsureDatabaseFolder(klasor);
-                    VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
-                } else if (var && sqlServer()) {
-                    MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);
-                }
+            for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
+                const QStringList yapilan = yilVeritabanlariniTamamla();
+                if (!yapilan.isEmpty())
+                    yeniler.append({Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan});
             }
         }
+        Sirket_Ds->First();
     }
-    Sirket_Ds->First();
+    // as a year made in the year form
+    yeniVeritabanlariniGuncelle(yeniler);
+}
+
+QStringList TD_Genel::yilVeritabanlariniTamamla()
+{
+    const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
+    const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
+    const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+    if (yol.isEmpty()) {
+        // a code that names no folder: nothing can be created for it
+        HataLogYaz(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s) + kod);
+        return {};
+    }
+    const NkDatabaseLayout layout = nkCurrentLayout();
+    const QString klasor = yol + u'/' + yil + u'/';
+    const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
+    TNkGenelCmp *genel = NkGenelCmp();
+    QStringList yapilan;
+    for (const YilModulu &modul : yilModulleri()) {
+        const QString dosya = klasor + modul.dosya;
+        const bool var = QFileInfo::exists(dosya);
+        if (modul.kurulu && !var) {
+            nkEnsureDatabaseFolder(klasor);
+            VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+            yapilan << modul.parca;
+        } else if (var && sqlServer()) {
+            MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);
+        }
+    }
+    return yapilan;
 }
 
 void TD_Genel::MSSQLMasterBaglan()

@@ -43,8 +43,8 @@ void TD_Genel::yilAfterPost()
     Yil_Ds->Tag = 0;
     commit({Yil_Ds});
 
-    // the upgrade and the engine transfer bring the structure of their years themselves
-    const bool yapiKendisinde = AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen());
+    const bool yapiKendisinde = yilYapisiBaskaIste();
+    QStringList yapilan;
     {
         NkBusyScope busy(!yapiKendisinde, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
         const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
@@ -54,21 +54,39 @@ void TD_Genel::yilAfterPost()
         const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
         nkEnsureDatabaseFolder(klasor);
         if (yeniYil)
-            yilVeritabanlariniOlustur(klasor);
+            yapilan = yilVeritabanlariniOlustur(klasor);
     }
-    // A new database has the base structure only: the year is usable once the
-    // structure update has brought it to the program's.
-    if (yeniYil && AnaForm && !yapiKendisinde)
-        AnaForm->YilYapisiniGuncelle(Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt());
+    if (!yapilan.isEmpty())
+        yeniVeritabanlariniGuncelle({{Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan}});
 }
 
-void TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)
+// The upgrade and the engine transfer bring the structure of their years themselves.
+bool TD_Genel::yilYapisiBaskaIste() const
+{
+    return AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen());
+}
+
+// A new database has the base structure only: its year is usable once the
+// structure update has brought it to the program's.
+void TD_Genel::yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar)
+{
+    if (!AnaForm || yilYapisiBaskaIste())
+        return;
+    for (const YeniVeritabanlari &yil : yillar)
+        AnaForm->YilYapisiniGuncelle(yil.yilBlKodu, yil.parcalar);
+}
+
+QStringList TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)
 {
     const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
     const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
     TNkGenelCmp *genel = NkGenelCmp();
+    QStringList yapilan;
     for (const YilModulu &modul : yilModulleri()) {
-        if (modul.kurulu)
-            VeritabaniOlustur(klasor + modul.dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+        if (!modul.kurulu)
+            continue;
+        VeritabaniOlustur(klasor + modul.dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+        yapilan << modul.parca;
     }
+    return yapilan;
 }

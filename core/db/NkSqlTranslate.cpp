@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-std::atomic<bool> TranslateEnabled{true};
+thread_local bool TranslateEnabled = true;
 std::atomic<bool> TranslateUnicode{false};
 std::atomic<bool> TranslateUseSequences{false};
 

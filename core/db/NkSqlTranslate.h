@@ -7,8 +7,11 @@
 
 class TNkAdConnection;
 
-// Process-wide switches of the dialect translation.
-extern std::atomic<bool> TranslateEnabled;       // default true
+// Switches of the dialect translation. TranslateEnabled (default true) holds
+// for the calling thread only: a thread that runs native scripts, as the
+// re-creation of stored procedures does on a package build's worker, leaves the
+// statements of every other thread translated. The other two are process-wide.
+extern thread_local bool TranslateEnabled;
 extern std::atomic<bool> TranslateUnicode;       // N'' literals and NVARCHAR on SQL Server
 extern std::atomic<bool> TranslateUseSequences;  // NEXT VALUE FOR in INSERTs on SQL Server 2012+
 
@@ -28,8 +31,8 @@ struct NkTranslateContext
 // on SQL Server that is not followed by a digit.
 QString nkTranslateSql(const QString &text, const NkTranslateContext &context);
 
-// The translation under the process-wide switches for the connection's engine;
-// returns the text unchanged while TranslateEnabled is false.
+// The translation under the switches for the connection's engine; returns the
+// text unchanged while TranslateEnabled is false on the calling thread.
 QString TranslateSQLText(TNkAdConnection *connection, const QString &text);
 
 // Deletes every "#003" of the code, so the text between the marks stays (Firebird queries).

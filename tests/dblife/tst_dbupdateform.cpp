@@ -158,21 +158,26 @@ private Q_SLOTS:
     }
 
     // A year just created is brought to the structure by an automatic run of
-    // its own: only its databases, whether its company is active or not, with
-    // the gauge shown and nothing asked, not even about connected users. The
-    // gauge moves through the year's databases and ends full, with the end.
+    // its own: only its databases (only those named, when the run names them),
+    // whether its company is active or not, with the gauge shown and nothing
+    // asked, not even about connected users. The gauge moves through the
+    // year's databases and ends full, with the end.
     void oneYearRunTakesOnlyThatYear_data()
     {
         QTest::addColumn<qint64>("year");
+        QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QList<int>>("versions");
         QTest::addColumn<int>("gaugeSteps");
-        QTest::newRow("a year of an active company") << qint64(10) << QList<int>{0, 8, 6, 0} << 3;
-        QTest::newRow("a year of an inactive company") << qint64(12) << QList<int>{0, 0, 0, 8} << 2;
+        QTest::newRow("a year of an active company") << qint64(10) << QStringList() << QList<int>{0, 8, 6, 0} << 3;
+        QTest::newRow("a year of an inactive company") << qint64(12) << QStringList() << QList<int>{0, 0, 0, 8} << 2;
+        QTest::newRow("the year's general ledger only")
+            << qint64(10) << QStringList{u"GMUHASEBEdb"_s} << QList<int>{0, 0, 6, 0} << 2;
     }
 
     void oneYearRunTakesOnlyThatYear()
     {
         QFETCH(qint64, year);
+        QFETCH(QStringList, parts);
         QFETCH(QList<int>, versions);
         QFETCH(int, gaugeSteps);
         const QStringList databases = createCompaniesAndDatabases();
@@ -182,6 +187,7 @@ private Q_SLOTS:
         wire(form, calls);
         form.Otomatik = true;
         form.TekYil = year;
+        form.TekYilParcalari = parts;
         auto *gauge = form.findChild<TNKProgress *>(u"NKProgress1"_s);
         const GaugeSamples samples(gauge, [gauge] { return gauge->CurValue(); });
         bool gaugeShown = false;

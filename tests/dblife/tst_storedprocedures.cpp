@@ -121,6 +121,41 @@ private Q_SLOTS:
         QVERIFY(TranslateEnabled);
     }
 
+    // A database made before SP_GEN_ID took turns on new generators gets the
+    // procedure of new databases from the re-creation the structure update runs.
+    void firebirdKeyProcedureOfNewDatabases()
+    {
+        REQUIRE_TEST_DATABASE();
+        TempProgramFolder folder;
+        QVERIFY(QFile::copy(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/mtsFBPRC.azt"), folder.filePath(u"mtsFBPRC.azt"_s)));
+        const auto compiled = [](TNkAdConnection &connection) {
+            return dbScalar(connection, u"SELECT RDB$PROCEDURE_BLR FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='SP_GEN_ID'"_s)
+                .toByteArray();
+        };
+        TestDatabase fresh;
+        fresh.create();
+        auto freshConnection = fresh.connection();
+        freshConnection->Open();
+        nkInstallFirebirdBaseObjects(*freshConnection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        TestDatabase earlier;
+        earlier.create();
+        auto connection = earlier.connection();
+        connection->Open();
+        nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        dbRun(*connection, {u"CREATE OR ALTER PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT) RETURNS "
+                            "(GEN_VALUE BIGINT) AS BEGIN EXECUTE STATEMENT 'SELECT GEN_ID(' || GEN_NAME || ', ' || "
+                            "INCREMENT || ') FROM RDB$DATABASE' INTO :GEN_VALUE; SUSPEND; END"_s});
+        QVERIFY(compiled(*connection) != compiled(*freshConnection));
+
+        auto dialogs = ScriptedDialogs::install();
+        TNkGenelCmp genel;
+        QStringList scripts;
+        RecreateStoredProcedures(genel, scripts, *connection, u"sirketdb"_s, firebirdSettings(folder.path()));
+        QVERIFY2(dialogs->shown().isEmpty(), qPrintable(dialogs->texts().join(u'\n')));
+        QCOMPARE(compiled(*connection), compiled(*freshConnection));
+        QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('YENI_GEN', 1)"_s).toInt(), 1);
+    }
+
     void sqlServerStatements()
     {
         RecordingSqlServer server;

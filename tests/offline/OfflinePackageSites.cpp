@@ -1,7 +1,6 @@
 #include "tests/offline/OfflinePackageSites.h"
 
 #include "core/NkErrors.h"
-#include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/files/DatabaseFolder.h"
@@ -11,8 +10,6 @@
 #include "offline/NkOfflinePaketAdi.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpVersionedDatabase.h"
-#include "tests/support/PreparedDatabase.h"
-#include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
@@ -24,7 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString Collation = u"PXW_TURK_CI_AI"_s;
 const QString SqlCrLf = u"' || ASCII_CHAR(13) || ASCII_CHAR(10) || '"_s;
 
 // A rights text of whole lines, as the rights editor stores it.
@@ -98,10 +94,7 @@ OfflinePackageSites::OfflinePackageSites()
         // the year's folder as the program makes it, shared with the server
         nkEnsureDatabaseFolder(QFileInfo(m_paths.erp(code, 2026)).path());
         erpVersionedDatabase(m_paths.erp(code, 2026), program, genel, *company, key);
-        copyPreparedDatabase(u"gmuhasebedb|WIN1254|"_s + Collation, m_paths.gm(code, 2026), [&](const QString &file) {
-            NkDatabaseCreator(testCreationSettings(program))
-                .VeritabaniOlustur(file, {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, Collation, {});
-        });
+        generalLedgerVersionedDatabase(m_paths.gm(code, 2026), program, genel);
     }
     company->Close();
     run(erpPath(u"DEMO"_s, 2026),

@@ -243,20 +243,33 @@ private Q_SLOTS:
                  QStringList{QString::number(2 * pairs)});
     }
 
-    // A year the structure update has not reached answers what to do before
-    // anything is copied.
+    // A year whose ERP or general-ledger database the structure update has
+    // not reached answers what to do before anything is copied.
+    void yearBehindTheStructureNoZip_data()
+    {
+        QTest::addColumn<bool>("generalLedger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("ERP") << false
+                             << u"|ERROR=\"DEMO\" şirketinin 2026 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
+                                "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s;
+        QTest::newRow("general ledger")
+            << true
+            << u"|ERROR=\"DEMO\" şirketinin 2026 çalışma yılına ait \"GMUHASEBE.FDB\" veritabanı programın yapısına "
+               "getirilmemiş (yapı sürümü 40, programın 41)."_s;
+    }
+
     void yearBehindTheStructureNoZip()
     {
+        QFETCH(bool, generalLedger);
+        QFETCH(QString, message);
         OfflinePackageSites sites;
-        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026),
-                                 {u"UPDATE GEN_IDT SET GEN_VALUE=0 WHERE GEN_NAME='VERSION_ID_GEN'"_s});
+        OfflinePackageSites::run(generalLedger ? sites.paths().gm(u"DEMO"_s, 2026) : sites.erpPath(u"DEMO"_s, 2026),
+                                 {u"UPDATE GEN_IDT SET GEN_VALUE=%1 WHERE GEN_NAME='VERSION_ID_GEN'"_s.arg(
+                                     generalLedger ? 40 : 0)});
         OfflineBranch branch(sites.gatewayPort());
         QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
         const QString last = branch.requestPackage().constLast();
-        QVERIFY2(last.startsWith(u"|ERROR=\"DEMO\" şirketinin 2026 çalışma yılına ait \"PELMAR.FDB\" veritabanı "
-                                 "programın yapısına getirilmemiş (yapı sürümü 0, programın 137)."_s)
-                     && last.contains(u"\"Veritabanı Güncelle\""_s),
-                 qPrintable(last));
+        QVERIFY2(last.startsWith(message) && last.contains(u"\"Veritabanı Güncelle\""_s), qPrintable(last));
         QVERIFY(sites.waitForBuilds());
         QCOMPARE(sites.packageEntries(), QStringList());
     }

@@ -7,8 +7,10 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
+#include "core/files/CommonRoutines.h"
 #include "dblife/SchemaDescription.h"
 #include "dblife/StructureHolders.h"
+#include "dblife/DatabaseUpdate.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
 #include "formkit/NkFormRegistry.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -69,6 +72,50 @@ QByteArray fileContent(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Counts the windows of that object name shown while it lives.
+class ShowCounter : public QObject
+{
+public:
+    explicit ShowCounter(const QString &objectName) : m_objectName(objectName) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && watched->objectName() == m_objectName)
+            ++count;
+        return false;
+    }
+
+private:
+    QString m_objectName;
+};
+
+// A later start that logs in by itself finds the company and file databases
+// made, at the base structure; the company database's path.
+QString companyAndFileDatabases(const LoginFixture &f)
+{
+    f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
+                   {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
+    const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
+    NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
+    creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+    creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
+                              u"PXW_TURK_CI_AI"_s, {});
+    return company;
+}
+
+// Starts the program, which logs in by itself, and waits until it has started up.
+void startAndLogIn(const LoginFixture &f, TD_Genel &data)
+{
+    TAnaF form;
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+    QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+    QVERIFY(form.WSocketServer1->isListening());
+    data.Sirket_DB->Close();
 }
 
 } // namespace
@@ -195,6 +242,60 @@ private Q_SLOTS:
         data.Sirket_DB->Close();
     }
 
+    // The databases a log-in makes for the working years, a module's missing
+    // one of a year that has the others and all of a year whose folder holds
+    // none, are brought to the program's structure before the main form starts
+    // up, each year by its own run of the structure update; the databases the
+    // log-in found stay as they were.
+    void logInBringsTheDatabasesItMakesToTheStructure()
+    {
+        LoginFixture f;
+        f.installProgram(u"genelmuhasebe"_s, u"pfledger7.exe"_s, u"7.14.02.1"_s);
+        const QString company = companyAndFileDatabases(f);
+        const auto runOn = [](const QString &database, const QStringList &statements) {
+            auto connection = TestDatabase::connectionTo(database);
+            connection->Open();
+            dbRun(*connection, statements);
+        };
+        runOn(company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF) VALUES (1, 'ABC', 'ABC', 1)"_s,
+                        u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2025)"_s});
+        TD_Genel data;
+        startAndLogIn(f, data);
+        const QString year2025 = f.dataFolder() + u"ABC/2025/"_s;
+        const QString year2026 = f.dataFolder() + u"ABC/2026/"_s;
+        const QString erp2025 = year2025 + u"PELMAR.FDB"_s;
+        QCOMPARE(structureVersion(erp2025), OnMuhasebeDBSurum.toInt());
+
+        // a procedure of its own: a run of the structure update on the database would drop it
+        runOn(erp2025, {u"CREATE PROCEDURE KENDI_YORDAMI AS BEGIN END"_s});
+        const QString logFolder = nkUpdateLogFolder(f.folder.path(), dbtFirebird);
+        const QByteArray erpLog = fileContent(logFolder + u"ABC_2025_PELMAR.Log"_s);
+        QVERIFY(!erpLog.isEmpty());
+        QVERIFY(QFile::remove(year2025 + u"GMUHASEBE.FDB"_s));
+        runOn(company, {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (2, 1, 2026)"_s});
+
+        ShowCounter updateRuns(u"TK_DBUpdateF"_s);
+        startAndLogIn(f, data);
+        QCOMPARE(updateRuns.count, 2);
+        const QList<QPair<QString, int>> made{{year2025 + u"GMUHASEBE.FDB"_s, GMuhasebeDBSurum.toInt()},
+                                              {year2026 + u"PELMAR.FDB"_s, OnMuhasebeDBSurum.toInt()},
+                                              {year2026 + u"GMUHASEBE.FDB"_s, GMuhasebeDBSurum.toInt()},
+                                              {year2026 + u"DOSYA_2.FDB"_s, Dosya2DBSurum.toInt()}};
+        for (const auto &[file, version] : made)
+            QCOMPARE(structureVersion(file), version);
+        QCOMPARE(structureVersion(erp2025), OnMuhasebeDBSurum.toInt());
+        QCOMPARE(fileContent(logFolder + u"ABC_2025_PELMAR.Log"_s), erpLog);
+        auto erp = TestDatabase::connectionTo(erp2025);
+        erp->Open();
+        QCOMPARE(dbScalar(*erp, u"SELECT COUNT(*) FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='KENDI_YORDAMI'"_s)
+                     .toInt(),
+                 1);
+        QCOMPARE(QDir(year2025).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"DOSYA_2.FDB"_s, u"GMUHASEBE.FDB"_s, u"PELMAR.FDB"_s}));
+        QCOMPARE(QDir(year2026).entryList(QDir::Files, QDir::Name),
+                 (QStringList{u"DOSYA_2.FDB"_s, u"GMUHASEBE.FDB"_s, u"PELMAR.FDB"_s}));
+    }
+
     // A log-in killed once an item's lines are applied, where it migrates
     // the users' rights: the item's version is not written yet, so the next
     // log-in migrates them; users holding the item's condition codes get its
@@ -202,13 +303,7 @@ private Q_SLOTS:
     void killedLogInsRightsComeWithTheNextLogIn()
     {
         LoginFixture f;
-        f.setSettings({{MerkanIni::PWDHAT, u"True"_s}, {MerkanIni::ADMINPWD, TestDatabase::password()},
-                       {MerkanIni::DB_CHARSET, u"WIN1254"_s}, {MerkanIni::DB_COLLATE, u"PXW_TURK_CI_AI"_s}});
-        const QString company = f.dataFolder() + u"SIRKET.FDB"_s;
-        NkDatabaseCreator creator(testCreationSettings(f.folder.path()));
-        creator.VeritabaniOlustur(company, {}, {}, u"sirketdb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-        creator.VeritabaniOlustur(f.dataFolder() + u"DOSYA.FDB"_s, {}, {}, u"dosyadb"_s, u"WIN1254"_s,
-                                  u"PXW_TURK_CI_AI"_s, {});
+        const QString company = companyAndFileDatabases(f);
         const auto rights = [](int key, const QString &codes) {
             return u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) VALUES (%1, %1, 1, "
                    "REPLACE('%2', '|', ASCII_CHAR(13) || ASCII_CHAR(10)))"_s.arg(key).arg(codes);

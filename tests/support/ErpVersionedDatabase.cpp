@@ -19,28 +19,45 @@ namespace {
 
 const QString collation = u"PXW_TURK_CI_AI"_s;
 
-void bringToVersion(const QString &file, TNkGenelCmp &genel, TNkAdConnection &company, qint64 sirketBlKodu,
-                    const QString &programFolder)
+// The ERP's routines read the company; the other modules have none.
+using RoutinesOf = std::function<NkRoutineList(TNkAdConnection &)>;
+
+void bringToVersion(const QString &file, const QString &part, TNkGenelCmp &genel, const QString &programFolder,
+                    const RoutinesOf &routines)
 {
-    const QString logPath = programFolder + u"ERP.Log"_s;
+    const QString logPath = programFolder + part + u".Log"_s;
     auto connection = TestDatabase::connectionTo(file);
     connection->Open();
     nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);
     const auto schemas = nkModuleSchemas();
-    const auto erp = std::find_if(schemas.begin(), schemas.end(),
-                                  [](const NkModuleSchema &schema) { return schema.creationPart == u"pelmardb"_s; });
+    const auto schema = std::find_if(schemas.begin(), schemas.end(),
+                                     [&part](const NkModuleSchema &each) { return each.creationPart == part; });
     NkScriptApplier applier(genel, *connection, {{dbtFirebird, collation, false, {}}, NkUpdateMode::Normal, logPath});
-    applier.ScriptUygula(nkModuleHolder(erp->genericHolder), true);
-    applier.ScriptUygula(nkModuleHolder(erp->firebirdHolder), false,
-                         nkErpRoutines(genel, *connection, company, [sirketBlKodu] { return sirketBlKodu; }));
+    if (!schema->genericHolder.isEmpty())
+        applier.ScriptUygula(nkModuleHolder(schema->genericHolder), true);
+    applier.ScriptUygula(nkModuleHolder(schema->firebirdHolder), false, routines ? routines(*connection) : NkRoutineList{});
     if (applier.failures() > 0)
-        throw std::runtime_error("ERP structure update failed, see " + logPath.toStdString());
+        throw std::runtime_error("Structure update failed, see " + logPath.toStdString());
     NkProcedureSettings procedures;
     procedures.collation = collation;
     procedures.charset = u"WIN1254"_s;
     procedures.programDizini = programFolder;
     QStringList scripts;
-    RecreateStoredProcedures(genel, scripts, *connection, u"pelmardb"_s, procedures);
+    RecreateStoredProcedures(genel, scripts, *connection, part, procedures);
+}
+
+// A year's database of the part, made once under the key and copied to the target.
+void versionedDatabase(const QString &key, const QString &part, const QString &target, const QString &programFolder,
+                       TNkGenelCmp &genel, const RoutinesOf &routines)
+{
+    // the archives the making reads, beside the program as at a first making
+    writeFirebirdCreationArchive(programFolder);
+    writeProgramArchive(programFolder, u"mtsFBPRC.azt"_s);
+    copyPreparedDatabase(key, target, [&](const QString &file) {
+        NkDatabaseCreator(testCreationSettings(programFolder))
+            .VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
+        bringToVersion(file, part, genel, programFolder, routines);
+    });
 }
 
 // What the versioning reads of the company: its key and the rights of its
@@ -66,12 +83,12 @@ void erpVersionedDatabase(const QString &target, const QString &programFolder, T
 {
     // a process's later calls get the database of its first, as they always did
     static const QString key = u"erp versioned|"_s + companyInputs(company, sirketBlKodu);
-    // the archives the making reads, beside the program as at a first making
-    writeFirebirdCreationArchive(programFolder);
-    writeProgramArchive(programFolder, u"mtsFBPRC.azt"_s);
-    copyPreparedDatabase(key, target, [&](const QString &file) {
-        NkDatabaseCreator(testCreationSettings(programFolder))
-            .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, collation, {});
-        bringToVersion(file, genel, company, sirketBlKodu, programFolder);
+    versionedDatabase(key, u"pelmardb"_s, target, programFolder, genel, [&](TNkAdConnection &connection) {
+        return nkErpRoutines(genel, connection, company, [sirketBlKodu] { return sirketBlKodu; });
     });
+}
+
+void generalLedgerVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel)
+{
+    versionedDatabase(u"general ledger versioned"_s, u"gmuhasebedb"_s, target, programFolder, genel, {});
 }

@@ -10,3 +10,6 @@ class TNkGenelCmp;
 // (tests/support/PreparedDatabase.h).
 void erpVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel,
                           TNkAdConnection &company, qint64 sirketBlKodu);
+
+// The same for a working year's general-ledger database.
+void generalLedgerVersionedDatabase(const QString &target, const QString &programFolder, TNkGenelCmp &genel);

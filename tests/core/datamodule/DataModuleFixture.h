@@ -34,9 +34,9 @@ struct FakeMainForm : NkMainFormLink
     bool LoginFormOpen() const override { return login; }
     bool UpgradeFormOpen() const override { return upgrade; }
     bool TransferFormOpen() const override { return transfer; }
-    void YilYapisiniGuncelle(qint64 yilBlKodu) override
+    void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) override
     {
-        calls << QStringLiteral("YilYapisiniGuncelle %1").arg(yilBlKodu);
+        calls << QStringLiteral("YilYapisiniGuncelle %1 %2").arg(yilBlKodu).arg(parcalar.join(u','));
     }
 };
 

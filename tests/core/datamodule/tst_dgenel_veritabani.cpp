@@ -33,6 +33,7 @@ private Q_SLOTS:
     void serviceTakesTheGeneralComponentsSettings();
     void registryDoesNothingUnderFirebird();
     void newYearCreatesItsDatabases();
+    void checkRecreatesMissingDatabasesOnly_data();
     void checkRecreatesMissingDatabasesOnly();
     void checkDoesNothingOffline();
     void checkAttachesPresentFilesUnderSqlServer();
@@ -121,8 +122,18 @@ void TestDGenelVeritabani::newYearCreatesItsDatabases()
     QVERIFY(!QFile::exists(f.programFolder.filePath(u"DB.md"_s)));
 }
 
+void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly_data()
+{
+    QTest::addColumn<bool>("upgrade");
+    QTest::newRow("log-in") << false;
+    QTest::newRow("upgrade open") << true;
+}
+
+// The years whose databases the check made are handed to the structure update,
+// each with the databases made; the upgrade brings its years itself.
 void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly()
 {
+    QFETCH(bool, upgrade);
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
     f.start();
@@ -140,10 +151,16 @@ void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly()
     const QString missing = f.dataFolder() + u"ABC/2023/PELMAR.FDB"_s;
     QVERIFY(QFile::remove(missing));
     f.module->created.clear();
+    FakeMainForm main;
+    main.upgrade = upgrade;
+    f.module->AnaForm = &main;
 
     f.module->VeritabanlariniKontrolEt();
+    f.module->AnaForm = nullptr;
 
     QCOMPARE(f.module->created, QStringList{missing + u"|ABC|2023|pelmardb"_s});
+    const QString year = f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2023"_s).toString();
+    QCOMPARE(main.calls, upgrade ? QStringList{} : QStringList{u"YilYapisiniGuncelle "_s + year + u" pelmardb"_s});
     QVERIFY(QFile::exists(missing));
     QCOMPARE(scalarOf(missing, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
     QCOMPARE(scalarOf(kept, u"SELECT AD FROM DENEME"_s).toString(), u"korunur"_s);

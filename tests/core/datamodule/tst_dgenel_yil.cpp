@@ -118,7 +118,7 @@ void TestDGenelYil::busyTextAndStructureUnlessUpgradeOrTransferIsOpen()
     QCOMPARE(f.dialogs->busyCount(), before + (ownRun ? 1 : 0));
     QCOMPARE(f.module->created.size(), 1);
     const QString year = f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toString();
-    QCOMPARE(main.calls, ownRun ? QStringList{u"YilYapisiniGuncelle "_s + year} : QStringList{});
+    QCOMPARE(main.calls, ownRun ? QStringList{u"YilYapisiniGuncelle "_s + year + u" dosya_2db"_s} : QStringList{});
 
     // a year saved again is no new year
     main.calls.clear();

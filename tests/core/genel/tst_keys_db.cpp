@@ -2,16 +2,25 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkSqlTranslate.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/sql/NkKeySql.h"
 #include "core/sql/NkScalarQuery.h"
+#include "platform/FirebirdScalarStatement.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TestMain.h"
 
-#include <QTest>
+#include <ibase.h>
+
 #include <QMutex>
+#include <QSqlDriver>
+#include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <latch>
+#include <numeric>
+#include <map>
 #include <set>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +51,68 @@ qint64 generatorCatalogueInserts(TNkAdConnection &connection)
                                                      u"WHERE T.MON$STAT_GROUP = 0 AND T.MON$TABLE_NAME = 'RDB$GENERATORS'"_s)
         .toLongLong();
 }
+
+// Runs every session's work on a thread of its own, the threads at once, and
+// waits for them all; a session arrives at `ready` once it is set to draw.
+void sessionsAtOnce(int sessions, const std::function<void(int session, std::latch &ready)> &work)
+{
+    std::latch ready(sessions);
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int session = 0; session < sessions; ++session) {
+        threads.emplace_back(QThread::create([&work, &ready, session] { work(session, ready); }));
+        threads.back()->start();
+    }
+    for (const auto &thread : threads)
+        thread->wait();
+}
+
+// A session of its own drawing keys the way the program does, in a
+// transaction it keeps open: read committed, as every transaction of the
+// program, or a snapshot, as another program's caller may hold.
+class DrawingSession
+{
+public:
+    DrawingSession(TNkAdConnection &connection, bool snapshot) : m_connection(connection)
+    {
+        m_connection.Open();
+        if (!snapshot) {
+            m_connection.StartTransaction();
+            return;
+        }
+        static const char block[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
+        isc_db_handle database = m_connection.Database().driver()->handle().value<isc_db_handle>();
+        ISC_STATUS_ARRAY status = {};
+        if (isc_start_transaction(status, &m_snapshot, 1, &database, int(sizeof block), block))
+            throw NkError(u"The snapshot could not start"_s);
+    }
+
+    ~DrawingSession()
+    {
+        ISC_STATUS_ARRAY status = {};
+        if (m_snapshot)
+            isc_commit_transaction(status, &m_snapshot);
+        else if (m_connection.InTransaction())
+            m_connection.Commit();
+    }
+
+    qint64 draw(TNkGenelCmp &genel, const QString &generator)
+    {
+        if (!m_snapshot)
+            return genel.DrawKey(&m_connection, generator, 1);
+        // the statement the program sends, prepared in the snapshot
+        platform::FirebirdScalarStatement statement(
+            m_connection.Database().driver()->handle().value<unsigned int>(),
+            TNkAdQuery::TranslateText(&m_connection, nkGeneratorSql(generator, 1)).toUtf8());
+        const platform::FirebirdScalarStatement::Answer answer = statement.Run(m_snapshot);
+        if (!answer.error.isEmpty() || !answer.value)
+            throw NkError(generator + u": "_s + answer.error);
+        return *answer.value;
+    }
+
+private:
+    TNkAdConnection &m_connection;
+    isc_tr_handle m_snapshot = 0;
+};
 
 } // namespace
 
@@ -149,27 +220,20 @@ private Q_SLOTS:
                 return false;
             }
         };
-        std::latch ready(sessions);
-        std::vector<std::unique_ptr<QThread>> threads;
-        for (int session = 0; session < sessions; ++session) {
-            threads.emplace_back(QThread::create([&, session] {
-                auto connection = m_database->database().connection();
-                const bool open = guarded([&] {
-                    connection->Open();
-                    connection->StartTransaction();
+        sessionsAtOnce(sessions, [&](int session, std::latch &ready) {
+            auto connection = m_database->database().connection();
+            const bool open = guarded([&] {
+                connection->Open();
+                connection->StartTransaction();
+            });
+            ready.arrive_and_wait();
+            if (open)
+                guarded([&] {
+                    for (int draw = 0; draw < draws; ++draw)
+                        keys[session].push_back(m_genel.NewKodu(connection.get(), generator, 1));
+                    connection->Commit();
                 });
-                ready.arrive_and_wait();
-                if (open)
-                    guarded([&] {
-                        for (int draw = 0; draw < draws; ++draw)
-                            keys[session].push_back(m_genel.NewKodu(connection.get(), generator, 1));
-                        connection->Commit();
-                    });
-            }));
-            threads.back()->start();
-        }
-        for (const auto &thread : threads)
-            thread->wait();
+        });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
 
         std::set<qint64> distinct;
@@ -182,6 +246,88 @@ private Q_SLOTS:
         QCOMPARE(qsizetype(distinct.size()), qsizetype(sessions * draws));
         QCOMPARE(*distinct.rbegin(), qint64(sessions * draws));
         QCOMPARE(generatorCatalogueInserts(*m_connection) - catalogueInsertsBefore, generator == u"SUBE_GEN"_s ? 0 : 1);
+    }
+
+    void firstDrawsOfNewGeneratorsAtOnce_data()
+    {
+        QTest::addColumn<bool>("snapshot");
+        QTest::newRow("read committed callers") << false;
+        QTest::newRow("snapshot callers") << true;
+    }
+
+    // Sessions, each on its own attachment and thread with its transaction
+    // open, draw the first keys of generators that do not exist yet, all at
+    // once, each session beginning with another name, round after round:
+    // every draw answers, the sessions get the values 1 to their number of
+    // every generator, and each generator is made once.
+    void firstDrawsOfNewGeneratorsAtOnce()
+    {
+        QFETCH(bool, snapshot);
+        constexpr int sessions = 6;
+        constexpr int generators = 10;
+        constexpr int rounds = 5;
+        for (int round = 0; round < rounds; ++round) {
+            QStringList names;
+            for (int g = 0; g < generators; ++g)
+                names << u"ILK_%1_%2_%3_GEN"_s.arg(snapshot ? u"S"_s : u"R"_s).arg(round).arg(g);
+            const qint64 catalogueInsertsBefore = generatorCatalogueInserts(*m_connection);
+            std::map<QString, std::vector<qint64>> drawn;
+            QStringList failures;
+            QMutex lock;
+            sessionsAtOnce(sessions, [&](int session, std::latch &ready) {
+                auto connection = m_database->database().connection();
+                std::unique_ptr<DrawingSession> drawing;
+                try {
+                    drawing = std::make_unique<DrawingSession>(*connection, snapshot);
+                } catch (const NkError &error) {
+                    const QMutexLocker locker(&lock);
+                    failures << error.message();
+                }
+                ready.arrive_and_wait();
+                for (int g = 0; drawing && g < generators; ++g) {
+                    const QString &name = names.at((g + session) % generators);
+                    try {
+                        const qint64 value = drawing->draw(m_genel, name);
+                        const QMutexLocker locker(&lock);
+                        drawn[name].push_back(value);
+                    } catch (const NkError &error) {
+                        const QMutexLocker locker(&lock);
+                        failures << error.message();
+                    }
+                }
+            });
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+            std::vector<qint64> firstValues(sessions);
+            std::iota(firstValues.begin(), firstValues.end(), 1);
+            for (const QString &name : std::as_const(names)) {
+                std::vector<qint64> values = drawn[name];
+                std::ranges::sort(values);
+                QVERIFY2(values == firstValues, qPrintable(name));
+            }
+            QCOMPARE(generatorCatalogueInserts(*m_connection) - catalogueInsertsBefore, generators);
+        }
+    }
+
+    // A thread running native scripts, as the re-creation of stored procedures
+    // does on a package build's worker, leaves the key draws of the other
+    // threads translated: a generator that does not exist yet is made by the
+    // draw instead of failing it.
+    void drawWhileAnotherThreadRunsNativeScripts()
+    {
+        std::latch switchedOff(1);
+        std::latch drawn(1);
+        const std::unique_ptr<QThread> native(QThread::create([&] {
+            TranslateEnabled = false;
+            switchedOff.count_down();
+            drawn.wait();
+            TranslateEnabled = true;
+        }));
+        native->start();
+        switchedOff.wait();
+        const qint64 key = m_genel.NewKodu(m_connection.get(), u"YERLI_BETIK_GEN"_s, 1);
+        drawn.count_down();
+        native->wait();
+        QCOMPARE(key, 1);
     }
 
     void ownTransactionLeavesPendingWorkAlone()
