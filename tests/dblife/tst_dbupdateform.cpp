@@ -168,10 +168,15 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QList<int>>("versions");
         QTest::addColumn<int>("gaugeSteps");
-        QTest::newRow("a year of an active company") << qint64(10) << QStringList() << QList<int>{0, 8, 6, 0} << 3;
-        QTest::newRow("a year of an inactive company") << qint64(12) << QStringList() << QList<int>{0, 0, 0, 8} << 2;
+        QTest::addColumn<QString>("finalText");
+        const QString oneFailed = u"Veritabanı güncellemesi 1 komut çalıştırılamadan bitti. %100"_s;
+        QTest::newRow("a year of an active company")
+            << qint64(10) << QStringList() << QList<int>{0, 8, 6, 0} << 3 << oneFailed;
+        QTest::newRow("a year of an inactive company")
+            << qint64(12) << QStringList() << QList<int>{0, 0, 0, 8} << 2 << oneFailed;
         QTest::newRow("the year's general ledger only")
-            << qint64(10) << QStringList{u"GMUHASEBEdb"_s} << QList<int>{0, 0, 6, 0} << 2;
+            << qint64(10) << QStringList{u"GMUHASEBEdb"_s} << QList<int>{0, 0, 6, 0} << 2
+            << u"Veritabanı güncellemesi tamamlandı. %100"_s;
     }
 
     void oneYearRunTakesOnlyThatYear()
@@ -180,6 +185,7 @@ private Q_SLOTS:
         QFETCH(QStringList, parts);
         QFETCH(QList<int>, versions);
         QFETCH(int, gaugeSteps);
+        QFETCH(QString, finalText);
         const QStringList databases = createCompaniesAndDatabases();
         auto dialogs = ScriptedDialogs::install();
         TK_DBUpdateF form(m_genel, m_sirketDB);
@@ -202,7 +208,7 @@ private Q_SLOTS:
         QCOMPARE(calls, (QStringList{u"off"_s, u"on"_s}));
         QVERIFY(gaugeShown);
         QVERIFY2(samples.grow(gaugeSteps), qPrintable(QDebug::toString(samples.values())));
-        QCOMPARE(gauge->Text(), u"Veritabanı güncellemesi 1 komut çalıştırılamadan bitti. %100"_s);
+        QCOMPARE(gauge->Text(), finalText);
         QCOMPARE(dialogs->texts(), QStringList{});
         for (qsizetype i = 0; i < databases.size(); ++i) {
             auto connection = TestDatabase::connectionTo(databases[i]);
