@@ -137,7 +137,7 @@ void OfflineSendSites::centreKeysFrom1000()
         statements << u"SET GENERATOR %1_GEN TO 1000"_s.arg(table);
     OfflinePackageSites::run(centreErp(), statements);
     OfflinePackageSites::run(centreGm(), {u"SET GENERATOR YEVMIYE_GEN TO 1000"_s, u"SET GENERATOR YEVMIYEHR_GEN TO 1000"_s,
-                           u"CREATE GENERATOR FIS_TIPINO_1_GEN"_s, u"SET GENERATOR FIS_TIPINO_1_GEN TO 70"_s});
+                           u"INSERT INTO GEN_IDT (GEN_NAME, GEN_VALUE) VALUES ('FIS_TIPINO_1_GEN', 70)"_s});
 }
 
 void OfflineSendSites::addBranchRecords()
