@@ -43,14 +43,12 @@ struct SqlServerService
         kpHttp.Yerlesim.databaseType = dbtSQLServer;
         kpHttp.PelmarDBAdi = u"PELMAR_%s"_s;
     }
-    // The company ABC and its year 2024 at the program's structure; after
-    // the rules of statements that name the company too.
+    // The company ABC and its year 2024 at the program's structure, as each
+    // request reads them.
     void sirketYili()
     {
-        server.answer(u"FROM SIRKET WHERE SIRKETKODU"_s, {{qint64(1), u"ABC"_s, 0, QString()}},
-                      {u"BLKODU"_s, u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s});
-        server.answer(u"FROM SIRKET_YIL"_s, {{qint64(1), qint64(1), 2024}},
-                      {u"BLKODU"_s, u"BLMASKODU"_s, u"CALISMA_YILI"_s});
+        server.answer(u"FROM SIRKET S LEFT JOIN SIRKET_YIL Y"_s, {{u"ABC"_s, 0, QString(), 2024}},
+                      {u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s, u"CALISMA_YILI"_s});
         server.answer(u"PARA_SIMGESI FROM AYAR"_s, {{u"TL"_s}});
         server.answer(u"GEN_NAME='VERSION_ID_GEN'"_s, {{nkProgramStructureVersion(NkYearModule::Erp)}});
     }
