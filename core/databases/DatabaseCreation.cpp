@@ -242,13 +242,16 @@ void NkDatabaseCreator::createFirebird(const QString &dosyaAdi, const QString &a
 void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi, const QDeadlineTimer &deadline)
 {
     const QString scriptFile = QDir(m_settings.programDizini).filePath(u"DB.md"_s);
+    const auto removeScript = qScopeGuard([&scriptFile] { QFile::remove(scriptFile); });
     {
         QFile file(scriptFile);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw NkError(creationFailed(u"\"%1\" yazılamadı."_s.arg(scriptFile)));
-        file.write(script.toUtf8());
+        // a script cut short by a full disk would make a database short of its structure
+        const QByteArray bytes = script.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.flush())
+            throw NkError(creationFailed(u"\"%1\" yazılamadı: %2"_s.arg(scriptFile, file.errorString())));
     }
-    const auto removeScript = qScopeGuard([&scriptFile] { QFile::remove(scriptFile); });
     QProcess isql;
     // the password travels in the environment, never on the command line
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -223,6 +224,26 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
+    }
+
+    // The script reaches isql whole or not at all: a full disk stops the
+    // creation before anything runs.
+    void scriptOnAFullDiskCreatesNothing()
+    {
+        REQUIRE_TEST_DATABASE();
+        Folder folder;
+        const QString script = folder.program.filePath(u"DB.md"_s);
+        QVERIFY(QFile::link(u"/dev/full"_s, script));
+        const QString file = folder.path + u"/PELMAR.FDB"_s;
+        try {
+            NkDatabaseCreator(settings(folder))
+                .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+            QFAIL("a script that could not be written must raise");
+        } catch (const NkError &error) {
+            QVERIFY2(error.message().contains(u"\"%1\" yazılamadı: "_s.arg(script)), qPrintable(error.message()));
+        }
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFileInfo(script).isSymLink());
     }
 
     void concurrentCreationsRunOneAfterTheOther()
