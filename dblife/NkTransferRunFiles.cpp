@@ -91,8 +91,9 @@ void NkTransferRun::KeepOldSettings(const QString &settingsFolder)
     QSaveFile kept(settingsFolder + OldSettingsFile);
     if (!current.open(QIODevice::ReadOnly))
         throw NkError(u"%1 okunamadı: %2"_s.arg(current.fileName(), current.errorString()));
-    if (!kept.open(QIODevice::WriteOnly) || !platform::restrictToOwner(kept) || kept.write(current.readAll()) < 0
-        || !kept.commit())
+    const QByteArray settings = current.readAll();
+    if (!kept.open(QIODevice::WriteOnly) || !platform::restrictToOwner(kept)
+        || kept.write(settings) != settings.size() || !kept.commit())
         throw NkError(u"%1 yazılamadı: %2"_s.arg(kept.fileName(), kept.errorString()));
 }
 

@@ -27,10 +27,11 @@ void NkUpdateReport::save(const QString &path, NkUpdateMode mode) const
                      u"Lütfen kodları inceleyerek uygulanması gereken SQL kodlarını \"Sql Monitör\" kullanarak çalıştırınız."_s,
                      u"Çalıştırılmayan kodlar ### ile, çalışan kodlar ise (OK) ile başlamaktadır."_s};
     text << m_lines;
+    const QByteArray bytes = platform::toCodePage1254(text.join(u"\r\n"_s) + u"\r\n"_s);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw NkError(u"%1 yazılamadı: %2"_s.arg(path, file.errorString()));
-    file.write(platform::toCodePage1254(text.join(u"\r\n"_s) + u"\r\n"_s));
-    if (!file.commit())
+    // a write larger than the buffer may stop short without an error: only its count tells
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw NkError(u"%1 yazılamadı: %2"_s.arg(path, file.errorString()));
 }

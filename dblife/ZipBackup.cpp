@@ -157,9 +157,11 @@ QString NkZipYedek::archive(const NkCalismaKlasoru &klasor, const QStringList &f
     m_gozlemci.LogEkle(nkTranslate(u"Arşivleniyor..."_s));
     const QString marker = klasor.Dosya(nkYedekIsareti);
     QFile markerFile(marker);
-    if (!markerFile.open(QIODevice::WriteOnly)
-        || markerFile.write((nkTranslate(u"Pelmar backup zip dosyası..."_s) + u"\r\n"_s
-                             + nkTranslate(u"Bu dosyayı arşivden silmeyiniz"_s) + u"\r\n"_s).toUtf8()) < 0)
+    const QByteArray markerText = (nkTranslate(u"Pelmar backup zip dosyası..."_s) + u"\r\n"_s
+                                   + nkTranslate(u"Bu dosyayı arşivden silmeyiniz"_s) + u"\r\n"_s)
+                                      .toUtf8();
+    if (!markerFile.open(QIODevice::WriteOnly) || markerFile.write(markerText) != markerText.size()
+        || !markerFile.flush())
         throw NkError(u"\"%1\" yazılamadı."_s.arg(marker));
     markerFile.close();
     if (yedekDizini.trimmed().isEmpty())

@@ -258,9 +258,8 @@ void TKPFranchise::XMLOlustur(TNkAdConnection &sirketDB, const NkDataSet &sirket
     QSaveFile file(m_dosyaYolu);
     if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         throw NkError(nkTranslate(u"Dosya yazılamadı : "_s) + m_dosyaYolu + u" "_s + file.errorString());
-    file.write("\xEF\xBB\xBF");
-    file.write((satirlar.join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
-    if (!file.commit())
+    const QByteArray bytes = "\xEF\xBB\xBF" + (satirlar.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw NkError(nkTranslate(u"Dosya yazılamadı : "_s) + m_dosyaYolu + u" "_s + file.errorString());
     if (m_gonder)
         m_gonder(*this, sirket);

@@ -77,7 +77,8 @@ void NkDevirDosyasi::SatirEkle(const QString &ifade)
 {
     if (ifade.trimmed().isEmpty())
         return;
-    if (!m_dosya.isOpen() || m_dosya.write((TekSatir(ifade, m_engine) + u"\r\n"_s).toUtf8()) < 0)
+    const QByteArray satir = (TekSatir(ifade, m_engine) + u"\r\n"_s).toUtf8();
+    if (!m_dosya.isOpen() || m_dosya.write(satir) != satir.size())
         throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
     ++m_satirSayisi;
 }
@@ -117,6 +118,9 @@ void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::functi
 {
     if (gosterge)
         gosterge(0, m_satirSayisi);
+    // the last lines wait in the buffer: lost to a full disk, the replay would end short and say nothing
+    if (m_dosya.isOpen() && !m_dosya.flush())
+        throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
     m_dosya.close();
     QFile okunan(m_yol);
     if (!okunan.open(QIODevice::ReadOnly))

@@ -179,7 +179,7 @@ void nkUnpackScriptArchive(const QString &archivePath, const QString &targetFold
         const QString folder = entry.folder.isEmpty() ? target.path() : target.filePath(entry.folder);
         const QString path = QDir(folder).filePath(entry.name);
         QSaveFile file(path);
-        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(entry.content) < 0
+        if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(entry.content) != entry.content.size()
             || !file.commit())
             throw NkError(nkTranslate(u"Dosya yazılamadı : "_s) + path + u" ("_s + file.errorString() + u')');
     }

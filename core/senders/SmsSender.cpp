@@ -24,8 +24,9 @@ const QString ErrorFile = u"smserror.txt"_s;
 bool writeAnsiLines(const QString &path, const QStringList &lines)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-           && file.write(platform::toCodePage1254(lines.join(u"\r\n"_s) + u"\r\n"_s)) >= 0;
+    const QByteArray bytes = platform::toCodePage1254(lines.join(u"\r\n"_s) + u"\r\n"_s);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size()
+           && file.flush();
 }
 
 QString errorDescription(const QString &path)

@@ -4,6 +4,7 @@
 #include "organisation/NkDevirYedegi.h"
 #include "organisation/NkSirketDevir.h"
 #include "core/NkErrors.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -313,6 +314,40 @@ private Q_SLOTS:
         }
         QVERIFY(!runner.calls.contains(u"statement:DELETE FROM B"_s));
         QVERIFY(QFile::exists(file.Yol()));
+    }
+
+    // A full disk, met by the lines still in the buffer or by a line longer
+    // than the buffer: nothing replays.
+    void fullDiskReplaysNothing_data()
+    {
+        QTest::addColumn<QString>("statement");
+        QTest::addColumn<int>("roomInBytes");
+        QTest::newRow("short lines") << u"DELETE FROM B"_s << 10;
+        // the line is written in part: only the count tells
+        QTest::newRow("a line longer than the buffer")
+            << u"DELETE FROM B WHERE BLKODU IN (%1)"_s.arg(QString(u"1,"_s).repeated(20'000) + u'1') << 1000;
+    }
+    void fullDiskReplaysNothing()
+    {
+        QFETCH(QString, statement);
+        QFETCH(int, roomInBytes);
+        TempProgramFolder program;
+        NkDevirDosyasi file(program.path(), dbtFirebird);
+        file.Baslat();
+        RecordingRunner runner;
+        {
+            const FileSizeLimit fullDisk{rlim_t(roomInBytes)};
+            QVERIFY(fullDisk.isSet());
+            try {
+                file.SatirEkle(u"DELETE FROM A"_s);
+                file.SatirEkle(statement);
+                file.Calistir(runner, {});
+                QFAIL("a replay of a file not written went on");
+            } catch (const NkError &error) {
+                QVERIFY2(error.message().startsWith(file.Yol() + u" yazılamadı: "_s), qPrintable(error.message()));
+            }
+        }
+        QCOMPARE(runner.calls, QStringList());
     }
 
     // One program folder runs one rollover at a time.

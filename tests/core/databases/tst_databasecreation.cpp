@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/files/ScriptArchive.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -10,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
@@ -226,24 +226,41 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
     }
 
-    // The script reaches isql whole or not at all: a full disk stops the
+    // The scripts reach isql whole or not at all: a full disk, met while the
+    // archive is unpacked or while its part is written for isql, stops the
     // creation before anything runs.
-    void scriptOnAFullDiskCreatesNothing()
+    void scriptsOnAFullDiskCreateNothing_data()
+    {
+        QTest::addColumn<bool>("archivePart");
+        QTest::addColumn<QString>("unwritten");
+        QTest::newRow("archive unpacked") << true << u"Dosya yazılamadı : "_s;
+        QTest::newRow("script for isql") << false << u"DB.md\" yazılamadı: "_s;
+    }
+    void scriptsOnAFullDiskCreateNothing()
     {
         REQUIRE_TEST_DATABASE();
+        QFETCH(bool, archivePart);
+        QFETCH(QString, unwritten);
         Folder folder;
-        const QString script = folder.program.filePath(u"DB.md"_s);
-        QVERIFY(QFile::link(u"/dev/full"_s, script));
+        NkCreationSettings creation = settings(folder);
+        if (!archivePart)
+            creation.archivePart = [](const QString &, const QString &) {
+                return QStringList{u"CREATE DATABASE '|path|' DEFAULT CHARACTER SET UTF8;"_s};
+            };
         const QString file = folder.path + u"/PELMAR.FDB"_s;
-        try {
-            NkDatabaseCreator(settings(folder))
-                .VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
-            QFAIL("a script that could not be written must raise");
-        } catch (const NkError &error) {
-            QVERIFY2(error.message().contains(u"\"%1\" yazılamadı: "_s.arg(script)), qPrintable(error.message()));
+        {
+            const FileSizeLimit fullDisk(1024);
+            QVERIFY(fullDisk.isSet());
+            try {
+                NkDatabaseCreator(creation).VeritabaniOlustur(file, {}, {}, u"pelmardb"_s, u"WIN1254"_s,
+                                                              u"PXW_TURK_CI_AI"_s, {});
+                QFAIL("a script that could not be written must raise");
+            } catch (const NkError &error) {
+                QVERIFY2(error.message().contains(unwritten), qPrintable(error.message()));
+            }
         }
         QVERIFY(!QFile::exists(file));
-        QVERIFY(!QFileInfo(script).isSymLink());
+        QVERIFY(!QFile::exists(folder.program.filePath(u"DB.md"_s)));
     }
 
     void concurrentCreationsRunOneAfterTheOther()

@@ -2,16 +2,15 @@
 #include "grid/xls/XLSError.h"
 #include "grid/xls/XLSFile.h"
 #include "grid/xls/XLSWriter.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestMain.h"
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
 #include <cmath>
-#include <csignal>
 #include <limits>
 #include <thread>
-#include <sys/resource.h>
 
 // The records written for a workbook, read back through an independent
 // compound-file reader, and how saving fails.
@@ -528,23 +527,18 @@ void TstXlsWriter::failedWriteKeepsThePreviousFile()
     for (int row = 0; row < 20000; ++row)
         sheetCells(big).GetCell(row, 0)->SetValue(QStringLiteral("satır %1").arg(row));
 
-    // A file-size limit makes the disk "full" for this process only.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    rlimit limited = previous;
-    limited.rlim_cur = 64 * 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
     QString message;
     int code = -1;
-    try {
-        big.SaveAs(path);
-    } catch (const ECFileError &error) {
-        message = error.message();
-        code = error.ErrorCode();
+    {
+        const FileSizeLimit fullDisk(64 * 1024);
+        QVERIFY(fullDisk.isSet());
+        try {
+            big.SaveAs(path);
+        } catch (const ECFileError &error) {
+            message = error.message();
+            code = error.ErrorCode();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(message, QStringLiteral("Can not write to a stream"));
     QCOMPARE(code, 2);
