@@ -233,28 +233,26 @@ private Q_SLOTS:
         QVERIFY(!form.LoginFormOpen());
     }
 
-    // After each log-in that leaves the company connected the web server is
-    // told (it takes the main form's state again); an abandoned one tells nothing.
-    void logInTellsTheWebServer_data()
+    // The web server is told when the log-out has closed the company
+    // connection and again after a log-in that leaves it connected; an
+    // abandoned log-in tells nothing more.
+    void logOutAndLogInTellTheWebServer_data()
     {
         QTest::addColumn<bool>("connects");
-        QTest::addColumn<int>("told");
-        QTest::newRow("logged in") << true << 1;
-        QTest::newRow("abandoned") << false << 0;
+        QTest::addColumn<QList<bool>>("told");
+        QTest::newRow("logged in") << true << QList<bool>{false, true};
+        QTest::newRow("abandoned") << false << QList<bool>{false};
     }
-    void logInTellsTheWebServer()
+    void logOutAndLogInTellTheWebServer()
     {
         QFETCH(bool, connects);
-        QFETCH(int, told);
+        QFETCH(QList<bool>, told);
         REQUIRE_TEST_DATABASE();
         ConnectedMainForm connected(true);
         TD_Genel &data = connected.data;
         TAnaF &form = connected.form;
-        int seen = 0;
-        form.GirisYapildi = [&] {
-            ++seen;
-            QVERIFY(data.Sirket_DB->Connected());
-        };
+        QList<bool> seen;
+        form.SirketBaglantisiDegisti = [&] { seen << data.Sirket_DB->Connected(); };
         ModalRecorder recorder([&](QWidget *modal) {
             if (connects)
                 data.Sirket_DB->Open();
