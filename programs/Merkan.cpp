@@ -118,7 +118,7 @@ int main(int argc, char **argv)
         webController.reset();
         return sonuc;
     };
-    anaForm.GirisYapildi = [&] {
+    anaForm.SirketBaglantisiDegisti = [&] {
         if (webController)
             webController->SetAnaDurum(anaDurum());
     };

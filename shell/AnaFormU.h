@@ -209,9 +209,10 @@ public:
     // Starts the web application's server on OIPORT; installed by the web
     // application's folder, the start does nothing while it is absent.
     std::function<WebBaslatmaSonucu()> WebSunucusuBaslat;
-    // Called after each log-in form that left the company connection up:
-    // the web server takes the main form's state again.
-    std::function<void()> GirisYapildi;
+    // Called when the log-out has closed the company connection and after
+    // each log-in form that left it up: the web server takes the main form's
+    // state again, so that a session begun meanwhile is not connected.
+    std::function<void()> SirketBaglantisiDegisti;
     // Opens an address in the desktop's browser.
     std::function<bool(const QString &)> AdresAc;
     bool WebSunucusuCalisiyor() const { return m_webPort != 0; }

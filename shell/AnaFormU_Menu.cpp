@@ -176,6 +176,8 @@ void TAnaF::OturumuKapatClick(QObject *sender)
         return;
     TD_Genel &data = *TD_Genel::First();
     data.Sirket_DB->Close();
+    if (SirketBaglantisiDegisti)
+        SirketBaglantisiDegisti();
     ui->DisplayMemo->clear();
     SunucuAktifAyarla(false);
     GirisFormunuGoster(false);
@@ -188,8 +190,8 @@ void TAnaF::GirisFormunuGoster(bool programBasi)
     TK_PasswordF giris(*this, *TD_Genel::First(), this);
     giris.ProgramBasi = programBasi;
     giris.exec();
-    if (GirisYapildi && TD_Genel::First()->Sirket_DB->Connected())
-        GirisYapildi();
+    if (SirketBaglantisiDegisti && TD_Genel::First()->Sirket_DB->Connected())
+        SirketBaglantisiDegisti();
 }
 
 void TAnaF::YedeklemeAyarlari1Click(QAction *item)

@@ -5,21 +5,28 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
 #include "formkit/NkFormRegistry.h"
+#include "platform/ProgramFolder.h"
 #include "shell/AnaFormU.h"
 #include "shell/DatabaseFileCollector.h"
 #include "shell/K_PasswordU.h"
 #include "shell/MerkanIniKeys.h"
+#include "tests/gateway/HttpTestClient.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FakeSystemctl.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
+#include "web/NkWebServer.h"
+#include "web/OIIWSayfaKayitlari.h"
+#include "web/OIIWServerController.h"
 #include "ui_AnaFormU.h"
 #include "ui_K_PasswordU.h"
 #include "ui_K_YedeklemeU.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QDialog>
 #include <QLabel>
 #include <QSpinBox>
@@ -233,28 +240,26 @@ private Q_SLOTS:
         QVERIFY(!form.LoginFormOpen());
     }
 
-    // After each log-in that leaves the company connected the web server is
-    // told (it takes the main form's state again); an abandoned one tells nothing.
-    void logInTellsTheWebServer_data()
+    // The web server is told when the log-out has closed the company
+    // connection and again after a log-in that leaves it connected; an
+    // abandoned log-in tells nothing more.
+    void logOutAndLogInTellTheWebServer_data()
     {
         QTest::addColumn<bool>("connects");
-        QTest::addColumn<int>("told");
-        QTest::newRow("logged in") << true << 1;
-        QTest::newRow("abandoned") << false << 0;
+        QTest::addColumn<QList<bool>>("told");
+        QTest::newRow("logged in") << true << QList<bool>{false, true};
+        QTest::newRow("abandoned") << false << QList<bool>{false};
     }
-    void logInTellsTheWebServer()
+    void logOutAndLogInTellTheWebServer()
     {
         QFETCH(bool, connects);
-        QFETCH(int, told);
+        QFETCH(QList<bool>, told);
         REQUIRE_TEST_DATABASE();
         ConnectedMainForm connected(true);
         TD_Genel &data = connected.data;
         TAnaF &form = connected.form;
-        int seen = 0;
-        form.GirisYapildi = [&] {
-            ++seen;
-            QVERIFY(data.Sirket_DB->Connected());
-        };
+        QList<bool> seen;
+        form.SirketBaglantisiDegisti = [&] { seen << data.Sirket_DB->Connected(); };
         ModalRecorder recorder([&](QWidget *modal) {
             if (connects)
                 data.Sirket_DB->Open();
@@ -263,6 +268,71 @@ private Q_SLOTS:
         form.Form().OturumuKapat->trigger();
         QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
         QCOMPARE(seen, told);
+    }
+
+    // The web application's server keeps running through a log-out: a session
+    // a browser begins while the log-in form is open is not connected to the
+    // closed company database; one begun after the next log-in is.
+    void webSessionsFollowTheLogOutAndTheLogIn()
+    {
+        REQUIRE_TEST_DATABASE();
+        ConnectedMainForm connected(true);
+        TD_Genel &data = connected.data;
+        TAnaF &form = connected.form;
+        // as the program wires its web server to the main form
+        std::unique_ptr<TOIIWServerController> controller;
+        std::unique_ptr<NkWebServer> server;
+        const auto state = [&] {
+            const TNkGenelCmp &genel = *form.GenelCmp;
+            return NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
+                                  genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
+                                  data.Sirket_DB->Connected(), form.BetaEkiGetir(),
+                                  data.Sirket_DB->DriverName(), data.Sirket_DB->Params()};
+        };
+        form.WebSunucusuBaslat = [&] {
+            nkOIIWSayfalariKaydet();
+            controller = std::make_unique<TOIIWServerController>(platform::programFolder(), u"0"_s, u"yonet"_s);
+            controller->SetAnaDurum(state());
+            server = std::make_unique<NkWebServer>(*controller, controller->Store(),
+                                                   platform::programFolder() + u"wwwroot/"_s);
+            return TAnaF::WebBaslatmaSonucu{server->Listen(QHostAddress::LocalHost, 0) ? server->Port() : quint16(0)};
+        };
+        form.SirketBaglantisiDegisti = [&] {
+            if (controller)
+                controller->SetAnaDurum(state());
+        };
+        form.WebSunucusunualr1Click();
+        QVERIFY(form.WebSunucusuCalisiyor());
+        // a browser opens the application: the web log's line for its session
+        const auto newSession = [&] {
+            const HttpReply start =
+                httpExchange(server->Port(), "GET /$/start HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", 1)
+                    .replies.value(0);
+            if (start.status != 200)
+                return u"status %1"_s.arg(start.status);
+            QDir logs(platform::programFolder() + u"Settings/Ini/WebLog/"_s);
+            QString text;
+            for (const QString &name : logs.entryList({u"Web_*.Log"_s}, QDir::Files, QDir::Name)) {
+                QFile file(logs.filePath(name));
+                if (file.open(QIODevice::ReadOnly))
+                    text += QString::fromUtf8(file.readAll());
+            }
+            // each line begins with its time, "dd.MM.yyyy hh:mm:ss "
+            const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+            return lines.isEmpty() ? QString() : lines.last().mid(20);
+        };
+        QCOMPARE(newSession(), u"Yeni oturum."_s);
+        QString whileLoggedOut;
+        ModalRecorder recorder([&](QWidget *modal) {
+            whileLoggedOut = newSession();
+            data.Sirket_DB->Open(); // the administrator logs in again
+            closeLogin(modal);
+        });
+        form.Form().OturumuKapat->trigger();
+        QCOMPARE(recorder.shown, QStringList{u"TK_PasswordF"_s});
+        QCOMPARE(whileLoggedOut, u"Yeni Kullanıcı Bağlanamadı."_s);
+        QCOMPARE(newSession(), u"Yeni oturum."_s);
+        server.reset();
     }
 
     void dataExchangeAlwaysEndsAtTheLogin()
