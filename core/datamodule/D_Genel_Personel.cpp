@@ -55,12 +55,11 @@ void TD_Genel::wirePersonel()
             ds.FieldByName(u"YETKI_CAPTION"_s).SetAsString(doldur(DilCevir(u"Kullanıcı : %s %s"_s), {adi, soyadi}));
     };
     Personel_Ds->BeforePost = [this](NkDataSet &) { personelBeforePost(); };
-    auto kaydedildi = [this](NkDataSet &) {
+    Personel_Ds->AfterPost = [this](NkDataSet &) {
         commit({Personel_Ds});
         personelAfterScroll();
     };
-    Personel_Ds->AfterPost = kaydedildi;
-    Personel_Ds->AfterDelete = kaydedildi;
+    Personel_Ds->AfterDelete = [this](NkDataSet &) { personelAfterDelete(); };
     Personel_Ds->AfterCancel = [this](NkDataSet &) { personelAfterScroll(); };
     Personel_Ds->BeforeDelete = [this](NkDataSet &) {
         silmeOnayi();
@@ -94,6 +93,17 @@ void TD_Genel::personelBeforePost()
     if (Personel_Ds->State() == NkDataSetState::Insert || parola.Value().toString() != parola.OldValue().toString())
         parola.SetAsString(NkText::Md5Metni(parola.AsString()));
     anahtarVer(Personel_Ds, u"BLKODU"_s, u"PERSONEL_GEN"_s);
+}
+
+void TD_Genel::personelAfterDelete()
+{
+    try {
+        silmeyiKaydet(Personel_Ds);
+    } catch (...) {
+        personelAfterScroll();
+        throw;
+    }
+    personelAfterScroll();
 }
 
 void TD_Genel::personelAfterScroll()
