@@ -207,6 +207,7 @@ private:
     void personelBeforePost();
     void personelAfterDelete();
     void personelAfterScroll();
+    QString m_silinenPersonel; // BLKODU of the user being deleted
     void yetkiBeforeScroll();
     void yetkiAfterScroll();
 

@@ -89,6 +89,12 @@ bool FakePictureStore::ResimOku(const QString &key, QObject *image)
     return false;
 }
 
+bool FakePictureStore::DosyaSil(const QString &key)
+{
+    calls << u"DosyaSil "_s + key;
+    return true;
+}
+
 void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu,
                                             const QString &calismaYili, const QString &arsivParca,
                                             const QString &karakterSeti, const QString &collation,

@@ -115,6 +115,7 @@ struct FakePictureStore : NkPictureStoreLink
 {
     QStringList calls;
     bool ResimOku(const QString &key, QObject *image) override;
+    bool DosyaSil(const QString &key) override;
     void ReOpen() override { calls << QStringLiteral("ReOpen"); }
 };
 

@@ -69,7 +69,8 @@ void TestDGenelSilinemeyen::refusedDeletionKeepsTheRow_data()
 }
 
 // Another program holds the row, so the deletion fails: the row stays in the
-// list and in the database, and saving another row afterwards deletes nothing.
+// list and in the database, the user's pictures stay, and saving another row
+// afterwards deletes nothing.
 void TestDGenelSilinemeyen::refusedDeletionKeepsTheRow()
 {
     QFETCH(QString, kind);
@@ -77,16 +78,20 @@ void TestDGenelSilinemeyen::refusedDeletionKeepsTheRow()
     f.start();
     FakeUserForm userForm;
     FakeBranchForm branchForm;
+    FakePictureStore pictures;
     f.module->PersonelForm = &userForm;
     f.module->SubeForm = &branchForm;
+    f.module->ResimDeposu = &pictures;
     const auto detach = qScopeGuard([&f] {
         f.module->PersonelForm = nullptr;
         f.module->SubeForm = nullptr;
+        f.module->ResimDeposu = nullptr;
     });
     const Rows rows = twoRows(f, kind);
     TNkAdQuery *ds = rows.ds;
     const QString count = u"SELECT COUNT(*) FROM %1 WHERE BLKODU = %2"_s.arg(rows.table);
     QVERIFY(ds->Locate(u"BLKODU"_s, 1));
+    pictures.calls.clear();
 
     f.dialogs->answer(NkDialogService::Yes);
     {
@@ -104,6 +109,7 @@ void TestDGenelSilinemeyen::refusedDeletionKeepsTheRow()
     QCOMPARE(ds->State(), NkDataSetState::Browse);
     QCOMPARE(ds->RecordCount(), 2);
     QVERIFY(ds->Locate(u"BLKODU"_s, 1));
+    QVERIFY(pictures.calls.filter(u"DosyaSil"_s).isEmpty());
 
     // the other row's save is only that save
     QVERIFY(ds->Locate(u"BLKODU"_s, 2));
@@ -113,13 +119,16 @@ void TestDGenelSilinemeyen::refusedDeletionKeepsTheRow()
     QCOMPARE(f.scalar(count.arg(1)).toInt(), 1);
     QCOMPARE(f.scalar(u"SELECT %1 FROM %2 WHERE BLKODU = 2"_s.arg(rows.field, rows.table)).toString(), u"0212"_s);
 
-    // tried again with the row free, the deletion goes through
+    // tried again with the row free, the deletion goes through, the pictures with it
     QVERIFY(ds->Locate(u"BLKODU"_s, 1));
     f.dialogs->answer(NkDialogService::Yes);
     ds->Delete();
     QCOMPARE(f.scalar(count.arg(1)).toInt(), 0);
     QCOMPARE(f.scalar(count.arg(2)).toInt(), 1);
     QCOMPARE(ds->RecordCount(), 1);
+    QCOMPARE(pictures.calls.filter(u"DosyaSil"_s),
+             kind == u"user"_s ? (QStringList{u"DosyaSil KP_PERSON1_1"_s, u"DosyaSil KP_PERSON2_1"_s})
+                               : QStringList());
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelSilinemeyen)
