@@ -44,7 +44,7 @@ public:
     bool DosyaEkle(const QString &dosyaAdi, const QString &bagKodu);
     // Deletes every file of the owner; a refused delete is logged and shown,
     // and answers false.
-    bool DosyaSil(const QString &bagKodu);
+    bool DosyaSil(const QString &bagKodu) override;
     // Puts the file in place of the owner's files in one transaction; on any
     // failure the owner keeps the files it had.
     bool DosyaDegistir(const QString &dosyaAdi, const QString &bagKodu);

@@ -253,6 +253,18 @@ void TD_Genel::commit(std::initializer_list<NkDataSet *> dataSets, QStringList *
     NkGenelCmp()->TrsCommitA(Sirket_DB, std::vector<NkDataSet *>(dataSets), lists, false, true);
 }
 
+// A deletion that cannot be saved is taken back: left in the change log it
+// would go through with the next save of any other row.
+void TD_Genel::silmeyiKaydet(NkDataSet *dataSet)
+{
+    try {
+        commit({dataSet});
+    } catch (...) {
+        dataSet->CancelUpdates();
+        throw;
+    }
+}
+
 void TD_Genel::anahtarVer(NkDataSet *dataSet, const QString &alan, const QString &generator)
 {
     NkField &field = dataSet->FieldByName(alan);

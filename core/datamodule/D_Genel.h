@@ -205,7 +205,9 @@ private:
 
     // Users and rights
     void personelBeforePost();
+    void personelAfterDelete();
     void personelAfterScroll();
+    QString m_silinenPersonel; // BLKODU of the user being deleted
     void yetkiBeforeScroll();
     void yetkiAfterScroll();
 
@@ -221,6 +223,7 @@ private:
     void zorunlu(bool bos, const QString &baslik, QObject *kontrol, bool baslikCevir = true);
     void silmeOnayi();
     void commit(std::initializer_list<NkDataSet *> dataSets, QStringList *statements = nullptr);
+    void silmeyiKaydet(NkDataSet *dataSet);
     void anahtarVer(NkDataSet *dataSet, const QString &alan, const QString &generator);
     bool sirketVar() const;
     qint64 sirketBlKodu() const;

@@ -116,6 +116,8 @@ public:
     virtual ~NkPictureStoreLink() = default;
     // Loads the picture of an owner key into an image; empties it when none.
     virtual bool ResimOku(const QString &ownerKey, QObject *image) = 0;
+    // Deletes every file of an owner key; false, once the user is told why, when refused.
+    virtual bool DosyaSil(const QString &ownerKey) = 0;
     virtual void ReOpen() = 0;
 };
 

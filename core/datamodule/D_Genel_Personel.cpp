@@ -10,6 +10,7 @@
 #include "core/text/NkTextEncodings.h"
 
 #include <QRegularExpression>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -55,19 +56,15 @@ void TD_Genel::wirePersonel()
             ds.FieldByName(u"YETKI_CAPTION"_s).SetAsString(doldur(DilCevir(u"Kullanıcı : %s %s"_s), {adi, soyadi}));
     };
     Personel_Ds->BeforePost = [this](NkDataSet &) { personelBeforePost(); };
-    auto kaydedildi = [this](NkDataSet &) {
+    Personel_Ds->AfterPost = [this](NkDataSet &) {
         commit({Personel_Ds});
         personelAfterScroll();
     };
-    Personel_Ds->AfterPost = kaydedildi;
-    Personel_Ds->AfterDelete = kaydedildi;
+    Personel_Ds->AfterDelete = [this](NkDataSet &) { personelAfterDelete(); };
     Personel_Ds->AfterCancel = [this](NkDataSet &) { personelAfterScroll(); };
-    Personel_Ds->BeforeDelete = [this](NkDataSet &) {
+    Personel_Ds->BeforeDelete = [this](NkDataSet &ds) {
         silmeOnayi();
-        if (PersonelForm) {
-            PersonelForm->ResimKaldir(false, NkUserFormLink::Picture::Photo);
-            PersonelForm->ResimKaldir(false, NkUserFormLink::Picture::Signature);
-        }
+        m_silinenPersonel = ds.FieldByName(u"BLKODU"_s).AsString();
     };
     Personel_Ds->AfterScroll = [this](NkDataSet &) { personelAfterScroll(); };
     Personel_Ds->BeforeScroll = [this](NkDataSet &) { yetkiBeforeScroll(); };
@@ -94,6 +91,24 @@ void TD_Genel::personelBeforePost()
     if (Personel_Ds->State() == NkDataSetState::Insert || parola.Value().toString() != parola.OldValue().toString())
         parola.SetAsString(NkText::Md5Metni(parola.AsString()));
     anahtarVer(Personel_Ds, u"BLKODU"_s, u"PERSONEL_GEN"_s);
+}
+
+// The pictures go only once the user is gone for good: a refused deletion
+// keeps the user with them.
+void TD_Genel::personelAfterDelete()
+{
+    const QString blKodu = std::exchange(m_silinenPersonel, QString());
+    try {
+        silmeyiKaydet(Personel_Ds);
+    } catch (...) {
+        personelAfterScroll();
+        throw;
+    }
+    if (PersonelForm && ResimDeposu && !blKodu.isEmpty()) {
+        ResimDeposu->DosyaSil(u"KP_PERSON1_"_s + blKodu);
+        ResimDeposu->DosyaSil(u"KP_PERSON2_"_s + blKodu);
+    }
+    personelAfterScroll();
 }
 
 void TD_Genel::personelAfterScroll()

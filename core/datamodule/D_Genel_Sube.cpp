@@ -23,7 +23,7 @@ void TD_Genel::wireSube()
         commit({Sube_Ds});
         kodDuzenlenebilir(ds);
     };
-    Sube_Ds->AfterDelete = [this](NkDataSet &) { commit({Sube_Ds}); };
+    Sube_Ds->AfterDelete = [this](NkDataSet &) { silmeyiKaydet(Sube_Ds); };
     Sube_Ds->AfterScroll = kodDuzenlenebilir;
     Sube_Ds->BeforeDelete = [this](NkDataSet &ds) {
         silmeOnayi();
@@ -61,5 +61,5 @@ void TD_Genel::wireMuhasebeci()
     };
     Muhasebeci_Ds->BeforeDelete = [this](NkDataSet &) { silmeOnayi(); };
     Muhasebeci_Ds->AfterPost = [this](NkDataSet &) { commit({Muhasebeci_Ds}); };
-    Muhasebeci_Ds->AfterDelete = [this](NkDataSet &) { commit({Muhasebeci_Ds}); };
+    Muhasebeci_Ds->AfterDelete = [this](NkDataSet &) { silmeyiKaydet(Muhasebeci_Ds); };
 }

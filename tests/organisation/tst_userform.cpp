@@ -348,6 +348,48 @@ private Q_SLOTS:
         QCOMPARE(c.f.scalar(u"SELECT COUNT(*) FROM PERSONEL"_s).toInt(), 0);
     }
 
+    // Another program holds the user, so the deletion fails: the user and the
+    // pictures stay, and the deletion goes through once the user is free.
+    void refusedDeletionKeepsThePictures()
+    {
+        UserCard c;
+        const qint64 kod = c.user(u"ali"_s, 1);
+        c.user(u"can"_s, 1);
+        QVERIFY(c.f.module->Personel_Ds->Locate(u"BLKODU"_s, kod));
+        QVERIFY(c.show());
+        const QString photo = u"KP_PERSON1_"_s, signature = u"KP_PERSON2_"_s;
+        QString chosen;
+        c.form->OpenPictureDialog1 = [&chosen] { return chosen; };
+        chosen = c.picturePath(u"foto.bmp"_s, QSize(40, 60));
+        press(c.ui().btnPERRES1);
+        chosen = c.picturePath(u"imza.jpg"_s, QSize(80, 20));
+        press(c.ui().btnPERIMZA1);
+        QCOMPARE(c.stored(photo, kod), 1);
+        QCOMPARE(c.stored(signature, kod), 1);
+
+        c.f.dialogs->answer(NkDialogService::Yes);
+        {
+            HeldRow held(c.f.database.database(), u"UPDATE PERSONEL SET BLKODU = BLKODU WHERE BLKODU = %1"_s.arg(kod));
+            c.key(Qt::Key_F3, Qt::ControlModifier);
+            QVERIFY2(held.failure().isEmpty(), qPrintable(held.failure()));
+        }
+        const QStringList texts = c.f.dialogs->texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.last().contains(u"concurrent update"_s), qPrintable(texts.last()));
+        QCOMPARE(c.stored(photo, kod), 1);
+        QCOMPARE(c.stored(signature, kod), 1);
+        QCOMPARE(c.f.scalar(u"SELECT COUNT(*) FROM PERSONEL"_s).toInt(), 2);
+        QVERIFY(c.f.module->Personel_Ds->Locate(u"BLKODU"_s, kod));
+        QCOMPARE(c.shown(Picture::Photo), QSize(40, 60));
+
+        c.f.dialogs->answer(NkDialogService::Yes);
+        c.key(Qt::Key_F3, Qt::ControlModifier);
+        QCOMPARE(c.f.dialogs->texts().size(), 3);
+        QCOMPARE(c.stored(photo, kod), 0);
+        QCOMPARE(c.stored(signature, kod), 0);
+        QCOMPARE(c.f.scalar(u"SELECT COUNT(*) FROM PERSONEL"_s).toInt(), 1);
+    }
+
     void picturesNeedASavedUser()
     {
         UserCard c;

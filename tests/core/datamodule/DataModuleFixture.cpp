@@ -7,6 +7,7 @@
 #include "tests/support/TestCreation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QUuid>
 #include <sys/stat.h>
 
@@ -86,6 +87,12 @@ bool FakePictureStore::ResimOku(const QString &key, QObject *image)
 {
     calls << key + u" -> "_s + (image ? image->objectName() : u"-"_s);
     return false;
+}
+
+bool FakePictureStore::DosyaSil(const QString &key)
+{
+    calls << u"DosyaSil "_s + key;
+    return true;
 }
 
 void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu,
@@ -188,4 +195,62 @@ void DataModuleFixture::createDatabasesForReal()
     genel.DBPassword = TestDatabase::password();
     genel.DBCharSet = u"WIN1254"_s;
     genel.DBCollate = u"PXW_TURK_CI_AI"_s;
+}
+
+HeldRow::HeldRow(const TestDatabase &database, const QString &update)
+{
+    std::promise<void> held;
+    std::future<void> ready = held.get_future();
+    m_thread = std::thread([this, &database, update, &held] { hold(database, update, held); });
+    ready.wait();
+}
+
+HeldRow::~HeldRow()
+{
+    m_thread.join();
+}
+
+QString HeldRow::failure() const
+{
+    return m_failure;
+}
+
+void HeldRow::hold(const TestDatabase &database, const QString &update, std::promise<void> &held)
+{
+    bool signalled = false;
+    try {
+        auto holder = database.connection();
+        holder->Open();
+        holder->StartTransaction();
+        holder->ExecuteDirect(update);
+        held.set_value();
+        signalled = true;
+        // a fresh transaction for each look: the server keeps one picture of
+        // the monitoring tables for a whole transaction
+        auto watcher = database.connection();
+        watcher->Open();
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            watcher->StartTransaction();
+            const qint64 waiting =
+                watcher
+                    ->ReadInteger(u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID "
+                                  "<> CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH 'DELETE'"_s)
+                    .value_or(0);
+            watcher->Commit();
+            if (waiting > 0)
+                break;
+            if (waited.elapsed() > 20000) {
+                m_failure = u"no deletion waited for the held row"_s;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        holder->Commit();
+    } catch (const std::exception &error) {
+        m_failure = nkMessageOf(error);
+        if (!signalled)
+            held.set_value();
+    }
 }

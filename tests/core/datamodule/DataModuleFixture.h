@@ -11,7 +11,9 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <future>
 #include <memory>
+#include <thread>
 
 // Settings read from a table the test fills.
 class TableSettings : public NkSettingsSource
@@ -113,6 +115,7 @@ struct FakePictureStore : NkPictureStoreLink
 {
     QStringList calls;
     bool ResimOku(const QString &key, QObject *image) override;
+    bool DosyaSil(const QString &key) override;
     void ReOpen() override { calls << QStringLiteral("ReOpen"); }
 };
 
@@ -169,4 +172,25 @@ public:
 
 private:
     QString m_token;
+};
+
+// Another attachment changes a row and keeps the change uncommitted until a
+// deletion on another attachment waits for the row; then it commits, and the
+// waiting deletion fails with an update conflict, as it does when another
+// program holds the row. Returns from the constructor once the row is held.
+class HeldRow
+{
+public:
+    HeldRow(const TestDatabase &database, const QString &update);
+    ~HeldRow();
+    HeldRow(const HeldRow &) = delete;
+    HeldRow &operator=(const HeldRow &) = delete;
+
+    // What went wrong in the holding attachment; empty when nothing did.
+    QString failure() const;
+
+private:
+    void hold(const TestDatabase &database, const QString &update, std::promise<void> &held);
+    std::thread m_thread;
+    QString m_failure;
 };

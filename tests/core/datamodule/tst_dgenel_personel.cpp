@@ -124,14 +124,18 @@ void TestDGenelPersonel::deletionAsksAndRemovesPictures()
     DataModuleFixture f;
     f.start();
     FakeUserForm form;
+    FakePictureStore pictures;
     f.module->PersonelForm = &form;
+    f.module->ResimDeposu = &pictures;
     newUser(f, u"ayse"_s, u"1"_s);
     f.dialogs->answer(NkDialogService::No);
     QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Personel_Ds->Delete());
-    QVERIFY(form.calls.isEmpty());
+    QVERIFY(pictures.calls.filter(u"DosyaSil"_s).isEmpty());
     f.dialogs->answer(NkDialogService::Yes);
     f.module->Personel_Ds->Delete();
-    QCOMPARE(form.calls, (QStringList{u"ResimKaldir(false,btnPERRES3)"_s, u"ResimKaldir(false,btnPERIMZA3)"_s}));
+    f.module->ResimDeposu = nullptr;
+    QCOMPARE(pictures.calls.filter(u"DosyaSil"_s),
+             (QStringList{u"DosyaSil KP_PERSON1_1"_s, u"DosyaSil KP_PERSON2_1"_s}));
     QCOMPARE(f.dialogs->texts(), (QStringList(2, u"Bu kaydı silmek istediğinizden emin misiniz?"_s)));
     QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM PERSONEL"_s).toInt(), 0);
 }
