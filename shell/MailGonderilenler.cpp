@@ -30,16 +30,14 @@ QString NkMailGonderilenler::Kimlik(TNkAdConnection &baglanti)
     const bool sqlServer = baglanti.Dialect() == NkDialect::SqlServer;
     const QString yer = (sqlServer ? u"MS|"_s : u"FB|"_s) + baglanti.Params().Value(u"Server"_s) + u'/'
         + baglanti.Params().Value(u"Port"_s) + u':' + baglanti.Params().Value(u"Database"_s);
-    QString yapildi;
-    try {
-        yapildi = nkReadScalarInOwnTransaction(
-                      &baglanti, sqlServer ? u"SELECT create_date FROM sys.databases WHERE database_id = DB_ID()"_s
-                                           : u"SELECT MON$CREATION_DATE FROM MON$DATABASE"_s)
-                      .toDateTime()
-                      .toString(Qt::ISODateWithMs);
-    } catch (const std::exception &) {
-        // a server that does not tell leaves the place alone to tell databases apart
-    }
+    // raised, not left out: an identity of the place alone would take the kept
+    // keys for another database's and drop them, and what they held would go again
+    const QString yapildi =
+        nkReadScalarInOwnTransaction(&baglanti, sqlServer
+                                                    ? u"SELECT create_date FROM sys.databases WHERE database_id = DB_ID()"_s
+                                                    : u"SELECT MON$CREATION_DATE FROM MON$DATABASE"_s)
+            .toDateTime()
+            .toString(Qt::ISODateWithMs);
     return yer + u'|' + yapildi;
 }
 

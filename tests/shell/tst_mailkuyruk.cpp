@@ -365,6 +365,16 @@ private Q_SLOTS:
     // that draws the same key elsewhere, or after its row went away, is sent.
     // A file of the older form (bare keys) is read as the current database's
     // and written anew with its identity.
+    // A database that does not tell when it was made has no identity: the run
+    // stops before the kept keys are taken for another database's and dropped.
+    void noIdentityWithoutTheMakingTime()
+    {
+        TNkAdConnection silent;
+        silent.SetDriverName(u"IB"_s);
+        silent.Params().SetValue(u"Database"_s, u"/nowhere/SIRKET.FDB"_s);
+        QVERIFY_THROWS_EXCEPTION(std::exception, NkMailGonderilenler::Kimlik(silent));
+    }
+
     void keptKeysBelongToTheirDatabase_data()
     {
         QTest::addColumn<QString>("kept");        // the file's line; %1: this database's identity, %2: its place
