@@ -93,7 +93,9 @@ QList<QPair<QByteArray, QByteArray>> NkWebResponse::AllHeaders(const QDateTime &
 {
     QList<QPair<QByteArray, QByteArray>> all;
     if (expires.isValid()) {
-        all.append(qMakePair(QByteArray("Cache-Control"), "max-age=" + QByteArray::number(std::max<qint64>(0, now.secsTo(expires)))));
+        // rounded: the moments spent answering do not take a second off the hour
+        const qint64 seconds = std::max<qint64>(0, (now.msecsTo(expires) + 500) / 1000);
+        all.append(qMakePair(QByteArray("Cache-Control"), "max-age=" + QByteArray::number(seconds)));
         all.append(qMakePair(QByteArray("Expires"), httpDate(expires)));
     } else {
         all.append(qMakePair(QByteArray("Cache-Control"), QByteArray("no-cache, no-store")));
