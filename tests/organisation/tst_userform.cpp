@@ -125,6 +125,13 @@ void press(TsBitBtnNK *button)
     button->click();
 }
 
+// A picture button pressed with this file chosen in its dialog.
+void choose(UserCard &c, TsBitBtnNK *button, const QString &path)
+{
+    c.form->OpenPictureDialog1 = [path] { return path; };
+    press(button);
+}
+
 QString md5(const QString &text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
@@ -274,14 +281,10 @@ private Q_SLOTS:
         const qint64 kod = c.user(u"ali"_s, 1);
         QVERIFY(c.show());
         const QString photo = u"KP_PERSON1_"_s, signature = u"KP_PERSON2_"_s;
-        QString chosen;
-        c.form->OpenPictureDialog1 = [&chosen] { return chosen; };
         c.ui().PageControl1->setCurrentIndex(2);
 
-        chosen = c.picturePath(u"foto.bmp"_s, QSize(40, 60));
-        press(c.ui().btnPERRES1);
-        chosen = c.picturePath(u"imza.jpg"_s, QSize(80, 20));
-        press(c.ui().btnPERIMZA1);
+        choose(c, c.ui().btnPERRES1, c.picturePath(u"foto.bmp"_s, QSize(40, 60)));
+        choose(c, c.ui().btnPERIMZA1, c.picturePath(u"imza.jpg"_s, QSize(80, 20)));
         QCOMPARE(c.stored(photo, kod), 1);
         QCOMPARE(c.stored(signature, kod), 1);
         QCOMPARE(c.shown(Picture::Photo), QSize(40, 60));
@@ -289,10 +292,8 @@ private Q_SLOTS:
         QVERIFY(!nkSaveScreenshot(c.form->grab(), u"TK_PersonelF_Resimler"_s).isEmpty());
 
         // replaced without a question; a file gone meanwhile changes nothing
-        chosen = c.picturePath(u"yeni.jpeg"_s, QSize(30, 30));
-        press(c.ui().btnPERRES1);
-        chosen = c.f.programFolder.filePath(u"yok.bmp"_s);
-        press(c.ui().btnPERRES1);
+        choose(c, c.ui().btnPERRES1, c.picturePath(u"yeni.jpeg"_s, QSize(30, 30)));
+        choose(c, c.ui().btnPERRES1, c.f.programFolder.filePath(u"yok.bmp"_s));
         QCOMPARE(c.stored(photo, kod), 1);
         QCOMPARE(c.shown(Picture::Photo), QSize(30, 30));
         QCOMPARE(c.shown(Picture::Signature), QSize(80, 20));
@@ -316,8 +317,7 @@ private Q_SLOTS:
             u"CREATE TRIGGER RESIM_EKLENMEZ FOR DOSYA BEFORE INSERT AS BEGIN EXCEPTION RESIM_REDDI; END"_s);
         fileDb.reset();
         c.files.ReOpen();
-        chosen = c.picturePath(u"bozuk.bmp"_s, QSize(10, 10));
-        press(c.ui().btnPERRES1);
+        choose(c, c.ui().btnPERRES1, c.picturePath(u"bozuk.bmp"_s, QSize(10, 10)));
         QCOMPARE(c.f.dialogs->texts().size(), 1);
         QCOMPARE(c.stored(photo, kod), 1);
         QCOMPARE(c.shown(Picture::Photo), QSize(30, 30));
@@ -358,12 +358,8 @@ private Q_SLOTS:
         QVERIFY(c.f.module->Personel_Ds->Locate(u"BLKODU"_s, kod));
         QVERIFY(c.show());
         const QString photo = u"KP_PERSON1_"_s, signature = u"KP_PERSON2_"_s;
-        QString chosen;
-        c.form->OpenPictureDialog1 = [&chosen] { return chosen; };
-        chosen = c.picturePath(u"foto.bmp"_s, QSize(40, 60));
-        press(c.ui().btnPERRES1);
-        chosen = c.picturePath(u"imza.jpg"_s, QSize(80, 20));
-        press(c.ui().btnPERIMZA1);
+        choose(c, c.ui().btnPERRES1, c.picturePath(u"foto.bmp"_s, QSize(40, 60)));
+        choose(c, c.ui().btnPERIMZA1, c.picturePath(u"imza.jpg"_s, QSize(80, 20)));
         QCOMPARE(c.stored(photo, kod), 1);
         QCOMPARE(c.stored(signature, kod), 1);
 
