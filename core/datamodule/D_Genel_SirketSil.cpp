@@ -23,6 +23,7 @@ namespace {
 
 const QString SilCRLF = u"\r\n"_s;
 
+// Copies into `hedef` what it lacks of `kaynak`: all of it into a new folder.
 bool klasorKopyala(const QString &kaynak, const QString &hedef)
 {
     if (!QDir().mkpath(hedef))
@@ -30,15 +31,17 @@ bool klasorKopyala(const QString &kaynak, const QString &hedef)
     const QDir dir(kaynak);
     for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString to = hedef + u'/' + entry.fileName();
-        const bool ok = entry.isDir() ? klasorKopyala(entry.filePath(), to) : QFile::copy(entry.filePath(), to);
+        const bool ok = entry.isDir() ? klasorKopyala(entry.filePath(), to)
+                                      : QFileInfo::exists(to) || QFile::copy(entry.filePath(), to);
         if (!ok)
             return false;
     }
     return true;
 }
 
-// A rename where it can; across disks a copy that is removed again when it
-// fails half-way.
+// A rename where it can; across disks a copy, then the source removed. Either
+// step failing half-way leaves the source whole again, and the copy goes only
+// once the source is whole: it may be the one whole copy there is.
 bool klasorTasi(const QString &kaynak, const QString &hedef)
 {
     // a folder never moves into itself
@@ -48,9 +51,17 @@ bool klasorTasi(const QString &kaynak, const QString &hedef)
         return true;
     if (QFileInfo::exists(hedef))
         return false;
-    if (klasorKopyala(kaynak, hedef) && QDir(kaynak).removeRecursively())
+    if (!klasorKopyala(kaynak, hedef)) {
+        QDir(hedef).removeRecursively();
+        return false;
+    }
+    if (QDir(kaynak).removeRecursively())
         return true;
-    QDir(hedef).removeRecursively();
+    // removing goes on past a file it cannot remove: what went comes back
+    if (klasorKopyala(hedef, kaynak))
+        QDir(hedef).removeRecursively();
+    else
+        HataLogYaz(u"Klasör yarım kaldı; tam kopyası : "_s + hedef + u" -> "_s + kaynak);
     return false;
 }
 

@@ -5,8 +5,14 @@
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/TestMain.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +54,25 @@ int rowsOf(DataModuleFixture &f, qint64 company)
         .toInt();
 }
 
+// Every file below a folder with the digest of its bytes.
+QStringList filesWithDigests(const QString &folder)
+{
+    QStringList files;
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
+        QFile file(it.next());
+        const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        files << QDir(folder).relativeFilePath(file.fileName()) + u' '
+                + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    }
+    files.sort();
+    return files;
+}
+
+bool setImmutable(const QString &file, bool on)
+{
+    return QProcess::execute(u"chattr"_s, {on ? u"+i"_s : u"-i"_s, file}) == 0;
+}
+
 } // namespace
 
 class TestDGenelSilme : public QObject
@@ -65,6 +90,7 @@ private Q_SLOTS:
     void companyWithoutYearsNeedsNoBackupFolder();
     void yearDeletionMovesItsFolder();
     void failedYearMoveKeepsTheYear();
+    void moveAcrossDisksStoppedHalfWayLosesNothing();
 };
 
 void TestDGenelSilme::companyDeletionMovesYearsAndDeletesRows()
@@ -251,6 +277,39 @@ void TestDGenelSilme::failedYearMoveKeepsTheYear()
              (QStringList{SilOnayi, u"Çalışma yılı silinemedi.\r\nDiğer kullanıcıların bağlı olmadıklarından emin "
                                     "olunuz."_s}));
     QVERIFY(QDir(f.dataFolder() + u"ABC/2024"_s).exists());
+    QCOMPARE(f.module->Yil_Ds->RecordCount(), 1);
+    QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+// Across disks a year folder is copied, then removed; removing goes on past
+// a file it cannot remove. The year stays, whole, and nothing is left behind.
+void TestDGenelSilme::moveAcrossDisksStoppedHalfWayLosesNothing()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString year = f.dataFolder() + u"ABC/2024"_s;
+    QTemporaryDir otherDisk(u"/dev/shm/merkan_XXXXXX"_s);
+    if (!otherDisk.isValid() || QStorageInfo(otherDisk.path()).device() == QStorageInfo(year).device())
+        QSKIP("needs /dev/shm on a disk of its own");
+    for (const QString &name : {u"a.txt"_s, u"b/c.txt"_s, u"d/e/f.txt"_s, u"g/kilitli.txt"_s}) {
+        QVERIFY(QDir().mkpath(QFileInfo(year + u'/' + name).path()));
+        QFile file(year + u'/' + name);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) == name.size());
+    }
+    const QString locked = year + u"/g/kilitli.txt"_s;
+    if (!setImmutable(locked, true))
+        QSKIP("chattr +i is not allowed here");
+    const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
+    const QStringList before = filesWithDigests(year);
+
+    f.settings->values.insert(u"YEDEKDIZIN"_s, otherDisk.path());
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
+    QCOMPARE(filesWithDigests(year), before);
+    QCOMPARE(subfolders(otherDisk.path() + u"/Silinenler/ABC"_s), QStringList());
     QCOMPARE(f.module->Yil_Ds->RecordCount(), 1);
     QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
 }
