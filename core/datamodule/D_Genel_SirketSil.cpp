@@ -114,8 +114,14 @@ QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calisma
 // files open), then moves the folders; on any failure what was done is undone.
 bool TD_Genel::tasi(SilmeIslemi &islem)
 {
-    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
-        islem.ayrilanlar += MSSQLVeritabanlariniAyir(tasima.kaynak + u'/');
+    try {
+        for (const YilTasima &tasima : std::as_const(islem.tasimalar))
+            islem.ayrilanlar += MSSQLVeritabanlariniAyir(tasima.kaynak + u'/');
+    } catch (...) {
+        // a year still in use: the ones detached before it are attached again
+        geriAl(islem);
+        throw;
+    }
     for (YilTasima &tasima : islem.tasimalar) {
         tasima.tasindi = klasorTasi(tasima.kaynak, tasima.hedef);
         if (!tasima.tasindi) {

@@ -107,8 +107,12 @@ void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QStri
 
 QList<QPair<QString, QString>> RecordingDataModule::MSSQLVeritabanlariniAyir(const QString &klasor)
 {
+    if (klasor == detachRefusedFor)
+        throw NkError(u"database in use"_s);
     detached << klasor;
-    return {};
+    if (detachRefusedFor.isEmpty())
+        return {};
+    return {{u"DB"_s + QString::number(detached.size()), klasor + u"X.MDF"_s}};
 }
 
 void RecordingDataModule::MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi)

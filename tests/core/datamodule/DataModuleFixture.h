@@ -127,6 +127,9 @@ public:
     bool createForReal = false;
     QStringList created; // "file|company|year|part"
     QStringList detached;
+    // Detaching the databases of this folder fails; each folder detached
+    // before it gives one database, "DB" + its position.
+    QString detachRefusedFor;
     QStringList attached; // "name|data file"
     void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                            const QString &arsivParca, const QString &karakterSeti, const QString &collation,

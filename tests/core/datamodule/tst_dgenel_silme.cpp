@@ -91,6 +91,7 @@ private Q_SLOTS:
     void yearDeletionMovesItsFolder();
     void failedYearMoveKeepsTheYear();
     void moveAcrossDisksStoppedHalfWayLosesNothing();
+    void yearInUseAttachesTheOthersAgain();
 };
 
 void TestDGenelSilme::companyDeletionMovesYearsAndDeletesRows()
@@ -312,6 +313,22 @@ void TestDGenelSilme::moveAcrossDisksStoppedHalfWayLosesNothing()
     QCOMPARE(subfolders(otherDisk.path() + u"/Silinenler/ABC"_s), QStringList());
     QCOMPARE(f.module->Yil_Ds->RecordCount(), 1);
     QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+// SQL Server: a year whose databases cannot be detached (in use) stops the
+// company's deletion, and the years detached before it are attached again.
+void TestDGenelSilme::yearInUseAttachesTheOthersAgain()
+{
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    f.module->detachRefusedFor = f.dataFolder() + u"ABC/2023/"_s;
+    f.dialogs->answer(NkDialogService::Yes);
+    QVERIFY_THROWS_EXCEPTION(NkError, f.module->Sirket_Ds->Delete());
+    QCOMPARE(f.module->detached, QStringList{f.dataFolder() + u"ABC/2022/"_s});
+    QCOMPARE(f.module->attached, QStringList{u"DB1|"_s + f.dataFolder() + u"ABC/2022/X.MDF"_s});
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QCOMPARE(rowsOf(f, 2), 7);
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelSilme)
