@@ -98,7 +98,15 @@ void TAnaF::Sistemnizleme1Click()
 void TAnaF::ResimCacheTemizle1Click()
 {
     const QString wwwroot = platform::programFolder() + u"wwwroot/"_s;
-    QDir(wwwroot + u"Files/ResimCache/"_s).removeRecursively();
-    QFile::remove(wwwroot + u"robot.html"_s);
-    GenelCmp->MesajBilgi(GenelCmp->_(u"Cache temizlendi"_s), 1);
+    const QString cache = wwwroot + u"Files/ResimCache/"_s;
+    const QString robot = wwwroot + u"robot.html"_s;
+    QStringList kalan;
+    if (!QDir(cache).removeRecursively())
+        kalan << cache;
+    if (QFileInfo::exists(robot) && !QFile::remove(robot))
+        kalan << robot;
+    // a picture left behind would still be served in place of the changed one
+    GenelCmp->MesajBilgi(kalan.isEmpty() ? GenelCmp->_(u"Cache temizlendi"_s)
+                                         : GenelCmp->_(u"Cache temizlenemedi : "_s) + kalan.join(u", "_s),
+                         1);
 }

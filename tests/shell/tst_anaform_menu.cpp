@@ -16,6 +16,7 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FakeSystemctl.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/TestMain.h"
 #include "web/NkWebServer.h"
 #include "web/OIIWSayfaKayitlari.h"
@@ -695,6 +696,24 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/robot.html"_s)));
         QVERIFY(QFileInfo::exists(f.folder.filePath(u"wwwroot/index.html"_s)));
         QCOMPARE(f.dialogs->texts(), QStringList{u"Cache temizlendi"_s});
+    }
+
+    // A picture that cannot be removed is named, never taken for cleared.
+    void cacheCleanUpThatFailsSaysSo()
+    {
+        StartupFixture f;
+        TD_Genel data;
+        TAnaF form;
+        f.folder.writeFile(u"wwwroot/Files/ResimCache/1.jpg"_s, "x");
+        f.folder.writeFile(u"wwwroot/Files/ResimCache/2.jpg"_s, "x");
+        f.folder.writeFile(u"wwwroot/robot.html"_s, "x");
+        const ImmutableFile locked(f.folder.filePath(u"wwwroot/Files/ResimCache/2.jpg"_s));
+        if (!locked.isSet())
+            QSKIP("chattr +i is not allowed here");
+        form.Form().ResimCacheTemizle1->trigger();
+        QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/robot.html"_s)));
+        QCOMPARE(f.dialogs->texts(),
+                 QStringList{u"Cache temizlenemedi : "_s + f.folder.filePath(u"wwwroot/Files/ResimCache/"_s)});
     }
 
     void mainFormMenuScreenshot()

@@ -3,14 +3,13 @@
 // failure leaves folders and rows as they were.
 #include "core/db/NkAdQuery.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/TestMain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,11 +65,6 @@ QStringList filesWithDigests(const QString &folder)
     }
     files.sort();
     return files;
-}
-
-bool setImmutable(const QString &file, bool on)
-{
-    return QProcess::execute(u"chattr"_s, {on ? u"+i"_s : u"-i"_s, file}) == 0;
 }
 
 } // namespace
@@ -299,10 +293,9 @@ void TestDGenelSilme::moveAcrossDisksStoppedHalfWayLosesNothing()
         QFile file(year + u'/' + name);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(name.toUtf8()) == name.size());
     }
-    const QString locked = year + u"/g/kilitli.txt"_s;
-    if (!setImmutable(locked, true))
+    const ImmutableFile locked(year + u"/g/kilitli.txt"_s);
+    if (!locked.isSet())
         QSKIP("chattr +i is not allowed here");
-    const auto unlock = qScopeGuard([&] { setImmutable(locked, false); });
     const QStringList before = filesWithDigests(year);
 
     f.settings->values.insert(u"YEDEKDIZIN"_s, otherDisk.path());
