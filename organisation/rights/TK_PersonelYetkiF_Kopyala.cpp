@@ -32,6 +32,9 @@ void TK_PersonelYetkiF::YetkileriTumSirketlereYaz(
     TNkAdQuery satirlar;
     satirlar.SetConnection(m_data.Sirket_DB);
     satirlar.SetSQL(kullaniciSatirlari(personel));
+    // kept until the commit below writes them all: a row written at its post
+    // would stay in the connection's transaction when a later one fails
+    satirlar.SetCachedUpdates(true);
     satirlar.Open();
     for (sirketler.First(); !sirketler.Eof(); sirketler.Next()) {
         const qint64 sirket = sirketler.FieldByName(u"BLKODU"_s).AsLargeInt();

@@ -243,6 +243,8 @@ void TestRightsEditor::copyFailureLeavesEveryCompany()
     r.show();
     r.click(u"CARIKART"_s);
     QVERIFY_THROWS_EXCEPTION(NkError, r.form->Button17Click());
+    // nothing waits in the connection's transaction for the next save to commit it
+    r.f.genel.TrsCommit(r.f.module->Sirket_DB);
     QCOMPARE(r.yetkiler(r.ayse, r.sirketA), u"ZZ_A\r\n"_s);
     QCOMPARE(r.f.scalar(u"SELECT COUNT(*) FROM PERSONEL_YETKI"_s).toInt(), 1);
 }
