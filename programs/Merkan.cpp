@@ -91,13 +91,7 @@ int main(int argc, char **argv)
     std::unique_ptr<TOIIWServerController> webController;
     std::unique_ptr<NkWebServer> webServer;
     // What the web sessions copy of the main form: taken on the main thread.
-    const auto anaDurum = [&] {
-        const TNkGenelCmp &genel = *anaForm.GenelCmp;
-        return NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
-                              genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
-                              data.Sirket_DB->Connected(), anaForm.BetaEkiGetir(),
-                              data.Sirket_DB->DriverName(), data.Sirket_DB->Params()};
-    };
+    const auto anaDurum = [&] { return NkWebMainState::Of(*anaForm.GenelCmp, *data.Sirket_DB, anaForm.BetaEkiGetir()); };
     anaForm.WebSunucusuBaslat = [&]() -> TAnaF::WebBaslatmaSonucu {
         nkOIIWSayfalariKaydet();
         webController = std::make_unique<TOIIWServerController>(

@@ -57,6 +57,13 @@ void ayarAlanlari(TNkAdQuery &query)
 
 } // namespace
 
+NkWebMainState NkWebMainState::Of(const TNkGenelCmp &genel, const TNkAdConnection &sirket, const QString &betaEki)
+{
+    return NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet, genel.DBCollate,
+                          genel.DBIsUnicode(), genel.DBServer, sirket.Connected(), betaEki,
+                          sirket.DriverName(), sirket.Params()};
+}
+
 TOIIWUserSession::TOIIWUserSession(const NkWebMainState &state, const QString &programFolder)
     : Pelmar_DB(connection(u"Pelmar_DB"_s)), IKaynak_DB(connection(u"IKaynak_DB"_s)), Dosya_DB(connection(u"Dosya_DB"_s)),
       Dosya2_DB(connection(u"Dosya2_DB"_s)), Genel_Q(query(u"Genel_Q"_s, Pelmar_DB, {})),

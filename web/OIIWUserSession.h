@@ -11,6 +11,7 @@
 
 class NkIniFile;
 class TNkAdQuery;
+class TNkGenelCmp;
 class TNkPelmarGenelCmp;
 
 // What the main program hands to the web sessions after each desktop log-in:
@@ -30,6 +31,9 @@ struct NkWebMainState
     // What a session's company connection is made like: the main one's driver and parameters.
     QString SirketSurucu;
     NkConnectionParams SirketParametreleri;
+
+    // The state of the main program's general component and company connection now.
+    static NkWebMainState Of(const TNkGenelCmp &genel, const TNkAdConnection &sirket, const QString &betaEki);
 };
 
 // The session object of a browser: its own general component, its own

@@ -283,13 +283,7 @@ private Q_SLOTS:
         // as the program wires its web server to the main form
         std::unique_ptr<TOIIWServerController> controller;
         std::unique_ptr<NkWebServer> server;
-        const auto state = [&] {
-            const TNkGenelCmp &genel = *form.GenelCmp;
-            return NkWebMainState{genel.DatabaseType, genel.DBUserName, genel.DBPassword, genel.DBCharSet,
-                                  genel.DBCollate, genel.DBIsUnicode(), genel.DBServer,
-                                  data.Sirket_DB->Connected(), form.BetaEkiGetir(),
-                                  data.Sirket_DB->DriverName(), data.Sirket_DB->Params()};
-        };
+        const auto state = [&] { return NkWebMainState::Of(*form.GenelCmp, *data.Sirket_DB, form.BetaEkiGetir()); };
         form.WebSunucusuBaslat = [&] {
             nkOIIWSayfalariKaydet();
             controller = std::make_unique<TOIIWServerController>(platform::programFolder(), u"0"_s, u"yonet"_s);
@@ -683,37 +677,34 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{address});
     }
 
-    void cacheCleanUpRemovesThePictureCacheAndTheRobotPage()
+    // The picture cache and the robot page go; a picture that cannot be
+    // removed is named, never taken for cleared.
+    void cacheCleanUp_data()
     {
+        QTest::addColumn<bool>("pictureLocked");
+        QTest::newRow("all removed") << false;
+        QTest::newRow("a picture locked") << true;
+    }
+    void cacheCleanUp()
+    {
+        QFETCH(bool, pictureLocked);
         StartupFixture f;
         TD_Genel data;
         TAnaF form;
         f.folder.writeFile(u"wwwroot/Files/ResimCache/a/1.jpg"_s, "x");
-        f.folder.writeFile(u"wwwroot/robot.html"_s, "x");
-        f.folder.writeFile(u"wwwroot/index.html"_s, "x");
-        form.Form().ResimCacheTemizle1->trigger();
-        QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/Files/ResimCache"_s)));
-        QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/robot.html"_s)));
-        QVERIFY(QFileInfo::exists(f.folder.filePath(u"wwwroot/index.html"_s)));
-        QCOMPARE(f.dialogs->texts(), QStringList{u"Cache temizlendi"_s});
-    }
-
-    // A picture that cannot be removed is named, never taken for cleared.
-    void cacheCleanUpThatFailsSaysSo()
-    {
-        StartupFixture f;
-        TD_Genel data;
-        TAnaF form;
-        f.folder.writeFile(u"wwwroot/Files/ResimCache/1.jpg"_s, "x");
         f.folder.writeFile(u"wwwroot/Files/ResimCache/2.jpg"_s, "x");
         f.folder.writeFile(u"wwwroot/robot.html"_s, "x");
-        const ImmutableFile locked(f.folder.filePath(u"wwwroot/Files/ResimCache/2.jpg"_s));
-        if (!locked.isSet())
+        f.folder.writeFile(u"wwwroot/index.html"_s, "x");
+        const QString cache = f.folder.filePath(u"wwwroot/Files/ResimCache/"_s);
+        std::optional<ImmutableFile> locked;
+        if (pictureLocked && !locked.emplace(cache + u"2.jpg"_s).isSet())
             QSKIP("chattr +i is not allowed here");
         form.Form().ResimCacheTemizle1->trigger();
+        QCOMPARE(QFileInfo::exists(cache), pictureLocked);
         QVERIFY(!QFileInfo::exists(f.folder.filePath(u"wwwroot/robot.html"_s)));
+        QVERIFY(QFileInfo::exists(f.folder.filePath(u"wwwroot/index.html"_s)));
         QCOMPARE(f.dialogs->texts(),
-                 QStringList{u"Cache temizlenemedi : "_s + f.folder.filePath(u"wwwroot/Files/ResimCache/"_s)});
+                 QStringList{pictureLocked ? u"Cache temizlenemedi : "_s + cache : u"Cache temizlendi"_s});
     }
 
     void mainFormMenuScreenshot()
