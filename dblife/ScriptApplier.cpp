@@ -73,6 +73,8 @@ int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens,
         if (m_settings.itemApplied)
             m_settings.itemApplied();
     }
+    if (recording)
+        m_progress.dropPassed(version);
     m_progress.close();
     m_log.close();
     return applied;

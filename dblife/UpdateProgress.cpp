@@ -104,6 +104,28 @@ void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinis
                                    .arg(copies));
 }
 
+void NkUpdateProgress::dropPassed(qint64 version)
+{
+    try {
+        const bool exists = m_engine == dbtSQLServer
+            ? m_genel.SQLCalistir1(&m_connection,
+                                   u"SELECT CASE WHEN OBJECT_ID('%1') IS NULL THEN 0 ELSE 1 END"_s.arg(progressTable),
+                                   0, true)
+                      .toInt()
+                  > 0
+            : firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable));
+        if (!exists)
+            return;
+        open();
+    } catch (const std::exception &) {
+        return; // as in close(): a row of a passed item is passed over
+    }
+    if (m_stoppedItem <= version)
+        close();
+    else
+        m_open = false;
+}
+
 void NkUpdateProgress::close()
 {
     if (!m_open)

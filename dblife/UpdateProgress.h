@@ -34,6 +34,10 @@ public:
     // Drops the table once the holder is done; a refused drop leaves it, its
     // row naming an item the version has passed.
     void close();
+    // A run killed after its last item's version was written, before the
+    // table went, leaves the table to the next run, which has no item to run:
+    // dropped here unless its row names an item still ahead of `version`.
+    void dropPassed(qint64 version);
 
 private:
     // Whether the catalog rows named ("RDB$RELATIONS WHERE ...") exist.

@@ -167,6 +167,33 @@ private Q_SLOTS:
         QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
     }
 
+    // A run killed after its last item's version, before its record went:
+    // the next run, with nothing to run, drops the record of the passed item
+    // and keeps one naming an item still ahead (another holder's).
+    void recordOfAPassedItemGoes_data()
+    {
+        QTest::addColumn<int>("recordedItem");
+        QTest::addColumn<int>("recordsLeft");
+        QTest::newRow("the last item") << 2 << 0;
+        QTest::newRow("an item ahead") << 7 << 1;
+    }
+    void recordOfAPassedItemGoes()
+    {
+        QFETCH(int, recordedItem);
+        QFETCH(int, recordsLeft);
+        const NkScriptHolder holder{u"StrTest_FB"_s, {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s}}}};
+        QCOMPARE(NkScriptApplier(m_genel, *m_connection, settings()).ScriptUygula(holder, false), 1);
+        dbRun(*m_connection, {u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
+                              "AKTARILMAYAN BLOB SUB_TYPE 1)"_s,
+                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (%1, 0)"_s.arg(recordedItem)});
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false), 0);
+        QCOMPARE(next.failures(), 0);
+        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
+                     .toInt(),
+                 recordsLeft);
+    }
+
     // A run that dies after a copy failed, before the drop that copy holds
     // back: the next run goes on at the drop and still holds it back.
     void killedAfterAFailedCopyHoldsBackItsDrop()
