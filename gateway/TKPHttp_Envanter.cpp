@@ -154,10 +154,14 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
         + envanterCrlf + u"WHERE C.BLKODU > 0 "_s
         + nkSqlWithinLimits(yetki.Bagli(r.degerler) + SubeSart(connection, *oturum, r.sirketKodu, u"C"_s, &r.degerler),
                             ekSart.Bagli(r.degerler));
+    // The procedure joins each movement to its account: the account's own
+    // branch limits it as the statement does, or an account of another branch
+    // with a movement in the user's would meet the condition there.
+    const QString bakiyeSinirlari = yetki.Duz() + SubeSart(connection, *oturum, r.sirketKodu, u"CH"_s, nullptr)
+        + SubeSart(connection, *oturum, r.sirketKodu, u"C"_s, nullptr);
     HazirlikParametresi = {
         {u"UserID"_s, QString::number(n)},
-        {u"CariEkSart"_s, nkSqlWithinLimits(yetki.Duz() + SubeSart(connection, *oturum, r.sirketKodu, u"CH"_s, nullptr),
-                                            ekSart.Duz())},
+        {u"CariEkSart"_s, nkSqlWithinLimits(bakiyeSinirlari, ekSart.Duz())},
     };
     r.parametreler << u"SELECT PARA_SIMGESI FROM AYAR"_s;
     r.acilisOncesi = [this](TNkAdQuery &query, const AHttpPers &session) { CariBakiyeHazirla(query, session); };

@@ -7,23 +7,34 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Both years: a stock card S3 whose only movement lies in UZAK.
+// Every year: a stock card S3 whose only movement lies in UZAK, and
+// movements recorded in MERKEZ for the account C3 and the cash box K4, which
+// belong to UZAK.
 const QStringList commonRows{
     u"INSERT INTO STOK (BLKODU, STOKKODU, STOK_ADI, SUBE_KODU) VALUES (3, 'S3', 'Pul', 'MERKEZ')"_s,
+    u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI, SUBE_KODU) VALUES (10, 3, '2024-03-07', 500, 0, 0, 'MERKEZ')"_s,
+    u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, SILINDI, DOVIZ_KULLAN, KPBDVZ, SUBE_KODU) VALUES (4, 'K4', '2024-05-03', 300, 0, 0, 0, 1, 'MERKEZ')"_s,
 };
 
-// Rows of the branch UZAK, closed to ALI (MERKEZ and DEPO): the account C3
-// with a movement, the cash box K2 with one, an invoice F2 of 777 TL with its
-// line, a depot, a stock movement, a cheque, a serial number, a bank's POS and
-// a check-in.
-const QStringList hiddenRows{
+// The account C3 (named now) and the cash boxes K2 and K4 (open to every
+// user) of the branch UZAK, closed to ALI (MERKEZ and DEPO).
+const QStringList hiddenCards{
+    u"UPDATE CARI SET TICARI_UNVANI='Zed' WHERE BLKODU=3"_s,
     u"UPDATE KASA SET SUBE_KODU='UZAK' WHERE BLKODU=2"_s,
+    u"INSERT INTO KASA (BLKODU, KASA_ADI, SUBE_KODU, AKTIF, KULLANICILAR) VALUES (4, 'K4', 'UZAK', 1, NULL)"_s,
+};
+
+// Rows recorded in UZAK: a movement of C3, one of K2, an invoice F2 of
+// 777 TL with its line, a depot, a stock movement, a cheque, a serial number,
+// a bank's POS and a check-in.
+const QStringList hiddenRows{
     u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, KPB_BTUT, KPB_ATUT, SILINDI, SUBE_KODU) VALUES (9, 3, '2024-01-07', 777, 0, 0, 'UZAK')"_s,
     u"INSERT INTO KASAHR (BLKODU, KASA_ADI, TARIHI, KPB_GLTUT, KPB_GDTUT, SILINDI, DOVIZ_KULLAN, KPBDVZ, SUBE_KODU) VALUES (3, 'K2', '2024-05-02', 777, 0, 0, 0, 1, 'UZAK')"_s,
     u"INSERT INTO FATURA (BLKODU, BLCRKODU, FATURA_NO, TARIHI, FATURA_DURUMU, IPTAL, SILINDI, TOPLAM_ARA_KPB, TOPLAM_GENEL_KPB, DOVIZ_KULLAN, SUBE_KODU) VALUES (2, 3, 'F2', '2024-04-02', 1, 0, 0, 777, 777, '0', 'UZAK')"_s,
@@ -42,7 +53,8 @@ const QStringList hiddenRows{
     u"INSERT INTO OTEL_REZERVASYON_ODA (BLKODU, BLREZERVASYONKODU, BLODAKODU) VALUES (2, 2, 1)"_s,
 };
 
-// The year without them: the account and the cash box of UZAK gone too.
+// The year without them: the account and the cash boxes of UZAK gone too,
+// their movements in MERKEZ left behind.
 const QStringList withoutHidden{u"DELETE FROM CARI WHERE BLKODU=3"_s, u"DELETE FROM KASA WHERE BLKODU=2"_s};
 
 // A year of the commands' rows with further statements run on it.
@@ -55,18 +67,13 @@ std::unique_ptr<CommandsFixture> year(const QStringList &statements)
     return x;
 }
 
-// What a request shows of its rows and error: the statement text carries the
-// request's work-table number, so it is left out.
+// What a request shows: its error, or its document without the statement,
+// which carries the request's work-table number, and without the time taken.
 QString shown(const Reply &reply)
 {
-    QStringList rows;
-    for (const auto &row : reply.rows) {
-        QStringList cells;
-        for (auto cell = row.begin(); cell != row.end(); ++cell)
-            cells << cell.key() + u'=' + cell.value();
-        rows << cells.join(u' ');
-    }
-    return reply.error + u'|' + QString::number(reply.rows.size()) + u'|' + rows.join(u";"_s);
+    static const QRegularExpression notShown(u"<executeSQL>.*?</executeSQL>|<totalTime>[^<]*</totalTime>"_s,
+                                             QRegularExpression::DotMatchesEverythingOption);
+    return reply.error.isEmpty() ? QString(reply.text).remove(notShown) : reply.error;
 }
 
 } // namespace
@@ -79,25 +86,38 @@ private Q_SLOTS:
     {
         if (!TestDatabase::available())
             return;
-        m_with = year(commonRows + hiddenRows);
+        m_with = year(commonRows + hiddenCards + hiddenRows);
         m_without = year(commonRows + withoutHidden);
-        m_withYear = TestDatabase::connectionTo(m_with->yearFile);
-        m_withYear->Open();
-        m_withoutYear = TestDatabase::connectionTo(m_without->yearFile);
-        m_withoutYear->Open();
-        m_fingerprints = erpFingerprint(*m_withYear) + erpFingerprint(*m_withoutYear);
+        m_seen = year(commonRows + hiddenCards);
+        for (const auto &x : {m_with.get(), m_without.get(), m_seen.get()}) {
+            m_years.push_back(TestDatabase::connectionTo(x->yearFile));
+            m_years.back()->Open();
+            m_fingerprints << erpFingerprint(*m_years.back());
+        }
     }
 
     // For each command and key that takes a client's condition, a condition
     // that raises on the hidden row alone, or that tells by its rows whether
-    // the hidden row matches.
+    // the hidden row matches. The movement analyses and the end-of-day report
+    // limit by the movement's branch: there an account or a cash box of UZAK
+    // with a movement in MERKEZ is seen, and only the rows recorded in UZAK
+    // are hidden.
     void hiddenRowChangesNothing_data()
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("extra");
-        const auto row = [](const QString &name, const QString &command, const QString &key, const QString &condition,
-                            const QString &more = {}) {
-            QTest::newRow(qPrintable(name)) << command << more + u'&' + key + u'=' + condition;
+        QTest::addColumn<bool>("byMovement");
+        const auto add = [](bool byMovement, const QString &name, const QString &command, const QString &key,
+                            const QString &condition, const QString &more) {
+            QTest::newRow(qPrintable(name)) << command << more + u'&' + key + u'=' + condition << byMovement;
+        };
+        const auto row = [&add](const QString &name, const QString &command, const QString &key,
+                                const QString &condition, const QString &more = {}) {
+            add(false, name, command, key, condition, more);
+        };
+        const auto movementRow = [&add](const QString &name, const QString &command, const QString &key,
+                                        const QString &condition, const QString &more = {}) {
+            add(true, name, command, key, condition, more);
         };
         const QString kpb = u"&KPBDVZ=1"_s;
         const QString stok = u"&fieldList=STOKKODU,MIKTAR_KALAN"_s;
@@ -124,10 +144,18 @@ private Q_SLOTS:
         row(u"cheque analysis"_s, u"get_ceksenetanalizi"_s, u"ekSart"_s, u"1/(C.BLKODU-2) > -2"_s, kpb);
         row(u"cheque analysis, branch"_s, u"get_ceksenetanalizi"_s, u"subeSart"_s,
             u"DT1.SUBE_KODU<>'UZAK' OR CAST(DT1.SUBE_KODU AS INTEGER)=1"_s, kpb);
-        row(u"cash analysis"_s, u"get_kasahrkanalizi"_s, u"ekSart"_s, u"1/(H.BLKODU-3) > -2"_s, kpb);
-        row(u"cash analysis, branch"_s, u"get_kasahrkanalizi"_s, u"subeSart"_s, u"1/(H.BLKODU-3) > -2"_s, kpb);
-        row(u"account analysis"_s, u"get_carihrkanalizi"_s, u"ekSart"_s, u"1/(CH.BLKODU-9) > -2"_s, kpb);
-        row(u"account analysis, branch"_s, u"get_carihrkanalizi"_s, u"subeSart"_s, u"1/(CH.BLKODU-9) > -2"_s, kpb);
+        movementRow(u"cash analysis"_s, u"get_kasahrkanalizi"_s, u"ekSart"_s, u"1/(H.BLKODU-3) > -2"_s, kpb);
+        movementRow(u"cash analysis, branch"_s, u"get_kasahrkanalizi"_s, u"subeSart"_s, u"1/(H.BLKODU-3) > -2"_s,
+                    kpb);
+        movementRow(u"cash analysis, a box of UZAK"_s, u"get_kasahrkanalizi"_s, u"ekSart"_s, u"K.SUBE_KODU='UZAK'"_s,
+                    kpb);
+        movementRow(u"account analysis"_s, u"get_carihrkanalizi"_s, u"ekSart"_s, u"1/(CH.BLKODU-9) > -2"_s, kpb);
+        movementRow(u"account analysis, branch"_s, u"get_carihrkanalizi"_s, u"subeSart"_s,
+                    u"1/(CH.BLKODU-9) > -2"_s, kpb);
+        movementRow(u"account analysis, an account of UZAK"_s, u"get_carihrkanalizi"_s, u"ekSart"_s,
+                    u"C.SUBE_KODU='UZAK'"_s, kpb);
+        movementRow(u"end of day"_s, u"get_gunsonuraporu1"_s, u"GunSubeKodu"_s, u"SUBE.SUBE_KODU<>'DEPO'"_s,
+                    u"&GunBslTarihi=01.01.2024&GunBtsTarihi=31.12.2024&GnlBtsTarihi=31.12.2024"_s);
         // a name the work table and the movement share reaches the movements in the procedure
         row(u"stock inventory"_s, u"get_stokenvanter"_s, u"StokEkSart"_s, u"1/(BLSTKODU-3) > -2"_s, stok);
         row(u"stock inventory, branch"_s, u"get_stokenvanter"_s, u"envSubeSart"_s, u"1/(BLSTKODU-3) > -2"_s, stok);
@@ -135,16 +163,24 @@ private Q_SLOTS:
         row(u"depot inventory, branch"_s, u"get_depoenvanter"_s, u"envSubeSart"_s, u"1/(H.BLSTKODU-3) > -2"_s,
             stok);
         row(u"depot inventory, depot"_s, u"get_depoenvanter"_s, u"depoEkSart"_s, u"1/(E.BLSTKODU-3) > -2"_s, stok);
-        row(u"balances"_s, u"get_caribakiyeler"_s, u"ekSart"_s, u"1/(C.BLKODU-3) > -2"_s,
-            u"&fieldList=CARIKODU,TPL_BKY"_s);
+        // the procedure sums the movements in MERKEZ of the account C3 too
+        const QString bakiye = u"&fieldList=CARIKODU,TPL_BKY"_s;
+        row(u"balances"_s, u"get_caribakiyeler"_s, u"ekSart"_s, u"1/(C.BLKODU-3) > -2"_s, bakiye);
+        row(u"balances, the account's name"_s, u"get_caribakiyeler"_s, u"ekSart"_s,
+            u"C.SUBE_KODU<>'UZAK' OR CAST(C.TICARI_UNVANI AS INTEGER)=1"_s, bakiye);
+        row(u"balances, the account's code"_s, u"get_caribakiyeler"_s, u"ekSart"_s,
+            u"C.SUBE_KODU<>'UZAK' OR CAST(C.CARIKODU AS INTEGER)=1"_s, bakiye);
+        row(u"balances, whether the name is empty"_s, u"get_caribakiyeler"_s, u"ekSart"_s,
+            u"C.SUBE_KODU<>'UZAK' OR C.TICARI_UNVANI IS NULL OR 1/(C.BLKODU-C.BLKODU)=1"_s, bakiye);
     }
     void hiddenRowChangesNothing()
     {
         QFETCH(QString, command);
         QFETCH(QString, extra);
+        QFETCH(bool, byMovement);
         REQUIRE_TEST_DATABASE();
         const Reply with = m_with->ask(u"ALI"_s, command, extra);
-        const Reply without = m_without->ask(u"ALI"_s, command, extra);
+        const Reply without = (byMovement ? m_seen : m_without)->ask(u"ALI"_s, command, extra);
         QVERIFY2(without.error.isEmpty(), qPrintable(without.error));
         QCOMPARE(shown(with), shown(without));
         // the administrator sees the hidden row and the condition as sent
@@ -166,6 +202,10 @@ private Q_SLOTS:
         QTest::newRow("invoice analysis") << u"get_faturaanalizi"_s
                                           << u"&KPBDVZ=1&ekSart=SUBE_KODU='UZAK' AND TOPLAM_ARA_KPB>500"_s
                                           << u"NET_SATIS"_s << QStringList{u"777"_s};
+        // C3's movements in UZAK and in MERKEZ
+        QTest::newRow("balances") << u"get_caribakiyeler"_s
+                                  << u"&fieldList=CARIKODU,TPL_BKY&ekSart=C.SUBE_KODU='UZAK'"_s << u"TPL_BKY"_s
+                                  << QStringList{u"1277"_s};
     }
     void administratorUnlimited()
     {
@@ -183,22 +223,26 @@ private Q_SLOTS:
     void yearsUnchanged()
     {
         REQUIRE_TEST_DATABASE();
-        QCOMPARE(erpFingerprint(*m_withYear) + erpFingerprint(*m_withoutYear), m_fingerprints);
+        QStringList fingerprints;
+        for (const auto &year : m_years)
+            fingerprints << erpFingerprint(*year);
+        QCOMPARE(fingerprints, m_fingerprints);
     }
 
     void cleanupTestCase()
     {
-        m_withYear.reset();
-        m_withoutYear.reset();
+        m_years.clear();
         m_with.reset();
         m_without.reset();
+        m_seen.reset();
     }
 
 private:
     std::unique_ptr<CommandsFixture> m_with;
     std::unique_ptr<CommandsFixture> m_without;
-    std::unique_ptr<TNkAdConnection> m_withYear;
-    std::unique_ptr<TNkAdConnection> m_withoutYear;
+    // the year with the account and cash boxes of UZAK but none of its records
+    std::unique_ptr<CommandsFixture> m_seen;
+    std::vector<std::unique_ptr<TNkAdConnection>> m_years;
     QStringList m_fingerprints;
 };
 
