@@ -328,6 +328,7 @@ QDateTime TOIIW_IsMerkezleriF::girilenZaman(TNkIWDateEdit &date, TNkIWTimeEdit &
 
 void TOIIW_IsMerkezleriF::IWButton2AsyncClick()
 {
+    acikSatirSecili();
     MiktarHesapla();
     QDateTime zaman;
     if (REGZAMAN->Visible())
@@ -401,6 +402,7 @@ void TOIIW_IsMerkezleriF::kayipZamanAc()
 
 void TOIIW_IsMerkezleriF::NkIWButtonDurakalamAsyncClick(int islemTipi)
 {
+    acikSatirSecili();
     MesajGosterExit(m_satir.BlMkzKodu >= 1, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
     const QDateTime baslama = girilenZaman(*EDITBASTARIH, *EDITBASSAAT, u"Başlama Tarihi"_s);
     const int secim = ComboBoxAciklama->ItemIndex();
@@ -417,6 +419,7 @@ void TOIIW_IsMerkezleriF::NkIWButtonDurakalamAsyncClick(int islemTipi)
 
 void TOIIW_IsMerkezleriF::tamamAsyncClick()
 {
+    acikSatirSecili();
     MesajGosterExit(m_satir.BlMkzKodu < 1, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
     const QDateTime bitis = girilenZaman(*EDITBITTARIH, *EDITBITSAAT, u"Bitiş Tarihi"_s);
     const TOperasyonSatiri satir = m_satir;

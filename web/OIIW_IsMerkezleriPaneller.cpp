@@ -66,9 +66,10 @@ void TOIIW_IsMerkezleriF::panelleriOlustur()
     GRIDPERSONEL = Add<TNkIWJQGrid>(REGPERSONEL, u"GRIDPERSONEL"_s);
     listeKur(*GRIDPERSONEL, 420, 360, m_personelKaynak.get(), personelSutunlari);
     GRIDPERSONEL->Loaded();
+    secimDenetle(*GRIDPERSONEL, *m_personel, m_personelSecimiYok);
     GRIDPERSONEL->OnLoadComplete = [this](TNkIWJQGrid &grid) {
-        if (m_personel->Active() && !m_personel->IsEmpty())
-            grid.SelectRow(m_personel->FieldByName(u"BLKODU"_s).AsLargeInt());
+        if (const qint64 key = secilenKayit(*m_personel, m_personelSecimiYok))
+            grid.SelectRow(key);
     };
     dugme(REGPERSONEL, u"IWButton3"_s, u"Tamam"_s, {}, 10, 370, 125, 40, [this] { IWButton3AsyncClick(false); });
     dugme(REGPERSONEL, u"IWButton4"_s, u"Temizle"_s, {}, 145, 370, 125, 40, [this] { IWButton3AsyncClick(true); });
@@ -109,6 +110,7 @@ void TOIIW_IsMerkezleriF::ButtonmPerAtaAsyncClick()
     m_personel->Close();
     m_personel->SetSQL(u"SELECT ADI, SOYADI, DEPR_ADI, BLKODU, GOREVI, TRIM(ADI) || ' ' || TRIM(SOYADI) AS ADI_SOYADI FROM PERSONEL"_s);
     m_personel->Open();
+    m_personelSecimiYok = false;
     m_personel->FieldByName(u"BLKODU"_s).ProviderFlags |= pfInKey;
     MesajGosterExit(m_personel->IsEmpty(), DilCevir(u"Personel kayıdı bulunamadı."_s));
     GRIDPERSONEL->ReloadGrid();
@@ -118,9 +120,10 @@ void TOIIW_IsMerkezleriF::ButtonmPerAtaAsyncClick()
 void TOIIW_IsMerkezleriF::IWButton3AsyncClick(bool temizle)
 {
     const qint64 key = listelenenOperasyon();
-    const QString personel = temizle || !m_personel->Active() || m_personel->IsEmpty()
-                                 ? QString()
-                                 : m_personel->FieldByName(u"ADI_SOYADI"_s).AsString().left(40);
+    // "Tamam" assigns the chosen person, never the one a refused choice left current
+    MesajGosterExit(!temizle && secilenKayit(*m_personel, m_personelSecimiYok) == 0,
+                    DilCevir(u"Personel kayıdı bulunamadı."_s));
+    const QString personel = temizle ? QString() : m_personel->FieldByName(u"ADI_SOYADI"_s).AsString().left(40);
     if (islem([&] { islemler().PersonelAta(islemler().Oku(key), personel); })) {
         ModalBolgeKapat(*REGPERSONEL);
         NotifyMesaj(*this, DilCevir(temizle ? u"Personel Temizlendi"_s : u"Personel Atandı"_s));
@@ -186,6 +189,7 @@ void TOIIW_IsMerkezleriF::ButtonmTResimAsyncClick(const QString &tur)
 // the page itself lies under "/$/", the files are served from "/Files/".
 void TOIIW_IsMerkezleriF::resimYukle(const QString &tur)
 {
+    acikSatirSecili();
     TOIIWUserSession &user = oturum();
     AddScript(u"$(\".bootstrap-dialog-title\").text(%1);"_s.arg(JSDizgi(PencereBasligi(tur))));
     const qint64 blOperasyonKodu = m_liste->Active() && m_liste->FindField(u"BLOPERASYONKODU"_s)

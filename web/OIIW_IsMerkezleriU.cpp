@@ -42,6 +42,8 @@ const QStringList sureAlanlari{u"CALISMA_SURESI"_s, u"BIRIM_SURE"_s,     u"KAYIP
                                u"BIRIM_SURE_YENI"_s, u"BIRIM_SURE_ORT"_s, u"MOLA_SURESI"_s};
 const QStringList miktarAlanlari{u"URETIM_MIKTARI"_s, u"URETILEN_MIKTAR"_s, u"KK_ONAY_MIKTARI"_s, u"KK_IPTAL_MIKTARI"_s};
 
+const QString listelenmemisKayit = u"Listelenmiş kayıt bulunamadı."_s;
+
 } // namespace
 
 
@@ -233,14 +235,16 @@ void TOIIW_IsMerkezleriF::basligiOlustur()
     durum->Cursor = NkWebCursor::crHandPoint;
     NkIWJQGrid1->Loaded();
     NkIWJQGrid1->OnAfterData = [this](NkField &field, QString &data) { hucreMetni(field, data); };
-    NkIWJQGrid1->OnCellClick = [this](qint64, TNkColumn *column) {
-        if (column && column->DataField() == u"SONUCLANDI"_s && m_liste->Active() && !m_liste->IsEmpty() &&
+    secimDenetle(*NkIWJQGrid1, *m_liste, m_operasyonSecimiYok);
+    // the status cell of the chosen row only
+    NkIWJQGrid1->OnCellClick = [this](qint64 row, TNkColumn *column) {
+        if (column && column->DataField() == u"SONUCLANDI"_s && row != 0 && row == seciliOperasyon() &&
             QList<int>{0, 2, 3}.contains(m_liste->FieldByName(u"SONUCLANDI"_s).AsInteger()))
             ButtonDurdurAsyncClick();
     };
     NkIWJQGrid1->OnLoadComplete = [this](TNkIWJQGrid &grid) {
-        if (m_liste->Active() && !m_liste->IsEmpty())
-            grid.SelectRow(m_liste->FieldByName(u"BLKODU"_s).AsLargeInt());
+        if (const qint64 key = seciliOperasyon())
+            grid.SelectRow(key);
     };
 
     IWRegionIsMerkezi = bolge(nullptr, u"IWRegionIsMerkezi"_s, -10000, 80, 420, 400);
@@ -306,6 +310,8 @@ void TOIIW_IsMerkezleriF::OperasyonListele(bool bekleyenler, qint64 key)
 {
     TOIIWUserSession &user = oturum();
     m_bekleyenler = bekleyenler;
+    // the new list's current row is the one the grid selects when it loads
+    m_operasyonSecimiYok = false;
     const qint64 onceki = m_liste->Active() && !m_liste->IsEmpty() ? m_liste->FieldByName(u"BLKODU"_s).AsLargeInt() : 0;
     m_liste->Close();
     m_liste->SetSQL(TIsMerkeziIslemleri::ListeSorgusu(bekleyenler, user.AnaDurum().DatabaseType, ListeKayitSayisi()));
@@ -384,18 +390,38 @@ void TOIIW_IsMerkezleriF::hucreMetni(NkField &field, QString &data)
     }
 }
 
-qint64 TOIIW_IsMerkezleriF::seciliOperasyon()
+void TOIIW_IsMerkezleriF::secimDenetle(TNkIWJQGrid &grid, TNkAdQuery &liste, bool &secimYok)
 {
-    if (!m_liste->Active() || m_liste->IsEmpty())
-        return 0;
-    return m_liste->FieldByName(u"BLKODU"_s).AsLargeInt();
+    // the grid would leave the previous row current, for the next action to take
+    grid.OnLocateData = [&grid, &liste, &secimYok](qint64 key, bool &locate) {
+        locate = liste.Active() && liste.Locate(u"BLKODU"_s, key);
+        secimYok = !locate;
+        if (!secimYok)
+            return;
+        grid.SelectRow(0);
+        MesajGoster(DilCevir(listelenmemisKayit));
+    };
 }
+
+qint64 TOIIW_IsMerkezleriF::secilenKayit(const TNkAdQuery &liste, bool secimYok)
+{
+    if (secimYok || !liste.Active() || liste.IsEmpty())
+        return 0;
+    return liste.FieldByName(u"BLKODU"_s).AsLargeInt();
+}
+
+qint64 TOIIW_IsMerkezleriF::seciliOperasyon() { return secilenKayit(*m_liste, m_operasyonSecimiYok); }
 
 qint64 TOIIW_IsMerkezleriF::listelenenOperasyon()
 {
     const qint64 key = seciliOperasyon();
-    MesajGosterExit(key == 0, DilCevir(u"Listelenmiş kayıt bulunamadı."_s));
+    MesajGosterExit(key == 0, DilCevir(listelenmemisKayit));
     return key;
+}
+
+void TOIIW_IsMerkezleriF::acikSatirSecili()
+{
+    MesajGosterExit(listelenenOperasyon() != m_satir.BlKodu, DilCevir(listelenmemisKayit));
 }
 
 void TOIIW_IsMerkezleriF::listeYenile() { OperasyonListele(m_bekleyenler, m_seciliIsMerkezi); }

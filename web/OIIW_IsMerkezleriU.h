@@ -135,9 +135,18 @@ private:
     void hucreMetni(NkField &field, QString &data);
     QString durumMetni(int durum) const;
     QString alanMetni(const QString &field);
+    // Only a row its list holds can be chosen in a grid: another choice is
+    // refused with the page's message and leaves no row chosen (`secimYok`)
+    // until the next choice or listing.
+    static void secimDenetle(TNkIWJQGrid &grid, TNkAdQuery &liste, bool &secimYok);
+    // The key of the list's current row while it is the chosen one; else 0.
+    static qint64 secilenKayit(const TNkAdQuery &liste, bool secimYok);
     qint64 seciliOperasyon();
-    // The current row's key; none listed ends the action with the message.
+    // The chosen row's key; none chosen ends the action with the message.
     qint64 listelenenOperasyon();
+    // An open dialog acts on its row only while that row is the chosen one;
+    // otherwise the action ends with the message.
+    void acikSatirSecili();
     void listeYenile();
 
     // The state machine.
@@ -186,6 +195,8 @@ private:
     QList<QPair<QString, qint64>> m_isMerkezleri;
     qint64 m_seciliIsMerkezi = 0;
     qint64 m_listelenenIsMerkezi = 0;
+    bool m_operasyonSecimiYok = false;
+    bool m_personelSecimiYok = false;
     bool m_bekleyenler = false;
     int m_komut = kBaslat;
     TOperasyonSatiri m_satir;

@@ -172,6 +172,8 @@ void YearDatabases::Fill(const QStringList &statements, const QString &database)
 
 QVariant YearDatabases::Scalar(const QString &sql) const { return dbScalar(*open(u"PELMAR.FDB"_s), sql); }
 
+QStringList YearDatabases::Rows(const QString &table) const { return dbTableRows(*open(u"PELMAR.FDB"_s), table); }
+
 YearDatabases::~YearDatabases()
 {
     QDir(suite).removeRecursively();

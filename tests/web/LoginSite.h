@@ -49,6 +49,8 @@ struct YearDatabases
     void Fill(const QStringList &statements, const QString &database = QStringLiteral("PELMAR.FDB")) const;
     // A value read from the year's ERP database.
     QVariant Scalar(const QString &sql) const;
+    // Every row of a table of the year's ERP database, as text.
+    QStringList Rows(const QString &table) const;
     // Dropped after the web server and its sessions are gone.
     ~YearDatabases();
 

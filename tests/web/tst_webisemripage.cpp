@@ -42,6 +42,25 @@ const QStringList birimliStok{
     u"INSERT INTO MRP_DURUS_TANIMLARI (BLKODU, ACIKLAMA) VALUES (1, 'Arıza')"_s,
 };
 
+// Work centre IM3, which only vali may use, with operation 200 running on
+// its machine 9 under ali's name; operation 102 of ali's IM1 stopped with an
+// open stop-time record; the staff panel's columns and one person.
+const QStringList yabanciSatir{
+    u"INSERT INTO MRP_MAKINE (BLKODU, IM_BLKODU) VALUES (9, 3)"_s,
+    u"INSERT INTO MRP_EMIRLERI_IS_EMRI_DETAY (BLKODU, BLURKODU, BLOPRKODU, BLMAKINEKODU, PARTI_NO, SONUCLANDI, "
+    "BASLAMA_ZAMANI, URETIM_MIKTARI, URETILEN_MIKTAR, MAKINE_ADI, PERSONEL) "
+    "VALUES (200, 10, 20, 9, 1, 2, '2026-03-02 09:00:00', 10, 4, 'M9', 'Ali Yılmaz<script>x()</script>')"_s,
+    u"INSERT INTO MRP_KAYIP_ZAMAN (BLKODU, BASLAMA_ZAMANI, ACIKLAMA, ISLEM_TIPI) VALUES (60, '2026-03-02 09:30:00', 'Arıza', 1)"_s,
+    u"UPDATE MRP_EMIRLERI_IS_EMRI_DETAY SET BLMKZKODU = 60, BASLAMA_ZAMANI = '2026-03-02 09:00:00' WHERE BLKODU = 102"_s,
+};
+const QStringList personelPaneli{
+    u"ALTER TABLE PERSONEL ADD DEPR_ADI VARCHAR(50)"_s, u"ALTER TABLE PERSONEL ADD GOREVI VARCHAR(50)"_s,
+    u"INSERT INTO PERSONEL (BLKODU, ADI, SOYADI, DEPR_ADI, GOREVI) VALUES (1, 'Veli', 'Kaya', 'Üretim', 'Usta')"_s};
+
+// The tables the page's actions write, row by row.
+const QStringList yazilanTablolar{u"MRP_EMIRLERI_IS_EMRI_DETAY"_s, u"MRP_KAYIP_ZAMAN"_s, u"MRP_EMIRLERI_GANTT"_s,
+                                  u"MRP_EMIRLERI_GANTT_DETAY"_s};
+
 } // namespace
 
 class tst_webisemripage : public QObject
@@ -371,7 +390,95 @@ private Q_SLOTS:
             QCOMPARE(QRegularExpression(u"id=\"%1\"[^>]*>([^<]*)<"_s.arg(label)).match(page).captured(1), u"1 Saat 15 Dk"_s);
     }
 
+    // ali names a row that is not in his list: operation 200 of IM3, or a
+    // person the staff list does not hold. The choice is refused with the
+    // page's message and leaves no row chosen: the action that follows, on
+    // its own or in a dialog he opened before on his own row, changes no row.
+    // Choosing his row again, the hold acts on it.
+    void aRowNotListedIsRefused_data()
+    {
+        QTest::addColumn<qint64>("own");
+        QTest::addColumn<QByteArrayList>("opened");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("action");
+        QTest::addColumn<QString>("told");
+        const QByteArray foreign = "NKIWJQGRID1.OnSelectRow&Tur=1&Row=200";
+        const auto row = [&](const char *name, qint64 own, const QByteArrayList &opened, const QByteArray &action,
+                             const QString &told, const QByteArray &chosen = {}) {
+            QTest::newRow(name) << own << opened << (chosen.isEmpty() ? foreign : chosen) << action << told;
+        };
+        // the hold asks nothing when no row is chosen
+        row("hold", 102, {}, "BUTTONMBEKLEME.DoOnAsyncClick", {});
+        row("double click, then hold", 102, {}, "BUTTONMBEKLEME.DoOnAsyncClick", {},
+            "NKIWJQGRID1.OnSelectRow&Tur=2&Row=200");
+        row("actions", 102, {}, "SIRKETGONDER.DoOnAsyncClick", listelenmemis);
+        row("resume", 102, {}, "BUTTONBASLAT.DoOnAsyncClick", listelenmemis);
+        row("stop", 101, {}, "BUTTONDURDUR.DoOnAsyncClick", listelenmemis);
+        row("quantities", 101, {}, "BUTTONMGIR.DoOnAsyncClick", listelenmemis);
+        row("finish", 101, {}, "BUTTONMBITIR.DoOnAsyncClick", listelenmemis);
+        // the running operation's status cell would open its stop
+        row("status cell", 101, {}, "NKIWJQGRID1.OnSelectCell&Row=200&Cell=0", {});
+        row("status cell of the row current before", 101, {}, "NKIWJQGRID1.OnSelectCell&Row=101&Cell=0", {});
+        for (const char *panel : {"BUTTONMPERATA", "BUTTONMHMD", "BUTTONMTRESIM", "BUTTONMSRESIM", "BUTTONMINC"})
+            QTest::addRow("panel %s", panel) << qint64(102) << QByteArrayList{} << foreign
+                                             << QByteArray(panel) + ".DoOnAsyncClick" << listelenmemis;
+        row("resume dialog applied", 102, {"BUTTONBASLAT.DoOnAsyncClick"}, "IWBUTTON2.DoOnAsyncClick", listelenmemis);
+        row("quantity dialog applied", 101, {"BUTTONMGIR.DoOnAsyncClick"}, "IWBUTTON2.DoOnAsyncClick&EDITMIKTARGIRIS=5",
+            listelenmemis);
+        row("finish dialog applied", 101, {"BUTTONMBITIR.DoOnAsyncClick"},
+            "IWBUTTON2.DoOnAsyncClick&EDITTARIH=02.03.2026&EDITSAAT=12:00&EDITMIKTARGIRIS=2", listelenmemis);
+        row("stop opened", 101,
+            {"BUTTONDURDUR.DoOnAsyncClick", "IWBUTTON2.DoOnAsyncClick", "COMBOBOXACIKLAMA.DoAsyncCommand&clickindex=0"},
+            "BUTTONKAYIPZAMAN.DoOnAsyncClick&EDITBASTARIH=02.03.2026&EDITBASSAAT=10:30", listelenmemis);
+        row("stop closed", 102, {"BUTTONBASLAT.DoOnAsyncClick", "IWBUTTON2.DoOnAsyncClick"},
+            "BUTTONTAMAM.DoOnAsyncClick&EDITBITTARIH=02.03.2026&EDITBITSAAT=11:00", listelenmemis);
+        row("staff assigned", 102, {"BUTTONMPERATA.DoOnAsyncClick"}, "IWBUTTON3.DoOnAsyncClick", listelenmemis);
+        row("staff cleared", 102, {"BUTTONMPERATA.DoOnAsyncClick"}, "IWBUTTON4.DoOnAsyncClick", listelenmemis);
+        row("picture dialog", 102, {"BUTTONMTRESIM.DoOnAsyncClick"}, "IWIMAGEFILERECETE.DoOnAsyncClick", listelenmemis);
+        row("a person not listed", 102, {"BUTTONMPERATA.DoOnAsyncClick"}, "IWBUTTON3.DoOnAsyncClick",
+            u"Personel kayıdı bulunamadı."_s, "GRIDPERSONEL.OnSelectRow&Tur=1&Row=99");
+    }
+    void aRowNotListedIsRefused()
+    {
+        QFETCH(qint64, own);
+        QFETCH(QByteArrayList, opened);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, action);
+        QFETCH(QString, told);
+        m_year->Fill(birimliStok + yabanciSatir);
+        m_year->Fill(personelPaneli, u"IKAYNAK.FDB"_s);
+        m_site->Enter();
+        m_site->Page();
+        const QStringList before = rows();
+        choose(own);
+        for (const QByteArray &step : opened)
+            call(step);
+        QVERIFY2(scripts(call(chosen)).contains(listelenmemis), chosen.constData());
+        const QString shown = scripts(call(action));
+        QVERIFY2(told.isEmpty() || shown.contains(told), qPrintable(shown));
+        QVERIFY2(!shown.contains(u"ShowModalRegion"_s), qPrintable(shown));
+        QCOMPARE(rows(), before);
+        // his own row, chosen again, is acted on; the foreign one stays as it was
+        act("NKIWJQGRID1.OnSelectRow", "&Tur=1&Row=" + QByteArray::number(own));
+        QVERIFY(scripts(act("BUTTONMBEKLEME.DoOnAsyncClick")).contains(u"Beklemeye Alındı"_s));
+        QCOMPARE(m_year->Scalar(u"SELECT SONUCLANDI FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE BLKODU = %1"_s.arg(own)).toInt(), 0);
+        QCOMPARE(m_year->Scalar(u"SELECT SONUCLANDI FROM MRP_EMIRLERI_IS_EMRI_DETAY WHERE BLKODU = 200"_s).toInt(), 2);
+    }
+
 private:
+    // "CALLBACK&params" as the browser sends it.
+    HttpReply call(const QByteArray &step)
+    {
+        const qsizetype params = step.indexOf('&');
+        return params < 0 ? act(step) : act(step.left(params), step.mid(params));
+    }
+    QStringList rows() const
+    {
+        QStringList all;
+        for (const QString &table : yazilanTablolar)
+            all << table << m_year->Rows(table);
+        return all;
+    }
     HttpReply act(const QByteArray &callback, const QByteArray &params = {}) { return m_site->Call(callback, params); }
     void choose(qint64 key) { act("NKIWJQGRID1.OnSelectRow", "&Tur=0&Row=" + QByteArray::number(key)); }
     QVariant operation(const QString &column) const
