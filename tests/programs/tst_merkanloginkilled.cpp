@@ -19,12 +19,17 @@ namespace {
 // Whole work of the program: a log-in that makes a year's ERP database.
 constexpr int WorkMs = 600'000;
 
-// The first column of the statement's rows.
+// The first column of the statement's rows; what failed when it could not run
+// (a half-made database lacks what it reads).
 QStringList rows(const QString &database, const QString &sql)
 {
-    auto connection = TestDatabase::connectionTo(database);
-    connection->Open();
-    return dbColumn(*connection, sql);
+    try {
+        auto connection = TestDatabase::connectionTo(database);
+        connection->Open();
+        return dbColumn(*connection, sql);
+    } catch (const std::exception &error) {
+        return {QString::fromUtf8(error.what())};
+    }
 }
 
 // What makes a database whole: its structure version, its own tables and
