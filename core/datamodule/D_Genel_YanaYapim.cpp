@@ -73,8 +73,8 @@ void TD_Genel::yerineKoy(const YanaYapilan &veritabani)
                                                    nkSetting(NkSettingKeys::ServiceAttachUser),
                                                    NkGenelCmp()->DBPassword);
         nkWaitUntilDetached(servis, veritabani.yapimDosyasi, QDeadlineTimer(std::chrono::seconds(30)));
-    } catch (const platform::FirebirdServiceError &error) {
-        throw NkError(error.message());
+    } catch (const platform::FirebirdServiceError &) {
+        // no server to ask: a file still open moves along with its name
     }
     nkPutFileInPlace(veritabani.yapimDosyasi, veritabani.dosya);
 }
