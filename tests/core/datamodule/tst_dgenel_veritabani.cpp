@@ -216,7 +216,10 @@ void TestDGenelVeritabani::checkAttachesPresentFilesUnderSqlServer()
     QFile(folder + u"IMUHASEBE.MDF"_s).open(QIODevice::WriteOnly);
 
     f.module->leaveFiles = true;
+    FakeMainForm main;
+    f.module->AnaForm = &main;
     f.module->VeritabanlariniKontrolEt();
+    f.module->AnaForm = nullptr;
     f.genel.DatabaseType = dbtFirebird;
     const auto removeData = qScopeGuard([&] { QDir(dataFolder).removeRecursively(); });
 
@@ -228,6 +231,13 @@ void TestDGenelVeritabani::checkAttachesPresentFilesUnderSqlServer()
     QCOMPARE(f.module->created, (QStringList{aside + u"GMUHASEBE.MDF|ABC|2024|gmuhasebedb|OLUSTURULUYOR"_s,
                                              aside + u"DOSYA_2.MDF|ABC|2024|dosya_2db|OLUSTURULUYOR"_s}));
     QCOMPARE(f.module->detached, (QStringList{aside + u"GMUHASEBE.MDF"_s, aside + u"DOSYA_2.MDF"_s}));
+    // the structure update opens them under the names they were created with
+    QCOMPARE(main.opened.size(), 1);
+    const QHash<QString, QString> opened = main.opened.first();
+    QCOMPARE(opened.size(), 2);
+    for (const QString &file : {u"GMUHASEBE"_s, u"DOSYA_2"_s})
+        QCOMPARE(opened.value(u"X_PELMAR7_ABC_2024_"_s + file),
+                 nkSqlServerCreationName(aside + file + u".MDF"_s, u"ABC"_s, u"2024"_s, u"X"_s, u"OLUSTURULUYOR"_s));
     QCOMPARE(f.module->attached, (QStringList{u"X_PELMAR7_ABC_2024_PELMAR|"_s + folder + u"PELMAR.MDF"_s,
                                               u"X_PELMAR7_ABC_2024_IMUHASEBE|"_s + folder + u"IMUHASEBE.MDF"_s,
                                               u"X_PELMAR7_ABC_2024_GMUHASEBE|"_s + folder + u"GMUHASEBE.MDF"_s,
