@@ -235,14 +235,16 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
             && !TekYilParcalari.contains(schemas[index].creationPart, Qt::CaseInsensitive))
             continue;
         const QString database = layout.VeritabaniYolu(names.*databaseKinds[index].pattern, u"S"_s, year);
-        if (engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(database) : QFile::exists(database))
+        const QString opened = TekYilYerleri.value(database, database);
+        if (engine == dbtSQLServer ? MSSQLVeritabaniVarMi && MSSQLVeritabaniVarMi(opened) : QFile::exists(opened))
             databases.append({index, database});
     }
     for (qsizetype n = 0; n < databases.size(); ++n) {
         const auto &[index, database] = databases[n];
         const DatabaseKind &kind = databaseKinds[index];
         const NkModuleSchema &schema = schemas[index];
-        m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, database);
+        const QString opened = TekYilYerleri.value(database, database);
+        m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, opened);
         ui->LabelGDB->setText(wrappedAt50(database));
         QCoreApplication::processEvents();
         const NkApplySettings settings{nkStatementSettings(m_genel), mode,
@@ -259,5 +261,6 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         failures += result.failures;
         newerDatabases += result.newerThanProgram ? 1 : 0;
         Genel_DB.Close();
+        Getirilenler << opened;
     }
 }

@@ -5,6 +5,8 @@
 #include "dblife/StructureScript.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -36,6 +38,11 @@ public:
     // year's, by the creation script's part ("pelmardb" ...): those just made,
     // the year's others being left as they are.
     QStringList TekYilParcalari;
+    // In a run for one year, databases of the year (path, or SQL Server name)
+    // made aside: the one to open instead, the log keeping the year's name.
+    QHash<QString, QString> TekYilYerleri;
+    // The databases (as opened) the run brought to the structure, in order.
+    QStringList Getirilenler;
 
     // TAnaF.BagliKullaniciSayisi and TAnaF.SunucuAktifAyarla.
     std::function<int()> BagliKullaniciSayisi;

@@ -290,7 +290,8 @@ public:
     bool LoginFormOpen() const override { return m_loginOpen; }
     bool UpgradeFormOpen() const override { return m_upgradeOpen; }
     bool TransferFormOpen() const override { return m_transferOpen; }
-    void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) override;
+    QStringList YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar,
+                                    const QHash<QString, QString> &yerleri) override;
 
 protected:
     bool event(QEvent *event) override;
@@ -300,7 +301,9 @@ protected:
 private:
     // The structure update, asking or automatic; for one working year only
     // when its BLKODU is given, and of it the databases of the parts given.
-    void yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar = {});
+    // The databases (as opened) the run brought to the structure.
+    QStringList yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar = {},
+                             const QHash<QString, QString> &yerleri = {});
     static UnattendedBackup &installedBackup();
     NkLayoutSettings layoutSettings() const;
     void FormCreate();

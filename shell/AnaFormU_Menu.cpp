@@ -255,18 +255,21 @@ void TAnaF::DBUpdate1Click(QObject *sender)
     yapiGuncelle(sender == this, 0);
 }
 
-void TAnaF::YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar)
+QStringList TAnaF::YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar,
+                                      const QHash<QString, QString> &yerleri)
 {
-    yapiGuncelle(true, yilBlKodu, parcalar);
+    return yapiGuncelle(true, yilBlKodu, parcalar, yerleri);
 }
 
-void TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar)
+QStringList TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcalar,
+                                const QHash<QString, QString> &yerleri)
 {
     TD_Genel &data = *TD_Genel::First();
     TK_DBUpdateF guncelle(*GenelCmp, *data.Sirket_DB, this);
     guncelle.Otomatik = otomatik;
     guncelle.TekYil = tekYil;
     guncelle.TekYilParcalari = parcalar;
+    guncelle.TekYilYerleri = yerleri;
     // the login keeps the servers off until it starts them itself
     if (!m_loginOpen)
         guncelle.SunucuAktifAyarla = [this](bool active) { SunucuAktifAyarla(active); };
@@ -278,6 +281,7 @@ void TAnaF::yapiGuncelle(bool otomatik, qint64 tekYil, const QStringList &parcal
     guncelle.AnaFormBasligi = [this] { return windowTitle(); };
     guncelle.MSSQLVeritabaniVarMi = [&data](const QString &ad) { return data.MSSQLVeritabaniVarMi(ad); };
     guncelle.exec();
+    return guncelle.Getirilenler;
 }
 
 int TAnaF::BagliKullaniciSayisi() const

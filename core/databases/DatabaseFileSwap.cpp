@@ -5,19 +5,36 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <filesystem>
 
 using namespace Qt::StringLiterals;
 
 QString nkBesideFile(const QString &path, const QString &suffix) { return path + suffix; }
 
+namespace {
+
+[[noreturn]] void notRenamed(const QString &from, const QString &to, const QString &why)
+{
+    throw NkError(u"\"%1\" dosyası \"%2\" olarak kaydedilemedi: %3"_s.arg(from, to, why));
+}
+
+} // namespace
+
 void nkReplaceFile(const QString &from, const QString &to)
 {
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
     if (error)
-        throw NkError(u"\"%1\" dosyası \"%2\" olarak kaydedilemedi: %3"_s.arg(from, to,
-                                                                              QString::fromStdString(error.message())));
+        notRenamed(from, to, QString::fromStdString(error.message()));
+}
+
+void nkPutFileInPlace(const QString &from, const QString &to)
+{
+    // QFile refuses a target that exists
+    QFile file(from);
+    if (!file.rename(to))
+        notRenamed(from, to, file.errorString());
 }
 
 void nkRemoveStaleFile(const QString &path)
@@ -40,4 +57,14 @@ void nkRequireDetached(platform::FirebirdServiceConnection &service, const QStri
 {
     if (nkAttachedOnServer(service, database))
         throw NkError(u"Veritabanı kullanımda: %1"_s.arg(database));
+}
+
+void nkWaitUntilDetached(platform::FirebirdServiceConnection &service, const QString &database,
+                         const QDeadlineTimer &deadline)
+{
+    while (nkAttachedOnServer(service, database)) {
+        if (deadline.hasExpired())
+            nkRequireDetached(service, database);
+        QThread::msleep(50);
+    }
 }

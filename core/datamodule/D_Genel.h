@@ -30,6 +30,7 @@ extern bool SilmeOnayIste;
 //   D_Genel_Sube.cpp       branches and accountants
 //   D_Genel_Ayar.cpp       settings, sub-users and CRM rights
 //   D_Genel_Veritabani.cpp database creation and the SQL Server registry
+//   D_Genel_YanaYapim.cpp  the log-in's databases made aside and put in place
 //   D_GenelOfflineTriggerSource offline change-log triggers' settings and databases
 class TD_Genel : public QObject
 {
@@ -187,21 +188,43 @@ private:
         QString desen;  // name pattern
         QString parca;  // part of the creation script archive
     };
+    // A database the log-in makes aside, in the year's making folder (under
+    // SQL Server also under a name of its own), to be put in its place once it
+    // is at the structure: a kill on the way leaves it there only.
+    struct YanaYapilan
+    {
+        QString dosya;        // its file in the year's folder
+        QString ad;           // the year's database: that file, or its SQL Server name
+        QString yapimDosyasi; // its file while made aside
+        QString yapimAdi;     // what the structure update opens meanwhile
+    };
     // The databases made for a working year, by the creation script's part.
     struct YeniVeritabanlari
     {
         qint64 yilBlKodu;
         QStringList parcalar;
+        QList<YanaYapilan> yanaYapilanlar; // the log-in's; the year form makes them in place
+        QString yapimKlasoru;
     };
     static QList<YilModulu> yilModulleri();
     void yilAfterPost();
     // The parts of the databases made.
     QStringList yilVeritabanlariniOlustur(const QString &klasor);
-    // At login: the current year's missing databases made (their parts), the
-    // present ones attached under SQL Server.
-    QStringList yilVeritabanlariniTamamla();
+    // At login: the current year's missing databases made aside (a making
+    // left by an earlier log-in removed first), the present ones attached
+    // under SQL Server.
+    YeniVeritabanlari yilVeritabanlariniTamamla();
     bool yilYapisiBaskaIste() const;
+    // Brings the databases to the structure; those made aside go to their
+    // places when brought (or when nobody here brings them), else are removed.
     void yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar);
+    // The year's folder where the log-in makes its databases aside, and the
+    // prefix of their SQL Server names meanwhile.
+    static const QString YapimKlasoru;
+    static const QString YapimOnEki;
+    void yarimKalanYapimiSil(const QString &yapimKlasoru);
+    void yerineKoy(const YanaYapilan &veritabani);
+    void yanaYapilaniSil(const YanaYapilan &veritabani);
 
     // Users and rights
     void personelBeforePost();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -25,8 +26,12 @@ public:
     virtual bool TransferFormOpen() const = 0;
     // Brings the databases just made for a working year (its BLKODU; the
     // databases by the creation script's part, "pelmardb" ...) to the program's
-    // structure, as the structure update's automatic run does.
-    virtual void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) = 0;
+    // structure, as the structure update's automatic run does. `yerleri` maps
+    // a database of the year (its path, or its SQL Server name) to the one to
+    // open instead, where it was made aside. Returns the databases (as opened)
+    // the run brought to the structure.
+    virtual QStringList YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar,
+                                            const QHash<QString, QString> &yerleri) = 0;
 };
 
 // The company form.

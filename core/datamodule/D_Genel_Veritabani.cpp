@@ -72,9 +72,9 @@ void TD_Genel::VeritabanlariniKontrolEt()
             if (!Yil_Ds->Active())
                 continue;
             for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
-                const QStringList yapilan = yilVeritabanlariniTamamla();
-                if (!yapilan.isEmpty())
-                    yeniler.append({Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan});
+                YeniVeritabanlari yapilan = yilVeritabanlariniTamamla();
+                if (!yapilan.parcalar.isEmpty())
+                    yeniler.append(std::move(yapilan));
             }
         }
         Sirket_Ds->First();
@@ -83,33 +83,40 @@ void TD_Genel::VeritabanlariniKontrolEt()
     yeniVeritabanlariniGuncelle(yeniler);
 }
 
-QStringList TD_Genel::yilVeritabanlariniTamamla()
+TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla()
 {
     const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
     const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
     const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
+    YeniVeritabanlari yeni{Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), {}, {}, {}};
     if (yol.isEmpty()) {
         // a code that names no folder: nothing can be created for it
         HataLogYaz(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s) + kod);
-        return {};
+        return yeni;
     }
     const NkDatabaseLayout layout = nkCurrentLayout();
     const QString klasor = yol + u'/' + yil + u'/';
+    yeni.yapimKlasoru = klasor + YapimKlasoru;
+    yarimKalanYapimiSil(yeni.yapimKlasoru);
     const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
     TNkGenelCmp *genel = NkGenelCmp();
-    QStringList yapilan;
     for (const YilModulu &modul : yilModulleri()) {
         const QString dosya = klasor + modul.dosya;
         const bool var = QFileInfo::exists(dosya);
+        const QString ad = layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili);
         if (modul.kurulu && !var) {
-            nkEnsureDatabaseFolder(klasor);
-            VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
-            yapilan << modul.parca;
+            nkEnsureDatabaseFolder(yeni.yapimKlasoru);
+            const QString yapimDosyasi = yeni.yapimKlasoru + modul.dosya;
+            VeritabaniOlustur(yapimDosyasi, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate,
+                              sqlServer() ? YapimOnEki : QString());
+            yeni.parcalar << modul.parca;
+            yeni.yanaYapilanlar.append(
+                {dosya, ad, yapimDosyasi, sqlServer() ? YapimOnEki + u'_' + ad : yapimDosyasi});
         } else if (var && sqlServer()) {
-            MSSQLVeritabaniBagla(layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili), dosya);
+            MSSQLVeritabaniBagla(ad, dosya);
         }
     }
-    return yapilan;
+    return yeni;
 }
 
 void TD_Genel::MSSQLMasterBaglan()

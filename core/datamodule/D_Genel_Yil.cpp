@@ -57,23 +57,13 @@ void TD_Genel::yilAfterPost()
             yapilan = yilVeritabanlariniOlustur(klasor);
     }
     if (!yapilan.isEmpty())
-        yeniVeritabanlariniGuncelle({{Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan}});
+        yeniVeritabanlariniGuncelle({{Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan, {}, {}}});
 }
 
 // The upgrade and the engine transfer bring the structure of their years themselves.
 bool TD_Genel::yilYapisiBaskaIste() const
 {
     return AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen());
-}
-
-// A new database has the base structure only: its year is usable once the
-// structure update has brought it to the program's.
-void TD_Genel::yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar)
-{
-    if (!AnaForm || yilYapisiBaskaIste())
-        return;
-    for (const YeniVeritabanlari &yil : yillar)
-        AnaForm->YilYapisiniGuncelle(yil.yilBlKodu, yil.parcalar);
 }
 
 QStringList TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)

@@ -218,6 +218,34 @@ private Q_SLOTS:
         }
     }
 
+    // A year's database made aside is opened where it was made, the log
+    // keeping the year's name; the run names what it brought.
+    void oneYearRunOpensADatabaseMadeAside()
+    {
+        const QStringList databases = createCompaniesAndDatabases();
+        const QString aside = m_root + u"/ABC/2026/olusturuluyor.tmp/GMUHASEBE.FDB"_s;
+        openFolderToServer(QFileInfo(aside).path(), m_root);
+        QVERIFY(QFile::rename(databases[2], aside));
+        auto dialogs = ScriptedDialogs::install();
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QStringList calls;
+        wire(form, calls);
+        form.Otomatik = true;
+        form.TekYil = 10;
+        form.TekYilParcalari = {u"gmuhasebedb"_s};
+        form.TekYilYerleri = {{databases[2], aside}};
+        form.show();
+        QTRY_VERIFY(!form.isVisible());
+
+        QCOMPARE(form.Getirilenler, QStringList{aside});
+        QVERIFY(!QFile::exists(databases[2]));
+        auto connection = TestDatabase::connectionTo(aside);
+        connection->Open();
+        QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(), 6);
+        const QString logFolder = nkUpdateLogFolder(m_program->path(), dbtFirebird);
+        QVERIFY(readLog(logFolder + u"ABC_2026_GMUHASEBE.Log"_s).contains(u"Update Database Version : 6 ("_s));
+    }
+
     // A refused question or an empty year table stops the run before or
     // right after the servers go off; the button stays disabled. The
     // automatic run starts by itself once shown and asks nothing.

@@ -91,10 +91,15 @@ bool MerkanProgram::start()
 {
     const QString marker = m_folder.filePath(u"startup.txt"_s);
     QFile::remove(marker);
-    m_process.start(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/Merkan"), {});
-    if (!m_process.waitForStarted())
+    if (!launch())
         return false;
     return QTest::qWaitFor([&] { return QFile::exists(marker) || !running(); }, StartMs) && running();
+}
+
+bool MerkanProgram::launch()
+{
+    m_process.start(QStringLiteral(MERKAN_PROGRAM_OUTPUT_DIR "/Merkan"), {});
+    return m_process.waitForStarted();
 }
 
 bool MerkanProgram::endCleanly()

@@ -36,6 +36,8 @@ public:
     // Starts the program and waits until its main form runs; false when it
     // ended before (output() tells why).
     bool start();
+    // Starts it without waiting; false when it did not start.
+    bool launch();
     // Asks it to end; true when it ended with code 0.
     bool endCleanly();
     // Waits until it ends by itself: its exit code, or -1 when it crashed or

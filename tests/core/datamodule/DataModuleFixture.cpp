@@ -1,6 +1,7 @@
 #include "tests/core/datamodule/DataModuleFixture.h"
 
 #include "core/NkAppExit.h"
+#include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "tests/support/DataModuleRows.h"
@@ -100,7 +101,14 @@ void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QStri
                                             const QString &karakterSeti, const QString &collation,
                                             const QString &onEk)
 {
-    created << QStringList{dosyaAdi, sirketKodu, calismaYili, arsivParca}.join(u'|');
+    QStringList record{dosyaAdi, sirketKodu, calismaYili, arsivParca};
+    if (!onEk.isEmpty())
+        record << onEk;
+    created << record.join(u'|');
+    if (leaveFiles) {
+        QFile(dosyaAdi).open(QIODevice::WriteOnly);
+        QFile(nkSqlServerLogFile(dosyaAdi)).open(QIODevice::WriteOnly);
+    }
     if (createForReal)
         TD_Genel::VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation, onEk);
 }

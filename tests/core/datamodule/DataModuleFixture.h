@@ -36,10 +36,19 @@ struct FakeMainForm : NkMainFormLink
     bool LoginFormOpen() const override { return login; }
     bool UpgradeFormOpen() const override { return upgrade; }
     bool TransferFormOpen() const override { return transfer; }
-    void YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar) override
+    // The databases it is handed count as brought, unless named here.
+    QStringList notBrought;
+    QStringList YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar,
+                                    const QHash<QString, QString> &yerleri) override
     {
         calls << QStringLiteral("YilYapisiniGuncelle %1 %2").arg(yilBlKodu).arg(parcalar.join(u','));
+        opened << yerleri;
+        QStringList brought = yerleri.values();
+        for (const QString &database : notBrought)
+            brought.removeAll(database);
+        return brought;
     }
+    QList<QHash<QString, QString>> opened;
 };
 
 struct FakeCompanyForm : QObject, NkCompanyFormLink
@@ -125,7 +134,9 @@ class RecordingDataModule : public TD_Genel
 {
 public:
     bool createForReal = false;
-    QStringList created; // "file|company|year|part"
+    // Without creating, leaves an empty data file and its log file, as a SQL Server creation does.
+    bool leaveFiles = false;
+    QStringList created; // "file|company|year|part" and "|prefix" when there is one
     QStringList detached;
     // Detaching the databases of this folder fails; each folder detached
     // before it gives one database, "DB" + its position.

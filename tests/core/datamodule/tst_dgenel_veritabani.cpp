@@ -1,14 +1,18 @@
 // Databases of the working years: created for a new year, re-created or
 // attached by the check at login, and the creation service the module uses.
 #include "core/datamodule/DatabaseCreationService.h"
+#include "core/ErrorLog.h"
 #include "core/db/NkAdQuery.h"
 #include "core/files/InstalledModules.h"
+#include "platform/CodePage1254.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +41,8 @@ private Q_SLOTS:
     void checkRecreatesMissingDatabasesOnly();
     void checkDoesNothingOffline();
     void checkAttachesPresentFilesUnderSqlServer();
+    void madeDatabaseTheUpdateDidNotBringIsRemoved();
+    void makingLeftByAnEarlierLogInIsMadeAgain();
 };
 
 void TestDGenelVeritabani::serviceIsInstalledByDefault()
@@ -158,10 +164,15 @@ void TestDGenelVeritabani::checkRecreatesMissingDatabasesOnly()
     f.module->VeritabanlariniKontrolEt();
     f.module->AnaForm = nullptr;
 
-    QCOMPARE(f.module->created, QStringList{missing + u"|ABC|2023|pelmardb"_s});
+    // made aside, and put in its place once brought (or at once, when the upgrade brings it)
+    const QString aside = f.dataFolder() + u"ABC/2023/olusturuluyor.tmp/PELMAR.FDB"_s;
+    QCOMPARE(f.module->created, QStringList{aside + u"|ABC|2023|pelmardb"_s});
     const QString year = f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2023"_s).toString();
     QCOMPARE(main.calls, upgrade ? QStringList{} : QStringList{u"YilYapisiniGuncelle "_s + year + u" pelmardb"_s});
+    if (!upgrade)
+        QCOMPARE(main.opened, (QList<QHash<QString, QString>>{{{missing, aside}}}));
     QVERIFY(QFile::exists(missing));
+    QVERIFY(!QFileInfo::exists(f.dataFolder() + u"ABC/2023/olusturuluyor.tmp"_s));
     QCOMPARE(scalarOf(missing, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(), 0);
     QCOMPARE(scalarOf(kept, u"SELECT AD FROM DENEME"_s).toString(), u"korunur"_s);
     QCOMPARE(f.module->Sirket_Ds->RecNo(), 1);
@@ -204,16 +215,124 @@ void TestDGenelVeritabani::checkAttachesPresentFilesUnderSqlServer()
     QFile(folder + u"PELMAR.MDF"_s).open(QIODevice::WriteOnly);
     QFile(folder + u"IMUHASEBE.MDF"_s).open(QIODevice::WriteOnly);
 
+    f.module->leaveFiles = true;
+    FakeMainForm main;
+    f.module->AnaForm = &main;
     f.module->VeritabanlariniKontrolEt();
+    f.module->AnaForm = nullptr;
     f.genel.DatabaseType = dbtFirebird;
-    QDir(dataFolder).removeRecursively();
+    const auto removeData = qScopeGuard([&] { QDir(dataFolder).removeRecursively(); });
 
     // present files are attached under their names, even of a module no
-    // longer installed; missing ones of installed modules are created
+    // longer installed; missing ones of installed modules are created aside,
+    // under names of their own, then detached there and attached in place
+    // under the year's names
+    const QString aside = folder + u"olusturuluyor.tmp/"_s;
+    QCOMPARE(f.module->created, (QStringList{aside + u"GMUHASEBE.MDF|ABC|2024|gmuhasebedb|OLUSTURULUYOR"_s,
+                                             aside + u"DOSYA_2.MDF|ABC|2024|dosya_2db|OLUSTURULUYOR"_s}));
+    QCOMPARE(f.module->detached, (QStringList{aside + u"GMUHASEBE.MDF"_s, aside + u"DOSYA_2.MDF"_s}));
+    // the structure update opens them under the names they were created with
+    QCOMPARE(main.opened.size(), 1);
+    const QHash<QString, QString> opened = main.opened.first();
+    QCOMPARE(opened.size(), 2);
+    for (const QString &file : {u"GMUHASEBE"_s, u"DOSYA_2"_s})
+        QCOMPARE(opened.value(u"X_PELMAR7_ABC_2024_"_s + file),
+                 nkSqlServerCreationName(aside + file + u".MDF"_s, u"ABC"_s, u"2024"_s, u"X"_s, u"OLUSTURULUYOR"_s));
     QCOMPARE(f.module->attached, (QStringList{u"X_PELMAR7_ABC_2024_PELMAR|"_s + folder + u"PELMAR.MDF"_s,
-                                              u"X_PELMAR7_ABC_2024_IMUHASEBE|"_s + folder + u"IMUHASEBE.MDF"_s}));
-    QCOMPARE(f.module->created, (QStringList{folder + u"GMUHASEBE.MDF|ABC|2024|gmuhasebedb"_s,
-                                             folder + u"DOSYA_2.MDF|ABC|2024|dosya_2db"_s}));
+                                              u"X_PELMAR7_ABC_2024_IMUHASEBE|"_s + folder + u"IMUHASEBE.MDF"_s,
+                                              u"X_PELMAR7_ABC_2024_GMUHASEBE|"_s + folder + u"GMUHASEBE.MDF"_s,
+                                              u"X_PELMAR7_ABC_2024_DOSYA_2|"_s + folder + u"DOSYA_2.MDF"_s}));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{u"DOSYA_2.MDF"_s, u"DOSYA_2_log.ldf"_s, u"GMUHASEBE.MDF"_s, u"GMUHASEBE_log.ldf"_s,
+                          u"IMUHASEBE.MDF"_s, u"PELMAR.MDF"_s}));
+}
+
+// A database the structure update did not bring is not put in its place:
+// it is removed, the error log names it, and the next log-in makes it again.
+void TestDGenelVeritabani::madeDatabaseTheUpdateDidNotBringIsRemoved()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
+    QVERIFY(QFile::remove(folder + u"DOSYA_2.FDB"_s));
+    FakeMainForm main;
+    main.notBrought = {folder + u"olusturuluyor.tmp/PELMAR.FDB"_s};
+    f.module->AnaForm = &main;
+    const QString logPath = f.programFolder.filePath(u"Error_Stack.Ini"_s);
+    HataLogAc(logPath);
+    f.module->VeritabanlariniKontrolEt();
+    HataLogKapat();
+    f.module->AnaForm = nullptr;
+
+    QVERIFY(!QFile::exists(folder + u"PELMAR.FDB"_s));
+    QVERIFY(QFile::exists(folder + u"DOSYA_2.FDB"_s));
+    QVERIFY(!QFileInfo::exists(folder + u"olusturuluyor.tmp"_s));
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = platform::fromCodePage1254(log.readAll());
+    QVERIFY2(text.contains(u"Oluşturulan veritabanı programın yapısına getirilemedi; bir sonraki girişte yeniden "
+                           "oluşturulacak : "_s + folder + u"PELMAR.FDB"_s),
+             qPrintable(text));
+}
+
+// What a killed log-in left aside, a half-made database among it, is removed
+// and the database made again; under SQL Server the databases of the folder
+// are detached first.
+void TestDGenelVeritabani::makingLeftByAnEarlierLogInIsMadeAgain()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    const QString aside = folder + u"olusturuluyor.tmp/"_s;
+    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
+    QVERIFY(QDir().mkpath(aside));
+    {
+        QFile half(aside + u"PELMAR.FDB"_s);
+        QVERIFY(half.open(QIODevice::WriteOnly));
+        half.write("yarım");
+        QFile(aside + u"GMUHASEBE.FDB"_s).open(QIODevice::WriteOnly);
+    }
+    f.module->created.clear();
+    f.module->VeritabanlariniKontrolEt();
+
+    QCOMPARE(f.module->created, QStringList{aside + u"PELMAR.FDB|ABC|2024|pelmardb"_s});
+    QCOMPARE(scalarOf(folder + u"PELMAR.FDB"_s, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toLongLong(),
+             0);
+    QVERIFY(!QFileInfo::exists(aside));
+
+    // SQL Server: the folder's databases detached before it goes
+    f.module->createForReal = false;
+    f.module->leaveFiles = true;
+    f.genel.DatabaseType = dbtSQLServer;
+    QDir suite(f.programFolder.path());
+    suite.cdUp();
+    const QString dataFolder = suite.absolutePath() + u"/Database_MSSQL"_s
+        + f.settings->values.value(u"DBPATH_ADDITION"_s) + u'/';
+    const auto removeData = qScopeGuard([&] {
+        f.genel.DatabaseType = dbtFirebird;
+        QDir(dataFolder).removeRecursively();
+    });
+    const QString msAside = dataFolder + u"ABC/2024/olusturuluyor.tmp/"_s;
+    QVERIFY(QDir().mkpath(msAside));
+    QFile(msAside + u"PELMAR.MDF"_s).open(QIODevice::WriteOnly);
+    f.module->created.clear();
+    f.module->detached.clear();
+    f.module->VeritabanlariniKontrolEt();
+    QCOMPARE(f.module->detached.value(0), msAside);
+    QCOMPARE(f.module->created.size(), 2);
+    QVERIFY(QFile::exists(dataFolder + u"ABC/2024/PELMAR.MDF"_s));
+    QVERIFY(!QFileInfo::exists(msAside));
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelVeritabani)

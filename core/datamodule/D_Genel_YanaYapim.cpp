@@ -1,0 +1,92 @@
+// The databases a log-in makes for the working years are made aside and put
+// in their places only once at the program's structure: the log-in takes a
+// year's file that is there as made, so a log-in killed on the way must leave
+// nothing there. What it leaves aside the next log-in removes and makes again.
+#include "core/datamodule/D_Genel.h"
+#include "core/genel/GenelRoutines.h"
+
+#include "core/ErrorLog.h"
+#include "core/NkErrors.h"
+#include "core/NkSettings.h"
+#include "core/NkTranslation.h"
+#include "core/databases/DatabaseCreation.h"
+#include "core/databases/DatabaseFileSwap.h"
+#include "core/db/FirebirdServiceHost.h"
+#include "core/db/NkAdConnection.h"
+#include "core/genel/NkGenelCmp.h"
+#include "platform/FirebirdServices.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+const QString TD_Genel::YapimKlasoru = u"olusturuluyor.tmp/"_s;
+const QString TD_Genel::YapimOnEki = u"OLUSTURULUYOR"_s;
+
+void TD_Genel::yarimKalanYapimiSil(const QString &yapimKlasoru)
+{
+    if (!QFileInfo::exists(yapimKlasoru))
+        return;
+    MSSQLVeritabanlariniAyir(yapimKlasoru);
+    if (!QDir(yapimKlasoru).removeRecursively())
+        throw NkError(DilCevir(u"Yarım kalan veritabanı oluşturmasının klasörü silinemedi : "_s) + yapimKlasoru);
+}
+
+// A new database has the base structure only: its year is usable once the
+// structure update has brought it to the program's.
+void TD_Genel::yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar)
+{
+    // the upgrade and the engine transfer bring their years themselves
+    const bool getirilir = AnaForm && !yilYapisiBaskaIste();
+    for (const YeniVeritabanlari &yil : yillar) {
+        QHash<QString, QString> yerleri;
+        for (const YanaYapilan &veritabani : yil.yanaYapilanlar)
+            yerleri.insert(veritabani.ad, veritabani.yapimAdi);
+        const QStringList getirilen =
+            getirilir ? AnaForm->YilYapisiniGuncelle(yil.yilBlKodu, yil.parcalar, yerleri) : QStringList();
+        for (const YanaYapilan &veritabani : yil.yanaYapilanlar) {
+            if (!getirilir || getirilen.contains(veritabani.yapimAdi))
+                yerineKoy(veritabani);
+            else
+                yanaYapilaniSil(veritabani);
+        }
+        if (!yil.yapimKlasoru.isEmpty())
+            QDir().rmdir(yil.yapimKlasoru);
+    }
+}
+
+void TD_Genel::yerineKoy(const YanaYapilan &veritabani)
+{
+    if (sqlServer()) {
+        MSSQLVeritabanlariniAyir(veritabani.yapimDosyasi);
+        // the data file goes last: the log-in takes a year's data file as made
+        const QString log = nkSqlServerLogFile(veritabani.dosya);
+        nkRemoveStaleFile(log);
+        nkPutFileInPlace(nkSqlServerLogFile(veritabani.yapimDosyasi), log);
+        nkPutFileInPlace(veritabani.yapimDosyasi, veritabani.dosya);
+        MSSQLVeritabaniBagla(veritabani.ad, veritabani.dosya);
+        return;
+    }
+    try {
+        platform::FirebirdServiceConnection servis(nkFirebirdServiceHost(*Sirket_DB),
+                                                   nkSetting(NkSettingKeys::ServiceAttachUser),
+                                                   NkGenelCmp()->DBPassword);
+        nkWaitUntilDetached(servis, veritabani.yapimDosyasi, QDeadlineTimer(std::chrono::seconds(30)));
+    } catch (const platform::FirebirdServiceError &) {
+        // no server to ask: a file still open moves along with its name
+    }
+    nkPutFileInPlace(veritabani.yapimDosyasi, veritabani.dosya);
+}
+
+void TD_Genel::yanaYapilaniSil(const YanaYapilan &veritabani)
+{
+    HataLogYaz(DilCevir(u"Oluşturulan veritabanı programın yapısına getirilemedi; bir sonraki girişte yeniden "
+                        "oluşturulacak : "_s)
+               + veritabani.dosya);
+    if (sqlServer()) {
+        MSSQLVeritabanlariniAyir(veritabani.yapimDosyasi);
+        nkRemoveStaleFile(nkSqlServerLogFile(veritabani.yapimDosyasi));
+    }
+    nkRemoveStaleFile(veritabani.yapimDosyasi);
+}

@@ -1,0 +1,172 @@
+#include "core/files/CommonRoutines.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/MerkanProgram.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Whole work of the program: a log-in that makes a year's ERP database.
+constexpr int WorkMs = 600'000;
+
+// The first column of the statement's rows; what failed when it could not run
+// (a half-made database lacks what it reads).
+QStringList rows(const QString &database, const QString &sql)
+{
+    try {
+        auto connection = TestDatabase::connectionTo(database);
+        connection->Open();
+        return dbColumn(*connection, sql);
+    } catch (const std::exception &error) {
+        return {QString::fromUtf8(error.what())};
+    }
+}
+
+// What makes a database whole: its structure version, its own tables and
+// procedures by name.
+QStringList wholeness(const QString &database)
+{
+    return rows(database, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='VERSION_ID_GEN'"_s)
+        + rows(database, u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0 "
+                         "ORDER BY 1"_s)
+        + rows(database, u"SELECT TRIM(RDB$PROCEDURE_NAME) FROM RDB$PROCEDURES WHERE COALESCE(RDB$SYSTEM_FLAG, 0)=0 "
+                         "ORDER BY 1"_s);
+}
+
+int lineCount(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? int(file.readAll().count('\n')) : 0;
+}
+
+struct KillPoint
+{
+    QString name;
+    // true once the running log-in has reached the point
+    std::function<bool()> reached;
+};
+
+} // namespace
+
+// The real program killed while its log-in makes a working year's missing
+// databases and brings them to the structure: whatever point the kill comes
+// at, no database of the year stands under its own name half-made, and the
+// next log-in makes and brings what is missing, without a message; the other
+// databases keep their rows.
+class TestMerkanLoginKilled : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void killedLogInsLeaveNoHalfMadeDatabase()
+    {
+        REQUIRE_TEST_DATABASE();
+        QTemporaryDir work;
+        const QString steps = work.filePath(u"steps.txt"_s);
+        {
+            QFile file(steps);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("# no message is expected\nawait never.txt\n");
+        }
+        MerkanProgram merkan;
+        merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
+        merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+        QVERIFY2(merkan.start(), merkan.output().constData());
+        QVERIFY2(merkan.endCleanly(), merkan.output().constData());
+
+        const QString company = merkan.dataFolder() + u"SIRKET.FDB"_s;
+        const QString files = merkan.dataFolder() + u"DOSYA.FDB"_s;
+        {
+            auto connection = TestDatabase::connectionTo(company);
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF) VALUES (1, 'ABC', 'ABC', 1)"_s,
+                                u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s,
+                                u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (900, 'AYSE', 'X')"_s});
+        }
+        {
+            auto connection = TestDatabase::connectionTo(files);
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO DOSYA (BLKODU, BAGKODU, DOSYAADI) VALUES (900, 'KP_DENEME', 'a.txt')"_s});
+        }
+        // the year before, made and brought by a log-in as a whole
+        QVERIFY2(merkan.start(), merkan.output().constData());
+        QVERIFY2(merkan.endCleanly(), merkan.output().constData());
+        const QString year2024 = merkan.dataFolder() + u"ABC/2024/"_s;
+        const QString year2025 = merkan.dataFolder() + u"ABC/2025/"_s;
+        const QString erp2024 = year2024 + u"PELMAR.FDB"_s;
+        const QString documents2024 = year2024 + u"DOSYA_2.FDB"_s;
+        {
+            auto connection = TestDatabase::connectionTo(erp2024);
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO MAIL_SMS_LOG (BLKODU, MODUL, KONU) VALUES (900, 'CARI', 'korunur')"_s});
+        }
+        const QStringList wholeErp = wholeness(erp2024);
+        const QStringList wholeDocuments = wholeness(documents2024);
+        QCOMPARE(wholeErp.value(0), OnMuhasebeDBSurum);
+        QCOMPARE(wholeDocuments.value(0), Dosya2DBSurum);
+        const auto seeded = [&] {
+            return rows(company, u"SELECT SIRKETKODU FROM SIRKET ORDER BY BLKODU"_s)
+                + rows(company, u"SELECT BLKODU || '|' || CALISMA_YILI FROM SIRKET_YIL ORDER BY BLKODU"_s)
+                + rows(company, u"SELECT USERNAME || '|' || USERPWD FROM PERSONEL WHERE BLKODU=900"_s)
+                + rows(files, u"SELECT BAGKODU || '|' || DOSYAADI FROM DOSYA WHERE BLKODU=900"_s)
+                + rows(erp2024, u"SELECT MODUL || '|' || KONU FROM MAIL_SMS_LOG WHERE BLKODU=900"_s) + wholeness(erp2024)
+                + wholeness(documents2024);
+        };
+        {
+            auto connection = TestDatabase::connectionTo(company);
+            connection->Open();
+            dbRun(*connection, {u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (2, 1, 2025)"_s});
+        }
+        const QStringList before = seeded();
+
+        const QString logFolder = merkan.folder().filePath(u"Settings/Ini/DBUpdate/FB/"_s);
+        const QString erpLog = logFolder + u"ABC_2025_PELMAR.Log"_s;
+        const int erpLogLines = lineCount(logFolder + u"ABC_2024_PELMAR.Log"_s);
+        QVERIFY(erpLogLines > 10);
+        const QString aside = year2025 + u"olusturuluyor.tmp/"_s;
+        int logAtStart = 0;
+        const QList<KillPoint> points{
+            {u"while the ERP database is being made"_s,
+             [&] { return QFile::exists(aside + u"PELMAR.FDB"_s) || QFile::exists(year2025 + u"PELMAR.FDB"_s); }},
+            {u"halfway through the ERP database's structure update"_s,
+             [&] { return lineCount(erpLog) >= logAtStart + erpLogLines / 2; }},
+            {u"once the ERP database is brought, while the documents' is"_s,
+             [&] { return QFile::exists(logFolder + u"ABC_2025_DOSYA_2.Log"_s); }},
+            {u"as the ERP database is put in its place"_s, [&] { return QFile::exists(year2025 + u"PELMAR.FDB"_s); }},
+        };
+        for (const KillPoint &point : points) {
+            logAtStart = lineCount(erpLog);
+            QVERIFY(merkan.launch());
+            QVERIFY2(QTest::qWaitFor([&] { return point.reached() || !merkan.running(); }, WorkMs),
+                     qPrintable(point.name));
+            QVERIFY2(merkan.running(), qPrintable(point.name + u": "_s + QString::fromUtf8(merkan.output())));
+            merkan.kill();
+            waitUntilStill(merkan.dataFolder());
+            // a database under its own name is whole
+            for (const auto &[file, whole] : {std::pair{u"PELMAR.FDB"_s, wholeErp}, {u"DOSYA_2.FDB"_s, wholeDocuments}}) {
+                if (QFile::exists(year2025 + file))
+                    QVERIFY2(wholeness(year2025 + file) == whole, qPrintable(point.name + u": "_s + file));
+            }
+            QCOMPARE(seeded(), before);
+        }
+
+        QVERIFY2(merkan.start(), merkan.output().constData());
+        QVERIFY2(merkan.endCleanly(), merkan.output().constData());
+        QCOMPARE(wholeness(year2025 + u"PELMAR.FDB"_s), wholeErp);
+        QCOMPARE(wholeness(year2025 + u"DOSYA_2.FDB"_s), wholeDocuments);
+        QVERIFY(!QFileInfo::exists(aside));
+        QCOMPARE(seeded(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMerkanLoginKilled)
+#include "tst_merkanloginkilled.moc"
