@@ -3,6 +3,7 @@
 #include "tests/service/ServiceProcess.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -205,6 +206,36 @@ private Q_SLOTS:
         service.terminate();
         QCOMPARE(service.waitForEnd(), 0);
         QVERIFY(!service.logLines().contains(u"Connected Sirket Database"_s));
+    }
+
+    // The server lets go of the service's connections, as a restart does
+    // (here the database administrator ends them): the log-in that meets it
+    // is answered as failed and the company connection is closed, the
+    // timer's next attempt connects again and log-ins are served again.
+    void servesAgainAfterTheServerDroppedItsConnections()
+    {
+        ServedDatabase served;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.connected(), qPrintable(served.service.logText()), WorkWaitMs);
+        const auto logIn = [&served] {
+            GatewayPeer peer(served.port());
+            peer.send(GatewayFixture::loginLine(u"ali"_s, GatewayFixture::md5(u"parola"_s), u"KASA9"_s));
+            return peer.reply();
+        };
+        QCOMPARE(replyItem(logIn(), u"SERVER_KULLANICIADI"_s), u"Ali"_s);
+        dbRun(*served.connection, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                   "AND MON$SYSTEM_FLAG = 0"_s});
+
+        const QString failed = logIn();
+        QVERIFY2(!replyItem(failed, u"SERVER_ERROR"_s).isEmpty(), qPrintable(failed));
+        const QString connected = u"Connected Sirket Database"_s;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.service.logLines().count(connected) == 2, qPrintable(served.service.logText()),
+                                  WorkWaitMs);
+        const QString again = logIn();
+        QCOMPARE(replyItem(again, u"SERVER_ERROR"_s), QString());
+        QCOMPARE(replyItem(again, u"SERVER_KULLANICIADI"_s), u"Ali"_s);
+        QVERIFY(served.service.running());
+        served.service.terminate();
+        QCOMPARE(served.service.waitForEnd(), 0);
     }
 
     void portFallback_data()
