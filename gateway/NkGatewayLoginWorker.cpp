@@ -18,7 +18,9 @@ NkGatewayLoginWorker::~NkGatewayLoginWorker()
 
 NkGatewayLogin &NkGatewayLoginWorker::login(const NkGatewayLoginJob &job)
 {
-    if (!m_connection || m_connection->DriverName() != job.driverName || !(m_connection->Params() == job.params)) {
+    if (!m_connection || m_connection->DriverName() != job.driverName || !(m_connection->Params() == job.params)
+        || m_generation != job.generation) {
+        m_generation = job.generation;
         m_login.reset();
         m_connection.reset();
         m_lostMessage.clear();

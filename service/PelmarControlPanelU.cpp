@@ -270,6 +270,8 @@ void TPelmarControlPanel7::baglantiKoptuysaKapat(const QString &failure)
     } catch (const std::exception &e) {
         LogYaz(nkMessageOf(e));
     }
+    // the workers' connections went with it
+    m_loginPool->ConnectionsLost();
 }
 
 NkGatewayLoginOptions TPelmarControlPanel7::LoginOptions()
