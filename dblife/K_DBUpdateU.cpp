@@ -3,6 +3,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
 #include "core/NkMessageBox.h"
 #include "core/NkSettings.h"
 #include "core/genel/GenelRoutines.h"
@@ -60,7 +61,8 @@ TK_DBUpdateF::TK_DBUpdateF(TNkGenelCmp &genel, TNkAdConnection &sirketDB, QWidge
     addAction(ui->Kapat);
     ui->ToolButton2->setDefaultAction(ui->Kapat);
     connect(ui->Kapat, &QAction::triggered, this, &QWidget::close);
-    connect(ui->NkWinButton1, &TsBitBtnNK::OnClick, this, [this] { NkWinButton1Click(ui->NkWinButton1); });
+    connect(ui->NkWinButton1, &TsBitBtnNK::OnClick, this,
+            [this] { nkGuard([this] { NkWinButton1Click(ui->NkWinButton1); }); });
     // The developer entry stays out of sight inside the status bar.
     ui->EditPRG->move(ui->EditPRG->x(), 1000);
     ui->EditPRG->installEventFilter(this);
@@ -98,8 +100,9 @@ bool TK_DBUpdateF::eventFilter(QObject *watched, QEvent *event)
 
 void TK_DBUpdateF::WmAppStartup()
 {
+    // the connected-users count may stop the run (NkAbort) from an event of its own
     if (Otomatik)
-        NkWinButton1Click(this);
+        nkGuard([this] { NkWinButton1Click(this); });
 }
 
 void TK_DBUpdateF::StatusBar1Click()

@@ -23,6 +23,11 @@ public:
     virtual NkGatewayLoginSettings GatewayLoginSettings() = 0;
     // Fetched offline packages lie directly in this folder.
     virtual QString GatewayTempFolder() = 0;
+    // A client's failure may be the first sign that the database server let
+    // go of the company connection: true when the host found it so (it has
+    // told the user once and the program ends). A host with no such check
+    // knows none.
+    virtual bool SunucuKoptuMu(const QString &) { return false; }
 
     // STARTOFFLINESEND: the automatic offline send, its log going to the client.
     virtual void OtomatikOfflineGonder(TTcpSrvClient &client) = 0;

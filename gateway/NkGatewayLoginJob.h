@@ -24,6 +24,8 @@ struct NkGatewayLoginJob
     QString driverName;
     NkConnectionParams params;
     NkGatewayLoginSettings settings;
+    // Connections opened before the pool's latest loss are not used.
+    int generation = 0;
     // The socket thread's terminal list lacked the request's terminal.
     bool lacksTerminal = false;
     Stage stage = Stage::Identify;

@@ -54,6 +54,7 @@ void NkGatewayLoginPool::LogIn(TTcpSrvClient &client, const QString &requestText
     job->driverName = company.DriverName();
     job->params = company.Params();
     job->settings = settings;
+    job->generation = m_generation;
     job->progress = NkGatewayLogin::Request(requestText);
     job->lacksTerminal = m_steps.lacksTerminal(job->progress);
     client.Hold();

@@ -40,6 +40,10 @@ public:
     void LogIn(TTcpSrvClient &client, const QString &requestText, const TNkAdConnection &company,
                const NkGatewayLoginSettings &settings);
 
+    // The server let go of the company database's connections: each worker
+    // opens a new one for its next log-in instead of failing it on the old one.
+    void ConnectionsLost() { ++m_generation; }
+
     static int WorkerCount();
 
 private:
@@ -56,4 +60,5 @@ private:
         int jobs;
     };
     std::vector<Worker> m_workers;
+    int m_generation = 0;
 };

@@ -9,7 +9,7 @@ class NkGatewayLogin;
 
 // The database steps of log-ins, on a thread of its own with a connection of
 // its own to the company database (opened from the parameters a job brings,
-// opened anew when they change).
+// opened anew when they change or the server let go of it or of the pool's).
 class NkGatewayLoginWorker : public QObject
 {
     Q_OBJECT
@@ -26,8 +26,13 @@ Q_SIGNALS:
 private:
     NkGatewayLogin &login(const NkGatewayLoginJob &job);
     void step(NkGatewayLoginJob &job);
+    void noteLostConnection(NkGatewayLoginJob &job);
 
     NkGatewayLoginOptions m_options;
     std::unique_ptr<TNkAdConnection> m_connection;
     std::unique_ptr<NkGatewayLogin> m_login;
+    // The error that said the server let go of the connection.
+    QString m_lostMessage;
+    // That of the pool when the connection was opened.
+    int m_generation = 0;
 };

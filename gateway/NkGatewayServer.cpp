@@ -162,6 +162,8 @@ void NkGatewayServer::TCPIstemciHatasi(TTcpSrvClient &client, const QString &fai
 {
     m_host.LogEkle(DilCevir(u"Client hatası oluştu: "_s) + failure, false);
     client.Close();
+    // a log-in's connection is the company database's too: the server may have let go of both
+    m_host.SunucuKoptuMu(failure);
 }
 
 void NkGatewayServer::WSocketServer1BgException(const QString &className, const QString &message)

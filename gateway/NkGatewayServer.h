@@ -65,7 +65,8 @@ public:
     void WSocketServer1ClientConnect(TTcpSrvClient &client);
     void TCPSatirGeldi(TTcpSrvClient &client);
     void TCPSatirSiniriAsildi(TTcpSrvClient &client);
-    // failure: the error's class name, ": " and its message.
+    // failure: the error's class name, ": " and its message. Logged, the
+    // connection closed; the host's check may find the company connection gone.
     void TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure);
     void WSocketServer1BgException(const QString &className, const QString &message);
 

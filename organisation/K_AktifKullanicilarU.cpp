@@ -10,6 +10,7 @@
 #include "gateway/TTcpSrvClient.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTimer>
 #include <utility>
 
@@ -48,9 +49,10 @@ void TK_AktifKullanicilarF::showEvent(QShowEvent *event)
 
 void TK_AktifKullanicilarF::Listele()
 {
+    // counted first: a count that stops the program leaves the list as it was
+    const int bagli = m_bagliKullaniciSayisi();
     QTreeWidget *liste = ui->ListView1;
     liste->clear();
-    const int bagli = m_bagliKullaniciSayisi();
     const QLocale locale;
     int sira = 0;
     for (int i = 0; i < m_sunucu.ClientCount(); ++i) {
@@ -72,15 +74,17 @@ void TK_AktifKullanicilarF::YenileExecute()
 {
     const NkGenelUi genelUi(*NkGenelCmp());
     genelUi.FFormFiltreBasla(this, nullptr, {});
+    // busy until the timer's list, unless the restart or the count stops here
+    auto mesgul = qScopeGuard([&] { genelUi.FFormFiltreBitir(this, nullptr); });
     try {
         m_sunucu.Restart();
     } catch (...) {
-        genelUi.FFormFiltreBitir(this, nullptr);
         Listele();
         throw;
     }
     Listele();
     Timer1->start();
+    mesgul.dismiss();
 }
 
 void TK_AktifKullanicilarF::timer1Timer()

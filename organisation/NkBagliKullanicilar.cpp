@@ -1,8 +1,11 @@
 #include "organisation/NkBagliKullanicilar.h"
 
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkSqlTrace.h"
 #include "core/files/MachineFacts.h"
 #include "core/files/ServiceSettingsFiles.h"
+#include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "gateway/NkGatewayServer.h"
@@ -43,13 +46,17 @@ QString nkBagliKullaniciSayimi(TDatabaseType motor, const NkKendiOturumlarimiz &
 int nkBagliKullaniciSayisi(const NkGatewayServer &sunucu, TNkAdConnection *sirketDB)
 {
     int digerleri = 0;
+    const QString sayim = nkBagliKullaniciSayimi(nkEngineOf(sirketDB), NkKendiOturumlarimiz::Bu());
     try {
         // a transaction of its own: the server's session list is read afresh
-        digerleri = nkReadScalarInOwnTransaction(
-                        sirketDB, nkBagliKullaniciSayimi(nkEngineOf(sirketDB), NkKendiOturumlarimiz::Bu()))
-                        .toInt();
-    } catch (const std::exception &) {
+        digerleri = nkReadScalarInOwnTransaction(sirketDB, sayim).toInt();
+    } catch (const std::exception &error) {
+        const QString hata = nkMessageOf(error);
+        // a server gone is told once and the program ends: nothing goes ahead on the count
+        if (TNkGenelCmp *genel = NkGenelCmp(); genel && genel->SunucuKoptuMu(sirketDB, hata))
+            throw NkAbort();
         // a list the server does not give counts nobody; the gateway's clients still count
+        nkLogFailedStatement(hata, sayim);
     }
     return std::max(sunucu.ClientCount(), digerleri);
 }

@@ -25,6 +25,7 @@ QString nkBagliKullaniciSayimi(TDatabaseType motor, const NkKendiOturumlarimiz &
 
 // The number of connected users: the larger of the gateway's client count and
 // the number of the company database's sessions of other programs (this
-// program's own connections and the service's are no users). Any error counts
-// no session.
+// program's own connections and the service's are no users). An error that
+// says the server let go of the company connection is told once, the program
+// ends and NkAbort is raised; any other error is logged and counts no session.
 int nkBagliKullaniciSayisi(const NkGatewayServer &sunucu, TNkAdConnection *sirketDB);

@@ -6,6 +6,7 @@
 #include "core/cipher/NkLineCipher.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/db/NkField.h"
+#include "core/db/NkLostConnection.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/db/NkWideFields.h"
 #include "core/files/ServiceSettingsFiles.h"
@@ -254,6 +255,23 @@ void TPelmarControlPanel7::TCPIstemciHatasi(TTcpSrvClient &client, const QString
 {
     LogYaz(failure);
     client.Close();
+    baglantiKoptuysaKapat(failure);
+}
+
+// A connection the server let go of still counts as open; closed, it is
+// connected again by the timer's next run, and log-ins wait for that.
+void TPelmarControlPanel7::baglantiKoptuysaKapat(const QString &failure)
+{
+    if (!Sirket_DB.Connected() || !nkConnectionGone(failure, true) || Sirket_DB.Answers())
+        return;
+    ClientAccess_Ds.Close();
+    try {
+        Sirket_DB.Close();
+    } catch (const std::exception &e) {
+        LogYaz(nkMessageOf(e));
+    }
+    // the workers' connections went with it
+    m_loginPool->ConnectionsLost();
 }
 
 NkGatewayLoginOptions TPelmarControlPanel7::LoginOptions()

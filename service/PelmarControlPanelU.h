@@ -82,6 +82,10 @@ private:
     void WSocketServer1ClientConnect();
     void TCPSatirGeldi(TTcpSrvClient &client);
     void TCPIstemciHatasi(TTcpSrvClient &client, const QString &failure);
+    // A log-in's failure that says the server let go of the company
+    // connection, when the connection does not answer either: it is closed,
+    // and the log-ins' workers open new connections too.
+    void baglantiKoptuysaKapat(const QString &failure);
     void answerLogIn(TTcpSrvClient &client, const NkGatewayLoginResult &result);
     void ClientAccess_DsBeforePost(NkDataSet &dataSet);
 

@@ -284,6 +284,8 @@ public:
     void OtomatikOfflineGonder(TTcpSrvClient &client) override;
     void OfflinePaketHazirla(TTcpSrvClient &client) override;
     void GirisSmsGonder(TTcpSrvClient &client) override;
+    // TNkGenelCmp::SunucuKoptuMu on the company connection.
+    bool SunucuKoptuMu(const QString &hata) override;
 
     // NkMainFormLink
     void TimerMAILAyarla() override;
@@ -333,8 +335,6 @@ private:
     void GirisFormunuGoster(bool programBasi);
     void OturumKapatilacaksaKapat();
     void webBaslatilamadi(const QString &port, const WebBaslatmaSonucu &sonuc);
-    // TNkGenelCmp::SunucuKoptuMu on the company connection.
-    bool SunucuKoptuMu(const QString &hata);
 
     std::unique_ptr<Ui::TAnaF> ui;
     // Why the gateway's port could not be taken, for the message of the caller.

@@ -38,6 +38,12 @@ void RecordingGatewayHost::GirisSmsGonder(TTcpSrvClient &client)
     handOffs << u"sms %1 %2"_s.arg(client.UserName).arg(client.DBDosya);
 }
 
+bool RecordingGatewayHost::SunucuKoptuMu(const QString &hata)
+{
+    lostChecks << hata;
+    return false;
+}
+
 GatewayPeer::GatewayPeer(quint16 port)
 {
     m_socket.connectToHost(QHostAddress::LocalHost, port);

@@ -26,6 +26,7 @@ public:
     void OtomatikOfflineGonder(TTcpSrvClient &client) override;
     void OfflinePaketHazirla(TTcpSrvClient &client) override;
     void GirisSmsGonder(TTcpSrvClient &client) override;
+    bool SunucuKoptuMu(const QString &hata) override;
 
     TNkAdConnection *database = nullptr;
     NkDataSet *terminals = nullptr;
@@ -33,6 +34,7 @@ public:
     QString tempFolder;
     QStringList log;       // "(time) " marks lines written with the time
     QStringList handOffs;  // "<hand-off> <user> <DBDOSYA flag>"
+    QStringList lostChecks; // the failures asked about; none counts as a lost connection
 };
 
 // A peer of the gateway on loopback speaking its line protocol.

@@ -1,8 +1,10 @@
 #include "core/cipher/NkLineCipher.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkLostConnection.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
 #include "tests/gateway/GatewayFixture.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -339,6 +341,34 @@ private Q_SLOTS:
         QVERIFY2(logged.startsWith(u"Client hatası oluştu: "_s), qPrintable(logged));
         QVERIFY(logged.contains(replyItem(reply, u"SERVER_ERROR"_s)));
         QVERIFY(!logged.contains(parola()));
+    }
+
+    // The server lets go of the log-ins' connections, as a restart or the
+    // database administrator does: the log-in that meets it is answered as
+    // failed and the host is asked whether the company connection went with
+    // it; the next log-in works on a new connection.
+    void aLostConnectionGoesToTheHostsCheck()
+    {
+        GatewayFixture g;
+        QVERIFY(g.loggedInPeer());
+        const QString company = dbScalar(g.connection(), u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s).toString();
+        TNkAdConnection administrator;
+        administrator.SetDriverName(g.connection().DriverName());
+        administrator.Params() = g.connection().Params();
+        administrator.Open();
+        dbRun(administrator, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "_s + company});
+
+        GatewayPeer peer(g.port());
+        peer.send(GatewayFixture::loginLine(u"ali"_s, parola()));
+        const QString reply = peer.reply();
+        QVERIFY(peer.waitClosed());
+        QVERIFY2(!replyItem(reply, u"SERVER_ERROR"_s).isEmpty(), qPrintable(reply));
+        QCOMPARE(g.host().lostChecks.size(), 1);
+        QVERIFY2(nkConnectionGone(g.host().lostChecks.first(), true), qPrintable(g.host().lostChecks.first()));
+        QVERIFY(g.host().log.last().endsWith(g.host().lostChecks.first()));
+
+        QVERIFY(g.loggedInPeer());
+        QCOMPARE(g.host().lostChecks.size(), 1);
     }
 };
 

@@ -1,8 +1,10 @@
 #include "core/db/NkAdConnection.h"
+#include "gateway/NkGatewayLoginPool.h"
 #include "tests/gateway/GatewayFixture.h"
 #include "tests/service/ServiceProcess.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QSignalSpy>
 #include <QTcpSocket>
@@ -205,6 +207,46 @@ private Q_SLOTS:
         service.terminate();
         QCOMPARE(service.waitForEnd(), 0);
         QVERIFY(!service.logLines().contains(u"Connected Sirket Database"_s));
+    }
+
+    // The server lets go of the service's connections, as a restart does
+    // (here the database administrator ends them): the log-in that meets it
+    // is answered as failed and the company connection is closed, the
+    // timer's next attempt connects again and log-ins are served again, also
+    // by the workers whose connections went unused meanwhile.
+    void servesAgainAfterTheServerDroppedItsConnections()
+    {
+        ServedDatabase served;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.connected(), qPrintable(served.service.logText()), WorkWaitMs);
+        const QString line = GatewayFixture::loginLine(u"ali"_s, GatewayFixture::md5(u"parola"_s), u"KASA9"_s);
+        // the first names of log-ins sent at once, which the workers share
+        const auto logIns = [&served, &line](int count) {
+            std::vector<std::unique_ptr<GatewayPeer>> peers;
+            for (int i = 0; i < count; ++i)
+                peers.push_back(std::make_unique<GatewayPeer>(served.port()));
+            for (const auto &peer : peers)
+                peer->send(line);
+            QStringList names;
+            for (const auto &peer : peers)
+                names << replyItem(peer->reply(), u"SERVER_KULLANICIADI"_s);
+            return names;
+        };
+        const int together = NkGatewayLoginPool::WorkerCount();
+        QCOMPARE(logIns(together), QStringList(together, u"Ali"_s));
+        dbRun(*served.connection, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                   "AND MON$SYSTEM_FLAG = 0"_s});
+
+        GatewayPeer peer(served.port());
+        peer.send(line);
+        const QString failed = peer.reply();
+        QVERIFY2(!replyItem(failed, u"SERVER_ERROR"_s).isEmpty(), qPrintable(failed));
+        const QString connected = u"Connected Sirket Database"_s;
+        QTRY_VERIFY2_WITH_TIMEOUT(served.service.logLines().count(connected) == 2, qPrintable(served.service.logText()),
+                                  WorkWaitMs);
+        QCOMPARE(logIns(together), QStringList(together, u"Ali"_s));
+        QVERIFY(served.service.running());
+        served.service.terminate();
+        QCOMPARE(served.service.waitForEnd(), 0);
     }
 
     void portFallback_data()

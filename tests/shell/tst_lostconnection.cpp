@@ -7,19 +7,32 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
+#include "formkit/NkAktifKullanicilar.h"
+#include "gateway/NkGatewayServer.h"
+#include "organisation/K_AktifKullanicilarU.h"
+#include "organisation/NkOrganizasyonFormlari.h"
 #include "shell/AnaFormU.h"
+#include "shell/MerkanIniKeys.h"
 #include "shell/K_MuhasebeciU.h"
 #include "shell/MailKuyrukCalismasi.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/ServerRelay.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkWait.h"
+#include "controls/NkStorage.h"
+#include "ui_AnaFormU.h"
 #include "ui_K_MuhasebeciU.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -72,6 +85,16 @@ struct RunningProgram
         return dbScalar(reader, u"SELECT COUNT(*) FROM "_s + table).toInt();
     }
 };
+
+int listedRows(const QWidget &form)
+{
+    return form.findChild<QTreeWidget *>(u"ListView1"_s)->topLevelItemCount();
+}
+
+void click(QWidget *form, const QString &button)
+{
+    QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
+}
 
 quint16 testServerPort()
 {
@@ -173,6 +196,73 @@ private Q_SLOTS:
         QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
         QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
         QVERIFY(program.data.Sirket_DB->Lost());
+    }
+
+    // The connected-users count is the first to meet the server gone: the
+    // program says so once and ends; the active users' list keeps what it
+    // showed, the structure update does not go ahead. The count runs on the
+    // company connection, or in a session of its own while that connection
+    // has work pending.
+    void countMeetingTheServerGoneEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("structureUpdate");
+        QTest::addColumn<bool>("pendingWork");
+        QTest::newRow("active users' Yenile") << false << false;
+        QTest::newRow("active users' Yenile, work pending") << false << true;
+        QTest::newRow("structure update") << true << false;
+        QTest::newRow("structure update, work pending") << true << true;
+    }
+    void countMeetingTheServerGoneEndsTheProgram()
+    {
+        QFETCH(bool, structureUpdate);
+        QFETCH(bool, pendingWork);
+        ServerRelay relay(TestDatabase::host(), testServerPort());
+        RunningProgram program(relay.port());
+        TAnaF &main = *program.main;
+        TNkAdConnection &company = *program.data.Sirket_DB;
+        main.WSocketServer1->Start(QHostAddress::LocalHost, 0);
+        nkOrganizasyonFormlariniKaydet(*main.WSocketServer1, &company);
+        const auto forget = qScopeGuard([] { NkAktifKullanicilar::Instance() = {}; });
+        OtherProgramAttachment other(program.company.database().path());
+        QVERIFY(other.waitAttached());
+        if (company.InTransaction() != pendingWork)
+            pendingWork ? company.StartTransaction() : company.Commit();
+        QCOMPARE(main.BagliKullaniciSayisi(), 1);
+        program.startup.dialogs->clear();
+
+        if (structureUpdate) {
+            MerkanIni::Set(*main.FSAyar, MerkanIni::PWDHAT2, u"TRUE"_s);
+            bool clicked = false;
+            QTimer driver;
+            driver.setInterval(5);
+            connect(&driver, &QTimer::timeout, [&] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (!modal || modal->objectName() != u"TK_DBUpdateF" || clicked)
+                    return;
+                clicked = true;
+                QTimer::singleShot(0, modal, [&relay, modal] {
+                    relay.cut();
+                    click(modal, u"NkWinButton1"_s);
+                    static_cast<QDialog *>(modal)->reject();
+                });
+            });
+            driver.start();
+            main.DBUpdate1Click(main.Form().DBUpdate1);
+            QVERIFY(clicked);
+        } else {
+            TK_AktifKullanicilarF form(*main.WSocketServer1, NkAktifKullanicilar::Instance().BagliKullaniciSayisi);
+            form.show();
+            QCOMPARE(listedRows(form), 1);
+            relay.cut();
+            click(&form, u"BtnYENILE"_s);
+            QCOMPARE(listedRows(form), 1);
+            QVERIFY(!form.Timer1->isActive());
+            QCOMPARE(program.startup.dialogs->busyDepth(), 0);
+        }
+
+        QCOMPARE(program.startup.dialogs->texts(), QStringList{LostMessage});
+        QCOMPARE(program.startup.exitCodes, QList<int>{ExitCodeConnectionLost});
+        QVERIFY(company.Lost());
     }
 
     // A file stored after the file store's connection was lost.
