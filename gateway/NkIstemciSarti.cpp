@@ -351,7 +351,7 @@ private:
             return;
         }
         if (c == u'\'') {
-            QString deger;
+            QString deger = u""_s; // '' is an empty text, not a null one
             for (++m_konum;; ++m_konum) {
                 if (m_konum >= n)
                     hata();

@@ -38,7 +38,7 @@ QString firebirdVersion(TNkAdConnection *connection, const QString &table)
 NkColumnType firebirdType(TNkAdQuery &q)
 {
     enum { Smallint = 7, Integer = 8, Bigint = 16, Char = 14, Varchar = 37 };
-    enum { Win1254 = 53, UnicodeFss = 3, Utf8 = 4 };
+    enum { UnicodeFss = 3, Utf8 = 4, Win1254 = 55 };
     const int type = q.Fields(1)->AsInteger();
     const int subType = q.Fields(2)->AsInteger();
     const int scale = q.Fields(3)->AsInteger();
