@@ -4,9 +4,12 @@
 // administrator's condition reaches the server as sent; ALI's is tested
 // inside his limits, and only an index on the keyed part keeps his answer
 // from reading the whole table.
-// Ratio: ALI's requests per second divided by the administrator's (higher is better).
+// Ratio: ALI's requests per second divided by the administrator's, by the
+// median request of each, asked in turn (higher is better).
 #include "bench/dataservice/DataServiceKeyedRatio.h"
+#include "bench/dataservice/DataServiceDbRatio.h"
 
+#include "bench/support/BenchMedian.h"
 #include "bench/support/BenchServer.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
@@ -19,62 +22,59 @@
 #include <QThread>
 #include <QUuid>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Accounts = 200000;
-constexpr int Loops = 200; // of each look-up
-
-// ALI may open MERKEZ (open to all) and DEPO, not UZAK.
-QStringList companyRows(const QString &folder)
-{
-    return {
-        u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, VERIYOLU_KUL, VERIYOLU) "
-        "VALUES (1, 'ABC', 'Abc', 1, 1, '%1')"_s.arg(folder),
-        u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (1, 1, 'MERKEZ', NULL)"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 1, 'DEPO', '|ALI|')"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (3, 1, 'UZAK', '|VELI|')"_s,
-        u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (7, 'ALI', '%1', 1)"_s.arg(
-            NkText::Md5Metni(u"parola"_s)),
-        u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
-        "VALUES (1, 7, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s,
-    };
-}
+constexpr int KeyedAccounts = 200000;
+constexpr int KeyedLoops = 200; // of each look-up
 
 // A third of the accounts in each branch, each with its own offline key.
-const QStringList yearRows{
+const QStringList keyedYearRows{
     u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
     "INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU, OFFLINE_GUID) VALUES (:I, 'C' || :I, "
     "'Cari ' || :I, DECODE(MOD(:I, 3), 0, 'MERKEZ', 1, 'DEPO', 'UZAK'), 'G' || :I); I = I + 1; END END"_s.arg(
-        Accounts),
+        KeyedAccounts),
 };
 
-// The look-ups of one session on a client thread while this thread serves;
-// requests per second.
-double serve(quint16 port, const QList<QByteArray> &lookups)
+// The administrator's and ALI's look-ups in turn, on a client thread while
+// this thread serves, so that both meet the same load of the machine; the
+// seconds each request took, by party.
+struct Latencies
 {
+    std::vector<double> administrator;
+    std::vector<double> user;
+};
+
+Latencies serveLookups(quint16 port, const QList<QByteArray> &administrator, const QList<QByteArray> &user)
+{
+    Latencies latencies;
     QEventLoop wait;
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<QThread> thread(QThread::create([port, lookups] {
+    std::unique_ptr<QThread> thread(QThread::create([port, &administrator, &user, &latencies] {
         KeepAliveClient client(port);
-        for (int loop = 0; loop < Loops; ++loop)
-            for (const QByteArray &lookup : lookups)
-                if (QByteArray::fromBase64(client.ask(lookup)).count("<row>") != 1)
-                    qFatal("a keyed look-up did not answer its one row");
+        const auto ask = [&client](const QByteArray &lookup, std::vector<double> &seconds) {
+            QElapsedTimer timer;
+            timer.start();
+            if (QByteArray::fromBase64(client.ask(lookup)).count("<row>") != 1)
+                qFatal("a keyed look-up did not answer its one row");
+            seconds.push_back(nkSeconds(timer));
+        };
+        for (int loop = 0; loop < KeyedLoops; ++loop)
+            for (qsizetype i = 0; i < administrator.size(); ++i) {
+                ask(administrator[i], latencies.administrator);
+                ask(user[i], latencies.user);
+            }
     }));
     QObject::connect(thread.get(), &QThread::finished, &wait, &QEventLoop::quit);
     thread->start();
     wait.exec();
-    const double seconds = nkSeconds(timer);
     thread->wait();
-    return Loops * lookups.size() / seconds;
+    return latencies;
 }
 
-QList<QByteArray> lookups(const QString &token)
+QList<QByteArray> keyedLookups(const QString &token)
 {
     // accounts of DEPO (MOD 3 = 1) and MERKEZ (MOD 3 = 0), open to ALI
     QList<QByteArray> requests;
@@ -93,13 +93,15 @@ void dataServiceKeyedRatio(QTextStream &out)
         return;
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/bdk_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    auto year = dataServiceErpYear(f, folder, companyRows(folder), yearRows);
+    auto year = dataServiceErpYear(f, folder, dataServiceBenchCompanyRows(folder), keyedYearRows);
 
-    const QList<QByteArray> administrator = lookups(f.adminLogin());
-    const QList<QByteArray> user = lookups(f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s)));
-    serve(f.port(), administrator + user); // the cache warm for both
-    const double administratorRate = serve(f.port(), administrator);
-    const double userRate = serve(f.port(), user);
+    const QList<QByteArray> administrator = keyedLookups(f.adminLogin());
+    const QList<QByteArray> user = keyedLookups(f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s)));
+    serveLookups(f.port(), administrator, user); // the caches warm for both
+    const Latencies latencies = serveLookups(f.port(), administrator, user);
+    // the middle request of each: a stall of the machine moves it least
+    const double userRate = 1 / nkBenchMedian(latencies.user);
+    const double administratorRate = 1 / nkBenchMedian(latencies.administrator);
     out << u"keyed look-ups: ALI %1 requests/s, administrator %2 requests/s"_s.arg(userRate, 0, 'f', 1)
                .arg(administratorRate, 0, 'f', 1)
         << Qt::endl;

@@ -4,6 +4,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/sql/NkScalarQuery.h"
+#include "core/sql/NkSqlLiterals.h"
 
 #include <QMutexLocker>
 #include <functional>
@@ -26,13 +27,14 @@ void eachRow(TNkAdConnection *connection, const QString &sql, const QString &tab
 }
 
 // Firebird's relation and format: an ALTER of the table or of a domain it
-// uses makes a new format, a table made again another relation.
+// uses makes a new format (at most 255 of them), a table made again another
+// relation. Asked on every call, so kept prepared on the attachment.
 QString firebirdVersion(TNkAdConnection *connection, const QString &table)
 {
-    QString version;
-    eachRow(connection, u"SELECT RDB$RELATION_ID, RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME=:P1"_s, table,
-            [&](TNkAdQuery &q) { version = q.Fields(0)->AsString() + u'/' + q.Fields(1)->AsString(); });
-    return version;
+    const std::optional<qint64> version = connection->ReadInteger(
+        u"SELECT RDB$RELATION_ID * 65536 + RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME="_s
+        + nkSqlQuoted(table));
+    return version ? QString::number(*version) : QString();
 }
 
 NkColumnType firebirdType(TNkAdQuery &q)
