@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         NkSartDegerleri values;
         sart.Bagli(values);
+        // the keyed parts under columns of every kind, chosen by the name's length
+        sart.Guvenli(values, [](const QString &column) {
+            return std::optional<NkColumnType>(
+                NkColumnType{NkColumnType::Kind(column.size() % 5), int(column.size() % 3) * 4, 1});
+        });
     });
     return 0;
 }

@@ -3,10 +3,13 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "platform/CodePage1254.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -348,7 +351,7 @@ private:
             return;
         }
         if (c == u'\'') {
-            QString deger;
+            QString deger = u""_s; // '' is an empty text, not a null one
             for (++m_konum;; ++m_konum) {
                 if (m_konum >= n)
                     hata();
@@ -435,11 +438,121 @@ QString yaz(const Dugum &d, const MetinYazici &metin, bool desen = false)
     return {};
 }
 
+// Text values bound.
+MetinYazici bagliMetin(NkSartDegerleri &degerler)
+{
+    return [&degerler](const QString &value, bool) { return degerler.Metin(value); };
+}
+
+// A literal as the server reads it: a minus before a number is the number's sign.
+std::optional<Dugum> sabitDegeri(const Dugum &d)
+{
+    if (d.tur == Dugum::Sayi || d.tur == Dugum::Metin)
+        return d;
+    if (d.tur == Dugum::Tekli && d.deger == u"-"_s && d.cocuklar[0].tur == Dugum::Sayi
+        && !d.cocuklar[0].deger.startsWith(u'-'))
+        return Dugum{Dugum::Sayi, u'-' + d.cocuklar[0].deger, false, {}};
+    return std::nullopt;
+}
+
+// Whether the server compares the literal with the column without converting
+// either: a whole number within the column's range, a number with no more
+// digits than a NUMERIC holds on either side of the point, a text no longer
+// than the column that its code page holds.
+bool kendiTurunde(const Dugum &d, const NkColumnType &tur)
+{
+    const std::optional<Dugum> sabit = sabitDegeri(d);
+    if (!sabit)
+        return false;
+    const QString &deger = sabit->deger;
+    if (sabit->tur == Dugum::Metin) {
+        if (tur.kind == NkColumnType::Text)
+            return deger.size() <= tur.size && platform::fromCodePage1254(platform::toCodePage1254(deger)) == deger;
+        return tur.kind == NkColumnType::WideText && deger.size() <= tur.size;
+    }
+    if (tur.kind == NkColumnType::Integer) {
+        bool ok = false;
+        const qint64 sayi = deger.toLongLong(&ok);
+        if (!ok)
+            return false;
+        if (tur.size == 1)
+            return sayi >= 0 && sayi <= 255;
+        const qint64 sinir = tur.size == 2 ? 32767 : tur.size == 4 ? 2147483647 : std::numeric_limits<qint64>::max();
+        return sayi >= -sinir - 1 && sayi <= sinir;
+    }
+    if (tur.kind == NkColumnType::Exact) {
+        const QString rakamlar = deger.startsWith(u'-') ? deger.mid(1) : deger;
+        const qsizetype nokta = rakamlar.indexOf(u'.');
+        QString tam = nokta < 0 ? rakamlar : rakamlar.left(nokta);
+        while (tam.size() > 1 && tam.startsWith(u'0'))
+            tam.remove(0, 1);
+        const qsizetype kesir = nokta < 0 ? 0 : rakamlar.size() - nokta - 1;
+        return tam.size() <= tur.size - tur.scale && kesir <= tur.scale;
+    }
+    return false;
+}
+
+bool guvenli(const Dugum &d, const NkIstemciSarti::SutunTuru &sutunTuru)
+{
+    const auto turu = [&](const Dugum &sutun) {
+        return sutun.tur == Dugum::Sutun ? sutunTuru(sutun.deger) : std::nullopt;
+    };
+    // the column first, then literals of its type
+    const auto sutunVeSabitler = [&](const Dugum &sutun, auto... sabitler) {
+        const std::optional<NkColumnType> tur = turu(sutun);
+        return tur && (kendiTurunde(sabitler, *tur) && ...);
+    };
+    static const QStringList karsilastirma{u"="_s, u"<>"_s, u"<"_s, u">"_s, u"<="_s, u">="_s};
+    static const QStringList metinYuklemi{u"LIKE"_s, u"STARTING WITH"_s, u"CONTAINING"_s};
+    switch (d.tur) {
+    case Dugum::Ikili: {
+        const Dugum &sol = d.cocuklar[0];
+        const Dugum &sag = d.cocuklar[1];
+        if (d.deger == u"AND"_s || d.deger == u"OR"_s)
+            return guvenli(sol, sutunTuru) && guvenli(sag, sutunTuru);
+        if (karsilastirma.contains(d.deger))
+            return sutunVeSabitler(sol, sag) || sutunVeSabitler(sag, sol);
+        if (metinYuklemi.contains(d.deger)) {
+            const std::optional<NkColumnType> tur = turu(sol);
+            return tur && (tur->kind == NkColumnType::Text || tur->kind == NkColumnType::WideText)
+                && sag.tur == Dugum::Metin && kendiTurunde(sag, *tur);
+        }
+        return false;
+    }
+    case Dugum::Tekli:
+        return d.deger == u"NOT"_s && guvenli(d.cocuklar[0], sutunTuru);
+    case Dugum::Liste: {
+        const std::optional<NkColumnType> tur = turu(d.cocuklar[0]);
+        return tur && std::all_of(d.cocuklar.begin() + 1, d.cocuklar.end(),
+                                  [&](const Dugum &sabit) { return kendiTurunde(sabit, *tur); });
+    }
+    case Dugum::Arasinda:
+        return sutunVeSabitler(d.cocuklar[0], d.cocuklar[1], d.cocuklar[2]);
+    case Dugum::BosMu:
+        return turu(d.cocuklar[0]).has_value();
+    default:
+        return false;
+    }
+}
+
+// The conjuncts of a condition's top-level ANDs, in order.
+void birlesenler(const Dugum &d, QList<const Dugum *> &liste)
+{
+    if (d.tur == Dugum::Ikili && d.deger == u"AND"_s) {
+        birlesenler(d.cocuklar[0], liste);
+        birlesenler(d.cocuklar[1], liste);
+    } else {
+        liste << &d;
+    }
+}
+
 } // namespace
 
 QString NkSartDegerleri::Metin(const QString &value)
 {
-    return u"CAST("_s + Ekle(value) + u" AS VARCHAR("_s + QString::number(std::max<qsizetype>(1, value.size())) + u"))"_s;
+    // a null QString would go out as NULL
+    return u"CAST("_s + Ekle(value.isNull() ? u""_s : value) + u" AS VARCHAR("_s
+        + QString::number(std::max<qsizetype>(1, value.size())) + u"))"_s;
 }
 
 QString NkSartDegerleri::Ekle(const QVariant &value)
@@ -483,7 +596,20 @@ QString NkIstemciSarti::Bagli(NkSartDegerleri &degerler) const
 {
     if (!m_kok)
         return {};
-    return u" AND ("_s + yaz(*m_kok, [&](const QString &value, bool) { return degerler.Metin(value); }) + u')';
+    return u" AND ("_s + yaz(*m_kok, bagliMetin(degerler)) + u')';
+}
+
+QString NkIstemciSarti::Guvenli(NkSartDegerleri &degerler, const SutunTuru &sutunTuru) const
+{
+    if (!m_kok)
+        return {};
+    QList<const Dugum *> liste;
+    birlesenler(*m_kok, liste);
+    QString sonuc;
+    for (const Dugum *d : liste)
+        if (guvenli(*d, sutunTuru))
+            sonuc += u" AND ("_s + yaz(*d, bagliMetin(degerler)) + u')';
+    return sonuc;
 }
 
 QString NkIstemciSarti::Duz() const

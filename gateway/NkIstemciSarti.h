@@ -1,9 +1,12 @@
 #pragma once
+#include "core/sql/NkColumnTypes.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -14,7 +17,8 @@ public:
     // The placeholder of a new value (":ISP0", ":ISP1" ...).
     QString Ekle(const QVariant &value);
     // A bound text typed as text, so that the server converts it as it would
-    // the literal (a date compared with a date column, say).
+    // the literal (a date compared with a date column, say). An empty text
+    // stays an empty text, never NULL.
     QString Metin(const QString &value);
     const QList<std::pair<QString, QVariant>> &Liste() const { return m_liste; }
 
@@ -63,6 +67,19 @@ public:
     // leaves as written, for procedure arguments that the database runs as
     // text; empty for no condition.
     QString Duz() const;
+
+    // The type of a column as the condition names it (qualified or not);
+    // none when it is not known.
+    using SutunTuru = std::function<std::optional<NkColumnType>(const QString &column)>;
+    // The top-level conjuncts that cannot raise on any row, each " AND (...)"
+    // with text values bound, to stand beside a user's limits where the server
+    // may use an index: a column compared with a literal of its own type
+    // (=, <>, <, >, <=, >=, BETWEEN, IN), LIKE, STARTING WITH and CONTAINING
+    // of a text column with a text literal, IS [NOT] NULL of a known column,
+    // and NOT, AND and OR of those. Anything else (arithmetic, a function, a
+    // CAST, a literal the server would convert or the column's value that it
+    // would) is left out; empty for none.
+    QString Guvenli(NkSartDegerleri &degerler, const SutunTuru &sutunTuru) const;
 
 private:
     std::optional<Dugum> m_kok;

@@ -51,6 +51,13 @@ struct NkRaporIstegi
     // KasaSartiYeri; empty for none.
     QString kasaSutunu;
     static inline const QString KasaSartiYeri = QStringLiteral("{KASALAR}");
+    // The client's condition, whose conjuncts that cannot raise also stand
+    // beside an ordinary user's limits, where the statement holds
+    // AnahtarSartYeri, once the year's column types are known; the tables its
+    // qualifiers name (an empty qualifier for unqualified columns).
+    NkIstemciSarti anahtarSart;
+    QHash<QString, QString> anahtarTablolari;
+    static inline const QString AnahtarSartYeri = QStringLiteral("{ANAHTARLAR}");
     // Fills the work tables on the query's connection before the statement opens.
     std::function<void(TNkAdQuery &, const AHttpPers &)> acilisOncesi;
     // Removes what acilisOncesi wrote; runs on every path before the reply.
@@ -245,6 +252,7 @@ private:
 
     mutable QMutex m_lock;
     QList<AHttpPers> m_oturumlar; // oldest first
+    NkColumnTypes m_sutunTurleri; // of the years' tables, for the client conditions' keyed parts
 
     // Document posting: made at the first posting, kept for the later ones.
     void istemciVeritabaniKontrol(const QString &dbFileName, const SirketYili &sirketYili,

@@ -38,6 +38,24 @@ QString parametreYerlestir(QString sql, int index, const QString &value, NkSartD
     return sql;
 }
 
+// Column types by the qualifiers of a condition's columns, each table read once.
+NkIstemciSarti::SutunTuru sutunTurleri(NkColumnTypes &turler, TNkAdConnection *connection,
+                                        const QHash<QString, QString> &tablolar)
+{
+    auto okunan = std::make_shared<QHash<QString, QHash<QString, NkColumnType>>>();
+    return [&turler, connection, tablolar, okunan](const QString &column) -> std::optional<NkColumnType> {
+        const qsizetype nokta = column.indexOf(u'.');
+        const QString tablo = tablolar.value(nokta < 0 ? QString() : column.left(nokta));
+        if (tablo.isEmpty())
+            return std::nullopt;
+        if (!okunan->contains(tablo))
+            okunan->insert(tablo, turler.Of(connection, tablo));
+        const QHash<QString, NkColumnType> &sutunlar = (*okunan)[tablo];
+        const auto tur = sutunlar.constFind(column.mid(nokta + 1));
+        return tur == sutunlar.cend() ? std::nullopt : std::optional<NkColumnType>(*tur);
+    };
+}
+
 } // namespace
 
 QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, NkRaporIstegi istek)
@@ -62,6 +80,10 @@ QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, Nk
         }
         sql.replace(NkRaporIstegi::KasaSartiYeri, kasalar);
     }
+    if (sql.contains(NkRaporIstegi::AnahtarSartYeri))
+        sql.replace(NkRaporIstegi::AnahtarSartYeri,
+                    istek.anahtarSart.Guvenli(istek.degerler,
+                                              sutunTurleri(m_sutunTurleri, yil, istek.anahtarTablolari)));
     for (int i = 0; i < istek.parametreler.size(); ++i) {
         QVariant value;
         try {
@@ -175,44 +197,53 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
     const auto yetki = [&](const QString &table) {
         return CariYetkiSart(connection, *oturum, r.sirketKodu, {table}).Bagli(r.degerler);
     };
-    // the user's limits, then the client's condition tested only inside them
+    // the user's limits, then the client's condition tested only inside them;
+    // its parts that cannot raise beside the limits too, where an index serves them
     const auto ekSart = [&](const QString &sinirlar, const QStringList &qualifiers,
-                            const QHash<QString, QString> &renames = {}) {
-        return nkSqlWithinLimits(
-            sinirlar, NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames).Bagli(r.degerler));
+                            const QHash<QString, QString> &tablolar, const QHash<QString, QString> &renames = {}) {
+        r.anahtarSart = NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], qualifiers, renames);
+        r.anahtarTablolari = tablolar;
+        return nkSqlWithinLimits(sinirlar, r.anahtarSart.Bagli(r.degerler), NkRaporIstegi::AnahtarSartYeri);
     };
+    // a statement of one table, its columns named bare or by the table
+    const auto tablo = [](const QString &name) { return QHash<QString, QString>{{QString(), name}, {name, name}}; };
     if (command == u"get_carilist"_s) {
-        r.sql = u"SELECT * FROM CARI WHERE BLKODU > 0 "_s + ekSart(yetki(u"CARI"_s) + subeler(), {u"CARI"_s});
+        r.sql = u"SELECT * FROM CARI WHERE BLKODU > 0 "_s
+            + ekSart(yetki(u"CARI"_s) + subeler(), {u"CARI"_s}, tablo(u"CARI"_s));
     } else if (command == u"get_carihrklist"_s) {
-        r.sql = u"SELECT * FROM CARIHR WHERE BLKODU > 0 "_s + ekSart(yetki(u"CARIHR"_s) + subeler(), {u"CARIHR"_s});
+        r.sql = u"SELECT * FROM CARIHR WHERE BLKODU > 0 "_s
+            + ekSart(yetki(u"CARIHR"_s) + subeler(), {u"CARIHR"_s}, tablo(u"CARIHR"_s));
     } else if (command == u"get_stoklist"_s) {
         r.sql = u"SELECT S.*,SF.* FROM STOK S "_s + crlf
             + u"LEFT JOIN1 STOK_FIYATLARI_BUL(S.BLKODU,(SELECT PARA_SIMGESI FROM AYAR),S.DOVIZ_BIRIMI) SF "
               "#003ON (1=1)#003 "_s
-            + crlf + u"WHERE S.BLKODU > 0 "_s + ekSart({}, {u"S"_s, u"SF"_s}, {{u"STOK"_s, u"S"_s}});
+            + crlf + u"WHERE S.BLKODU > 0 "_s + ekSart({}, {u"S"_s, u"SF"_s}, {}, {{u"STOK"_s, u"S"_s}});
     } else if (command == u"get_dovizlist"_s) {
-        r.sql = u"SELECT * FROM DOVIZ WHERE BLKODU > 0 "_s + ekSart({}, {u"DOVIZ"_s});
+        r.sql = u"SELECT * FROM DOVIZ WHERE BLKODU > 0 "_s + ekSart({}, {u"DOVIZ"_s}, {});
     } else if (command == u"get_kasalist"_s) {
         // the cash boxes open to the user are known once the year is open
         const QString kasalar = oturum->Yonetici ? QString() : NkRaporIstegi::KasaSartiYeri;
-        r.sql = u"SELECT * FROM KASA WHERE BLKODU > 0 AND AKTIF=1 "_s + ekSart(subeler() + kasalar, {u"KASA"_s});
+        r.sql = u"SELECT * FROM KASA WHERE BLKODU > 0 AND AKTIF=1 "_s
+            + ekSart(subeler() + kasalar, {u"KASA"_s}, tablo(u"KASA"_s));
         r.kasaSutunu = u"KASA_ADI"_s;
     } else if (command == u"get_depolist"_s) {
-        r.sql = u"SELECT * FROM DEPO WHERE BLKODU > 0 "_s + ekSart(subeler(), {u"DEPO"_s});
+        r.sql = u"SELECT * FROM DEPO WHERE BLKODU > 0 "_s + ekSart(subeler(), {u"DEPO"_s}, tablo(u"DEPO"_s));
     } else if (command == u"get_bankaposliste"_s) {
         r.sql = u"SELECT BH.BLKODU AS BLBNHSKODU, B.BANKA_ADI || ' - ' || BH.TANIMI BANKA_ADI, BH.HESAP_TURU, POS.* "
                 "FROM BANKA_ADI B "_s
             + crlf
             + u"JOIN BANKA_HESAP BH ON (BH.BLBNKODU = B.BLKODU) JOIN BANKA_POS_DETAY POS ON (POS.BLMASKODU = B.BLKODU "
               "AND POS.BAGLI_HESAPNO = BH.HESAP_NO) "_s
-            + crlf + u"WHERE B.POS_KULLAN=1"_s + crlf + ekSart(subeler(u"B"_s), {u"B"_s, u"BH"_s, u"POS"_s});
+            + crlf + u"WHERE B.POS_KULLAN=1"_s + crlf
+            + ekSart(subeler(u"B"_s), {u"B"_s, u"BH"_s, u"POS"_s},
+                     {{u"B"_s, u"BANKA_ADI"_s}, {u"BH"_s, u"BANKA_HESAP"_s}, {u"POS"_s, u"BANKA_POS_DETAY"_s}});
     } else if (command == u"get_serilotbakiye"_s) {
         r.sql = u"SELECT BLSTKODU, DEPO_ADI, SERINO, MIN(CASE WHEN ISLEM_TURU=1 THEN TARIHI ELSE NULL END) "
                 "GIRIS_TARIHI, CAST(SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) - SUM(CASE WHEN "
                 "ISLEM_TURU=0 THEN COALESCE(MIKTARI,1) ELSE 0 END) AS DOUBLE PRECISION) AS MIKTARI, "
                 "MAX(SON_KULLANMA_TARIHI) SKT FROM SERI_NO WHERE BLKODU > 0 AND SILINDI=0 AND (GARANTIDE=0 OR "
                 "GARANTIDE IS NULL) AND (GARANTIDEN_DEGISTI=0 OR GARANTIDEN_DEGISTI IS NULL) "_s
-            + ekSart(subeler(), {u"SERI_NO"_s})
+            + ekSart(subeler(), {u"SERI_NO"_s}, tablo(u"SERI_NO"_s))
             + u"GROUP BY BLSTKODU, DEPO_ADI, SERINO "
               "HAVING SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) ELSE 0 END) > SUM(CASE WHEN ISLEM_TURU=0 "
               "THEN COALESCE(MIKTARI,1) ELSE 0 END) ORDER BY 4,3 "_s;
@@ -224,7 +255,8 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
             ? QString()
             : u" AND EXISTS (SELECT 1 FROM FATURA F WHERE F.BLKODU=FATURAHR.BLFTKODU"_s + subeler(u"F"_s) + u")"_s;
         r.sql = u"SELECT * FROM FATURAHR  "_s + crlf
-            + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0).arg(ekSart(faturaSubesi, {u"FATURAHR"_s}));
+            + u"WHERE BLFTKODU = %1 %2 "_s.arg(ok ? fatura : 0)
+                  .arg(ekSart(faturaSubesi, {u"FATURAHR"_s}, tablo(u"FATURAHR"_s)));
     } else if (command == u"get_parabirimleri"_s) {
         r.alanListesi.clear();
         r.sql = u"SELECT PARA_BIRIMI, PARA_SIMGESI, CAST(1 AS INTEGER) KPB FROM AYAR "_s + crlf + u"UNION ALL"_s
@@ -243,7 +275,10 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
                 "(OA.BLKODU=ORZ.BLACENTAKODU) WHERE ORZ.DURUMU=3 "_s
             // the client's codes only narrow the branches open to the user
             + (subeKodlari.isEmpty() ? QString() : nkBagliUyelik(u"ORZ.SUBE_KODU"_s, subeKodlari, r.degerler))
-            + ekSart(subeler(u"ORZ"_s), {u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s});
+            + ekSart(subeler(u"ORZ"_s), {u"ORZ"_s, u"ORM"_s, u"ORO"_s, u"OM"_s, u"OO"_s, u"OA"_s},
+                     {{u"ORZ"_s, u"OTEL_REZERVASYON"_s}, {u"ORM"_s, u"OTEL_REZERVASYON_MUSTERI"_s},
+                      {u"ORO"_s, u"OTEL_REZERVASYON_ODA"_s}, {u"OM"_s, u"OTEL_MUSTERI"_s}, {u"OO"_s, u"OTEL_ODA"_s},
+                      {u"OA"_s, u"OTEL_ACENTA"_s}});
     }
     return SQLRaporu(connection, token, std::move(r));
 }

@@ -33,23 +33,6 @@ constexpr int DbRounds = 3;
 constexpr int Accounts = 60;
 constexpr int Listed = 40; // the accounts of ALI's branches
 
-// ALI may open MERKEZ (open to all) and DEPO, not UZAK.
-QStringList companyRows(const QString &folder)
-{
-    return {
-        u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, VERIYOLU_KUL, VERIYOLU) "
-        "VALUES (1, 'ABC', 'Abc', 1, 1, '%1')"_s.arg(folder),
-        u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (1, 1, 'MERKEZ', NULL)"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 1, 'DEPO', '|ALI|')"_s,
-        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (3, 1, 'UZAK', '|VELI|')"_s,
-        u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (7, 'ALI', '%1', 1)"_s.arg(
-            NkText::Md5Metni(u"parola"_s)),
-        u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
-        "VALUES (1, 7, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s,
-    };
-}
-
 // A third of the accounts in each branch.
 const QStringList yearRows{
     u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
@@ -124,13 +107,29 @@ double reference(TNkAdConnection &company, TNkAdConnection &year)
 
 } // namespace
 
+QStringList dataServiceBenchCompanyRows(const QString &folder)
+{
+    return {
+        u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, VERIYOLU_KUL, VERIYOLU) "
+        "VALUES (1, 'ABC', 'Abc', 1, 1, '%1')"_s.arg(folder),
+        u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s,
+        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (1, 1, 'MERKEZ', NULL)"_s,
+        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 1, 'DEPO', '|ALI|')"_s,
+        u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (3, 1, 'UZAK', '|VELI|')"_s,
+        u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (7, 'ALI', '%1', 1)"_s.arg(
+            NkText::Md5Metni(u"parola"_s)),
+        u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
+        "VALUES (1, 7, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s,
+    };
+}
+
 void dataServiceDbRatio(QTextStream &out)
 {
     if (!nkBenchServerReady(u"dataservice_db_ratio skipped: "_s))
         return;
     DataServiceFixture f;
     const QString folder = TestDatabase::folder() + u"/bds_"_s + QUuid::createUuid().toString(QUuid::Id128);
-    auto year = dataServiceErpYear(f, folder, companyRows(folder), yearRows);
+    auto year = dataServiceErpYear(f, folder, dataServiceBenchCompanyRows(folder), yearRows);
     auto company = f.company.database().connection();
     company->Open();
 

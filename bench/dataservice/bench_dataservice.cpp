@@ -10,7 +10,12 @@
 // session asks get_carilist and get_companylist in turn; the reference runs
 // the statements those requests run, back to back on connections opened once
 // (see DataServiceDbRatio.cpp). Skipped without the test server.
+//
+// dataservice_keyed_ratio: an ordinary user's keyed look-ups against the
+// administrator's same requests on 200,000 accounts (see
+// DataServiceKeyedRatio.cpp). Skipped without the test server.
 #include "bench/dataservice/DataServiceDbRatio.h"
+#include "bench/dataservice/DataServiceKeyedRatio.h"
 #include "bench/support/KeepAliveClient.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -162,5 +167,6 @@ int main(int argc, char **argv)
     const double ratio = ourRates[Rounds / 2] / referenceRates[Rounds / 2];
     out << u"dataservice_ratio=%1"_s.arg(ratio, 0, 'f', 3) << Qt::endl;
     dataServiceDbRatio(out);
+    dataServiceKeyedRatio(out);
     return 0;
 }

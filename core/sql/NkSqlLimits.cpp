@@ -9,7 +9,9 @@ QString nkSqlGuarded(const QString &limits, const QString &condition)
     return u" AND CASE WHEN 1=1"_s + limits + u" THEN CASE WHEN 1=1"_s + condition + u" THEN 1 END END=1"_s;
 }
 
-QString nkSqlWithinLimits(const QString &limits, const QString &condition)
+QString nkSqlWithinLimits(const QString &limits, const QString &condition, const QString &beside)
 {
-    return limits + nkSqlGuarded(limits, condition);
+    if (limits.trimmed().isEmpty() || condition.trimmed().isEmpty())
+        return limits + condition;
+    return limits + beside + nkSqlGuarded(limits, condition);
 }

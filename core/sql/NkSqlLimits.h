@@ -12,5 +12,7 @@
 // " AND CASE WHEN <limits> THEN CASE WHEN <condition> THEN 1 END END=1"; the
 // condition alone without limits, nothing without a condition.
 QString nkSqlGuarded(const QString &limits, const QString &condition);
-// The limits followed by the guarded condition.
-QString nkSqlWithinLimits(const QString &limits, const QString &condition);
+// The limits followed by the guarded condition. With both, `beside` (the
+// parts of the condition that cannot raise on any row) stands between them,
+// where the server may use an index for it.
+QString nkSqlWithinLimits(const QString &limits, const QString &condition, const QString &beside = {});

@@ -295,6 +295,19 @@ private Q_SLOTS:
         QTest::newRow("is null") << u" AND TICARI_UNVANI IS NULL"_s << u"TICARI_UNVANI IS NULL"_s;
         QTest::newRow("qualified") << u" AND CARI.SUBE_KODU='DEPO'"_s << u"SUBE_KODU='DEPO'"_s;
         QTest::newRow("or stays inside") << u" AND CARIKODU='C1' OR 1=1"_s << u"CARIKODU='C1' OR 1=1"_s;
+        // texts as written: empty, blank, the word NULL, quotes
+        QTest::newRow("not empty") << u" AND CARIKODU<>''"_s << u"CARIKODU<>''"_s;
+        QTest::newRow("empty for null") << u" AND COALESCE(TICARI_UNVANI,'')=''"_s << u"COALESCE(TICARI_UNVANI,'')=''"_s;
+        QTest::newRow("blank") << u" AND COALESCE(TICARI_UNVANI,' ')=' '"_s << u"COALESCE(TICARI_UNVANI,' ')=' '"_s;
+        QTest::newRow("blank against empty") << u" AND CARIKODU<>' '"_s << u"CARIKODU<>' '"_s;
+        QTest::newRow("the word NULL") << u" AND COALESCE(TICARI_UNVANI,'NULL')='NULL'"_s
+                                       << u"COALESCE(TICARI_UNVANI,'NULL')='NULL'"_s;
+        QTest::newRow("the word NULL as a name") << u" AND TICARI_UNVANI<>'NULL'"_s << u"TICARI_UNVANI<>'NULL'"_s;
+        QTest::newRow("empty in a list") << u" AND CARIKODU IN ('', 'C2')"_s << u"CARIKODU IN ('', 'C2')"_s;
+        QTest::newRow("quotes") << u" AND TICARI_UNVANI NOT LIKE '%''%' AND CARIKODU<>'C''1'"_s
+                                << u"TICARI_UNVANI NOT LIKE '%''%' AND CARIKODU<>'C''1'"_s;
+        QTest::newRow("quotes only") << u" AND COALESCE(TICARI_UNVANI,'''')=''''"_s
+                                     << u"COALESCE(TICARI_UNVANI,'''')=''''"_s;
         // the server's date and time
         QTest::newRow("current date") << u" AND KAYIT_TARIHI < current_date"_s << u"KAYIT_TARIHI < CURRENT_DATE"_s;
         QTest::newRow("current timestamp") << u" AND KAYIT_TARIHI < CURRENT_TIMESTAMP"_s
@@ -319,6 +332,9 @@ private Q_SLOTS:
         // a user's limit is not widened by an OR
         const Reply ali = x.ask(u"ALI"_s, u"get_carilist"_s, u"&ekSart="_s + ekSart);
         QVERIFY(!column(ali.rows, u"CARIKODU"_s).contains(u"C3"_s));
+        QCOMPARE(column(ali.rows, u"CARIKODU"_s),
+                 x.direct(u"SELECT CARIKODU FROM CARI WHERE BLKODU > 0 AND SUBE_KODU IN ('MERKEZ', 'DEPO') AND ("_s
+                          + where + u") ORDER BY BLKODU"_s));
     }
 
     // A condition the server fails on a row answers the error, never the

@@ -9,6 +9,7 @@
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/TestMain.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -128,6 +129,18 @@ private Q_SLOTS:
                                           u"WHERE F.BLKODU=FATURAHR.BLFTKODU AND F.SUBE_KODU IN (CAST(? AS VARCHAR(6)),"
                                           u"CAST(? AS VARCHAR(4)))) THEN CASE WHEN 1=1 AND ((MIKTARI <> 1)) THEN 1 END "
                                           u"END=1 "_s;
+        // the parts that cannot raise by the table's own columns stand beside the limits too
+        QTest::newRow("keyed account")
+            << u"get_carilist"_s << u"ekSart=BLKODU=123457 AND OFFLINE_GUID='{A}' AND 1/(BLKODU-3) > -2"_s
+            << u"WHERE BLKODU > 0  AND SUBE_KODU IN (CAST(? AS VARCHAR(6)),CAST(? AS VARCHAR(4))) "
+               u"AND ((BLKODU = 123457)) AND ((OFFLINE_GUID = CAST(? AS VARCHAR(3)))) "
+               u"AND CASE WHEN 1=1 AND SUBE_KODU IN (CAST(? AS VARCHAR(6)),CAST(? AS VARCHAR(4))) "
+               u"THEN CASE WHEN 1=1 AND ((((BLKODU = 123457) AND (OFFLINE_GUID = CAST(? AS VARCHAR(3)))) "
+               u"AND ((1 / (BLKODU - 3)) > (-2)))) THEN 1 END END=1"_s;
+        QTest::newRow("beyond the column's range")
+            << u"get_carilist"_s << u"ekSart=BLKODU=2147483648 AND OFFLINE_GUID<>''"_s
+            << u"WHERE BLKODU > 0  AND SUBE_KODU IN (CAST(? AS VARCHAR(6)),CAST(? AS VARCHAR(4))) "
+               u"AND ((OFFLINE_GUID <> CAST(? AS VARCHAR(1)))) AND CASE WHEN"_s;
     }
     void limitedUser()
     {
@@ -139,6 +152,12 @@ private Q_SLOTS:
         server.answer(u"FROM PERSONEL WHERE AKTIF=1"_s, {{qint64(7)}});
         server.answer(u"FROM PERSONEL_YETKI"_s, {{u"PO\r\n"_s, QString(), QString()}},
                       {u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s});
+        // the accounts' columns as the catalog describes them
+        server.answer(u"FROM sys.objects"_s, {{qint64(581577110), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}});
+        server.answer(u"INFORMATION_SCHEMA.COLUMNS"_s,
+                      {{u"BLKODU"_s, u"int"_s, QVariant(), 10, 0},
+                       {u"OFFLINE_GUID"_s, u"varchar"_s, 38, QVariant(), QVariant()},
+                       {u"SUBE_KODU"_s, u"varchar"_s, 20, QVariant(), QVariant()}});
         server.answer(u"FROM SUBE WHERE"_s, {{u"MERKEZ"_s, QVariant()}, {u"DEPO"_s, u"|ALI|"_s}, {u"UZAK"_s, u"|X|"_s}},
                       {u"SUBE_KODU"_s, u"KULLANICILAR"_s});
         service.sirketYili();

@@ -172,6 +172,20 @@ private Q_SLOTS:
             u"C.SUBE_KODU<>'UZAK' OR CAST(C.CARIKODU AS INTEGER)=1"_s, bakiye);
         row(u"balances, whether the name is empty"_s, u"get_caribakiyeler"_s, u"ekSart"_s,
             u"C.SUBE_KODU<>'UZAK' OR C.TICARI_UNVANI IS NULL OR 1/(C.BLKODU-C.BLKODU)=1"_s, bakiye);
+        // a keyed part stands beside the limits as well: it must not tell either
+        const auto keyed = [&](const QString &name, const QString &command, const QString &condition,
+                               const QString &more = {}) { row(u"keyed "_s + name, command, u"ekSart"_s, condition, more); };
+        keyed(u"account"_s, u"get_carilist"_s, u"BLKODU=3 AND 1/(BLKODU-BLKODU)=1"_s);
+        keyed(u"account code"_s, u"get_carilist"_s, u"CARIKODU IN ('C3', '') AND CAST(CARIKODU AS INTEGER)=1"_s);
+        keyed(u"account without a name"_s, u"get_carilist"_s,
+              u"TICARI_UNVANI IS NULL AND CARIKODU STARTING WITH 'C' AND 1/(BLKODU-BLKODU)=1"_s);
+        keyed(u"account movement"_s, u"get_carihrklist"_s, u"BLCRKODU=3 AND BLKODU BETWEEN 1 AND 9 AND 1/(BLKODU-9) > -2"_s);
+        keyed(u"cash box"_s, u"get_kasalist"_s, u"KASA_ADI='K2' AND 1/(BLKODU-BLKODU)=1"_s);
+        keyed(u"depot"_s, u"get_depolist"_s, u"NOT DEPO_ADI LIKE 'D1%' AND 1/(BLKODU-3) > -2"_s);
+        keyed(u"bank POS"_s, u"get_bankaposliste"_s, u"B.BLKODU IN (2) AND POS.POS_ADI='Pos2' AND 1/(B.BLKODU-2) > -2"_s);
+        keyed(u"serial number"_s, u"get_serilotbakiye"_s, u"SERINO='SN2' AND 1/(BLSTKODU-3) > -2"_s);
+        keyed(u"invoice line"_s, u"get_faturadetay"_s, u"BLKODU=3 AND 1/(BLKODU-3) > -2"_s, u"&blftkodu=2"_s);
+        keyed(u"check-in"_s, u"get_hotelcheckinlist"_s, u"ORZ.BLKODU=2 AND OM.ADI='Can' AND 1/(ORZ.BLKODU-2) > -2"_s);
     }
     void hiddenRowChangesNothing()
     {
@@ -186,6 +200,20 @@ private Q_SLOTS:
         // the administrator sees the hidden row and the condition as sent
         const Reply admin = m_with->ask(u"admin"_s, command, extra);
         QVERIFY2(!admin.text.contains(u"CASE WHEN 1=1"_s), qPrintable(admin.text));
+    }
+
+    // A part of the condition that cannot raise stands beside ALI's limits,
+    // where the server may use an index for it; the rest only inside them.
+    void keyedPartBesideLimits()
+    {
+        REQUIRE_TEST_DATABASE();
+        const Reply reply =
+            m_with->ask(u"ALI"_s, u"get_carilist"_s, u"&ekSart=BLKODU=1 AND CARIKODU<>'' AND 1/(BLKODU-3) > -2"_s);
+        QVERIFY2(reply.error.isEmpty(), qPrintable(reply.error));
+        QCOMPARE(column(reply.rows, u"CARIKODU"_s), QStringList{u"C1"_s});
+        const QString sql = reply.text.simplified();
+        const qsizetype keyed = sql.indexOf(u" AND ((BLKODU = 1)) AND ((CARIKODU <> CAST("_s);
+        QVERIFY2(keyed > sql.indexOf(u"SUBE_KODU IN"_s) && keyed < sql.indexOf(u"CASE WHEN 1=1"_s), qPrintable(sql));
     }
 
     // The administrator's answers: the rows of UZAK are his.

@@ -112,6 +112,82 @@ private Q_SLOTS:
         }
     }
 
+    // A text's value is bound as written: an empty text stays an empty text,
+    // never NULL.
+    void textsBoundAsWritten()
+    {
+        NkSartDegerleri values;
+        NkIstemciSarti::Oku(u"ekSart"_s, u"A<>'' AND B IN ('', ' ', 'NULL', '''')"_s).Bagli(values);
+        QStringList texts;
+        for (const auto &[name, value] : values.Liste()) {
+            QCOMPARE(value.typeId(), QMetaType::QString);
+            QVERIFY2(!value.toString().isNull(), qPrintable(name));
+            texts << value.toString();
+        }
+        QCOMPARE(texts, (QStringList{u""_s, u""_s, u" "_s, u"NULL"_s, u"'"_s}));
+        QVERIFY(!NkIstemciSarti::KodListesi(u"subeKodu"_s, u"''"_s).constFirst().isNull());
+    }
+
+    // The top-level conjuncts that cannot raise on any row, by the columns'
+    // types: what is written beside a user's limits.
+    void keyedParts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("keyed");
+        const QString none;
+        QTest::newRow("integer") << u"BLKODU=123457"_s << u" AND ((BLKODU = 123457))"_s;
+        QTest::newRow("qualified, reversed, negative") << u"-5 < S.BLKODU"_s << u" AND (((-5) < S.BLKODU))"_s;
+        QTest::newRow("text") << u"KODU='{0A}'"_s << u" AND ((KODU = CAST(:ISP0 AS VARCHAR(4))))"_s;
+        QTest::newRow("empty text") << u"KODU<>''"_s << u" AND ((KODU <> CAST(:ISP0 AS VARCHAR(1))))"_s;
+        QTest::newRow("keyed part beside a raising one")
+            << u"BLKODU=3 AND 1/(BLKODU-3)=1 AND KODU STARTING WITH 'C'"_s
+            << u" AND ((BLKODU = 3)) AND ((KODU STARTING WITH CAST(:ISP0 AS VARCHAR(1))))"_s;
+        QTest::newRow("like, containing, not") << u"NOT KODU LIKE 'a%' AND ADI NOT CONTAINING 'Ş'"_s
+                                               << u" AND ((NOT (KODU LIKE CAST(:ISP0 AS VARCHAR(2))))) AND "
+                                                  u"((ADI NOT CONTAINING CAST(:ISP1 AS VARCHAR(1))))"_s;
+        QTest::newRow("in, between, null") << u"SAYI IN (1,-2) AND TUTAR BETWEEN 0 AND 12.25 AND TARIHI IS NULL"_s
+                                           << u" AND ((SAYI IN (1, -2))) AND ((TUTAR BETWEEN 0 AND 12.25)) AND "
+                                              u"((TARIHI IS NULL))"_s;
+        QTest::newRow("or of keyed parts") << u"BLKODU=1 OR KODU IS NOT NULL"_s
+                                           << u" AND (((BLKODU = 1) OR (KODU IS NOT NULL)))"_s;
+        QTest::newRow("or with arithmetic") << u"BLKODU=1 OR BLKODU+1=2"_s << none;
+        QTest::newRow("function") << u"UPPER(KODU)='A'"_s << none;
+        QTest::newRow("cast") << u"CAST(KODU AS INTEGER)=1"_s << none;
+        QTest::newRow("text column, number") << u"KODU=1"_s << none;
+        QTest::newRow("integer column, text") << u"BLKODU='1'"_s << none;
+        QTest::newRow("integer column, decimal") << u"BLKODU=1.5"_s << none;
+        QTest::newRow("beyond INTEGER") << u"BLKODU=2147483648"_s << none;
+        QTest::newRow("lowest INTEGER") << u"BLKODU>=-2147483648"_s << u" AND ((BLKODU >= (-2147483648)))"_s;
+        QTest::newRow("beyond SMALLINT") << u"SAYI IN (1, 32768)"_s << none;
+        QTest::newRow("more scale") << u"TUTAR=1.255"_s << none;
+        QTest::newRow("more digits") << u"TUTAR=12345678901234"_s << none;
+        QTest::newRow("text longer than the column") << u"KODU='12345'"_s << none;
+        QTest::newRow("euro sign of code page 1254") << u"KODU='€'"_s << u" AND ((KODU = CAST(:ISP0 AS VARCHAR(1))))"_s;
+        QTest::newRow("outside code page 1254") << u"KODU='ア'"_s << none;
+        QTest::newRow("wide column, any text") << u"ADI='ア'"_s << u" AND ((ADI = CAST(:ISP0 AS VARCHAR(1))))"_s;
+        QTest::newRow("date column, text") << u"TARIHI='2024-01-01'"_s << none;
+        QTest::newRow("unknown column") << u"YOK=1 AND YOK IS NULL"_s << none;
+        QTest::newRow("two columns") << u"BLKODU=SAYI"_s << none;
+        QTest::newRow("pattern on a number column") << u"BLKODU LIKE '1%'"_s << none;
+    }
+    void keyedParts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, keyed);
+        const QHash<QString, NkColumnType> types{
+            {u"BLKODU"_s, {NkColumnType::Integer, 4, 0}}, {u"S.BLKODU"_s, {NkColumnType::Integer, 4, 0}},
+            {u"SAYI"_s, {NkColumnType::Integer, 2, 0}},   {u"TUTAR"_s, {NkColumnType::Exact, 15, 2}},
+            {u"KODU"_s, {NkColumnType::Text, 4, 0}},      {u"ADI"_s, {NkColumnType::WideText, 10, 0}},
+            {u"TARIHI"_s, {NkColumnType::Other, 0, 0}}};
+        const NkIstemciSarti sart = NkIstemciSarti::Oku(u"ekSart"_s, text, {u"S"_s});
+        NkSartDegerleri values;
+        const auto typeOf = [&](const QString &column) -> std::optional<NkColumnType> {
+            const auto type = types.constFind(column);
+            return type == types.cend() ? std::nullopt : std::optional<NkColumnType>(*type);
+        };
+        QCOMPARE(sart.Guvenli(values, typeOf), keyed);
+    }
+
     void codeLists()
     {
         QCOMPARE(NkIstemciSarti::KodListesi(u"subeKodu"_s, u"'01', '0''2'"_s), (QStringList{u"01"_s, u"0'2"_s}));
