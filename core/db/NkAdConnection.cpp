@@ -360,7 +360,7 @@ void TNkAdConnection::ExecuteDirect(const QString &sql)
 {
     requireDatabase("ExecuteDirect");
     QSqlQuery query(Database());
-    if (!query.exec(sql)) {
+    if (!query.exec(sql) || !nkReadLaterResults(query)) {
         const QString message = query.lastError().text();
         ReportError(message);
         throw NkDbError(message, sql, query.lastError().nativeErrorCode());

@@ -80,7 +80,8 @@ public:
     void CommitRetaining();
     void RollbackRetaining();
 
-    // Runs one statement as it stands (no translation, no parameters).
+    // Runs one statement or batch as it stands (no translation, no
+    // parameters); an error in any of its results is raised.
     void ExecuteDirect(const QString &sql);
     // Runs a statement as it stands that answers one whole number (none for no
     // row or a null), in the default transaction when one is open, else
