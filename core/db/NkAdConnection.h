@@ -136,6 +136,9 @@ private:
     QString rollbackRefusedCommit(QSqlDatabase &db);
     // Detaches from the server; the failure, if any.
     QString detach(QSqlDatabase &db);
+    static unsigned int firebirdAttachment(const QSqlDatabase &db);
+    // The character set the connection names (UTF8 when it names none).
+    QString characterSet() const;
 
     QString m_driverName = QStringLiteral("IB");
     NkConnectionParams m_params;
