@@ -62,5 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!lines.isEmpty())
             NkDataServiceCodec::CevapKodla(NkDataService::IstekCevabi(&service.kpHttp, lines.join(u"\r\n"_s)));
     }
+    // Each input ends the connections its requests kept, as the service's
+    // worker does when it stops: kept into the exit, a connection would end
+    // its transaction and statements after Qt's SQL module has torn down the
+    // objects a statement needs to be freed.
+    service.kpHttp.Baglantilar.Kapat();
     return 0;
 }

@@ -1,8 +1,8 @@
 #include "platform/FirebirdDescribe.h"
 
-#include <QtGlobal>
+#include "platform/FirebirdClientFunction.h"
+#include "platform/FirebirdMessages.h"
 
-#include <dlfcn.h>
 #include <vector>
 #include <ibase.h>
 
@@ -12,16 +12,6 @@ thread_local platform::FirebirdDescribeScope *currentScope = nullptr;
 
 // Room for a 64-bit integer's 19 digits, sign and decimal point.
 constexpr short decimalTextLength = 24;
-
-// The client library's own definition of a function the program also defines.
-template <typename Function>
-Function clientFunction(Function, const char *name)
-{
-    void *address = dlsym(RTLD_NEXT, name);
-    if (!address)
-        qFatal("Firebird client library not loaded: %s not found", name);
-    return reinterpret_cast<Function>(address);
-}
 
 // The driver attaches with UTF8, so text arrives in it at up to four bytes a
 // character; NONE and OCTETS text passes untranslated, a byte a character.
@@ -167,21 +157,22 @@ extern "C" ISC_STATUS isc_dsql_prepare(ISC_STATUS *status, isc_tr_handle *transa
                                        unsigned short length, const ISC_SCHAR *text, unsigned short dialect,
                                        XSQLDA *results)
 {
-    static const auto prepare = clientFunction(&isc_dsql_prepare, "isc_dsql_prepare");
+    static const auto prepare = platform::firebirdClientFunction(&isc_dsql_prepare, "isc_dsql_prepare");
     return thenTake(takeResultColumns, results, prepare(status, transaction, statement, length, text, dialect, results));
 }
 
 extern "C" ISC_STATUS isc_dsql_describe(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
                                         XSQLDA *results)
 {
-    static const auto describe = clientFunction(&isc_dsql_describe, "isc_dsql_describe");
+    static const auto describe = platform::firebirdClientFunction(&isc_dsql_describe, "isc_dsql_describe");
     return thenTake(takeResultColumns, results, describe(status, statement, dialect, results));
 }
 
 extern "C" ISC_STATUS isc_dsql_fetch(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
                                      const XSQLDA *constRows)
 {
-    static const auto fetch = clientFunction(&isc_dsql_fetch, "isc_dsql_fetch");
+    static const auto fetch = platform::firebirdClientFunction(&isc_dsql_fetch, "isc_dsql_fetch");
+    platform::firebirdStatementRuns(*statement);
     auto *rows = const_cast<XSQLDA *>(constRows);
     thread_local std::vector<int> unitColumns;
     unitColumns.clear();
@@ -199,6 +190,6 @@ extern "C" ISC_STATUS isc_dsql_fetch(ISC_STATUS *status, isc_stmt_handle *statem
 extern "C" ISC_STATUS isc_dsql_describe_bind(ISC_STATUS *status, isc_stmt_handle *statement, unsigned short dialect,
                                              XSQLDA *parameters)
 {
-    static const auto describe = clientFunction(&isc_dsql_describe_bind, "isc_dsql_describe_bind");
+    static const auto describe = platform::firebirdClientFunction(&isc_dsql_describe_bind, "isc_dsql_describe_bind");
     return thenTake(takeParameters, parameters, describe(status, statement, dialect, parameters));
 }

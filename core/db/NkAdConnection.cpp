@@ -6,6 +6,7 @@
 #include "core/db/NkNextRow.h"
 #include "core/db/NkSqlTrace.h"
 #include "platform/FirebirdHandles.h"
+#include "platform/FirebirdMessages.h"
 #include "platform/FirebirdReadCommitted.h"
 #include "platform/FirebirdScalarStatement.h"
 
@@ -173,18 +174,17 @@ void TNkAdConnection::Open()
             db.setPort(m_params.Value(u"Port"_s).toInt());
         db.setUserName(m_params.Value(u"User_Name"_s));
         db.setPassword(password);
-        if (usesFirebirdClient()) {
-            QString charset = m_params.Value(u"CharacterSet"_s);
-            if (charset.isEmpty())
-                charset = u"UTF8"_s;
-            db.setConnectOptions(u"ISC_DPB_LC_CTYPE="_s + charset);
-        }
+        if (usesFirebirdClient())
+            db.setConnectOptions(u"ISC_DPB_LC_CTYPE="_s + characterSet());
     }
     if (!db.open()) {
         const QString message = db.lastError().text();
         ReportError(message);
         throw NkDbError(message, {}, db.lastError().nativeErrorCode());
     }
+    // the server's messages quote the database's text in its own bytes
+    if (usesFirebirdClient())
+        platform::firebirdSetCharacterSet(firebirdAttachment(db), characterSet().toLatin1());
     m_inTransaction = false;
     for (const QString &statement : SessionSetupStatements(Dialect()))
         ExecuteDirect(statement);
@@ -204,6 +204,8 @@ void TNkAdConnection::Close()
         QSqlDatabase db = Database();
         if (const QString rollbackFailure = m_lost ? QString() : RollbackAfterFailure(); !rollbackFailure.isEmpty())
             failures << rollbackFailure;
+        if (usesFirebirdClient())
+            platform::firebirdSetCharacterSet(firebirdAttachment(db), {});
         if (const QString refusal = m_lost ? QString() : detach(db); !refusal.isEmpty()) {
             failures << u"The connection could not be closed: "_s + refusal;
             ReportError(failures.last());
@@ -227,7 +229,18 @@ QString TNkAdConnection::detach(QSqlDatabase &db)
     // then does nothing
     if (!usesFirebirdClient())
         return {};
-    return platform::firebirdDetach(db.driver()->handle().value<unsigned int>());
+    return platform::firebirdDetach(firebirdAttachment(db));
+}
+
+unsigned int TNkAdConnection::firebirdAttachment(const QSqlDatabase &db)
+{
+    return db.driver()->handle().value<unsigned int>();
+}
+
+QString TNkAdConnection::characterSet() const
+{
+    const QString name = m_params.Value(u"CharacterSet"_s);
+    return name.isEmpty() ? u"UTF8"_s : name;
 }
 
 QString TNkAdConnection::GetServerVersion()
@@ -360,7 +373,7 @@ void TNkAdConnection::ExecuteDirect(const QString &sql)
 {
     requireDatabase("ExecuteDirect");
     QSqlQuery query(Database());
-    if (!query.exec(sql)) {
+    if (!query.exec(sql) || !nkReadLaterResults(query)) {
         const QString message = query.lastError().text();
         ReportError(message);
         throw NkDbError(message, sql, query.lastError().nativeErrorCode());
@@ -372,7 +385,7 @@ platform::FirebirdScalarStatement &TNkAdConnection::scalarStatement(const QStrin
     std::unique_ptr<platform::FirebirdScalarStatement> &slot = m_scalarStatements[sql];
     if (!slot)
         slot = std::make_unique<platform::FirebirdScalarStatement>(
-            Database().driver()->handle().value<unsigned int>(), sql.toUtf8());
+            firebirdAttachment(Database()), sql.toUtf8());
     return *slot;
 }
 

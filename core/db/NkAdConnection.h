@@ -80,7 +80,8 @@ public:
     void CommitRetaining();
     void RollbackRetaining();
 
-    // Runs one statement as it stands (no translation, no parameters).
+    // Runs one statement or batch as it stands (no translation, no
+    // parameters); an error in any of its results is raised.
     void ExecuteDirect(const QString &sql);
     // Runs a statement as it stands that answers one whole number (none for no
     // row or a null), in the default transaction when one is open, else
@@ -135,6 +136,9 @@ private:
     QString rollbackRefusedCommit(QSqlDatabase &db);
     // Detaches from the server; the failure, if any.
     QString detach(QSqlDatabase &db);
+    static unsigned int firebirdAttachment(const QSqlDatabase &db);
+    // The character set the connection names (UTF8 when it names none).
+    QString characterSet() const;
 
     QString m_driverName = QStringLiteral("IB");
     NkConnectionParams m_params;

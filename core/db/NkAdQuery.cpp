@@ -195,11 +195,17 @@ QSqlQuery TNkAdQuery::execute()
             fail(query, m_sql);
         }
     }
+    m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
+    // rows stay for the caller to read; anything else is read to its end
+    if (!query.isSelect() && !nkReadLaterResults(query)) {
+        if (kept)
+            m_connection->ForgetKeptStatement(positional.text);
+        fail(query, m_sql);
+    }
     // a kept statement is not described again
     m_describedColumns = kept ? kept->columns : exactValues.columns();
     if (keep && !kept)
         m_connection->KeepStatement(positional.text, {query, m_describedColumns});
-    m_rowsAffected = changesRows(m_sql) ? query.numRowsAffected() : -1;
     return query;
 }
 

@@ -17,3 +17,10 @@ bool nkNextRow(QSqlQuery &query, const QString &statement, TNkAdConnection *conn
         connection->ReportError(error.text());
     throw NkDbError(error.text(), statement.isEmpty() ? query.lastQuery() : statement, error.nativeErrorCode());
 }
+
+bool nkReadLaterResults(QSqlQuery &query)
+{
+    while (query.nextResult()) {
+    }
+    return query.lastError().type() == QSqlError::NoError;
+}

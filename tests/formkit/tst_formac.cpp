@@ -1,12 +1,14 @@
 // A small list form opened by class name: translated, its placement restored,
 // the filter-options button on its status bar, its filters and sort order in
-// the final statement of its query, and the sort order kept in FilterSort.Ini
-// byte for byte and brought back by the next opening.
+// the final statement of its query, the sort order kept in FilterSort.Ini
+// byte for byte and brought back by the next opening, and the server's message
+// shown with the letters of the database's text.
 #include "controls/FileSearch.h"
 #include "controls/NkFFormExtPopup.h"
 #include "controls/NkFiltreDateTime.h"
 #include "controls/NkFiltreEdit.h"
 #include "controls/NkLangComboBox.h"
+#include "core/NkExceptionGuard.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "formkit/NkFormRegistry.h"
@@ -193,6 +195,30 @@ private Q_SLOTS:
         QVERIFY(list->CheckTERS1->isChecked());
         QCOMPARE(list->ComboSIRA2->GetValue(), u"LISTE.BLKODU"_s);
         QVERIFY(!list->CheckTERS2->isChecked());
+        delete form;
+    }
+
+    // A list whose rows the server fails to read shows the server's message
+    // with the Turkish letters of the database's text it quotes.
+    void databaseErrorKeepsTurkishLetters()
+    {
+        m_connection->Close();
+        // as the log-in names the installation's character set
+        m_connection->Params().SetValue(u"CharacterSet"_s, u"WIN1254"_s);
+        m_connection->Open();
+        dbRun(*m_connection, {u"DROP TABLE LISTE"_s,
+                              u"CREATE TABLE LISTE (BLKODU INTEGER NOT NULL PRIMARY KEY, "
+                              "ADI VARCHAR(40) CHARACTER SET WIN1254, TUTAR COMPUTED BY (CAST(ADI AS INTEGER)))"_s,
+                              u"INSERT INTO LISTE (BLKODU, ADI) VALUES (1, '10')"_s});
+        QPointer<QWidget> form;
+        TF_DenemeListeF *list = open(form);
+        QVERIFY(list);
+        QVERIFY(list->Q->Active());
+        dbRun(*m_connection, {u"INSERT INTO LISTE (BLKODU, ADI) VALUES (2, 'Çağrı Ltd Şti')"_s});
+        QVERIFY(!nkGuard([list] { list->FiltreleAClick(); }));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const QString shown = m_dialogs->shown().first().text;
+        QVERIFY2(shown.contains(u"conversion error from string \"Çağrı Ltd Şti\""_s), qPrintable(shown));
         delete form;
     }
 };

@@ -359,6 +359,27 @@ private Q_SLOTS:
         QVERIFY(reply.rows.isEmpty());
     }
 
+    // The server quotes the year's text in its messages in the database's own
+    // character set: the reply keeps its Turkish letters.
+    void turkishTextInTheError()
+    {
+        REQUIRE_TEST_DATABASE();
+        CommandsFixture x;
+        // as the log-in names the installation's character set
+        x.f.sirketDB->Params().SetValue(u"CharacterSet"_s, u"WIN1254"_s);
+        {
+            auto year = TestDatabase::connectionTo(x.yearFile);
+            year->Open();
+            dbRun(*year, {u"INSERT INTO CARI (BLKODU, CARIKODU, TICARI_UNVANI, SUBE_KODU) "
+                          "VALUES (4, 'C4', 'Çağrı Ltd Şti', 'MERKEZ')"_s});
+        }
+        const Reply reply =
+            x.ask(u"admin"_s, u"get_carilist"_s, u"&ekSart= AND BLKODU=4 AND CAST(TICARI_UNVANI AS INTEGER)=1"_s);
+        const QString message = u"conversion error from string \"Çağrı Ltd Şti\""_s;
+        QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\n"_s) && reply.error.contains(message),
+                 qPrintable(reply.error));
+    }
+
     void refusedConditions_data()
     {
         QTest::addColumn<QString>("command");

@@ -22,6 +22,7 @@ struct Rule
     std::optional<QSqlError> error;
     QStringList columns;
     std::optional<QVariantList> values; // answers only statements bound to these
+    std::optional<QSqlError> laterError; // of the result after the first further one
 };
 
 struct Action
@@ -97,6 +98,22 @@ protected:
     bool fetchLast() override { return fetch(int(m_rows.size()) - 1); }
     int size() override { return int(m_rows.size()); }
     int numRowsAffected() override { return m_rows.isEmpty() ? 0 : int(m_rows.size()); }
+    bool nextResult() override
+    {
+        m_rows.clear();
+        setAt(QSql::BeforeFirstRow);
+        setSelect(false);
+        if (!m_laterError)
+            return false;
+        if (!m_furtherResultRead) {
+            m_furtherResultRead = true;
+            return true;
+        }
+        setLastError(*m_laterError);
+        m_laterError.reset();
+        setActive(false);
+        return false;
+    }
     QSqlRecord record() const override
     {
         QSqlRecord columns;
@@ -114,6 +131,8 @@ private:
         const Rule rule = recordStatement(sql, values);
         m_rows = rule.rows;
         m_columns = rule.columns;
+        m_laterError = rule.laterError;
+        m_furtherResultRead = false;
         setAt(QSql::BeforeFirstRow);
         if (rule.error) {
             setLastError(*rule.error);
@@ -127,6 +146,8 @@ private:
 
     QList<QVariantList> m_rows;
     QStringList m_columns;
+    std::optional<QSqlError> m_laterError;
+    bool m_furtherResultRead = false;
 };
 
 class RecordingDriver : public QSqlDriver
@@ -190,6 +211,12 @@ void RecordingSqlServer::fail(const QString &part, const QString &message, const
 {
     QMutexLocker lock(&script().mutex);
     script().rules << Rule{part, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode), {}, {}};
+}
+
+void RecordingSqlServer::failLater(const QString &part, const QString &message, const QString &nativeCode)
+{
+    QMutexLocker lock(&script().mutex);
+    script().rules << Rule{part, {}, {}, {}, {}, QSqlError(message, message, QSqlError::StatementError, nativeCode)};
 }
 
 void RecordingSqlServer::onStatement(const QString &part, std::function<void(const QString &)> action)

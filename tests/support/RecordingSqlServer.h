@@ -27,6 +27,10 @@ public:
                      const QStringList &columns = {});
     // Statements whose text contains `part` fail with this message and native code.
     void fail(const QString &part, const QString &message, const QString &nativeCode = {});
+    // Statements whose text contains `part` run, answer a further result (a
+    // RESTORE's progress message, say) and fail in the result after it, as
+    // SQL Server reports what goes wrong late in a batch.
+    void failLater(const QString &part, const QString &message, const QString &nativeCode = {});
     // Runs `action` when a statement containing `part` is recorded (a server
     // writing a file, say); the statement then answers as the other rules say.
     void onStatement(const QString &part, std::function<void(const QString &)> action);

@@ -213,6 +213,51 @@ private Q_SLOTS:
         QCOMPARE(server.statements().at(2), nkSqlServerVerifyStatement(u"F.bak.tmp"_s));
     }
 
+    // SQL Server reports an error late in a BACKUP or RESTORE only in a result
+    // after its progress messages: the run fails and says nothing of completion.
+    void sqlServerLaterErrorFails_data()
+    {
+        QTest::addColumn<int>("islem");
+        QTest::addColumn<int>("local");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("failing");
+        QTest::newRow("restore over") << int(YedekIslemGeriYukle) << 0 << true << u"RESTORE DATABASE"_s;
+        QTest::newRow("restore moving the files") << int(YedekIslemGeriYukle) << 0 << false << u"RESTORE DATABASE"_s;
+        QTest::newRow("backup here") << int(YedekIslemYedekle) << 1 << false << u"BACKUP DATABASE"_s;
+        QTest::newRow("backup elsewhere") << int(YedekIslemYedekle) << 0 << false << u"BACKUP DATABASE"_s;
+        QTest::newRow("verification elsewhere") << int(YedekIslemYedekle) << 0 << false << u"RESTORE VERIFYONLY"_s;
+    }
+    void sqlServerLaterErrorFails()
+    {
+        QFETCH(int, islem);
+        QFETCH(int, local);
+        QFETCH(bool, replace);
+        QFETCH(QString, failing);
+        const QString file = track(QDir::tempPath() + u"/merkan_mssql_later.bak"_s);
+        writeFile(file, "earlier");
+        RecordingSqlServer server;
+        server.answer(u"HOST_NAME()"_s, {{local}});
+        server.onStatement(u"BACKUP DATABASE"_s, [&](const QString &) { writeFile(file + u".tmp"_s, "new"); });
+        const QString failure = u"BACKUP DATABASE is terminating abnormally."_s;
+        server.failLater(failing, failure, u"3013"_s);
+        TNkAdConnection master;
+        master.SetDriverName(u"MSSQL"_s);
+        master.Open();
+        QStringList steps;
+        try {
+            nkYedekleGeriYukle({dbtSQLServer, {}}, islem, u"X"_s, file, &master,
+                               [&steps](const QString &text) { steps << text; }, false, false, replace);
+            QFAIL("the run passed for a success");
+        } catch (const NkDbError &error) {
+            QVERIFY2(error.message().contains(failure), qPrintable(error.message()));
+            QCOMPARE(error.nativeCode(), u"3013"_s);
+        }
+        for (const QString &step : std::as_const(steps))
+            QVERIFY2(!step.contains(u"tamamlandı"_s), qPrintable(step));
+        QCOMPARE(server.statements().last().left(failing.size()), failing);
+        QCOMPARE(readFile(file), "earlier");
+    }
+
 private:
     static void writeFile(const QString &path, const QByteArray &content)
     {
