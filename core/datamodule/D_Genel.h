@@ -99,6 +99,12 @@ public:
     void SirketDBBaglan();
     // Stops with a message when another branch of the company has the code.
     void SubeKoduKontrol(const QString &kod, QObject *edit);
+    // Runs `yillarda` (a rewrite of the current branch's code in the years' ERP
+    // databases, true when it changed any) with the branch row locked in the
+    // company transaction: a row the database would not let the following save
+    // or deletion change stops it before any year changes, and the row's own
+    // commit ends the lock. A failure or false lets the lock go.
+    bool SubeKilitliyken(const std::function<bool()> &yillarda);
     // Turns the company's customers without e-invoice to e-archive in the ERP
     // database of its last working year; false when the user declined.
     bool CariEArsivAyarla();
