@@ -95,6 +95,8 @@ QStringList TD_Genel::yilVeritabanlariniTamamla()
     }
     const NkDatabaseLayout layout = nkCurrentLayout();
     const QString klasor = yol + u'/' + yil + u'/';
+    if (yilTasinmis(klasor))
+        return {};
     const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
     TNkGenelCmp *genel = NkGenelCmp();
     QStringList yapilan;
