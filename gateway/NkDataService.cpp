@@ -162,10 +162,13 @@ void NkDataService::JvThreadXMLExecute()
         TKPHttp *const kpHttp = m_kpHttp;
         {
             QMutexLocker lock(&m_sdkKilidi);
-            // while connections are kept, wake now and then to close the idle ones
-            const auto denetim = !kpHttp || kpHttp->Baglantilar.Sayi() == 0
+            // while connections are kept, wake now and then to close the idle
+            // ones, and when the company transaction's time is up
+            auto denetim = !kpHttp || kpHttp->Baglantilar.Sayi() == 0
                 ? QDeadlineTimer(QDeadlineTimer::Forever)
                 : QDeadlineTimer(std::min(kpHttp->Baglantilar.Bosta, std::chrono::milliseconds(1000)));
+            if (const auto bitis = kpHttp ? kpHttp->Baglantilar.SirketIslemiBitisi() : std::nullopt)
+                denetim = std::min(denetim, QDeadlineTimer(*bitis, Qt::PreciseTimer));
             while (m_sdkKuyruk.empty() && !m_bitir && !denetim.hasExpired())
                 m_sdkVar.wait(&m_sdkKilidi, denetim);
             if (m_bitir) {

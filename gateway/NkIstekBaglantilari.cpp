@@ -31,6 +31,9 @@ TNkAdConnection &NkIstekBaglantilari::Sirket(const std::function<bool(const TNkA
         m_sirket.reset();
         m_sirket = yeni({}, {}, kur);
     }
+    // a transaction the request starts is counted from here
+    if (!m_sirket->baglanti->InTransaction())
+        m_sirket->islemBasi = m_sirket->son;
     return *m_sirket->baglanti;
 }
 
@@ -53,23 +56,43 @@ TNkAdConnection &NkIstekBaglantilari::Yil(const QString &token, const QString &v
     return *m_yillar.front().baglanti;
 }
 
+namespace {
+
+// Reads only: what a request wrote into work tables goes with its
+// transaction. False for a connection that cannot end it, which is not
+// handed out again.
+bool islemiBitir(TNkAdConnection &baglanti)
+{
+    if (baglanti.Lost())
+        return false;
+    try {
+        if (baglanti.InTransaction())
+            baglanti.Rollback();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
 void NkIstekBaglantilari::IstekBitti()
 {
-    // reads only: what a request wrote into work tables goes with its transaction
-    const auto bitir = [](Kayit &kayit) {
-        if (kayit.baglanti->Lost())
-            return false;
-        try {
-            if (kayit.baglanti->InTransaction())
-                kayit.baglanti->Rollback();
-            return true;
-        } catch (...) { // a connection that cannot end its transaction is not handed out again
-            return false;
-        }
-    };
-    if (m_sirket && !sirketIslemiSurer(*m_sirket) && !bitir(*m_sirket))
+    sirketIsleminiDenetle();
+    m_yillar.remove_if([](Kayit &kayit) { return !islemiBitir(*kayit.baglanti); });
+}
+
+void NkIstekBaglantilari::sirketIsleminiDenetle()
+{
+    if (m_sirket && !sirketIslemiSurer(*m_sirket) && !islemiBitir(*m_sirket->baglanti))
         m_sirket.reset();
-    m_yillar.remove_if([&](Kayit &kayit) { return !bitir(kayit); });
+}
+
+std::optional<Clock::time_point> NkIstekBaglantilari::SirketIslemiBitisi() const
+{
+    if (!m_sirket || !m_sirket->islemBasi || !m_sirket->baglanti->InTransaction())
+        return std::nullopt;
+    return *m_sirket->islemBasi + SirketIslemi;
 }
 
 bool NkIstekBaglantilari::sirketIslemiSurer(Kayit &kayit) const
@@ -92,6 +115,7 @@ void NkIstekBaglantilari::Temizle(const std::function<bool(const QString &token)
     const Clock::time_point simdi = Clock::now();
     if (m_sirket && bostaMi(*m_sirket, simdi))
         m_sirket.reset();
+    sirketIsleminiDenetle();
     m_yillar.remove_if([&](const Kayit &kayit) { return bostaMi(kayit, simdi) || !canli(kayit.token); });
 }
 

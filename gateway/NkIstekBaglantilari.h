@@ -46,8 +46,12 @@ public:
     // lost or refuses the rollback closes.
     void IstekBitti();
     // Closes the year connections of sessions `canli` no longer knows and
-    // every connection idle longer than Bosta.
+    // every connection idle longer than Bosta; ends the company connection's
+    // transaction once older than SirketIslemi, idle or not.
     void Temizle(const std::function<bool(const QString &token)> &canli);
+    // When Temizle must run next to end the company connection's transaction
+    // in time; none while it has none.
+    std::optional<std::chrono::steady_clock::time_point> SirketIslemiBitisi() const;
     // Closes the connections the calling thread made; the destructor closes
     // any left.
     void Kapat();
@@ -62,13 +66,17 @@ private:
         std::unique_ptr<TNkAdConnection> baglanti;
         std::chrono::steady_clock::time_point son;
         QThread *sahip = nullptr;
-        // when a request first left its transaction open; none when it has none
+        // when the transaction began: when the connection was handed out
+        // without one, or when a request left one open that began otherwise
         std::optional<std::chrono::steady_clock::time_point> islemBasi;
     };
     static Kayit yeni(const QString &token, const QString &veritabani, const Kurucu &kur);
     bool bostaMi(const Kayit &kayit, std::chrono::steady_clock::time_point simdi) const;
     // Whether the company connection's transaction serves the next request too.
     bool sirketIslemiSurer(Kayit &kayit) const;
+    // Ends the company connection's transaction unless it still serves; a
+    // connection that cannot end it closes.
+    void sirketIsleminiDenetle();
 
     std::optional<Kayit> m_sirket;
     std::list<Kayit> m_yillar; // most recently used first

@@ -54,7 +54,7 @@ void TK_SubeF::NkWinButton5Click()
     genel->MesajBilgiExit(yeniKod.size() > ui->EditSUBEKODU->maxLength(),
                           DilCevir(u"Eksik/Geçersiz bilgi girişi : "_s) + DilCevir(u"Şube Kodu"_s), 1);
     m_data.SubeKoduKontrol(yeniKod, ui->EditSUBEKODU);
-    if (!SubeKoduDegistir(eskiKod, yeniKod, true))
+    if (!m_data.SubeKilitliyken([&] { return SubeKoduDegistir(eskiKod, yeniKod, true); }))
         return;
     m_data.Sube_Ds->Edit();
     kodAlani.SetAsString(yeniKod);

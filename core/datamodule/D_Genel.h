@@ -100,6 +100,12 @@ public:
     void SirketDBBaglan();
     // Stops with a message when another branch of the company has the code.
     void SubeKoduKontrol(const QString &kod, QObject *edit);
+    // Runs `yillarda` (a rewrite of the current branch's code in the years' ERP
+    // databases, true when it changed any) with the branch row locked in the
+    // company transaction: a row the database would not let the following save
+    // or deletion change stops it before any year changes, and the row's own
+    // commit ends the lock. A failure or false lets the lock go.
+    bool SubeKilitliyken(const std::function<bool()> &yillarda);
     // Turns the company's customers without e-invoice to e-archive in the ERP
     // database of its last working year; false when the user declined.
     bool CariEArsivAyarla();
@@ -166,6 +172,7 @@ private:
         QList<QPair<QString, QString>> ayrilanlar; // SQL Server databases detached: name, data file
         QStringList baglilar;                      // dependent rows deleted with the company
         QStringList sirketKlasorleri;              // removed when empty once the deletion is saved
+        QString kalanlar;                          // folders a failed move could not put back
     };
     void sirketBeforeDelete();
     void sirketAfterDelete();
@@ -176,7 +183,14 @@ private:
     QString silinenlerKlasoru() const;
     QString silinenlerHedefi(const QString &klasor, const QString &calismaYili) const;
     bool tasi(SilmeIslemi &islem);
-    void geriAl(SilmeIslemi &islem);
+    // Puts back what was done. A folder that cannot go back stays where it was
+    // moved, with a mark in its own place that keeps the log-in from making
+    // databases there; returns a line for each such folder naming where it
+    // lies, to end the failure's message with.
+    QString geriAl(SilmeIslemi &islem);
+    // Whether a year folder (with "/") is only the mark of a folder that lies
+    // elsewhere: the log-in makes no databases there, and logs where it lies.
+    static bool yilTasinmis(const QString &yilKlasoru);
     SilmeIslemi m_silme;
     QString m_erpGuncellemeYolu;
 

@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 using namespace Qt::StringLiterals;
@@ -63,6 +64,26 @@ bool klasorTasi(const QString &kaynak, const QString &hedef)
     else
         HataLogYaz(u"Klasör yarım kaldı; tam kopyası : "_s + hedef + u" -> "_s + kaynak);
     return false;
+}
+
+// The mark left in a year folder's place (with "/") while the folder lies
+// elsewhere.
+QString tasinmaIsareti(const QString &yilKlasoru)
+{
+    return yilKlasoru + u"TASINDI.TXT"_s;
+}
+
+// Raises the failure being handled again; when its undoing left folders
+// elsewhere, its message ends by naming them.
+[[noreturn]] void kalanlarlaAt(const QString &kalanlar)
+{
+    if (kalanlar.isEmpty())
+        throw;
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        throw NkError(nkMessageOf(error) + kalanlar);
+    }
 }
 
 } // namespace
@@ -125,23 +146,42 @@ bool TD_Genel::tasi(SilmeIslemi &islem)
     for (YilTasima &tasima : islem.tasimalar) {
         tasima.tasindi = klasorTasi(tasima.kaynak, tasima.hedef);
         if (!tasima.tasindi) {
-            geriAl(islem);
+            islem.kalanlar = geriAl(islem);
             return false;
         }
     }
     return true;
 }
 
-void TD_Genel::geriAl(SilmeIslemi &islem)
+bool TD_Genel::yilTasinmis(const QString &yilKlasoru)
 {
+    QFile isaret(tasinmaIsareti(yilKlasoru));
+    if (!isaret.exists())
+        return false;
+    HataLogYaz(isaret.open(QIODevice::ReadOnly) ? QString::fromUtf8(isaret.readAll()) : isaret.fileName());
+    return true;
+}
+
+QString TD_Genel::geriAl(SilmeIslemi &islem)
+{
+    QString kalanlar;
     for (YilTasima &tasima : islem.tasimalar) {
-        if (tasima.tasindi && !klasorTasi(tasima.hedef, tasima.kaynak))
-            HataLogYaz(u"Taşınan klasör geri alınamadı : "_s + tasima.hedef + u" -> "_s + tasima.kaynak);
+        if (tasima.tasindi && !klasorTasi(tasima.hedef, tasima.kaynak)) {
+            const QString satir = DilCevir(u"Taşınan klasör geri alınamadı : "_s)
+                + QDir::toNativeSeparators(tasima.hedef) + u" -> "_s + QDir::toNativeSeparators(tasima.kaynak);
+            HataLogYaz(satir);
+            kalanlar += SilCRLF + satir;
+            QFile isaret(tasinmaIsareti(tasima.kaynak + u'/'));
+            if (!QDir().mkpath(tasima.kaynak) || !isaret.open(QIODevice::WriteOnly)
+                || isaret.write(satir.toUtf8()) != satir.toUtf8().size() || !isaret.flush())
+                HataLogYaz(isaret.fileName() + u" : "_s + isaret.errorString());
+        }
         tasima.tasindi = false;
     }
     for (const auto &[ad, dosya] : std::as_const(islem.ayrilanlar))
         MSSQLVeritabaniBagla(ad, dosya);
     islem.ayrilanlar.clear();
+    return kalanlar;
 }
 
 void TD_Genel::sirketBeforeDelete()
@@ -163,7 +203,9 @@ void TD_Genel::sirketBeforeDelete()
     }
     if (!tasi(m_silme)) {
         NkGenelCmp()->MesajBilgi(
-            DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s), 1);
+            DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
+                + m_silme.kalanlar,
+            1);
         m_silme = {};
         throw NkAbort();
     }
@@ -195,11 +237,11 @@ void TD_Genel::sirketAfterDelete()
     try {
         commit({Sirket_Ds, Yil_Ds}, &islem.baglilar);
     } catch (...) {
-        geriAl(islem);
+        const QString kalanlar = geriAl(islem);
         Sirket_Ds->CancelUpdates();
         Yil_Ds->CancelUpdates();
         sirketAfterScroll();
-        throw;
+        kalanlarlaAt(kalanlar);
     }
     for (const QString &klasor : std::as_const(islem.sirketKlasorleri))
         QDir().rmdir(klasor);
@@ -242,9 +284,9 @@ void TD_Genel::yilAfterDelete()
     try {
         commit({Yil_Ds});
     } catch (...) {
-        geriAl(islem);
+        const QString kalanlar = geriAl(islem);
         Yil_Ds->CancelUpdates();
-        throw;
+        kalanlarlaAt(kalanlar);
     }
     if (!islem.tasimalar.isEmpty())
         NkGenelCmp()->MesajBilgi(DilCevir(u"Silinen çalışma yılı klasöre taşındı;"_s) + SilCRLF

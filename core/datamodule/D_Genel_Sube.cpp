@@ -1,6 +1,7 @@
 // Branches of the current company, and accountants.
 #include "core/datamodule/D_Genel.h"
 
+#include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
@@ -29,7 +30,9 @@ void TD_Genel::wireSube()
         silmeOnayi();
         // the ERP databases of the company's years forget the branch code
         if (SubeForm)
-            SubeForm->SubeKoduDegistir(ds.FieldByName(u"SUBE_KODU"_s).AsString(), QString(), false);
+            SubeKilitliyken([this, kod = ds.FieldByName(u"SUBE_KODU"_s).AsString()] {
+                return SubeForm->SubeKoduDegistir(kod, QString(), false);
+            });
     };
 }
 
@@ -51,6 +54,32 @@ void TD_Genel::SubeKoduKontrol(const QString &kod, QObject *edit)
         QString::number(Sube_Ds->Active() ? Sube_Ds->FieldByName(u"BLKODU"_s).AsLargeInt() : 0));
     NkGenelCmp()->MesajBilgiExitB(NkGenelCmp()->SQLCalistir1(Sirket_DB, sayim, 0, true).toLongLong() > 0,
                                   DilCevir(u"Bu şube kodu daha önce kaydedilmiş."_s) + u"\r\n"_s, edit);
+}
+
+bool TD_Genel::SubeKilitliyken(const std::function<bool()> &yillarda)
+{
+    if (!Sirket_DB->Connected())
+        Sirket_DB->Open();
+    if (!Sirket_DB->InTransaction())
+        Sirket_DB->StartTransaction();
+    // every save commits at once, so the transaction holds nothing but the lock
+    const auto birak = [this] { Sirket_DB->RollbackAfterFailure(); };
+    try {
+        TNkAdQuery kilit;
+        kilit.SetConnection(Sirket_DB);
+        kilit.SetSQL(u"UPDATE SUBE SET SUBE_KODU=SUBE_KODU WHERE BLKODU=:BLKODU"_s);
+        kilit.ParamByName(u"BLKODU"_s).SetValue(Sube_Ds->FieldByName(u"BLKODU"_s).AsLargeInt());
+        kilit.ExecSQL();
+        if (kilit.RowsAffected() == 0)
+            throw NkDbError(TNkAdQuery::NoRowMessage(kilit.SQL()), kilit.SQL());
+        if (yillarda())
+            return true;
+    } catch (...) {
+        birak();
+        throw;
+    }
+    birak();
+    return false;
 }
 
 void TD_Genel::wireMuhasebeci()

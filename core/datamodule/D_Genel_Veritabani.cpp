@@ -96,6 +96,8 @@ TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla()
     }
     const NkDatabaseLayout layout = nkCurrentLayout();
     const QString klasor = yol + u'/' + yil + u'/';
+    if (yilTasinmis(klasor))
+        return yeni;
     yeni.yapimKlasoru = klasor + YapimKlasoru;
     yarimKalanYapimiSil(yeni.yapimKlasoru);
     const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);

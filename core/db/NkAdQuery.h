@@ -57,6 +57,8 @@ public:
     // it: a selectable procedure does its work as its rows are fetched.
     void ExecSQLFirstRow();
     qint64 RowsAffected() const { return m_rowsAffected; }
+    // The error of a statement that was to change one row and found none.
+    static QString NoRowMessage(const QString &statement);
 
     QString GetLastError() const { return m_lastError; }
     void SetLastError(const QString &text) { m_lastError = text; }

@@ -154,9 +154,14 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
     const bool found =
         returnsKey() ? nextRow(query, statement.text) && !query.value(0).isNull() : query.numRowsAffected() != 0;
     if (!found) {
-        m_lastError = u"Update command updated [0] instead of [1] record (%1)"_s.arg(statement.text);
+        m_lastError = NoRowMessage(statement.text);
         throw NkDbError(m_lastError, statement.text);
     }
+}
+
+QString TNkAdQuery::NoRowMessage(const QString &statement)
+{
+    return u"Update command updated [0] instead of [1] record (%1)"_s.arg(statement);
 }
 
 void TNkAdQuery::DoBeforeApplyUpdates()

@@ -1,6 +1,7 @@
 // Log-in, tokens, log-out, the token check, the command table and the sweep.
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
 #include <QRegularExpression>
@@ -125,6 +126,33 @@ private Q_SLOTS:
         const QString reply = f.ask(u"command=login&username=ALI&password=x"_s);
         QVERIFY2(reply.startsWith(u"ERROR : 1002\r\n"_s) && reply.size() > 14, qPrintable(reply));
         QVERIFY(!reply.contains(u"password"_s, Qt::CaseInsensitive));
+    }
+
+    // The company connection's transaction that a request leaves open ends
+    // once its time is up, though no other request comes: the worker ends it
+    // on its own and keeps the connection.
+    void idleCompanyTransactionEnds()
+    {
+        REQUIRE_TEST_DATABASE();
+        DataServiceFixture f;
+        f.run(users());
+        auto monitor = f.company.database().connection();
+        monitor->Open();
+        const QString others = u"FROM MON$ATTACHMENTS A WHERE A.MON$SYSTEM_FLAG = 0 "
+                               "AND A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_s;
+        const auto attachments = [&] { return dbScalar(*monitor, u"SELECT COUNT(*) "_s + others).toInt(); };
+        const auto transactions = [&] {
+            return dbScalar(*monitor, u"SELECT COUNT(*) FROM MON$TRANSACTIONS T WHERE EXISTS (SELECT 1 "_s + others
+                                          + u" AND A.MON$ATTACHMENT_ID = T.MON$ATTACHMENT_ID)"_s)
+                .toInt();
+        };
+        const int before = attachments();
+        f.login(u"ALI"_s, NkText::Md5Metni(u"parola"_s));
+        QCOMPARE(attachments(), before + 1);
+        // far less than the time an idle connection is kept
+        QVERIFY(f.kpHttp.Baglantilar.Bosta >= std::chrono::seconds(60));
+        QTRY_COMPARE_WITH_TIMEOUT(transactions(), 0, 30000);
+        QCOMPARE(attachments(), before + 1);
     }
 
     // A session idle for exactly its time-out stays; one idle a second longer

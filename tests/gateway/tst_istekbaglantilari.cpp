@@ -127,6 +127,33 @@ private Q_SLOTS:
         QCOMPARE(kur.acilan, 2);
     }
 
+    // Between requests the sweep ends the company connection's transaction
+    // once its time is up; the connection stays.
+    void theSweepEndsTheCompanyTransaction()
+    {
+        Kurucu kur;
+        NkIstekBaglantilari baglantilar;
+        baglantilar.SirketIslemi = std::chrono::hours(1);
+        const auto hepsi = [](const QString &) { return true; };
+        const auto gecerli = [](const TNkAdConnection &) { return true; };
+        const auto once = std::chrono::steady_clock::now();
+        TNkAdConnection &sirket = baglantilar.Sirket(gecerli, kur(u"sirket.db"_s));
+        QVERIFY(!baglantilar.SirketIslemiBitisi());
+        sirket.StartTransaction();
+        baglantilar.IstekBitti();
+        const auto bitis = baglantilar.SirketIslemiBitisi();
+        QVERIFY(bitis && *bitis >= once + baglantilar.SirketIslemi
+                && *bitis <= std::chrono::steady_clock::now() + baglantilar.SirketIslemi);
+        baglantilar.Temizle(hepsi);
+        QVERIFY(sirket.InTransaction());
+        baglantilar.SirketIslemi = std::chrono::milliseconds(0);
+        baglantilar.Temizle(hepsi);
+        QVERIFY(!sirket.InTransaction());
+        QVERIFY(!baglantilar.SirketIslemiBitisi());
+        QCOMPARE(&baglantilar.Sirket(gecerli, kur(u"sirket.db"_s)), &sirket);
+        QCOMPARE(kur.acilan, 1);
+    }
+
     // The company connection is made again once it no longer fits.
     void theCompanyConnectionFollowsItsParameters()
     {

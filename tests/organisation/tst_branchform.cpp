@@ -17,6 +17,7 @@
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/gateway/GatewayFixture.h"
 #include "tests/organisation/ErpYearFixture.h"
+#include "tests/support/NoWaitStatement.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
@@ -122,6 +123,15 @@ public:
         ad->setFocus();
         typeText(ad, name);
         trigger("Kaydet");
+    }
+
+    // Another program changes the branch's row without waiting for it: what
+    // stood in the way, or nothing.
+    QString changedByAnother(const QString &code) const
+    {
+        auto other = f.database.database().connection();
+        other->Open();
+        return runWithoutWaiting(*other, u"UPDATE SUBE SET SUBE_ADI = SUBE_ADI WHERE SUBE_KODU = '%1'"_s.arg(code));
     }
 
     void trigger(const char *action) const
@@ -463,7 +473,62 @@ private Q_SLOTS:
         QCOMPARE(b.f.dialogs->texts(), QStringList{u"Bu kaydı silmek istediğinizden emin misiniz?"_s});
         QCOMPARE(branchCodes(b), QStringList{u"A"_s});
         QCOMPARE(b.branchField(u"SUBE_KODU"_s), u"A"_s);
+        QCOMPARE(b.changedByAnother(u"A"_s), QString());
         QVERIFY(b.form->isEnabled());
+    }
+
+    void refusedRowKeepsEveryYearsCodes_data()
+    {
+        QTest::addColumn<bool>("deletion");
+        QTest::newRow("deletion") << true;
+        QTest::newRow("code change") << false;
+    }
+    // Another program holds the branch row, so the database refuses its
+    // deletion or new code: no year's database changes and the branch keeps
+    // its code; with the row free the operation goes through.
+    void refusedRowKeepsEveryYearsCodes()
+    {
+        QFETCH(bool, deletion);
+        BranchFormFixture b({2023, 2024});
+        const QList<ErpCase> before{{u"A"_s, u"B,A,C,"_s}, {u"B"_s, u"A,"_s}, {QVariant(), QVariant()}};
+        for (int year : {2023, 2024})
+            erpFill(b.erpFile(year), before);
+        QStringList errors;
+        auto previous = nkInstallErrorReporter([&errors](const NkErrorReport &report) { errors << report.message; });
+        const auto restore = qScopeGuard([&previous] { nkInstallErrorReporter(previous); });
+        b.form->show();
+        b.newBranch(u"a"_s, u"Merkez"_s);
+        const auto run = [&b, deletion] {
+            b.f.dialogs->answer(NkDialogService::Yes);
+            if (deletion) {
+                b.trigger("Sil");
+                return;
+            }
+            b.f.dialogs->answerInput(u"x"_s);
+            const auto watch = whenModal([](QWidget *window) { click(window, "ButtonUygula"); });
+            click(b.form.get(), "NkWinButton5");
+        };
+        {
+            HeldRow held(b.f.database.database(), u"UPDATE SUBE SET BLKODU = BLKODU WHERE SUBE_KODU = 'A'"_s);
+            run();
+            QVERIFY2(held.failure().isEmpty(), qPrintable(held.failure()));
+        }
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(u"concurrent update"_s), qPrintable(errors.first()));
+        for (int year : {2023, 2024})
+            QCOMPARE(erpValues(b.erpFile(year)), erpExpected(before));
+        QCOMPARE(branchCodes(b), QStringList{u"A"_s});
+        QCOMPARE(b.branchField(u"SUBE_KODU"_s), u"A"_s);
+        QCOMPARE(b.changedByAnother(u"A"_s), QString());
+
+        run();
+        QCOMPARE(errors.size(), 1);
+        const QList<ErpCase> after =
+            deletion ? QList<ErpCase>{{u""_s, u"B,C,"_s}, {u"B"_s, u""_s}, {QVariant(), QVariant()}}
+                     : QList<ErpCase>{{u"X"_s, u"B,X,C,"_s}, {u"B"_s, u"X,"_s}, {QVariant(), QVariant()}};
+        for (int year : {2023, 2024})
+            QCOMPARE(erpValues(b.erpFile(year)), erpExpected(after));
+        QCOMPARE(branchCodes(b), deletion ? QStringList() : QStringList{u"X"_s});
     }
 
     // The picker offers the active users (the gateway's list) and the known

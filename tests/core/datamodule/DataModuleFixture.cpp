@@ -248,13 +248,14 @@ void HeldRow::hold(const TestDatabase &database, const QString &update, std::pro
             const qint64 waiting =
                 watcher
                     ->ReadInteger(u"SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$STATE = 1 AND MON$ATTACHMENT_ID "
-                                  "<> CURRENT_CONNECTION AND MON$SQL_TEXT STARTING WITH 'DELETE'"_s)
+                                  "<> CURRENT_CONNECTION AND (MON$SQL_TEXT STARTING WITH 'DELETE' "
+                                  "OR MON$SQL_TEXT STARTING WITH 'UPDATE')"_s)
                     .value_or(0);
             watcher->Commit();
             if (waiting > 0)
                 break;
             if (waited.elapsed() > 20000) {
-                m_failure = u"no deletion waited for the held row"_s;
+                m_failure = u"no statement waited for the held row"_s;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -189,9 +189,10 @@ private:
 };
 
 // Another attachment changes a row and keeps the change uncommitted until a
-// deletion on another attachment waits for the row; then it commits, and the
-// waiting deletion fails with an update conflict, as it does when another
-// program holds the row. Returns from the constructor once the row is held.
+// deletion or change on another attachment waits for the row; then it
+// commits, and the waiting statement fails with an update conflict, as it
+// does when another program holds the row. Returns from the constructor once
+// the row is held.
 class HeldRow
 {
 public:

@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,8 @@ private Q_SLOTS:
     void yearDeletionMovesItsFolder();
     void failedYearMoveKeepsTheYear();
     void moveAcrossDisksStoppedHalfWayLosesNothing();
+    void folderThatCannotGoBackIsNamed_data();
+    void folderThatCannotGoBackIsNamed();
     void yearInUseAttachesTheOthersAgain();
 };
 
@@ -306,6 +309,73 @@ void TestDGenelSilme::moveAcrossDisksStoppedHalfWayLosesNothing()
     QCOMPARE(subfolders(otherDisk.path() + u"/Silinenler/ABC"_s), QStringList());
     QCOMPARE(f.module->Yil_Ds->RecordCount(), 1);
     QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+}
+
+void TestDGenelSilme::folderThatCannotGoBackIsNamed_data()
+{
+    QTest::addColumn<bool>("company");
+    QTest::newRow("company") << true;
+    QTest::newRow("working year") << false;
+}
+
+// The database refuses the deletion after the year folders moved to another
+// disk, and meanwhile a file of the moved 2023 folder became one that cannot
+// be removed: that folder cannot go back. The failure names where it lies,
+// the other years are back, and the log-in makes no databases in its place.
+void TestDGenelSilme::folderThatCannotGoBackIsNamed()
+{
+    QFETCH(bool, company);
+    DataModuleFixture f;
+    f.start();
+    companiesWithYears(f);
+    const QString year = f.dataFolder() + u"ABC/2023"_s;
+    QTemporaryDir otherDisk(u"/dev/shm/merkan_XXXXXX"_s);
+    if (!otherDisk.isValid() || QStorageInfo(otherDisk.path()).device() == QStorageInfo(year).device())
+        QSKIP("needs /dev/shm on a disk of its own");
+    QFile file(year + u"/kilitli.txt"_s);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write("2023") == 4);
+    file.close();
+    const QStringList before = filesWithDigests(year);
+    f.settings->values.insert(u"YEDEKDIZIN"_s, otherDisk.path());
+    const QString table = company ? u"SUBE"_s : u"SIRKET_YIL"_s;
+    f.exec(u"CREATE EXCEPTION SILME_REDDI 'deletion refused'"_s);
+    f.exec(u"CREATE TRIGGER SILINMEZ FOR %1 BEFORE DELETE AS BEGIN EXCEPTION SILME_REDDI; END"_s.arg(table));
+    const QString moved = otherDisk.path() + u"/Silinenler/ABC/"_s;
+    std::optional<ImmutableFile> locked;
+    NkDataSet *deleted = company ? static_cast<NkDataSet *>(f.module->Sirket_Ds) : f.module->Yil_Ds;
+    deleted->BeforeApplyUpdates = [&](NkDataSet &) {
+        const QStringList found = QDir(moved).entryList({u"2023_*"_s}, QDir::Dirs);
+        if (found.size() == 1)
+            locked.emplace(moved + found.first() + u"/kilitli.txt"_s);
+    };
+    if (!company)
+        QVERIFY(f.module->Yil_Ds->Locate(u"CALISMA_YILI"_s, 2023));
+    f.dialogs->answer(NkDialogService::Yes);
+    QString message;
+    try {
+        deleted->Delete();
+        QFAIL("the deletion went through");
+    } catch (const NkError &error) {
+        message = error.message();
+    }
+    QVERIFY(locked);
+    if (!locked->isSet())
+        QSKIP("chattr +i is not allowed here");
+    const QStringList lying = QDir(moved).entryList({u"2023_*"_s}, QDir::Dirs);
+    QCOMPARE(lying.size(), 1);
+    QVERIFY2(message.contains(u"deletion refused"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"\r\nTaşınan klasör geri alınamadı : "_s + QDir::toNativeSeparators(moved + lying.first())
+                              + u" -> "_s + QDir::toNativeSeparators(year)),
+             qPrintable(message));
+    QCOMPARE(filesWithDigests(moved + lying.first()), before);
+    QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
+    QCOMPARE(rowsOf(f, 2), 7);
+
+    f.module->created.clear();
+    f.module->VeritabanlariniKontrolEt();
+    QVERIFY2(f.module->created.filter(u"|ABC|2023|"_s).isEmpty(), qPrintable(f.module->created.join(u'\n')));
+    QVERIFY(!f.module->created.filter(u"|ABC|2022|"_s).isEmpty());
+    QVERIFY(!f.module->created.filter(u"|ABC|2024|"_s).isEmpty());
 }
 
 // SQL Server: a year whose databases cannot be detached (in use) stops the
