@@ -29,9 +29,11 @@ void NkMd5Listesi::Kaydet() const
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         throw NkError(u"\"%1\" yazılamadı: %2"_s.arg(m_path, file.errorString()));
+    QByteArray bytes;
     for (const QString &line : m_lines)
-        file.write((line + u"\r\n"_s).toUtf8());
-    if (!file.commit())
+        bytes += (line + u"\r\n"_s).toUtf8();
+    // a short write (a full disk) is no error to QSaveFile: it would commit the cut list
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw NkError(u"\"%1\" yazılamadı: %2"_s.arg(m_path, file.errorString()));
 }
 

@@ -77,9 +77,10 @@ void TNKFBBacResF::saveLog(const QStringList &log) const
     QSaveFile file(m_logFile);
     if (!file.open(QIODevice::WriteOnly))
         throw NkError(u"\"%1\" yazılamadı: %2"_s.arg(m_logFile, file.errorString()));
+    QByteArray bytes;
     for (const QString &line : log)
-        file.write((line + u"\r\n"_s).toUtf8());
-    if (!file.commit())
+        bytes += (line + u"\r\n"_s).toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw NkError(u"\"%1\" yazılamadı: %2"_s.arg(m_logFile, file.errorString()));
 }
 

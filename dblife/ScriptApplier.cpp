@@ -102,7 +102,7 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
     const int first = m_progress.firstLine(item.Name.toLongLong());
     if (first > 0) {
         logLine(u"Yarıda kalan güncelleme %1. satırdan devam ediyor."_s.arg(first + 1));
-        resumeUnfinishedCopies(item, withTokens);
+        resumeUnfinishedCopies(item, first, withTokens);
     }
     for (int index = first; index < item.Strings.size(); ++index) {
         try {
@@ -117,11 +117,24 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
     writeVersion(item.Name);
 }
 
-void NkScriptApplier::resumeUnfinishedCopies(const NkScriptItem &item, bool withTokens)
+void NkScriptApplier::resumeUnfinishedCopies(const NkScriptItem &item, int first, bool withTokens)
 {
-    for (const int line : m_progress.unfinishedCopies(item.Name.toLongLong())) {
-        if (line >= 0 && line < item.Strings.size())
-            m_dropGuard.copyNotDone(line, nkStructureStatement(item.Strings[line], m_settings.statements, withTokens));
+    const QList<int> copies = m_progress.unfinishedCopies(item.Name.toLongLong());
+    if (copies.isEmpty())
+        return;
+    // the killed run's lines again in their order, so that its failed copies
+    // and the drops they held back count among this run's commands not run
+    const int end = std::min<int>(first, int(item.Strings.size()));
+    for (int line = *std::min_element(copies.cbegin(), copies.cend()); line < end; ++line) {
+        if (line < 0)
+            continue;
+        const QString statement = nkStructureStatement(item.Strings[line], m_settings.statements, withTokens);
+        if (copies.contains(line)) {
+            m_dropGuard.copyNotDone(line, statement);
+            ++m_failures;
+        } else if (!m_dropGuard.blockingCopy(statement).isEmpty()) {
+            ++m_failures;
+        }
     }
 }
 

@@ -49,7 +49,8 @@ public:
     // How many of the holder's items ScriptUygula runs on a database of that version.
     int itemsToRun(const NkScriptHolder &holder, qint64 version) const;
 
-    // Lines that failed (or drops held back) since this applier was made.
+    // Lines that failed (or drops held back) since this applier was made,
+    // with those of a killed run's item that this run took up.
     int failures() const { return m_failures; }
     QString logPath() const { return m_settings.logPath; }
 
@@ -59,8 +60,10 @@ private:
     // logged as a failure and the run goes on without them.
     void openProgress();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
-    // The unfinished copies a killed run recorded for the item, back in the guard.
-    void resumeUnfinishedCopies(const NkScriptItem &item, bool withTokens);
+    // The unfinished copies a killed run recorded for the item (its lines
+    // before `first`), back in the guard; they and the drops they held back
+    // count as failures.
+    void resumeUnfinishedCopies(const NkScriptItem &item, int first, bool withTokens);
     void applyLine(const NkScriptItem &item, int index, bool withTokens, const NkRoutineList &routines);
     void runStatement(const NkScriptItem &item, int index, const QString &statement);
     // Runs the line's work (when any) in one transaction with the record that

@@ -156,7 +156,8 @@ void NkOfflinePaketHazirlayici::build()
     PaketIzYaz(u"5"_s);
     pruneCopy();
     PaketIzYaz(u"6"_s);
-    logRows(lastCompany);
+    // the branch's next receive starts from this moment, but only a package made tells it so
+    const QDateTime copied = QDateTime::currentDateTime();
     m_dm->DestW_DB->Close();
     m_dm->Source_DB->Close();
     msg(u"Tüm veritabanları oluşturuldu ve sıkıştırılıyor"_s);
@@ -168,6 +169,13 @@ void NkOfflinePaketHazirlayici::build()
     }
     PaketIzYaz(u"10"_s);
     const QString zipPath = zip();
+    try {
+        logRows(lastCompany, copied);
+    } catch (...) {
+        // never announced, no branch would fetch it
+        QFile::remove(zipPath);
+        throw;
+    }
     msg(u"Sıkıştırma işlemi tamamlandı"_s);
     m_cikis.duyur(zipPath, QFileInfo(zipPath).size());
 }
@@ -437,19 +445,18 @@ void NkOfflinePaketHazirlayici::pruneCopy()
     run(copy, u"DELETE FROM CLIENTS"_s);
 }
 
-void NkOfflinePaketHazirlayici::logRows(qint64 sirketKodu)
+void NkOfflinePaketHazirlayici::logRows(qint64 sirketKodu, const QDateTime &copied)
 {
     // on a connection of the build's own to the real company database
     auto real = connectionTo(m_ayarlar.sirketParams.Value(u"Database"_s));
     real->Open();
     real->StartTransaction();
     const QVariant personel = m_istek.personelKodu.isEmpty() ? QVariant() : QVariant(m_istek.personelKodu.toLongLong());
-    const QDateTime now = QDateTime::currentDateTime();
     TNkAdQuery update;
     update.SetConnection(real.get());
     update.SetSQL(u"UPDATE OFFLINE_VERIGOND SET SON_VERIALMA_ZAMANI=:ZAMAN WHERE BLSIRKETKODU=:SIRKET AND "
                   "BLPERSKODU IS NOT DISTINCT FROM :PERSONEL"_s);
-    update.ParamByName(u"ZAMAN"_s).SetValue(now);
+    update.ParamByName(u"ZAMAN"_s).SetValue(copied);
     update.ParamByName(u"SIRKET"_s).SetValue(sirketKodu);
     update.ParamByName(u"PERSONEL"_s).SetValue(personel);
     update.ExecSQL();
@@ -462,7 +469,7 @@ void NkOfflinePaketHazirlayici::logRows(qint64 sirketKodu)
         insert.ParamByName(u"SIRKET"_s).SetValue(sirketKodu);
         insert.ParamByName(u"PERSONEL"_s).SetValue(personel);
         insert.ParamByName(u"IP"_s).SetValue(m_istek.peerAddress);
-        insert.ParamByName(u"ZAMAN"_s).SetValue(now);
+        insert.ParamByName(u"ZAMAN"_s).SetValue(copied);
         insert.ExecSQL();
     }
     TNkAdQuery log;

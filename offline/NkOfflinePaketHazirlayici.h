@@ -91,7 +91,9 @@ private:
     void generalLedger(const NkOfflineSirket &sirket);
     void pruneCompany(const NkOfflineSirket &sirket);
     void pruneCopy();
-    void logRows(qint64 sirketKodu);
+    // OFFLINE_VERIGOND's receive time (`copied`: when the copies were
+    // complete) and the OFFLINE_LOG row, once the zip is made.
+    void logRows(qint64 sirketKodu, const QDateTime &copied);
     QString zip();
     void cleanUp();
     bool sqlServer() const { return m_ayarlar.engine == dbtSQLServer; }

@@ -64,6 +64,7 @@ void NkDevirDosyasi::Baslat()
     if (!m_dosya.open(QIODevice::WriteOnly | QIODevice::Truncate) || !platform::restrictToOwner(m_dosya))
         throw NkError(u"%1 yazılamadı: %2"_s.arg(m_yol, m_dosya.errorString()));
     m_satirSayisi = 0;
+    m_oynatilmadi = true;
 }
 
 void NkDevirDosyasi::Kapat()
@@ -71,6 +72,15 @@ void NkDevirDosyasi::Kapat()
     m_dosya.close();
     if (QFileInfo(m_yol).size() == 0)
         QFile::remove(m_yol);
+}
+
+void NkDevirDosyasi::Vazgec()
+{
+    m_dosya.close();
+    QFile yarim(m_yol);
+    if (m_oynatilmadi && yarim.exists() && !yarim.remove())
+        throw NkError(u"%1 silinemedi: %2"_s.arg(m_yol, yarim.errorString()));
+    m_oynatilmadi = false;
 }
 
 void NkDevirDosyasi::SatirEkle(const QString &ifade)
@@ -125,6 +135,7 @@ void NkDevirDosyasi::Calistir(NkDevirCalistirici &calistirici, const std::functi
     QFile okunan(m_yol);
     if (!okunan.open(QIODevice::ReadOnly))
         throw NkError(u"%1 okunamadı: %2"_s.arg(m_yol, okunan.errorString()));
+    m_oynatilmadi = false;
     // ordinary lines run since the last commit; a block's work never waits among them
     int bekleyen = 0;
     const auto onayla = [&] {

@@ -54,6 +54,9 @@ public:
     void SatirEkle(const QString &ifade);
     // The run's end: the file is closed; one without statements does not stay.
     void Kapat();
+    // A failed run: the file is closed, and one whose replay never began (the
+    // module's reading stopped) does not stay; a replayed one keeps its failing line.
+    void Vazgec();
     // DevirDosyasiCalistir. `gosterge` gets (position, maximum) before the
     // first line and after each. A failing line raises an NkError whose text
     // is "Devir işleminde hata ile karşılaşıldı.", the line as run and the
@@ -79,4 +82,5 @@ private:
     std::unique_ptr<QLockFile> m_kilit;
     QFile m_dosya;
     int m_satirSayisi = 0;
+    bool m_oynatilmadi = false; // started, its replay not yet begun
 };

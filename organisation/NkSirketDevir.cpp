@@ -173,6 +173,12 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
                         + nkMessageOf(silmeHatasi);
             }
             silme.replace(u"%s"_s, QString::number(m_secenekler.Yil));
+            // the statements of a reading that stopped belong to the year just undone
+            try {
+                m_dosya.Vazgec();
+            } catch (const std::exception &dosyaHatasi) {
+                m_uyarilar << nkMessageOf(dosyaHatasi);
+            }
             rapor.Hata = QStringList{sirket.KODU + u" - "_s + sirket.KISA_ADI,
                                      nkTranslate(u"Adım : "_s) + m_adim, nkMessageOf(error), silme}
                              .join(crlf);

@@ -268,8 +268,9 @@ void TNkAdminStore::Save()
     QSaveFile file(m_fileName);
     if (!file.open(QIODevice::WriteOnly) || !platform::restrictToOwner(file))
         throw failed(file.errorString());
-    file.write(line.toLatin1() + "\r\n");
-    if (!file.commit())
+    // a short write (a full disk) is no error to QSaveFile: it would commit the cut file
+    const QByteArray bytes = line.toLatin1() + "\r\n";
+    if (file.write(bytes) != bytes.size() || !file.commit())
         throw failed(file.errorString());
     m_lines = plain.split(u"\r\n"_s, Qt::SkipEmptyParts);
 }

@@ -5,6 +5,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenelBase.h"
 #include "core/sql/TSQLHelper.h"
+#include "dblife/DatabaseUpdate.h"
 #include "dblife/ErpRoutines.h"
 #include "dblife/ModuleSchemas.h"
 #include "dblife/ScriptApplier.h"
@@ -259,6 +260,7 @@ private:
     struct NeverKilled
     {
         QSet<QString> failed;
+        int failures = 0;
         Tables tables;
         std::map<QString, QString> totals;
         QString fason;
@@ -525,7 +527,9 @@ private Q_SLOTS:
     // tables, columns, rows and sums of an update never killed, with the same
     // lines failed. With a copy that fails, the columns it was to read keep
     // their values whether the kill came before or after the failure was
-    // recorded. A row a kill, so each stays within the test's time for one.
+    // recorded. Killed at a named line, the final text names the commands
+    // not run as the update never killed does, those of the killed run
+    // included. A row a kill, so each stays within the test's time for one.
     void killedUpdateGoesOnWhereItStopped_data()
     {
         QTest::addColumn<bool>("failingCopy");
@@ -536,6 +540,7 @@ private Q_SLOTS:
         QTest::newRow("failing copy, before the copy") << true << u"24:4"_s;
         QTest::newRow("failing copy, after its failure is recorded") << true << u"24:5"_s;
         QTest::newRow("failing copy, after a drop is held back") << true << u"24:6"_s;
+        QTest::newRow("failing copy, after the last drop is held back") << true << u"24:9"_s;
         QTest::newRow("failing copy, random line") << true << u"random"_s;
     }
 
@@ -559,8 +564,9 @@ private Q_SLOTS:
         if (!m_neverKilled.count(failingCopy)) {
             auto whole = seeded();
             const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
-            QCOMPARE(update(*whole, erp, wholeLog), failingCopy ? 5 : 0);
             NeverKilled &reference = m_neverKilled[failingCopy];
+            reference.failures = update(*whole, erp, wholeLog);
+            QCOMPARE(reference.failures, failingCopy ? 5 : 0);
             const QStringList failed = failedLogLines(m_program.filePath(wholeLog));
             reference.failed = QSet<QString>(failed.begin(), failed.end());
             reference.tables = firebirdCatalogue(*whole);
@@ -596,7 +602,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, WorkWaitMs);
 
         connection->Open();
-        update(*connection, erp, logName);
+        if (kill != u"random") // the record names the line before the kill
+            QCOMPARE(dbScalar(*connection, u"SELECT VERSIYON || ':' || (SATIR + 1) FROM DBUPDATE_ADIM"_s).toString(), kill);
+        const int failures = update(*connection, erp, logName);
+        if (kill != u"random") {
+            const QString logFolder = m_program.path();
+            QCOMPARE(nkUpdateFinalMessage(failures, logFolder), nkUpdateFinalMessage(reference.failures, logFolder));
+        }
         const QStringList failed = failedLogLines(log);
         QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == reference.failed,
                  qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));

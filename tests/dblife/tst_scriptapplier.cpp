@@ -195,7 +195,8 @@ private Q_SLOTS:
     }
 
     // A run that dies after a copy failed, before the drop that copy holds
-    // back: the next run goes on at the drop and still holds it back.
+    // back: the next run goes on at the drop and still holds it back, and
+    // counts the copy it took up with it, as a run never killed does.
     void killedAfterAFailedCopyHoldsBackItsDrop()
     {
         struct Killed
@@ -219,7 +220,7 @@ private Q_SLOTS:
         m_connection->Open();
         NkScriptApplier next(m_genel, *m_connection, settings());
         QCOMPARE(next.ScriptUygula(holder, false, {[] {}}), 1);
-        QCOMPARE(next.failures(), 1);
+        QCOMPARE(next.failures(), 2);
         QCOMPARE(next.structureVersion(), 3);
         QCOMPARE(dbScalar(*m_connection, u"SELECT ADI FROM KAYNAK WHERE BLKODU=1"_s).toString(), u"bir"_s);
         const QString log = readLog(next.logPath());

@@ -3,6 +3,7 @@
 #include "dblife/ZipArchive.h"
 #include "dblife/ZipBackup.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/statvfs.h>
@@ -45,6 +47,38 @@ class TestZipBackup : public QObject
 
 private Q_SLOTS:
     void initTestCase() { REQUIRE_TEST_DATABASE(); }
+
+    // A list that does not fit on the disk is refused whole: the old one stays.
+    void md5ListOnAFullDiskKeepsTheOldList()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(u"md5.ini"_s);
+        const QString digest(32, u'A');
+        NkMd5Listesi list(path);
+        list.DegerAyarla(u"/d/ABC/2024/PELMAR.FDB"_s, digest);
+        list.Kaydet();
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray before = saved.readAll();
+        saved.close();
+        // far beyond both the disk's room and Qt's write buffer
+        for (int n = 0; n < 4000; ++n)
+            list.DegerAyarla(u"/d/F%1/2024/PELMAR.FDB"_s.arg(n), digest);
+        QString message;
+        {
+            const FileSizeLimit fullDisk(64 * 1024);
+            QVERIFY(fullDisk.isSet());
+            try {
+                list.Kaydet();
+            } catch (const NkError &error) {
+                message = error.message();
+            }
+        }
+        QVERIFY2(message.contains(path), qPrintable(message));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), before);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{u"md5.ini"_s});
+    }
 
     void archiveHoldsEveryDatabaseAndTheMarker()
     {

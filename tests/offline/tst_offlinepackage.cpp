@@ -4,6 +4,7 @@
 #include "offline/NkOfflinePaketIsi.h"
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/FailingReads.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -297,6 +298,34 @@ private Q_SLOTS:
         QVERIFY(!lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferi tamamlandı."_s));
         QVERIFY(sites.waitForBuilds());
         QCOMPARE(sites.packageEntries(), QStringList());
+    }
+
+    // A build that fails once its copies are made (no zip can be written)
+    // leaves the time the branch's next receive starts from as it was, and
+    // no log row of a package the branch never got.
+    void failedZipKeepsTheReceiveTime()
+    {
+        OfflinePackageSites sites;
+        const QString companyDatabase = sites.paths().companyDatabase;
+        sites.runCompany({u"INSERT INTO OFFLINE_VERIGOND (BLKODU, BLSIRKETKODU, BLPERSKODU, IP_ADRESI, "
+                          "SON_VERIALMA_ZAMANI) VALUES (1, 1, 1, '127.0.0.1', '2026-01-02 03:04:05')"_s});
+        const QString receive = u"SELECT BLSIRKETKODU, BLPERSKODU, SON_VERIALMA_ZAMANI FROM OFFLINE_VERIGOND"_s;
+        const QStringList before = OfflinePackageSites::rows(companyDatabase, receive);
+        QCOMPARE(before.size(), 1);
+        QVERIFY(QDir().mkpath(sites.paths().tempFolder));
+        const ImmutableFile zipsRefused(sites.paths().tempFolder);
+        if (!zipsRefused.isSet())
+            QSKIP("this file system or process cannot make a folder immutable");
+        OfflineBranch branch(sites.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|ERROR="_s) && lines.constLast().contains(u".zip"_s),
+                 qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(u"MSG=\"DEMO\" kodlu şirketten veri transferi tamamlandı."_s));
+        QVERIFY(sites.waitForBuilds());
+        QCOMPARE(sites.packageEntries(), QStringList());
+        QCOMPARE(OfflinePackageSites::rows(companyDatabase, receive), before);
+        QCOMPARE(OfflinePackageSites::rows(companyDatabase, u"SELECT COUNT(*) FROM OFFLINE_LOG"_s), QStringList{u"0"_s});
     }
 
     void noRightNoZip()

@@ -248,6 +248,9 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(site.yearFolder(u"ABC"_s, 2025)));
         QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 0);
         QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
+        // the statements read before the failure, never replayed, go with the year
+        QVERIFY(!QFileInfo::exists(site.f.programFolder.path() + u"Devir.SQL"_s));
+        QVERIFY(report.Uyarilar.isEmpty());
     }
 
     // Rebuilt from their backups, the new and the source years pass the full

@@ -3,10 +3,12 @@
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
 #include "core/genel/NkGenelCmp.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestMain.h"
 
+#include <QDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void changeValueFiresTheEventFirst();
     void valuesThatDoNotConvertAreRefused();
     void saveFailureNamesTheFile();
+    void fullDiskKeepsTheOldStore();
     void keys_data();
     void keys();
     void generalComponentBindsTheStore();
@@ -306,6 +309,36 @@ void TestAdminStore::saveFailureNamesTheFile()
         QVERIFY2(error.message().contains(u"dosya/AdminStore.nkf"_s), qPrintable(error.message()));
     }
     QCOMPARE(folder.readFile(u"dosya"_s), "not a folder"_ba);
+}
+
+// A store that does not fit on the disk is refused whole: the old one stays.
+void TestAdminStore::fullDiskKeepsTheOldStore()
+{
+    TempProgramFolder folder;
+    Variables variables;
+    TNkAdminStore store;
+    variables.registerWith(store);
+    store.SetFileName(folder.filePath(StoreFile));
+    store.Save();
+    const QByteArray before = folder.readFile(StoreFile);
+    // enciphered, far beyond both the disk's room and Qt's write buffer
+    variables.text = QString(200'000, u'x');
+    QString message;
+    {
+        const FileSizeLimit fullDisk(64 * 1024);
+        QVERIFY(fullDisk.isSet());
+        try {
+            store.Save();
+        } catch (const NkError &error) {
+            message = error.message();
+        }
+    }
+    QVERIFY2(message.contains(u"AdminStore.nkf"_s), qPrintable(message));
+    QCOMPARE(folder.readFile(StoreFile), before);
+    QCOMPARE(QDir(QFileInfo(folder.filePath(StoreFile)).path()).entryList(QDir::Files),
+             QStringList{u"AdminStore.nkf"_s});
+    LoadedSwitches reread(folder.filePath(StoreFile));
+    QVERIFY(reread.store.LoadError().isEmpty());
 }
 
 void TestAdminStore::keys_data()
