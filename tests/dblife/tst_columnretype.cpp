@@ -14,6 +14,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -115,17 +116,23 @@ class TestColumnRetype : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The ERP description types both columns as stamps and names them for the update.
-    void descriptionRetypesTheDueDates()
+    // The ERP description types the due dates as stamps, the rates as
+    // numbers and the flags the statements compare with numbers as small
+    // integers, and names them for the update.
+    void descriptionRetypesTheColumns()
     {
-        const QList<NkRetypedColumn> columns = nkModuleRetypedColumns(u"pelmardb"_s);
-        QStringList names;
-        for (const NkRetypedColumn &column : columns) {
-            names << column.table + u'.' + column.column;
-            QCOMPARE(column.type, QStringList{u"stamp"_s});
-        }
-        QVERIFY(names.contains(u"CARIHR.VADESI"_s));
-        QVERIFY(names.contains(u"BANKAHR.VADESI"_s));
+        QMap<QString, QString> types;
+        for (const NkRetypedColumn &column : nkModuleRetypedColumns(u"pelmardb"_s))
+            types[column.table + u'.' + column.column] = column.type.join(u' ');
+        const QMap<QString, QString> expected{
+            {u"CARIHR.VADESI"_s, u"stamp"_s},       {u"BANKAHR.VADESI"_s, u"stamp"_s},
+            {u"CARIHR.DOVIZ_ALIS"_s, u"double"_s},  {u"STOKHR.DOVIZ_SATIS"_s, u"double"_s},
+            {u"KASAHR.DOVIZ_ALIS"_s, u"double"_s},  {u"CEK_SENET.KPBDVZ"_s, u"smallint"_s},
+            {u"CEK_SENET.TEMINAT_MI"_s, u"smallint"_s}, {u"FATURA.CARIHRK_ISLE"_s, u"smallint"_s},
+            {u"CARIHR.DOVIZ_HES_ISLE"_s, u"smallint"_s}, {u"IRSALIYE.FATURALANDI"_s, u"smallint"_s},
+        };
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(types.value(it.key()), it.value());
         QVERIFY(nkModuleRetypedColumns(u"sirketdb"_s).isEmpty());
     }
 
@@ -205,9 +212,11 @@ private Q_SLOTS:
         connection.Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
         connection.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2024"_s);
         connection.Open();
+        QList<NkRetypedColumn> dueDates = nkModuleRetypedColumns(u"pelmardb"_s);
+        dueDates.removeIf([](const NkRetypedColumn &column) { return column.column != u"VADESI"; });
         QStringList log;
-        const NkRetypeResult result = nkRetypeColumns(connection, dbtSQLServer, nkModuleRetypedColumns(u"pelmardb"_s),
-                                                      [&log](const QString &line) { log << line; });
+        const NkRetypeResult result =
+            nkRetypeColumns(connection, dbtSQLServer, dueDates, [&log](const QString &line) { log << line; });
         QCOMPARE(result.failures, 0);
         QCOMPARE(result.kept, QStringList{u"CARIHR.VADESI_METIN (3)"_s});
         const QString state = u"SELECT CASE WHEN DATA_TYPE IN ('char', 'varchar', 'nchar', 'nvarchar', 'text', "
