@@ -5,7 +5,9 @@
 #include "core/db/NkAdConnection.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/ColumnRetype.h"
 #include "dblife/ServerObjects.h"
+#include "dblife/StructureHolders.h"
 #include "platform/CodePage1254.h"
 
 #include <QDateTime>
@@ -44,9 +46,10 @@ QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const 
     return u"%1%2_%3_%4.Log"_s.arg(folder, sirketKodu, calismaYili, QFileInfo(name).completeBaseName());
 }
 
-QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases)
+QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases,
+                             const QStringList &keptValues)
 {
-    if (failures == 0 && newerDatabases == 0)
+    if (failures == 0 && newerDatabases == 0 && keptValues.isEmpty())
         return nkTranslate(u"Veritabanı güncellemesi tamamlandı."_s);
     QStringList lines;
     if (failures > 0)
@@ -55,6 +58,9 @@ QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDa
         lines << nkTranslate(u"%1 veritabanının sürümü programın sürümünden yeni olduğu için güncellenmedi."_s)
                      .arg(newerDatabases)
               << nkTranslate(u"Eski versiyonu kullanmaktasınız, programınızı güncellemeniz önerilir"_s);
+    if (!keptValues.isEmpty())
+        lines << nkTranslate(u"Tarihe ya da sayıya çevrilemeyen değerler yanlarındaki sütunlarda saklandı:"_s)
+              << keptValues;
     lines << nkTranslate(u"Ayrıntılar: "_s) + logFolder;
     return lines.join(u"\r\n"_s);
 }
@@ -115,6 +121,13 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
     if (generic)
         applier.ScriptUygula(*generic, true);
     applier.ScriptUygula(engineHolder, false, routines);
+    if (settings.mode == NkUpdateMode::Normal) {
+        const NkRetypeResult retyped =
+            nkRetypeColumns(connection, settings.statements.engine, nkModuleRetypedColumns(procedurePart),
+                            [&](const QString &line) { appendToLog(settings.logPath, line); });
+        result.keptValues = retyped.kept;
+        result.failures += retyped.failures;
+    }
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
     if (progress)

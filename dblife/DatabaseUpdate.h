@@ -17,7 +17,9 @@ QString nkUpdateLogPath(const QString &folder, const QString &sirketKodu, const 
 // The closing message of a run, translated, one line a fact: a run with
 // failures, or with databases newer than the program, says how many and where
 // the logs are, never only that it is done.
-QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases = 0);
+// Kept values are named as "<database>: T.C_METIN (n)".
+QString nkUpdateFinalMessage(int failures, const QString &logFolder, int newerDatabases = 0,
+                             const QStringList &keptValues = {});
 
 // What the statements and the procedure re-creation read of the general
 // component (engine, collation, character set, Unicode switch, folders).
@@ -29,11 +31,15 @@ struct NkDatabaseUpdateResult
     int failures = 0;
     // The database's version is above the program's: nothing of it was touched.
     bool newerThanProgram = false;
+    // Columns brought to their type whose values that did not convert stay
+    // in a kept column beside them: "T.C_METIN (n)".
+    QStringList keptValues;
 };
 
 // One database of a run: the server functions installed, the generic holder
-// with tokens (when given), the engine's holder, then the procedures of the
-// part re-created. A failed installation of the server functions is logged and
+// with tokens (when given), the engine's holder, in the normal mode the
+// columns an earlier description made as text brought to their type
+// (dblife/ColumnRetype.h), then the procedures of the part re-created. A failed installation of the server functions is logged and
 // counted as one failure. A database whose version is above the program's is
 // left as it is (this program's functions and procedures are older than its
 // own) and its log says so. `progress` hears the steps done of those planned

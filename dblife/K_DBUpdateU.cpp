@@ -184,6 +184,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
         report.emplace();
     int failures = 0;
     int newerDatabases = 0;
+    QStringList keptValues;
     int yearsDone = 0;
     Sirket_Q.SetSQL(TekYil > 0 ? u"SELECT * FROM SIRKET WHERE BLKODU=(SELECT BLMASKODU FROM SIRKET_YIL WHERE "
                                  "BLKODU=%1)"_s.arg(TekYil)
@@ -195,7 +196,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
             if (mode == NkUpdateMode::Upgrade
                 && !(UpgradeYilSecili && UpgradeYilSecili(Yil_Q.FieldByName(u"BLKODU"_s).AsLargeInt())))
                 continue;
-            updateYear(mode, report ? &*report : nullptr, failures, newerDatabases, yearsDone);
+            updateYear(mode, report ? &*report : nullptr, failures, newerDatabases, keptValues, yearsDone);
             ui->NKProgress1->SetPosition(++yearsDone);
             QCoreApplication::processEvents();
         }
@@ -210,8 +211,8 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
             QDesktopServices::openUrl(QUrl::fromLocalFile(path));
     }
     const QString message = nkUpdateFinalMessage(
-        failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType), newerDatabases);
-    if (failures > 0 || newerDatabases > 0)
+        failures, nkUpdateLogFolder(m_genel.ProgramDizini(), m_genel.DatabaseType), newerDatabases, keptValues);
+    if (failures > 0 || newerDatabases > 0 || !keptValues.isEmpty())
         HataLogYaz(message);
     // the end stays in sight, on the gauge too, until the form goes
     ui->NKProgress1->SetStatement(message.section(u"\r\n"_s, 0, 0));
@@ -222,7 +223,7 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
 }
 
 void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases,
-                              int yearsDone)
+                              QStringList &keptValues, int yearsDone)
 {
     const TDatabaseType engine = m_genel.DatabaseType;
     const NkDatabaseLayout layout = nkCurrentLayout();
@@ -263,6 +264,8 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
                              kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures, progress);
         failures += result.failures;
         newerDatabases += result.newerThanProgram ? 1 : 0;
+        for (const QString &kept : result.keptValues)
+            keptValues << database + u": "_s + kept;
         Genel_DB.Close();
         Getirilenler << opened;
     }

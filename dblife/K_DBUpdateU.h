@@ -83,8 +83,9 @@ private:
     bool safetyChecksPass();
     // Updates every database of the current company year, the gauge moving
     // past the years done as its databases' items are applied. Adds the year's
-    // failed lines and databases newer than the program to the totals.
-    void updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases, int yearsDone);
+    // failed lines, databases newer than the program and kept values to the totals.
+    void updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases,
+                    QStringList &keptValues, int yearsDone);
     // Walks the companies' years; false when there was nothing to update.
     bool run(NkUpdateMode mode);
 

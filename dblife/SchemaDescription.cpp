@@ -317,6 +317,35 @@ NkScriptHolder nkGenericHolderFromDescription(const QString &name, const QString
     return describedHolder(name, description, NkScriptDialect::Generic, options);
 }
 
+QList<NkRetypedColumn> nkRetypedColumnsFromDescription(const QString &description)
+{
+    QList<NkRetypedColumn> retyped;
+    QMap<QString, QStringList> types; // "T.C" -> the add line's type words
+    bool inBase = false;
+    walkDescription(
+        description, [&](const QString &version, const QString &) { inBase = version.toInt() == 0; },
+        [&](const QString &line) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (!inBase || words.size() < 3)
+                return;
+            const QString name = words[1] + u'.' + words[2];
+            if (words[0] == u"add" && words.size() >= 4) {
+                types[name] = words.mid(3);
+            } else if (words[0] == u"retype") {
+                const QStringList type = types.value(name);
+                if (type.isEmpty() || type[0] == u"text" || type[0] == u"ctext" || type[0] == u"memo")
+                    throw NkError(u"Çevrilecek sütunun tarih ya da sayı tipi yok: %1"_s.arg(line));
+                retyped << NkRetypedColumn{words[1], words[2], type};
+            }
+        });
+    return retyped;
+}
+
+QString nkColumnTypeText(const QStringList &typeWords, TDatabaseType engine)
+{
+    return columnType(typeWords, 0, dialectOf(engine));
+}
+
 NkScriptHolder nkHolderFromLines(const QString &name, const QString &text)
 {
     return readHolder(name, text, NkScriptDialect::Firebird, [](const QString &line) { return QStringList{line}; });
@@ -350,6 +379,8 @@ QString nkBaseStructureFromDescription(const QString &description)
                 afterTables << u"CREATE INDEX %1 ON %2 (%3);"_s.arg(words[1], words[2], words[3]);
             } else if (words[0] == u"sql") {
                 afterTables << line.mid(4);
+            } else if (words[0] == u"retype" && words.size() == 3) {
+                // a new database has the column at its type already
             } else {
                 throw NkError(u"Temel yapıda okunamayan satır: %1"_s.arg(line));
             }

@@ -33,5 +33,20 @@ NkScriptHolder nkGenericHolderFromDescription(const QString &name, const QString
 // creation text: each table whole with its generator, then the indexes.
 QString nkBaseStructureFromDescription(const QString &description);
 
+// A column an earlier description of ours made as text while the program reads
+// it as a date or a number: "retype <T> <C>" in item 0, after the column's add
+// line, whose type words (e.g. {"stamp"}) the structure update brings it to.
+struct NkRetypedColumn
+{
+    QString table;
+    QString column;
+    QStringList type;
+};
+QList<NkRetypedColumn> nkRetypedColumnsFromDescription(const QString &description);
+
+// Type words of a description ("stamp", "double", "text 20" ...) as the
+// engine writes the column's type.
+QString nkColumnTypeText(const QStringList &typeWords, TDatabaseType engine);
+
 // Holders whose items keep their lines as written ("item <n>" heads each).
 NkScriptHolder nkHolderFromLines(const QString &name, const QString &text);

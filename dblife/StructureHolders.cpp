@@ -50,3 +50,12 @@ NkScriptHolder nkModuleHolder(const QString &name)
     }
     throw NkError(u"Yapı betiği yok: %1"_s.arg(name));
 }
+
+QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart)
+{
+    for (const NkModuleSchema &schema : nkModuleSchemas()) {
+        if (schema.creationPart == creationPart)
+            return nkRetypedColumnsFromDescription(resourceText(u"schema/"_s + schema.file));
+    }
+    return {};
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "dblife/SchemaDescription.h"
 #include "core/db/DatabaseType.h"
 #include "dblife/StructureScript.h"
 
@@ -17,3 +18,7 @@ NkScriptHolder SirketYetki();
 // A module database's holder by name ("StrON", "StrON_FB" ... "StrDosya2_MS");
 // NkError for another name.
 NkScriptHolder nkModuleHolder(const QString &name);
+
+// The columns of the module kind made by that creation part ("pelmardb") that
+// an earlier description made as text; none for another part.
+QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart);

@@ -3,6 +3,7 @@
 //   merkan-gen-schema <output folder> <description folder>
 // gives <output folder>/<part>_FB.sql for each kind. Every holder of every
 // kind is read too, so a description line no engine can take fails the build.
+// So does a retyped column without a date or number type.
 #include "core/NkErrors.h"
 #include "dblife/ModuleSchemas.h"
 #include "dblife/SchemaDescription.h"
@@ -47,6 +48,7 @@ void generate(const QStringList &arguments)
             if (!holder.isEmpty())
                 nkModuleHolderFromDescription(schema, holder, description);
         }
+        nkRetypedColumnsFromDescription(description);
         writeText(output.filePath(schema.creationPart + u"_FB.sql"_s), nkBaseStructureFromDescription(description));
     }
 }

@@ -344,6 +344,35 @@ private Q_SLOTS:
         QVERIFY(raised);
     }
 
+    // Due dates written from a moment, as the branch copy writes them (the
+    // same days, at noon): the bank and POS balances read them as dates.
+    void dueDatesWrittenAsMoments()
+    {
+        REQUIRE_TEST_DATABASE();
+        const QList<std::pair<int, QDate>> vadeler{
+            {1, QDate(2024, 3, 1)}, {2, QDate(2024, 3, 5)}, {3, QDate(2024, 3, 10)}, {4, QDate(2024, 3, 20)},
+            {5, QDate(2024, 3, 4)}, {6, QDate(2024, 3, 8)}, {7, QDate(2024, 3, 1)},  {8, QDate(2024, 3, 5)},
+        };
+        TNkAdQuery yaz;
+        yaz.SetConnection(year.get());
+        yaz.SetSQL(u"UPDATE BANKAHR SET VADESI=:VADESI WHERE BLKODU=:BLKODU"_s);
+        year->StartTransaction();
+        for (const auto &[blkodu, vade] : vadeler) {
+            yaz.ParamByName(u"VADESI"_s).SetValue(QDateTime(vade, QTime(12, 0)));
+            yaz.ParamByName(u"BLKODU"_s).SetAsInteger(blkodu);
+            yaz.ExecSQL();
+        }
+        year->Commit();
+        Rapor r = calistir({});
+        QStringList banka;
+        for (const QString &row : bakiyeSatirlari(*r.bakiye, tumAlanlar)) {
+            const int kodu = row.section(u'|', 0, 0).toInt();
+            if (kodu >= 100 && kodu < 130)
+                banka << row;
+        }
+        QCOMPARE(banka, bolumler.mid(bolumler.indexOf(u"100|BANKA BAKİYELERİ|800|122.5|677.5|Borç"_s), 8));
+    }
+
 private:
     struct Secim
     {

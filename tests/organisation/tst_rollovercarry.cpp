@@ -365,6 +365,35 @@ class TestRolloverCarry : public QObject
                                              table, upTo(table), openingsOf(table))));
     }
 
+    // Every due date of the accounts and banks written again from its moment,
+    // bound the way the branch copy writes it.
+    void writeDueDatesAsMoments(RolloverSite &site, const QString &path)
+    {
+        TNkAdConnection connection;
+        TNkGenelCmp::ConnectDatabase(site.f.module->Sirket_DB, &connection, true, path);
+        const auto close = qScopeGuard([&connection] {
+            connection.RollbackAfterFailure();
+            connection.Close();
+        });
+        for (const QString &table : {u"CARIHR"_s, u"BANKAHR"_s}) {
+            const QStringList rows = dbColumn(
+                connection, u"SELECT BLKODU || '|' || CAST(CAST(VADESI AS TIMESTAMP) AS DATE) FROM %1 WHERE VADESI IS "
+                            "NOT NULL"_s.arg(table));
+            QVERIFY(!rows.isEmpty());
+            TNkAdQuery write;
+            write.SetConnection(&connection);
+            write.SetSQL(u"UPDATE %1 SET VADESI=:VADESI WHERE BLKODU=:BLKODU"_s.arg(table));
+            connection.StartTransaction();
+            for (const QString &row : rows) {
+                write.ParamByName(u"VADESI"_s).SetValue(
+                    QDateTime(QDate::fromString(row.section(u'|', 1), Qt::ISODate), QTime(0, 0)));
+                write.ParamByName(u"BLKODU"_s).SetAsInteger(row.section(u'|', 0, 0).toLongLong());
+                write.ExecSQL();
+            }
+            connection.Commit();
+        }
+    }
+
 private Q_SLOTS:
     void init() { REQUIRE_TEST_DATABASE(); }
     void cleanup() { nkInstalledModules() = {}; }
@@ -376,16 +405,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("balanceType");
-        QTest::newRow("remaining, debits and credits") << 0 << 0;
-        QTest::newRow("cumulative, balance only") << 1 << 1;
+        QTest::addColumn<bool>("dueMoments");
+        QTest::newRow("remaining, debits and credits") << 0 << 0 << false;
+        QTest::newRow("cumulative, balance only") << 1 << 1 << false;
+        QTest::newRow("due dates written as moments") << 0 << 0 << true;
     }
     void balancesCarried()
     {
         QFETCH(int, mode);
         QFETCH(int, balanceType);
+        QFETCH(bool, dueMoments);
         RolloverSite site(NkInstalledModules{true, false, false, false});
         const QString source = site.database(u"ABC"_s, 2024, u"OM"_s);
         site.run(source, sourceYear());
+        if (dueMoments)
+            writeDueDatesAsMoments(site, source);
         NkDevirSecenekleri options = site.options();
         options.STHRK = mode;
         options.BAKIYETIPI = balanceType;

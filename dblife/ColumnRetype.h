@@ -1,0 +1,58 @@
+#pragma once
+#include "core/db/DatabaseType.h"
+#include "dblife/SchemaDescription.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TNkAdConnection;
+
+// Brings columns an earlier description of ours made as text to the date or
+// number type the program reads them as. The text column is renamed to
+// <C>_METIN and the column made anew at its type; each value that converts
+// moves over with its moment or number (a blank one becomes NULL) and leaves
+// the kept column. A kept column that holds nothing more is dropped; one whose
+// values do not convert stays beside the column, for the administrator. Each
+// step commits and the next run takes up from what the catalogue shows, so a
+// killed run loses nothing.
+class NkColumnRetype
+{
+public:
+    NkColumnRetype(TNkAdConnection &connection, TDatabaseType engine);
+
+    // The column name that keeps the values (CARIHR.VADESI -> VADESI_METIN).
+    static QString keptColumn(const NkRetypedColumn &column);
+
+    // The statements of each step, as the engine runs them.
+    QString renameStatement(const NkRetypedColumn &column) const;
+    QString addStatement(const NkRetypedColumn &column) const;
+    QString convertStatement(const NkRetypedColumn &column) const;
+    QString keptCountStatement(const NkRetypedColumn &column) const;
+    QString dropStatement(const NkRetypedColumn &column) const;
+
+    // Brings one column to its type. Returns how many values stay in the kept
+    // column (0 when the column is at its type and no kept column is left).
+    // Raises the database's error of a step; the steps before it stay.
+    qint64 apply(const NkRetypedColumn &column);
+
+private:
+    // 1 text, 0 another type, -1 no such column.
+    int columnState(const QString &table, const QString &column);
+    void runCommitted(const QString &statement);
+
+    TNkAdConnection &m_connection;
+    TDatabaseType m_engine;
+};
+
+// Every retyped column of a description on the open database; each kept
+// column and each failure is written through `log` as a line of the update's
+// log. Returns the kept columns as "T.C_METIN (n)" and counts failures.
+struct NkRetypeResult
+{
+    QStringList kept;
+    int failures = 0;
+};
+NkRetypeResult nkRetypeColumns(TNkAdConnection &connection, TDatabaseType engine,
+                               const QList<NkRetypedColumn> &columns, const std::function<void(const QString &)> &log);
