@@ -125,11 +125,13 @@ private Q_SLOTS:
         steps << u"BACKUP DATABASE [%1] TO DISK=N'%2DEMO/2026/PELMAR.BCK"_s.arg(erp, folder)
               << u"DROP DATABASE [%1]"_s.arg(erp)
               << u"BACKUP DATABASE [%1_gmuhasebedb] TO DISK=N'%2DEMO/2026/GMUHASEBE.BCK"_s.arg(stamp, folder)
-              << u"DROP DATABASE [%1_gmuhasebedb]"_s.arg(stamp) << u"INSERT INTO OFFLINE_LOG"_s
+              << u"DROP DATABASE [%1_gmuhasebedb]"_s.arg(stamp)
               << u"BACKUP DATABASE [%1_PELMAR7_SIRKET] TO DISK=N'%2SIRKET.BCK"_s.arg(stamp, folder)
               << u"DROP DATABASE [%1_PELMAR7_SIRKET]"_s.arg(stamp)
               << u"BACKUP DATABASE [%1_dosyadb] TO DISK=N'%2DOSYA.BCK"_s.arg(stamp, folder)
-              << u"DROP DATABASE [%1_dosyadb]"_s.arg(stamp) << nkSqlServerFolderDatabasesStatement(folder);
+              << u"DROP DATABASE [%1_dosyadb]"_s.arg(stamp) << nkSqlServerFolderDatabasesStatement(folder)
+              // the branch's receive time is written once the zip is made
+              << u"INSERT INTO OFFLINE_LOG"_s;
         const QStringList statements = server.statements();
         qsizetype at = -1;
         for (const QString &step : steps) {

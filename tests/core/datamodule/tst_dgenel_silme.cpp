@@ -372,6 +372,7 @@ void TestDGenelSilme::folderThatCannotGoBackIsNamed()
     QCOMPARE(rowsOf(f, 2), 7);
 
     f.module->created.clear();
+    f.module->leaveFiles = true;
     f.module->VeritabanlariniKontrolEt();
     QVERIFY2(f.module->created.filter(u"|ABC|2023|"_s).isEmpty(), qPrintable(f.module->created.join(u'\n')));
     QVERIFY(!f.module->created.filter(u"|ABC|2022|"_s).isEmpty());
