@@ -34,6 +34,18 @@ class TestMerkanLogin : public QObject
         merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
     }
 
+    // The user was told once, in Turkish, and the program ended with the lost
+    // connection's code.
+    static void endsToldOnce(MerkanProgram &merkan)
+    {
+        const int exitCode = merkan.waitForEnd(WorkWaitMs);
+        const QByteArray output = merkan.output();
+        QVERIFY2(exitCode == ExitCodeConnectionLost, output.constData());
+        QVERIFY2(!output.contains("unexpected message"), output.constData());
+        QVERIFY2(output.count("scripted user: message: ") == 1, output.constData());
+        QVERIFY2(output.contains("scripted user: message: Dikkat : Veritabanı bağlantısı koptu!."), output.constData());
+    }
+
 private Q_SLOTS:
     void startsLogsInAndEndsCleanly()
     {
@@ -101,12 +113,7 @@ private Q_SLOTS:
         GatewayPeer peer(merkan.gatewayPort());
         peer.send(administrator);
 
-        const int exitCode = merkan.waitForEnd(WorkWaitMs);
-        const QByteArray output = merkan.output();
-        QVERIFY2(exitCode == ExitCodeConnectionLost, output.constData());
-        QVERIFY2(!output.contains("unexpected message"), output.constData());
-        QVERIFY2(output.count("scripted user: message: ") == 1, output.constData());
-        QVERIFY2(output.contains("scripted user: message: Dikkat : Veritabanı bağlantısı koptu!."), output.constData());
+        endsToldOnce(merkan);
     }
 
     void serverStoppedUnderTheProgram_data()
@@ -132,12 +139,7 @@ private Q_SLOTS:
 
         QVERIFY(server.stop());
 
-        const int exitCode = merkan.waitForEnd(WorkWaitMs);
-        const QByteArray output = merkan.output();
-        QVERIFY2(exitCode == ExitCodeConnectionLost, output.constData());
-        QVERIFY2(!output.contains("unexpected message"), output.constData());
-        QVERIFY2(output.count("scripted user: message: ") == 1, output.constData());
-        QVERIFY2(output.contains("scripted user: message: Dikkat : Veritabanı bağlantısı koptu!."), output.constData());
+        endsToldOnce(merkan);
     }
 };
 
