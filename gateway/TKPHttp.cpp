@@ -16,6 +16,7 @@
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,31 @@ QString sirketYok(const QString &companyCode)
 QString yilYok(const QString &companyCode, const QString &year)
 {
     return nkTranslate(u"Çalışma yılı bulunamadı : "_s) + companyCode + u' ' + year;
+}
+
+// Qt's Firebird driver reads every text blob of a row with round trips of its
+// own, and the rights are read on every request. A short text comes in the
+// row instead, as its bytes (OCTETS: nothing transliterated, as the driver
+// reads a blob); the blob only when longer. SQL Server sends text in the row.
+constexpr int MetinSatirda = 4000;
+const QString SatirdaEki = u"_SATIRDA"_s;
+
+QString satirdaMetin(const TNkAdConnection *connection, const QString &table, const QString &column)
+{
+    const QString source = table + u'.' + column;
+    if (connection->Dialect() != NkDialect::Firebird)
+        return source;
+    return u"CASE WHEN OCTET_LENGTH(%1) <= %3 THEN CAST(%1 AS VARCHAR(%3) CHARACTER SET OCTETS) END AS %2%4, "
+           "CASE WHEN OCTET_LENGTH(%1) > %3 THEN %1 END AS %2"_s.arg(source, column)
+        .arg(MetinSatirda)
+        .arg(SatirdaEki);
+}
+
+// The text satirdaMetin selected, as the blob would have given it.
+QVariant satirdaMetinDegeri(const TNkAdQuery &query, const QString &column)
+{
+    const NkField *satirda = query.FindField(column + SatirdaEki);
+    return satirda && !satirda->IsNull() ? satirda->Value() : query.FieldByName(column).Value();
 }
 
 } // namespace
@@ -201,39 +227,43 @@ TKPHttp::SirketYili TKPHttp::sirketYilOku(const QString &companyCode, const QStr
     return {std::move(sirket), std::move(yil)};
 }
 
-TKPHttp::IstekYetkisi &TKPHttp::istekYetkisi(const QString &companyCode)
+const TKPHttp::IstekYetkisi &TKPHttp::istekYetkisi(TNkAdConnection *connection, const AHttpPers &session,
+                                                  const QString &companyCode, const QString &year)
 {
-    return m_istekYetkileri[companyCode];
-}
-
-TNkAdQuery &TKPHttp::yetkiSatiri(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode)
-{
-    IstekYetkisi &yetki = istekYetkisi(companyCode);
-    if (!yetki.satir)
-        yetki.satir = openQuery(connection,
-                                u"SELECT YETKILER, CALISMA_YILI_YETKISI, EK_YETKILER FROM PERSONEL_YETKI "
-                                "WHERE BLPERSONELKODU=:BLPERSONELKODU AND "
-                                "BLSIRKETKODU=(SELECT BLKODU FROM SIRKET WHERE SIRKETKODU=:SIRKETKODU)"_s,
-                                {{u"BLPERSONELKODU"_s, session.PersonelKodu}, {u"SIRKETKODU"_s, companyCode}});
-    return *yetki.satir;
-}
-
-const QStringList &TKPHttp::acikSubeler(TNkAdConnection *connection, const AHttpPers &session,
-                                        const QString &companyCode)
-{
-    IstekYetkisi &yetki = istekYetkisi(companyCode);
-    if (!yetki.subeler) {
-        auto subeler = openQuery(connection,
-                                 u"SELECT SUBE_KODU, KULLANICILAR FROM SUBE WHERE BLSRKODU=(SELECT BLKODU FROM SIRKET "
-                                 "WHERE SIRKETKODU=:SIRKETKODU) ORDER BY SUBE_KODU"_s,
-                                 {{u"SIRKETKODU"_s, companyCode}});
-        QStringList kodlar;
-        for (; !subeler->Eof(); subeler->Next())
-            if (NkDataServiceRights::SubeAcik(subeler->Fields(1)->Value(), session.KullaniciAdi))
-                kodlar << subeler->Fields(0)->AsString();
-        yetki.subeler = std::move(kodlar);
+    const auto kayitli = m_istekYetkileri.find({companyCode, year});
+    if (kayitli != m_istekYetkileri.end())
+        return kayitli->second;
+    // the company and year rows, the rights row and every branch in one round trip
+    auto satirlar = openQuery(
+        connection,
+        u"SELECT S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, Y.CALISMA_YILI, P.BLPERSONELKODU AS YETKI_PERSONEL, "_s
+            + satirdaMetin(connection, u"P"_s, u"YETKILER"_s) + u", P.CALISMA_YILI_YETKISI, "_s
+            + satirdaMetin(connection, u"P"_s, u"EK_YETKILER"_s) + u", B.BLKODU AS SUBE_BLKODU, B.SUBE_KODU, "_s
+            + satirdaMetin(connection, u"B"_s, u"KULLANICILAR"_s)
+            + u" FROM SIRKET S LEFT JOIN SIRKET_YIL Y ON Y.BLMASKODU=S.BLKODU AND Y.CALISMA_YILI=:CALISMA_YILI "
+              "LEFT JOIN PERSONEL_YETKI P ON P.BLSIRKETKODU=S.BLKODU AND P.BLPERSONELKODU=:BLPERSONELKODU "
+              "LEFT JOIN SUBE B ON B.BLSRKODU=S.BLKODU WHERE S.SIRKETKODU=:SIRKETKODU ORDER BY B.SUBE_KODU"_s,
+        {{u"SIRKETKODU"_s, companyCode}, {u"CALISMA_YILI"_s, year.toInt()}, {u"BLPERSONELKODU"_s, session.PersonelKodu}});
+    IstekYetkisi yetki;
+    yetki.sirketVar = !satirlar->IsEmpty();
+    if (yetki.sirketVar && !satirlar->FieldByName(u"CALISMA_YILI"_s).IsNull())
+        yetki.veritabani =
+            TKPGenel::YilVeritabaniYolu(NkDatabaseLayout(Yerlesim), PelmarDBAdi, *satirlar, satirlar.get(), u"S"_s);
+    if (yetki.sirketVar && !satirlar->FieldByName(u"YETKI_PERSONEL"_s).IsNull())
+        yetki.satir = YetkiSatiri{satirdaMetinDegeri(*satirlar, u"YETKILER"_s).toString(),
+                                  satirlar->FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString(),
+                                  satirdaMetinDegeri(*satirlar, u"EK_YETKILER"_s).toString()};
+    // a second rights row of the user would repeat every branch
+    QSet<qint64> gorulen;
+    for (; !satirlar->Eof(); satirlar->Next()) {
+        const NkField &sube = satirlar->FieldByName(u"SUBE_BLKODU"_s);
+        if (sube.IsNull() || gorulen.contains(sube.AsLargeInt()))
+            continue;
+        gorulen.insert(sube.AsLargeInt());
+        if (NkDataServiceRights::SubeAcik(satirdaMetinDegeri(*satirlar, u"KULLANICILAR"_s), session.KullaniciAdi))
+            yetki.subeler << satirlar->FieldByName(u"SUBE_KODU"_s).AsString();
     }
-    return *yetki.subeler;
+    return m_istekYetkileri.emplace(std::pair{companyCode, year}, std::move(yetki)).first->second;
 }
 
 void TKPHttp::yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &session, const QString &companyCode,
@@ -241,9 +271,9 @@ void TKPHttp::yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &
 {
     if (session.Yonetici)
         return;
-    TNkAdQuery &yetki = yetkiSatiri(requestConnection, session, companyCode);
-    require(!yetki.IsEmpty() && TD_Genel::YetkiVar(yetki.FieldByName(u"YETKILER"_s).AsString(), u"PO"_s)
-                && NkDataServiceRights::YilYetkili(yetki.FieldByName(u"CALISMA_YILI_YETKISI"_s).AsString(), year),
+    const std::optional<YetkiSatiri> &yetki = istekYetkisi(requestConnection, session, companyCode, year).satir;
+    require(yetki && TD_Genel::YetkiVar(yetki->yetkiler, u"PO"_s)
+                && NkDataServiceRights::YilYetkili(yetki->calismaYiliYetkisi, year),
             nkTranslate(u"Bu şirket ve çalışma yılı için yetkiniz yok : "_s) + companyCode + u' ' + year);
 }
 
@@ -256,8 +286,15 @@ TKPHttp::SirketYili TKPHttp::SirketYilKontrol(const QString &companyCode, const 
     return rows;
 }
 
-QString TKPHttp::yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection)
+QString TKPHttp::yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection,
+                              const AHttpPers &session)
 {
+    if (!session.Yonetici) {
+        const IstekYetkisi &yetki = istekYetkisi(requestConnection, session, companyCode, year);
+        require(yetki.sirketVar, sirketYok(companyCode));
+        require(yetki.veritabani.has_value(), yilYok(companyCode, year));
+        return *yetki.veritabani;
+    }
     auto satir = openQuery(requestConnection,
                            u"SELECT S.SIRKETKODU, S.VERIYOLU_KUL, S.VERIYOLU, Y.CALISMA_YILI FROM SIRKET S "
                            "LEFT JOIN SIRKET_YIL Y ON Y.BLMASKODU=S.BLKODU AND Y.CALISMA_YILI=:CALISMA_YILI "
@@ -274,7 +311,7 @@ TNkAdConnection *TKPHttp::SirketYilBaglan(const QString &companyCode, const QStr
     sirketYilBicimi(companyCode, year);
     // read by every request, as the rights are: a year moved or deleted
     // counts at once for live sessions too
-    const QString veritabani = yilVeritabani(companyCode, year, requestConnection);
+    const QString veritabani = yilVeritabani(companyCode, year, requestConnection, session);
     yetkiKontrol(requestConnection, session, companyCode, year);
     TNkAdConnection &baglanti = Baglantilar.Yil(session.Token, veritabani, [&](TNkAdConnection &yeni) {
         try {

@@ -164,12 +164,12 @@ public:
     // The current-account condition stored with the user's rights in the
     // company, read under the client grammar; none for the administrator.
     NkIstemciSarti CariYetkiSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
-                                 const QStringList &qualifiers);
+                                 const QString &year, const QStringList &qualifiers);
     // " AND <alias.>SUBE_KODU IN (...)" over the branches open to the user;
     // empty for the administrator. Values are bound into `degerler`, or
     // written as literals when it is null (procedure arguments).
     QString SubeSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
-                     const QString &alias, NkSartDegerleri *degerler);
+                     const QString &year, const QString &alias, NkSartDegerleri *degerler);
     // get_gunsonuraporu1: the end-of-day report of the year under the
     // request's options, limited to the user's branches and cash boxes, as
     // one document with the movements and the balances; empty without a live
@@ -229,24 +229,33 @@ private:
     // The company and working-year rows; raises when either is missing.
     SirketYili sirketYilOku(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection);
     // The year's ERP database as the company and working-year rows place it
-    // now; raises when either row is missing.
-    QString yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection);
+    // now; raises when either row is missing. For an ordinary user they are
+    // read with his rights (istekYetkisi).
+    QString yilVeritabani(const QString &companyCode, const QString &year, TNkAdConnection *requestConnection,
+                          const AHttpPers &session);
     // The user's PO and year rights in the company; raises without them.
     void yetkiKontrol(TNkAdConnection *requestConnection, const AHttpPers &session, const QString &companyCode,
                       const QString &year);
-    // The user's rights row (YETKILER, CALISMA_YILI_YETKISI, EK_YETKILER) and
-    // the branches open to him in a company, each read once per request: a
-    // request sees the rights of its moment, and reads them only once.
+    // An ordinary user's rights row (YETKILER, CALISMA_YILI_YETKISI,
+    // EK_YETKILER), the branches open to him and the year's database, read
+    // together once per request: a request sees the rights of its moment.
+    struct YetkiSatiri
+    {
+        QString yetkiler;
+        QString calismaYiliYetkisi;
+        QString ekYetkiler;
+    };
     struct IstekYetkisi
     {
-        std::unique_ptr<TNkAdQuery> satir;
-        std::optional<QStringList> subeler;
+        bool sirketVar = false;
+        std::optional<QString> veritabani; // none: the company has no such year
+        std::optional<YetkiSatiri> satir;  // none: the user has no rights row in the company
+        QStringList subeler;
     };
-    IstekYetkisi &istekYetkisi(const QString &companyCode);
-    TNkAdQuery &yetkiSatiri(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode);
-    const QStringList &acikSubeler(TNkAdConnection *connection, const AHttpPers &session,
-                                   const QString &companyCode);
-    std::map<QString, IstekYetkisi> m_istekYetkileri; // by company code; emptied after each request
+    const IstekYetkisi &istekYetkisi(TNkAdConnection *connection, const AHttpPers &session,
+                                     const QString &companyCode, const QString &year);
+    // by company code and year; emptied after each request
+    std::map<std::pair<QString, QString>, IstekYetkisi> m_istekYetkileri;
     QString yeniToken() const;
     bool yoneticiMi(const QString &userName) const;
 

@@ -85,14 +85,14 @@ QString TKPHttp::analiz(TNkAdConnection *connection, const QString &token, const
     secim.subeSart = NkIstemciSarti::Oku(u"subeSart"_s, istek[u"subeSart"_s], tanim.subeQualifiers, tanim.renames)
                          .Bagli(r.degerler);
     // the user's branches, cash boxes and rights; the client's conditions narrow them
-    secim.sinirlar = SubeSart(connection, *oturum, r.sirketKodu, tanim.subeAlias, &r.degerler);
+    secim.sinirlar = SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, tanim.subeAlias, &r.degerler);
     if (command == u"get_kasahrkanalizi"_s) {
         // the cash boxes open to the user are known once the year is open
         if (!oturum->Yonetici)
             secim.sinirlar += NkRaporIstegi::KasaSartiYeri;
         r.kasaSutunu = u"K.KASA_ADI"_s;
     } else if (command == u"get_carihrkanalizi"_s) {
-        secim.sinirlar += CariYetkiSart(connection, *oturum, r.sirketKodu, tanim.qualifiers).Bagli(r.degerler);
+        secim.sinirlar += CariYetkiSart(connection, *oturum, r.sirketKodu, r.calismaYili, tanim.qualifiers).Bagli(r.degerler);
     }
 
     if (command == u"get_faturaanalizi"_s) {

@@ -137,7 +137,7 @@ QString TKPHttp::GunSonuRaporu(TNkAdConnection *connection, const QString &token
         return value ? TarihCevir(*value, bugun) : sifir;
     };
     const QString subeKodu = gunSubeKodu(istek);
-    const QString subeSart = SubeSart(connection, *oturum, companyCode, u"SUBE"_s, nullptr);
+    const QString subeSart = SubeSart(connection, *oturum, companyCode, year, u"SUBE"_s, nullptr);
     const QString subeSartOneksiz = TGunSonuRaporu1::OnekDegistir(subeSart, u"SUBE"_s, {});
     const QString kasaSart = KasaSart(yil, token, subeSartOneksiz, u"KASA"_s, companyCode);
     QString paraBirimi = nkDovizKodu(u"GunParaBirimi"_s, istek[u"GunParaBirimi"_s]);

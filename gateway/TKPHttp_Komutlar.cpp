@@ -129,24 +129,24 @@ QString TKPHttp::SQLRaporu(TNkAdConnection *connection, const QString &token, Nk
 }
 
 NkIstemciSarti TKPHttp::CariYetkiSart(TNkAdConnection *connection, const AHttpPers &session,
-                                      const QString &companyCode, const QStringList &qualifiers)
+                                      const QString &companyCode, const QString &year,
+                                      const QStringList &qualifiers)
 {
     if (session.Yonetici)
         return {};
-    TNkAdQuery &yetki = yetkiSatiri(connection, session, companyCode);
-    if (yetki.IsEmpty())
+    const std::optional<YetkiSatiri> &yetki = istekYetkisi(connection, session, companyCode, year).satir;
+    if (!yetki)
         return {};
-    return NkIstemciSarti::Oku(u"CARI_YETKI"_s, GenelCmp->BlobGetPart(&yetki.FieldByName(u"EK_YETKILER"_s),
-                                                                      u"CARI_YETKI"_s),
+    return NkIstemciSarti::Oku(u"CARI_YETKI"_s, TNkGenelCmp::StringGetPart(yetki->ekYetkiler, u"CARI_YETKI"_s),
                                qualifiers);
 }
 
 QString TKPHttp::SubeSart(TNkAdConnection *connection, const AHttpPers &session, const QString &companyCode,
-                          const QString &alias, NkSartDegerleri *degerler)
+                          const QString &year, const QString &alias, NkSartDegerleri *degerler)
 {
     if (session.Yonetici)
         return {};
-    const QStringList &kodlar = acikSubeler(connection, session, companyCode);
+    const QStringList &kodlar = istekYetkisi(connection, session, companyCode, year).subeler;
     const QString column = (alias.isEmpty() ? QString() : alias + u'.') + u"SUBE_KODU"_s;
     return degerler ? nkBagliUyelik(column, kodlar, *degerler) : nkDuzUyelik(column, kodlar);
 }
@@ -192,10 +192,10 @@ QString TKPHttp::liste(TNkAdConnection *connection, const QString &token, const 
         return {};
     NkRaporIstegi r = nkRaporIstegi(istek);
     const auto subeler = [&](const QString &alias = {}) {
-        return SubeSart(connection, *oturum, r.sirketKodu, alias, &r.degerler);
+        return SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, alias, &r.degerler);
     };
     const auto yetki = [&](const QString &table) {
-        return CariYetkiSart(connection, *oturum, r.sirketKodu, {table}).Bagli(r.degerler);
+        return CariYetkiSart(connection, *oturum, r.sirketKodu, r.calismaYili, {table}).Bagli(r.degerler);
     };
     // the user's limits, then the client's condition tested only inside them;
     // its parts that cannot raise beside the limits too, where an index serves them

@@ -1,6 +1,7 @@
 // The query commands over HTTP on 127.0.0.1 against a working year's ERP
 // database: documents, the limits of ordinary users and client conditions.
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataCommandsFixture.h"
 #include "tests/gateway/DataServiceErpYear.h"
@@ -174,6 +175,56 @@ private Q_SLOTS:
         QVERIFY(none.rows.isEmpty());
         QVERIFY(none.text.contains(u"<table>\r\n</table>"_s));
         QCOMPARE(x.ask(u"admin"_s, u"get_carilist"_s).rows.size(), 3);
+    }
+
+    // The rights and branch lists as the program writes them (bound), of any
+    // length and with Turkish letters, give the same limits: a short text
+    // comes in the rights row, a longer one as the blob it is.
+    void rightsAsWritten()
+    {
+        REQUIRE_TEST_DATABASE();
+        CommandsFixture x;
+        const QString longText = QString(5000, u'X');
+        const QString depo = u"UPDATE SUBE SET KULLANICILAR=:V WHERE SUBE_KODU='DEPO'"_s;
+        const QString yetkiler = u"UPDATE PERSONEL_YETKI SET YETKILER=:V WHERE BLKODU=1"_s;
+        const QString ekYetkiler = u"UPDATE PERSONEL_YETKI SET EK_YETKILER=:V WHERE BLKODU=1"_s;
+        const auto cariYetki = [](const QString &sart) {
+            return u"<[CARI_YETKI]>\r\n AND %1\r\n</[CARI_YETKI]>"_s.arg(sart);
+        };
+        const QStringList both{u"C1"_s, u"C2"_s}, merkez{u"C1"_s}, refused;
+        const QList<std::tuple<const char *, QString, QString, QStringList>> cases{
+            {"long branch list naming him last", depo, u"|"_s + longText + u"|ALI|"_s, both},
+            {"long branch list without him", depo, u"|"_s + longText + u"|ALIX|"_s, merkez},
+            {"Turkish names before his", depo, u"|ÇAĞRI|ŞENOL|ALI|"_s, both},
+            {"a dotted capital I is another name", depo, u"|ALİ|"_s, merkez},
+            {"long rights with PO last", yetkiler, longText + u"\r\nPO\r\n"_s, both},
+            {"long rights without PO", yetkiler, longText + u"\r\nPOS\r\n"_s, refused},
+            {"account rights after a long part", ekYetkiler,
+             u"<[DIGER]>\r\n"_s + longText + u"\r\n</[DIGER]>\r\n"_s + cariYetki(u"CARIKODU<>'C2'"_s), merkez},
+            {"account rights naming a Turkish title", ekYetkiler, cariYetki(u"TICARI_UNVANI<>'İki'"_s), merkez},
+        };
+        auto company = x.f.company.database().connection();
+        company->Open();
+        for (const auto &[name, sql, value, accounts] : cases) {
+            const QString restore = sql.contains(u"SUBE"_s) ? u"UPDATE SUBE SET KULLANICILAR='|ALI|' WHERE BLKODU=2"_s
+                : sql.contains(u"EK_YETKILER"_s) ? u"UPDATE PERSONEL_YETKI SET EK_YETKILER=NULL WHERE BLKODU=1"_s
+                                                 : u"UPDATE PERSONEL_YETKI SET YETKILER='PO' || ASCII_CHAR(13) || "
+                                                   "ASCII_CHAR(10) WHERE BLKODU=1"_s;
+            const auto back = qScopeGuard([&] { x.f.run({restore}); });
+            company->StartTransaction();
+            TNkAdQuery write;
+            write.SetConnection(company.get());
+            write.SetSQL(sql);
+            write.ParamByName(u"V"_s).SetAsString(value);
+            write.ExecSQL();
+            company->Commit();
+            const Reply reply = x.ask(u"ALI"_s, u"get_carilist"_s);
+            if (accounts.isEmpty())
+                QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\nBu şirket ve çalışma yılı"_s), name);
+            else
+                QVERIFY2(column(reply.rows, u"CARIKODU"_s) == accounts,
+                         qPrintable(u"%1: %2"_s.arg(QLatin1StringView(name), reply.error + column(reply.rows, u"CARIKODU"_s).join(u' '))));
+        }
     }
 
     // A session's requests share one year connection and the worker one

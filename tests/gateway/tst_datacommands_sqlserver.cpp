@@ -150,16 +150,20 @@ private Q_SLOTS:
         SqlServerService service;
         RecordingSqlServer &server = service.server;
         server.answer(u"FROM PERSONEL WHERE AKTIF=1"_s, {{qint64(7)}});
-        server.answer(u"FROM PERSONEL_YETKI"_s, {{u"PO\r\n"_s, QString(), QString()}},
-                      {u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s});
         // the accounts' columns as the catalog describes them
         server.answer(u"FROM sys.objects"_s, {{qint64(581577110), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))}});
         server.answer(u"INFORMATION_SCHEMA.COLUMNS"_s,
                       {{u"BLKODU"_s, u"int"_s, QVariant(), 10, 0},
                        {u"OFFLINE_GUID"_s, u"varchar"_s, 38, QVariant(), QVariant()},
                        {u"SUBE_KODU"_s, u"varchar"_s, 20, QVariant(), QVariant()}});
-        server.answer(u"FROM SUBE WHERE"_s, {{u"MERKEZ"_s, QVariant()}, {u"DEPO"_s, u"|ALI|"_s}, {u"UZAK"_s, u"|X|"_s}},
-                      {u"SUBE_KODU"_s, u"KULLANICILAR"_s});
+        // the company's year and his rights row beside each branch of the company
+        const QVariantList yetki{u"ABC"_s, 0, QString(), 2024, qint64(7), u"PO\r\n"_s, QString(), QString()};
+        server.answer(u"LEFT JOIN SUBE B"_s,
+                      {yetki + QVariantList{qint64(1), u"MERKEZ"_s, QVariant()},
+                       yetki + QVariantList{qint64(2), u"DEPO"_s, u"|ALI|"_s},
+                       yetki + QVariantList{qint64(3), u"UZAK"_s, u"|X|"_s}},
+                      {u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s, u"CALISMA_YILI"_s, u"YETKI_PERSONEL"_s, u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s,
+                       u"SUBE_BLKODU"_s, u"SUBE_KODU"_s, u"KULLANICILAR"_s});
         service.sirketYili();
         const QString login = service.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60,
                                                    service.kpHttp.SirketBaglantisi());
