@@ -243,7 +243,9 @@ const TKPHttp::IstekYetkisi &TKPHttp::istekYetkisi(TNkAdConnection *connection, 
             + u" FROM SIRKET S LEFT JOIN SIRKET_YIL Y ON Y.BLMASKODU=S.BLKODU AND Y.CALISMA_YILI=:CALISMA_YILI "
               "LEFT JOIN PERSONEL_YETKI P ON P.BLSIRKETKODU=S.BLKODU AND P.BLPERSONELKODU=:BLPERSONELKODU "
               "LEFT JOIN SUBE B ON B.BLSRKODU=S.BLKODU WHERE S.SIRKETKODU=:SIRKETKODU ORDER BY B.SUBE_KODU"_s,
-        {{u"SIRKETKODU"_s, companyCode}, {u"CALISMA_YILI"_s, year.toInt()}, {u"BLPERSONELKODU"_s, session.PersonelKodu}});
+        {{u"SIRKETKODU"_s, companyCode},
+         {u"CALISMA_YILI"_s, year.toInt()},
+         {u"BLPERSONELKODU"_s, session.PersonelKodu}});
     IstekYetkisi yetki;
     yetki.sirketVar = !satirlar->IsEmpty();
     if (yetki.sirketVar && !satirlar->FieldByName(u"CALISMA_YILI"_s).IsNull())

@@ -92,7 +92,8 @@ QString TKPHttp::analiz(TNkAdConnection *connection, const QString &token, const
             secim.sinirlar += NkRaporIstegi::KasaSartiYeri;
         r.kasaSutunu = u"K.KASA_ADI"_s;
     } else if (command == u"get_carihrkanalizi"_s) {
-        secim.sinirlar += CariYetkiSart(connection, *oturum, r.sirketKodu, r.calismaYili, tanim.qualifiers).Bagli(r.degerler);
+        secim.sinirlar +=
+            CariYetkiSart(connection, *oturum, r.sirketKodu, r.calismaYili, tanim.qualifiers).Bagli(r.degerler);
     }
 
     if (command == u"get_faturaanalizi"_s) {

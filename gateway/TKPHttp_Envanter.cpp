@@ -70,7 +70,8 @@ QString TKPHttp::stokEnvanter(TNkAdConnection *connection, const QString &token,
         {u"Tarih2Metni"_s, istek[u"tarih2"_s]}, // the depot procedure takes the date itself
         {u"EnvHesabi"_s, nkDovizKodu(u"envHesabi"_s, istek[u"envHesabi"_s])},
         // the procedure tests the stock condition only on the movements these let through
-        {u"SubeSart"_s, nkSqlWithinLimits(SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, {}, nullptr), subeSart.Duz())},
+        {u"SubeSart"_s,
+         nkSqlWithinLimits(SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, {}, nullptr), subeSart.Duz())},
         // the movement's branches, for the depot procedure's stock condition
         {u"HareketSubeleri"_s, SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, u"H"_s, nullptr)},
     };
@@ -141,6 +142,9 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
     const QHash<QString, QString> cariAdi{{u"CARI"_s, u"C"_s}};
     const NkIstemciSarti ekSart = NkIstemciSarti::Oku(u"ekSart"_s, istek[u"ekSart"_s], cari, cariAdi);
     const NkIstemciSarti yetki = CariYetkiSart(connection, *oturum, r.sirketKodu, r.calismaYili, cari);
+    const auto subeler = [&](const QString &alias, NkSartDegerleri *degerler) {
+        return SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, alias, degerler);
+    };
     r.sql = u"SELECT * FROM CARI C "_s + envanterCrlf
         + u"LEFT JOIN (SELECT BLCRKODU,HESAP,BORC TPL_BRC, ALACAK TPL_ALC, BAKIYE TPL_BKY, BTR TPL_BTR FROM "
           "PTMP_CARI_BAKIYE%1 BKY WHERE USERID=%2) CRBKYKPB ON (CRBKYKPB.BLCRKODU=C.BLKODU AND "
@@ -152,13 +156,11 @@ QString TKPHttp::cariBakiyeler(TNkAdConnection *connection, const QString &token
           "CRBKYDVZ.DVZ_HESAP=C.DOVIZ_BIRIMI)"_s.arg(suffix)
               .arg(n)
         + envanterCrlf + u"WHERE C.BLKODU > 0 "_s
-        + nkSqlWithinLimits(yetki.Bagli(r.degerler) + SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, u"C"_s, &r.degerler),
-                            ekSart.Bagli(r.degerler));
+        + nkSqlWithinLimits(yetki.Bagli(r.degerler) + subeler(u"C"_s, &r.degerler), ekSart.Bagli(r.degerler));
     // The procedure joins each movement to its account: the account's own
     // branch limits it as the statement does, or an account of another branch
     // with a movement in the user's would meet the condition there.
-    const QString bakiyeSinirlari = yetki.Duz() + SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, u"CH"_s, nullptr)
-        + SubeSart(connection, *oturum, r.sirketKodu, r.calismaYili, u"C"_s, nullptr);
+    const QString bakiyeSinirlari = yetki.Duz() + subeler(u"CH"_s, nullptr) + subeler(u"C"_s, nullptr);
     HazirlikParametresi = {
         {u"UserID"_s, QString::number(n)},
         {u"CariEkSart"_s, nkSqlWithinLimits(bakiyeSinirlari, ekSart.Duz())},

@@ -223,7 +223,8 @@ private Q_SLOTS:
                 QVERIFY2(reply.error.startsWith(u"ERROR : 1002\r\nBu şirket ve çalışma yılı"_s), name);
             else
                 QVERIFY2(column(reply.rows, u"CARIKODU"_s) == accounts,
-                         qPrintable(u"%1: %2"_s.arg(QLatin1StringView(name), reply.error + column(reply.rows, u"CARIKODU"_s).join(u' '))));
+                         qPrintable(u"%1: %2"_s.arg(QLatin1StringView(name), reply.error
+                                                        + column(reply.rows, u"CARIKODU"_s).join(u' '))));
         }
     }
 

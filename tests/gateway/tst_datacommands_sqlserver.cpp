@@ -162,7 +162,8 @@ private Q_SLOTS:
                       {yetki + QVariantList{qint64(1), u"MERKEZ"_s, QVariant()},
                        yetki + QVariantList{qint64(2), u"DEPO"_s, u"|ALI|"_s},
                        yetki + QVariantList{qint64(3), u"UZAK"_s, u"|X|"_s}},
-                      {u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s, u"CALISMA_YILI"_s, u"YETKI_PERSONEL"_s, u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s,
+                      {u"SIRKETKODU"_s, u"VERIYOLU_KUL"_s, u"VERIYOLU"_s, u"CALISMA_YILI"_s, u"YETKI_PERSONEL"_s,
+                       u"YETKILER"_s, u"CALISMA_YILI_YETKISI"_s, u"EK_YETKILER"_s,
                        u"SUBE_BLKODU"_s, u"SUBE_KODU"_s, u"KULLANICILAR"_s});
         service.sirketYili();
         const QString login = service.kpHttp.Giris(u"ALI"_s, NkText::Md5Metni(u"parola"_s), 60,
