@@ -192,6 +192,8 @@ void TPelmarControlPanel7::Timer1Timer()
     try {
         BaglantiAyarla();
         Sirket_DB.Open();
+        // the limit holds for one outage: the next one starts counting again
+        m_attempts = 0;
         LogYaz(u"Connected Sirket Database"_s);
         ClientAccess_Ds.Open();
     } catch (const std::exception &e) {

@@ -28,6 +28,7 @@ public:
 
     // Environment variable naming the address to listen on ("0.0.0.0" without it).
     static constexpr const char *ListenAddressVariable = "MERKAN_SVC_LISTEN_ADDRESS";
+    // Failed connection attempts since the last success after which the service ends.
     static constexpr int AttemptLimit = 100;
 
     // The start, then the first connection attempt; the supervisor hears

@@ -1,9 +1,12 @@
 #include "core/db/NkField.h"
 #include "core/files/ServiceSettingsFiles.h"
 #include "service/PelmarControlPanelU.h"
+#include "tests/gateway/GatewayFixture.h"
 #include "tests/service/ServiceProcess.h"
 #include "tools/PeImage.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +124,71 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 1 + TPelmarControlPanel7::AttemptLimit + 2);
         QCOMPARE(lines.first(), u"Service active"_s);
         QVERIFY2(lines[1].contains(u"SIRKET.FDB"_s), qPrintable(lines[1]));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QStringList{u"No connection to the company database; the service ends."_s, u"Service stopped"_s}));
+    }
+
+    // Outages one after another, each noticed by a log-in that meets the lost
+    // connection and lasting some failed attempts, once as many as the limit
+    // allows: after each the service connects again and serves. Then one
+    // outage of a hundred failed attempts ends it as before.
+    void countsTheAttemptsOfEachOutage()
+    {
+        REQUIRE_TEST_DATABASE();
+        ServiceProcess files;
+        files.createCompanyDatabase();
+        const NkServiceSettings settings = files.settings();
+        files.writeSettings(settings);
+        const auto server = files.database().database().connection();
+        server->Open();
+        const QString link = files.folder().suitePath() + u"Database_FB/SIRKET.FDB"_s;
+        const QString away = link + u".away"_s;
+        TPelmarControlPanel7 module;
+        QSignalSpy finished(&module, &TPelmarControlPanel7::finished);
+        module.ServiceStart();
+        // the test gives every tick itself
+        module.Timer1.setInterval(std::numeric_limits<int>::max());
+        const QString adminLogIn =
+            GatewayFixture::loginLine(TestDatabase::user(), GatewayFixture::md5(TestDatabase::password()));
+        const auto logIn = [&] {
+            GatewayPeer peer(settings.port.toUShort());
+            peer.send(adminLogIn);
+            return replyItem(peer.reply(), u"SERVER_ERROR"_s);
+        };
+        const auto outage = [&](int failures) {
+            // the server lets go of the service's connections and cannot be reached for a while
+            dbRun(*server, {u"DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                            "AND MON$SYSTEM_FLAG = 0"_s});
+            QVERIFY(QFile::rename(link, away));
+            QVERIFY(!logIn().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!module.Sirket_DB.Connected(), WorkWaitMs);
+            for (int tick = 0; tick < failures; ++tick)
+                module.Timer1Timer();
+            QVERIFY(!module.Sirket_DB.Connected());
+            QCOMPARE(finished.count(), 0);
+        };
+        module.Timer1Timer();
+        QCOMPARE(logIn(), QString());
+        constexpr int Outages = 150;
+        for (int n = 0; n < Outages; ++n) {
+            outage(n == Outages / 2 ? TPelmarControlPanel7::AttemptLimit - 1 : 1 + n % 3);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(QFile::rename(away, link));
+            module.Timer1Timer();
+            QVERIFY(module.Sirket_DB.Connected());
+            QCOMPARE(logIn(), QString());
+        }
+        QCOMPARE(files.logLines().count(u"Connected Sirket Database"_s), 1 + Outages);
+
+        outage(TPelmarControlPanel7::AttemptLimit);
+        if (QTest::currentTestFailed())
+            return;
+        module.Timer1Timer();
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(module.exitCode(), 1);
+        QVERIFY(!module.Timer1.isActive());
+        const QStringList lines = files.logLines();
         QCOMPARE(lines.mid(lines.size() - 2),
                  (QStringList{u"No connection to the company database; the service ends."_s, u"Service stopped"_s}));
     }
