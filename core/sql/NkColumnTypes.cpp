@@ -26,13 +26,15 @@ void eachRow(TNkAdConnection *connection, const QString &sql, const QString &tab
         row(query);
 }
 
-// Firebird's relation and format: an ALTER of the table or of a domain it
-// uses makes a new format (at most 255 of them), a table made again another
-// relation. Asked on every call, so kept prepared on the attachment.
+// Firebird's relation and the transaction that last wrote its catalog row:
+// every change of its columns rewrites that row (an ALTER of the table or of
+// a domain it uses, and a column's rename, which leaves the format as it
+// was); a table made again is another relation. Transaction numbers take 48
+// bits. Asked on every call, so kept prepared on the attachment.
 QString firebirdVersion(TNkAdConnection *connection, const QString &table)
 {
     const std::optional<qint64> version = connection->ReadInteger(
-        u"SELECT RDB$RELATION_ID * 65536 + RDB$FORMAT FROM RDB$RELATIONS WHERE RDB$RELATION_NAME="_s
+        u"SELECT RDB$RELATION_ID * 281474976710656 + RDB$RECORD_VERSION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME="_s
         + nkSqlQuoted(table));
     return version ? QString::number(*version) : QString();
 }

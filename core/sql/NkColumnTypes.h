@@ -24,8 +24,9 @@ struct NkColumnType
 
 // The column types of tables, read from the database's own catalog and kept
 // per database and table. A kept table is checked on every call against its
-// version in the catalog (Firebird's relation and format, SQL Server's object
-// and its last change), so a table altered, dropped or made again is read anew.
+// version in the catalog (Firebird's relation and the last change of its
+// catalog row, SQL Server's object and its last change), so a table altered,
+// a column renamed, a table dropped or made again is read anew.
 // Shared by the threads that serve requests.
 class NkColumnTypes
 {

@@ -216,6 +216,42 @@ private Q_SLOTS:
         QVERIFY2(keyed > sql.indexOf(u"SUBE_KODU IN"_s) && keyed < sql.indexOf(u"CASE WHEN 1=1"_s), qPrintable(sql));
     }
 
+    // Another attachment swaps the names of an integer and a text column
+    // between two requests: the part the first request put beside the limits
+    // now compares text, and the next request tests it only inside them,
+    // where the hidden row's text is never read.
+    void keyedPartFollowsRenames()
+    {
+        REQUIRE_TEST_DATABASE();
+        const QStringList values{u"UPDATE CARI SET ISKONTO=5, NOT_1='5' WHERE BLKODU=1"_s,
+                                 u"UPDATE CARI SET ISKONTO=0, NOT_1='7' WHERE BLKODU=2"_s,
+                                 u"UPDATE CARI SET ISKONTO=5, NOT_1='Zed' WHERE BLKODU=3"_s};
+        const auto with = year(commonRows + hiddenCards + hiddenRows + values);
+        const auto without = year(commonRows + withoutHidden + values);
+        const QString condition = u"&ekSart=ISKONTO=5"_s;
+        QStringList shownAfter;
+        for (const auto &x : {with.get(), without.get()}) {
+            const Reply before = x->ask(u"ALI"_s, u"get_carilist"_s, condition);
+            QVERIFY2(before.error.isEmpty(), qPrintable(before.error));
+            QCOMPARE(column(before.rows, u"CARIKODU"_s), QStringList{u"C1"_s});
+            const QString keyed = before.text.simplified();
+            QVERIFY2(keyed.indexOf(u"((ISKONTO = 5))"_s) < keyed.indexOf(u"CASE WHEN 1=1"_s), qPrintable(keyed));
+
+            const auto other = TestDatabase::connectionTo(x->yearFile);
+            other->Open();
+            dbRun(*other,
+                  {u"ALTER TABLE CARI ALTER ISKONTO TO ISKONTO_ESKI"_s, u"ALTER TABLE CARI ALTER NOT_1 TO ISKONTO"_s,
+                   u"ALTER TABLE CARI ALTER ISKONTO_ESKI TO NOT_1"_s});
+            const Reply after = x->ask(u"ALI"_s, u"get_carilist"_s, condition);
+            QVERIFY2(after.error.isEmpty(), qPrintable(after.error));
+            QCOMPARE(column(after.rows, u"CARIKODU"_s), QStringList{u"C1"_s});
+            const QString inside = after.text.simplified();
+            QVERIFY2(inside.indexOf(u"ISKONTO"_s) > inside.indexOf(u"CASE WHEN 1=1"_s), qPrintable(inside));
+            shownAfter << shown(after);
+        }
+        QCOMPARE(shownAfter.first(), shownAfter.last());
+    }
+
     // The administrator's answers: the rows of UZAK are his.
     void administratorUnlimited_data()
     {

@@ -43,6 +43,27 @@ private Q_SLOTS:
         connection->ExecuteDirect(u"CREATE TABLE T (I VARCHAR(2) CHARACTER SET WIN1254)"_s);
         QCOMPARE(types.Of(connection.get(), u"T"_s), (Types{{u"I"_s, {NkColumnType::Text, 2, 0}}}));
     }
+
+    // Two columns that swap their names by renames on another attachment,
+    // which leave the table's format as it was.
+    void renamedOnAnotherAttachment()
+    {
+        REQUIRE_TEST_DATABASE();
+        const auto database = TestDatabase::createdWith(
+            {u"CREATE TABLE T (A INTEGER, B VARCHAR(5) CHARACTER SET WIN1254)"_s});
+        const auto connection = database->connection();
+        connection->Open();
+        NkColumnTypes types;
+        const NkColumnType integer{NkColumnType::Integer, 4, 0};
+        const NkColumnType text{NkColumnType::Text, 5, 0};
+        QCOMPARE(types.Of(connection.get(), u"T"_s), (Types{{u"A"_s, integer}, {u"B"_s, text}}));
+
+        const auto other = database->connection();
+        other->Open();
+        for (const QString &rename : {u"A TO X"_s, u"B TO A"_s, u"X TO B"_s})
+            other->ExecuteDirect(u"ALTER TABLE T ALTER "_s + rename);
+        QCOMPARE(types.Of(connection.get(), u"T"_s), (Types{{u"A"_s, text}, {u"B"_s, integer}}));
+    }
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestColumnTypes)
