@@ -41,8 +41,12 @@ QString yilYok(const QString &companyCode, const QString &year)
 
 // Qt's Firebird driver reads every text blob of a row with round trips of its
 // own, and the rights are read on every request. A short text comes in the
-// row instead, as its bytes (OCTETS: nothing transliterated, as the driver
-// reads a blob); the blob only when longer. SQL Server sends text in the row.
+// row instead, the blob only when longer. The row's text is cast to the
+// connection's character set, the one the server turns a blob's text into:
+// the column's bytes are the database's own (WIN1254 on a Turkish
+// installation), never to be read as another set's. At most MetinSatirda
+// bytes are at most as many characters in any set. SQL Server sends text in
+// the row.
 constexpr int MetinSatirda = 4000;
 const QString SatirdaEki = u"_SATIRDA"_s;
 
@@ -51,10 +55,10 @@ QString satirdaMetin(const TNkAdConnection *connection, const QString &table, co
     const QString source = table + u'.' + column;
     if (connection->Dialect() != NkDialect::Firebird)
         return source;
-    return u"CASE WHEN OCTET_LENGTH(%1) <= %3 THEN CAST(%1 AS VARCHAR(%3) CHARACTER SET OCTETS) END AS %2%4, "
+    return u"CASE WHEN OCTET_LENGTH(%1) <= %3 THEN CAST(%1 AS VARCHAR(%3) CHARACTER SET %5) END AS %2%4, "
            "CASE WHEN OCTET_LENGTH(%1) > %3 THEN %1 END AS %2"_s.arg(source, column)
         .arg(MetinSatirda)
-        .arg(SatirdaEki);
+        .arg(SatirdaEki, connection->characterSet());
 }
 
 // The text satirdaMetin selected, as the blob would have given it.

@@ -51,6 +51,8 @@ public:
 
     NkConnectionParams &Params() { return m_params; }
     const NkConnectionParams &Params() const { return m_params; }
+    // The character set the connection names (UTF8 when it names none).
+    QString characterSet() const;
 
     bool Connected() const;
     void SetConnected(bool connected);
@@ -137,8 +139,6 @@ private:
     // Detaches from the server; the failure, if any.
     QString detach(QSqlDatabase &db);
     static unsigned int firebirdAttachment(const QSqlDatabase &db);
-    // The character set the connection names (UTF8 when it names none).
-    QString characterSet() const;
 
     QString m_driverName = QStringLiteral("IB");
     NkConnectionParams m_params;

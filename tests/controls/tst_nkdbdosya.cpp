@@ -65,7 +65,7 @@ private Q_SLOTS:
         m_database->create();
         auto setup = m_database->connection();
         setup->Open();
-        nkInstallFirebirdBaseObjects(*setup, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*setup, TestCharSet{}.name, TestCharSet{}.collation);
         dbRun(*setup, dbFileTable());
         setup.reset();
         m_template = m_database->connection();

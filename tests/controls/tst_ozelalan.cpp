@@ -112,7 +112,7 @@ private Q_SLOTS:
         dbRun(*connection, definitions);
         TNkGenelCmp genel;
         genel.DatabaseType = dbtFirebird;
-        genel.DBCollate = u"UNICODE_CI_AI"_s; // the test database is UTF8
+        genel.DBCollate = TestCharSet{}.collation;
 
         for (int run = 0; run < 2; ++run) {
             TNKOzelAlan::CreateAllFieldA(genel, connection.get());

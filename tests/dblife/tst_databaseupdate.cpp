@@ -36,15 +36,15 @@ class TestDatabaseUpdate : public QObject
     static NkProcedureSettings procedureSettings(const TempProgramFolder &program)
     {
         NkProcedureSettings procedures;
-        procedures.collation = u"UNICODE_CI_AI"_s;
-        procedures.charset = u"UTF8"_s;
+        procedures.collation = TestCharSet{}.collation;
+        procedures.charset = TestCharSet{}.name;
         procedures.programDizini = program.path();
         return procedures;
     }
 
     static NkApplySettings applySettings(const TempProgramFolder &program, const TestDatabase &db)
     {
-        return {{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, NkUpdateMode::Normal,
+        return {{dbtFirebird, TestCharSet{}.collation, false, {}}, NkUpdateMode::Normal,
                 nkUpdateLogPath(nkUpdateLogFolder(program.path(), dbtFirebird), u"ABC"_s, u"2026"_s, db.path())};
     }
 

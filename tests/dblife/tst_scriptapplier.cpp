@@ -59,7 +59,7 @@ class TestScriptApplier : public QObject
 
     NkApplySettings settings(NkUpdateMode mode = NkUpdateMode::Normal) const
     {
-        return {{dbtFirebird, u"UNICODE_CI_AI"_s, false, {}}, mode, m_folder.filePath(u"FB/A_2026_TEST.Log"_s)};
+        return {{dbtFirebird, TestCharSet{}.collation, false, {}}, mode, m_folder.filePath(u"FB/A_2026_TEST.Log"_s)};
     }
 
 private Q_SLOTS:
@@ -72,7 +72,7 @@ private Q_SLOTS:
         m_db->create();
         m_connection = m_db->connection();
         m_connection->Open();
-        nkInstallFirebirdBaseObjects(*m_connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*m_connection, TestCharSet{}.name, TestCharSet{}.collation);
     }
 
     void cleanup()
@@ -104,7 +104,7 @@ private Q_SLOTS:
 
         const QString log = readLog(applier.logPath());
         QVERIFY(log.contains(u"Update Database Version : 3 ("_s));
-        QVERIFY(log.contains(u"   ALTER TABLE KAYNAK ADD ADI VARCHAR(20) COLLATE UNICODE_CI_AI; : OK...\r\n"_s));
+        QVERIFY(log.contains(u"   ALTER TABLE KAYNAK ADD ADI VARCHAR(20) COLLATE PXW_TURK_CI_AI; : OK...\r\n"_s));
         QVERIFY(log.contains(u"   ALTER TABLE KAYNAK ADD ADI VARCHAR(20); : Sütun mevcut, eklenmedi.\r\n"_s));
         QVERIFY(log.contains(u"   CALLPROC=1 : "_s));
         QVERIFY(log.contains(u"   DROP TABLE KAYNAK; : Kaldırılmadı; önceki aktarım yapılamadı: "_s));

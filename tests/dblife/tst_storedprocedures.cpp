@@ -26,8 +26,8 @@ int procedureCount(TNkAdConnection &connection, const QString &name)
 NkProcedureSettings firebirdSettings(const QString &folder)
 {
     NkProcedureSettings settings;
-    settings.collation = u"UNICODE_CI_AI"_s;
-    settings.charset = u"UTF8"_s;
+    settings.collation = TestCharSet{}.collation;
+    settings.charset = TestCharSet{}.name;
     settings.programDizini = folder;
     return settings;
 }
@@ -92,7 +92,7 @@ private Q_SLOTS:
         db.create();
         auto connection = db.connection();
         connection->Open();
-        nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*connection, TestCharSet{}.name, TestCharSet{}.collation);
         dbRun(*connection, {u"CREATE PROCEDURE ESKI RETURNS (A INTEGER) AS BEGIN A = 1; SUSPEND; END"_s,
                             u"GRANT EXECUTE ON PROCEDURE SP_GEN_ID TO KULLANICI"_s,
                             u"GRANT EXECUTE ON PROCEDURE ESKI TO KULLANICI"_s});
@@ -136,12 +136,12 @@ private Q_SLOTS:
         fresh.create();
         auto freshConnection = fresh.connection();
         freshConnection->Open();
-        nkInstallFirebirdBaseObjects(*freshConnection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*freshConnection, TestCharSet{}.name, TestCharSet{}.collation);
         TestDatabase earlier;
         earlier.create();
         auto connection = earlier.connection();
         connection->Open();
-        nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*connection, TestCharSet{}.name, TestCharSet{}.collation);
         dbRun(*connection, {u"CREATE OR ALTER PROCEDURE SP_GEN_ID(GEN_NAME VARCHAR(64), INCREMENT BIGINT) RETURNS "
                             "(GEN_VALUE BIGINT) AS BEGIN EXECUTE STATEMENT 'SELECT GEN_ID(' || GEN_NAME || ', ' || "
                             "INCREMENT || ') FROM RDB$DATABASE' INTO :GEN_VALUE; SUSPEND; END"_s});

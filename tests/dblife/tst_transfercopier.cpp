@@ -109,7 +109,7 @@ struct CopierPair : TestDatabasePair
     {
         openBoth();
         genel.DatabaseType = dbtFirebird;
-        genel.DBCollate = u"UNICODE_CI_AI"_s; // the test databases are UTF8
+        genel.DBCollate = TestCharSet{}.collation;
     }
 };
 

@@ -103,7 +103,7 @@ void createSource(const BackupInstallation &installation, int versionsBehind = 0
     const QString company = installation.createDatabase(u"Database_FB/SIRKET.FDB"_s, {});
     const QString files = installation.createDatabase(u"Database_FB/DOSYA.FDB"_s, {});
     const auto atVersion = [versionsBehind](TNkAdConnection &connection, NkTransferKind kind) {
-        nkInstallFirebirdBaseObjects(connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(connection, TestCharSet{}.name, TestCharSet{}.collation);
         const qint64 behind = kind == NkTransferKind::SRK ? versionsBehind : 0;
         return QStringList{u"ALTER SEQUENCE VERSION_ID_GEN RESTART WITH %1"_s.arg(
             nkTransferProgramVersion(kind, dbtFirebird) - behind)};

@@ -105,10 +105,10 @@ struct Pair : TestDatabasePair
         dbRun(*source, sourceStructure);
         dbRun(*source, sourceRows);
         // keys are drawn the way the program draws them, through the base objects
-        nkInstallFirebirdBaseObjects(*target, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*target, TestCharSet{}.name, TestCharSet{}.collation);
         dbRun(*target, targetStructure);
         genel.DatabaseType = dbtFirebird;
-        genel.DBCollate = u"UNICODE_CI_AI"_s; // the test databases are UTF8
+        genel.DBCollate = TestCharSet{}.collation;
     }
 
     std::unique_ptr<NkUpgradeCopy> copy()

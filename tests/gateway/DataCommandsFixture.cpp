@@ -141,7 +141,8 @@ QStringList attachments(TNkAdConnection &connection)
     return ids;
 }
 
-CommandsFixture::CommandsFixture()
+CommandsFixture::CommandsFixture(const TestCharSet &companyCharSet)
+    : f({}, true, companyCharSet)
 {
     // the year's connection goes at once: the service's attachments are counted
     dataServiceErpYear(f, data.path, commandCompanies(data.path),

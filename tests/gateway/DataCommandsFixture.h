@@ -54,7 +54,7 @@ public:
     DataServiceFixture f;
     QString yearFile = data.path + QStringLiteral("/ABC/2024/PELMAR.FDB");
 
-    CommandsFixture();
+    explicit CommandsFixture(const TestCharSet &companyCharSet = {});
 
     QString token(const QString &user) const;
     Reply ask(const QString &user, const QString &command, const QString &extra = {}) const;

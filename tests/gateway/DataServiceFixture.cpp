@@ -9,15 +9,18 @@
 
 using namespace Qt::StringLiterals;
 
-DataServiceFixture::DataServiceFixture(NkDataServiceLimits limits, bool companyDatabase)
+DataServiceFixture::DataServiceFixture(NkDataServiceLimits limits, bool companyDatabase, const TestCharSet &charSet)
 {
     if (companyDatabase)
-        company.create();
+        company.create(charSet);
     QDir().mkpath(setupFolder());
     genel.DBUserName = TestDatabase::user();
     genel.DBPassword = TestDatabase::password();
+    genel.DBCharSet = charSet.name;
+    genel.DBCollate = charSet.collation;
     sirketDB = std::make_unique<TNkAdConnection>();
     company.configure(*sirketDB);
+    sirketDB->Params().SetValue(u"CharacterSet"_s, genel.DBCharSet);
     kpHttp.GenelCmp = &genel;
     kpHttp.SirketDB = sirketDB.get();
     kpHttp.PelmarDBAdi = u"%sPELMAR.FDB"_s;

@@ -24,7 +24,10 @@ struct DataServiceFixture
     QTcpServer server;
     std::unique_ptr<NkDataService> service;
 
-    explicit DataServiceFixture(NkDataServiceLimits limits = {}, bool companyDatabase = true);
+    // The company database and the connection to it in the installation's
+    // character set, as the log-in names it.
+    explicit DataServiceFixture(NkDataServiceLimits limits = {}, bool companyDatabase = true,
+                                const TestCharSet &charSet = {});
     ~DataServiceFixture();
 
     quint16 port() const { return server.serverPort(); }

@@ -105,8 +105,8 @@ GatewayFixture::GatewayFixture()
     NkGatewayLoginSettings &settings = m_host.settings;
     settings.dbUserName = TestDatabase::user();
     settings.dbPassword = TestDatabase::password();
-    settings.dbCollate = u"UNICODE_CI_AI"_s;
-    settings.dbCharSet = u"UTF8"_s;
+    settings.dbCollate = TestCharSet{}.collation;
+    settings.dbCharSet = TestCharSet{}.name;
     settings.dbPath = u"/srv/Database_FB/"_s;
     settings.aliases = {u"%sSIRKET.FDB"_s, u"%sPELMAR.FDB"_s,  u"%sGMUHASEBE.FDB"_s, u"%sIKAYNAK.FDB"_s,
                         u"%sIMUHASEBE.FDB"_s, u"%sDOSYA.FDB"_s, u"%sDOSYA_2.FDB"_s};

@@ -74,6 +74,8 @@ void checkCommand(const CommandsFixture &x)
 
 } // namespace
 
+Q_DECLARE_METATYPE(TestCharSet)
+
 class TestDataCommands : public QObject
 {
     Q_OBJECT
@@ -225,6 +227,84 @@ private Q_SLOTS:
                 QVERIFY2(column(reply.rows, u"CARIKODU"_s) == accounts,
                          qPrintable(u"%1: %2"_s.arg(QLatin1StringView(name), reply.error
                                                         + column(reply.rows, u"CARIKODU"_s).join(u' '))));
+        }
+    }
+
+    // Branch lists and rights read as the database stores them, on either
+    // side of the length up to which they come in the row: each answer is the
+    // one the same text gives through the blob.
+    void rightsAroundTheRowsLimit_data()
+    {
+        QTest::addColumn<TestCharSet>("charSet");
+        QTest::newRow("Turkish installation") << TestCharSet{};
+        QTest::newRow("UTF8 installation") << TestCharSet{u"UTF8"_s, u"UNICODE_CI_AI"_s};
+    }
+    void rightsAroundTheRowsLimit()
+    {
+        QFETCH(TestCharSet, charSet);
+        REQUIRE_TEST_DATABASE();
+        CommandsFixture x(charSet);
+        const QStringList users{u"bb_alişan"_s, u"ŞÜKRÜ"_s, u"ıŞIK"_s, u"çağrı_ömür"_s, u"İLKÜ"_s};
+        QStringList seed;
+        for (int i = 0; i < users.size(); ++i)
+            seed << u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD, AKTIF) VALUES (%1, '%2', '%3', 1)"_s.arg(
+                        QString::number(20 + i), users[i], NkText::Md5Metni(u"parola"_s))
+                 << u"INSERT INTO PERSONEL_YETKI (BLKODU, BLPERSONELKODU, BLSIRKETKODU, YETKILER) "
+                    "VALUES (%1, %1, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s.arg(20 + i);
+        x.f.run(seed);
+
+        const bool utf8 = charSet.name == u"UTF8"_s;
+        const auto bytes = [utf8](const QString &text) { return utf8 ? text.toUtf8().size() : text.size(); };
+        // `length` bytes in the database: a two-byte letter on a UTF8 one's
+        // edge, one byte more where the count is odd
+        const auto filled = [&](qsizetype length, const QString &before, const QString &after) {
+            QString fill;
+            while (bytes(before + fill + after) + bytes(u"ş"_s) <= length)
+                fill += u'ş';
+            while (bytes(before + fill + after) < length)
+                fill += u'x';
+            return before + fill + after;
+        };
+        auto company = x.f.company.database().connection();
+        company->Open();
+        const auto write = [&](const QString &sql, const QString &value) {
+            company->StartTransaction();
+            TNkAdQuery query;
+            query.SetConnection(company.get());
+            query.SetSQL(sql);
+            query.ParamByName(u"V"_s).SetAsString(value);
+            query.ExecSQL();
+            company->Commit();
+        };
+        const auto answer = [&](const QString &user) {
+            const Reply reply = x.ask(user, u"get_carilist"_s);
+            return reply.error.isEmpty() ? column(reply.rows, u"CARIKODU"_s).join(u' ') : reply.error;
+        };
+        const QString branchList = u"|"_s + users.join(u'|') + u"|ALI|"_s;
+        const auto cariYetki = [](const QString &sart) {
+            return u"\r\n</[DIGER]>\r\n<[CARI_YETKI]>\r\n AND %1\r\n</[CARI_YETKI]>"_s.arg(sart);
+        };
+        const QList<std::tuple<QString, QString, QString, QString, QString>> texts{
+            // what, statement, before the fill, after it, answer
+            {u"branch list"_s, u"UPDATE SUBE SET KULLANICILAR=:V WHERE SUBE_KODU='DEPO'"_s, u"|"_s,
+             branchList, u"C1 C2"_s},
+            {u"rights"_s, u"UPDATE PERSONEL_YETKI SET YETKILER=:V WHERE BLKODU=1"_s, QString(), u"\r\nPO\r\n"_s,
+             u"C1 C2"_s},
+            {u"account rights, other than"_s, u"UPDATE PERSONEL_YETKI SET EK_YETKILER=:V WHERE BLKODU=1"_s,
+             u"<[DIGER]>\r\n"_s, cariYetki(u"TICARI_UNVANI<>'İki'"_s), u"C1"_s},
+            {u"account rights, equal to"_s, u"UPDATE PERSONEL_YETKI SET EK_YETKILER=:V WHERE BLKODU=1"_s,
+             u"<[DIGER]>\r\n"_s, cariYetki(u"TICARI_UNVANI='Çağrı Ltd Şti'"_s), QString()},
+        };
+        for (const auto &[what, sql, before, after, expected] : texts) {
+            for (const qsizetype length : {3997, 3998, 3999, 4000, 4001, 4002, 4003, 5000}) {
+                const QString value = filled(length, before, after);
+                QCOMPARE(bytes(value), length);
+                write(sql, value);
+                const QStringList asking = what == u"branch list"_s ? users : QStringList{u"ALI"_s};
+                for (const QString &user : asking)
+                    QVERIFY2(answer(user) == expected,
+                             qPrintable(u"%1 of %2 bytes, %3: %4"_s.arg(what).arg(length).arg(user, answer(user))));
+            }
         }
     }
 

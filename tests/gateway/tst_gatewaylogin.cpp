@@ -193,9 +193,9 @@ private Q_SLOTS:
         const QString reply = logIn(GatewayFixture::loginLine(u"ali"_s, GatewayFixture::md5(u"parola"_s)));
         const QList<std::pair<QString, QString>> expected{
             {u"SERVER_DBTYPE"_s, u"0"_s}, {u"SERVER_USERNAME"_s, TestDatabase::user()},
-            {u"SERVER_PASSWORD"_s, TestDatabase::password()}, {u"SERVER_COLLATE"_s, u"UNICODE_CI_AI"_s},
+            {u"SERVER_PASSWORD"_s, TestDatabase::password()}, {u"SERVER_COLLATE"_s, TestCharSet{}.collation},
             {u"SERVER_ISUNICODE"_s, u"0"_s}, {u"SERVER_DBPATH"_s, u"/srv/Database_FB/"_s},
-            {u"SERVER_CHARSET"_s, u"UTF8"_s}, {u"ALIAS_SIRKET"_s, u"%sSIRKET.FDB"_s},
+            {u"SERVER_CHARSET"_s, TestCharSet{}.name}, {u"ALIAS_SIRKET"_s, u"%sSIRKET.FDB"_s},
             {u"ALIAS_OM"_s, u"%sPELMAR.FDB"_s}, {u"ALIAS_GM"_s, u"%sGMUHASEBE.FDB"_s},
             {u"ALIAS_IK"_s, u"%sIKAYNAK.FDB"_s}, {u"ALIAS_IM"_s, u"%sIMUHASEBE.FDB"_s},
             {u"ALIAS_DS"_s, u"%sDOSYA.FDB"_s}, {u"ALIAS_DS2"_s, u"%sDOSYA_2.FDB"_s},

@@ -11,7 +11,7 @@ ToolsFixture::ToolsFixture()
     database.create();
     connection = database.connection();
     connection->Open();
-    nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+    nkInstallFirebirdBaseObjects(*connection, TestCharSet{}.name, TestCharSet{}.collation);
     dbRun(*connection,
           {u"CREATE TABLE SATIS (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(60), KOD VARCHAR(10), "
            "TUTAR DOUBLE PRECISION, ADET INTEGER, TARIH TIMESTAMP)"_s,

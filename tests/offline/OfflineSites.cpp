@@ -40,8 +40,8 @@ OfflineCentre::OfflineCentre(std::chrono::milliseconds expiry)
 
     m_settings.dbUserName = TestDatabase::user();
     m_settings.dbPassword = TestDatabase::password();
-    m_settings.dbCollate = u"UNICODE_CI_AI"_s;
-    m_settings.dbCharSet = u"UTF8"_s;
+    m_settings.dbCollate = TestCharSet{}.collation;
+    m_settings.dbCharSet = TestCharSet{}.name;
     m_settings.dbPath = TestDatabase::folder();
     m_settings.aliases = {u"%sSIRKET.FDB"_s,    u"%sPELMAR.FDB"_s, u"%sGMUHASEBE.FDB"_s, u"%sIKAYNAK.FDB"_s,
                           u"%sIMUHASEBE.FDB"_s, u"%sDOSYA.FDB"_s,  u"%sDOSYA_2.FDB"_s};

@@ -45,7 +45,7 @@ public:
         NkServiceSettings s;
         s.userName = TestDatabase::user();
         s.password = TestDatabase::password();
-        s.charSet = QStringLiteral("UTF8");
+        s.charSet = TestCharSet{}.name;
         s.port = QString::number(nkFreePort());
         return s;
     }

@@ -1,41 +1,29 @@
 #include "tests/support/CompanyDatabase.h"
 
-#include "core/NkErrors.h"
-#include "core/databases/DatabaseBaseObjects.h"
-#include "core/db/NkSqlScript.h"
-
-#include <QFile>
+#include "core/files/ScriptArchive.h"
+#include "tests/support/TempProgramFolder.h"
 
 using namespace Qt::StringLiterals;
 
-CompanyDatabase::CompanyDatabase() = default;
+CompanyDatabase::CompanyDatabase()
+    : m_folder(u"sirket_"_s),
+      m_database(m_folder.path + u"/SIRKET.FDB"_s)
+{
+}
 
 CompanyDatabase::~CompanyDatabase() = default;
 
-QString CompanyDatabase::schemaPath()
+void CompanyDatabase::create(const TestCharSet &charSet)
 {
-    return QStringLiteral(MERKAN_SCHEMA_DIR) + u"/SirketTablolari_FB.sql"_s;
-}
-
-void CompanyDatabase::create()
-{
-    m_database.create();
-    QFile file(schemaPath());
-    if (!file.open(QIODevice::ReadOnly))
-        throw NkError(u"Cannot read the schema script %1"_s.arg(schemaPath()));
-    const QString script = QString::fromUtf8(file.readAll());
-
-    auto connection = m_database.connection();
-    connection->Open();
-    nkInstallFirebirdBaseObjects(*connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
-    connection->StartTransaction();
-    for (const NkScriptCommand &command : nkSplitScript(script, NkDialect::Firebird)) {
-        if (command.kind == NkScriptCommand::Kind::Statement) {
-            connection->ExecuteDirect(command.text);
-            // later statements see the objects DDL created
-            connection->CommitRetaining();
-        }
-    }
-    connection->Commit();
-    connection->Close();
+    NkCreationSettings settings = testCreationSettings(m_folder.path);
+    // The archive is unpacked in a program folder of its own: tests running
+    // at once never meet in another's.
+    settings.archivePart = [](const QString &archive, const QString &part) {
+        const TempProgramFolder program;
+        writeProgramArchive(program.path(), archive);
+        return ArsivParcaOku(archive, part);
+    };
+    NkDatabaseCreator(settings).VeritabaniOlustur(m_database.path(), {}, {}, u"sirketdb"_s, charSet.name,
+                                                  charSet.collation, {});
+    m_database.adopt();
 }

@@ -1,10 +1,11 @@
 #pragma once
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <memory>
 
-// A fresh company database on the private Firebird server: the tables the
-// data module works on, from the schema script in core/databases/schema.
+// A fresh company database on the private Firebird server, made by the
+// program's own creation (the "sirketdb" part of the archive it carries).
 class CompanyDatabase
 {
 public:
@@ -12,14 +13,13 @@ public:
     ~CompanyDatabase();
 
     // Creates the database and its tables; raises when the server refuses.
-    void create();
+    void create(const TestCharSet &charSet = {});
 
     const TestDatabase &database() const { return m_database; }
     void configure(TNkAdConnection &connection) const { m_database.configure(connection); }
 
-    // The schema script's path.
-    static QString schemaPath();
-
 private:
+    // dropped before its folder goes
+    ServerWritableFolder m_folder;
     TestDatabase m_database;
 };

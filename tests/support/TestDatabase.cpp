@@ -1,5 +1,6 @@
 #include "tests/support/TestDatabase.h"
 
+#include "core/databases/DatabaseBaseObjects.h"
 #include "tests/support/WorkWait.h"
 
 #include <QProcess>
@@ -39,6 +40,11 @@ TestDatabase::TestDatabase()
 {
 }
 
+TestDatabase::TestDatabase(QString path)
+    : m_path(std::move(path))
+{
+}
+
 TestDatabase::~TestDatabase()
 {
     if (m_created)
@@ -56,10 +62,14 @@ bool TestDatabase::available(QString *reason)
     return true;
 }
 
-void TestDatabase::create()
+void TestDatabase::create(const TestCharSet &charSet)
 {
-    runIsql(u"create database '%1%2' page_size 16384 default character set UTF8;\n"_s.arg(serverPrefix(), m_path),
-            true);
+    QString script = u"create database '%1%2' page_size 16384 default character set %3;\n"_s.arg(
+        serverPrefix(), m_path, charSet.name);
+    const QString collation = nkFirebirdCollationStatement(charSet.name, charSet.collation);
+    if (!collation.isEmpty())
+        script += u"set term ^;\n%1^\ncommit^\nset term ;^\n"_s.arg(collation);
+    runIsql(script, true);
     m_created = true;
 }
 

@@ -5,7 +5,16 @@
 #include <QStringList>
 #include <memory>
 
-// A fresh database on the private Firebird server, dropped at the end.
+// The character set and collation of a database, as an installation names them.
+struct TestCharSet
+{
+    QString name = QStringLiteral("WIN1254");
+    QString collation = QStringLiteral("PXW_TURK_CI_AI");
+};
+
+// A fresh database on the private Firebird server, dropped at the end: made
+// as the program makes them on a Turkish installation unless a test names
+// another installation's character set.
 // The server is named by MERKAN_TEST_FB_HOST (and MERKAN_TEST_FB_PORT), the
 // folder for its files by MERKAN_TEST_FB_DIR, the credentials by ISC_USER and
 // ISC_PASSWORD. available() is false (with the reason) when they are not set.
@@ -13,12 +22,17 @@ class TestDatabase
 {
 public:
     TestDatabase();
+    // A database the test makes at this path itself (see adopt).
+    explicit TestDatabase(QString path);
     ~TestDatabase();
 
     static bool available(QString *reason = nullptr);
 
-    // Creates the database; raises when the server refuses.
-    void create();
+    // Creates the database with the character set as its default and its
+    // collation; raises when the server refuses.
+    void create(const TestCharSet &charSet = {});
+    // The database at the path was made by other means: dropped at the end.
+    void adopt() { m_created = true; }
     // A created database with these statements run on it, each committed.
     static std::unique_ptr<TestDatabase> createdWith(const QStringList &statements);
 

@@ -56,7 +56,7 @@ class TestGenIdt : public QObject
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<TNkAdConnection> m_connection;
 
-    void install() { nkInstallFirebirdBaseObjects(*m_connection, u"UTF8"_s, u"UNICODE_CI_AI"_s); }
+    void install() { nkInstallFirebirdBaseObjects(*m_connection, TestCharSet{}.name, TestCharSet{}.collation); }
 
 private Q_SLOTS:
     void initTestCase() { REQUIRE_TEST_DATABASE(); }

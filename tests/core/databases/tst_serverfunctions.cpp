@@ -27,7 +27,7 @@ private Q_SLOTS:
         m_db->create();
         m_connection = m_db->connection();
         m_connection->Open();
-        nkInstallFirebirdBaseObjects(*m_connection, u"UTF8"_s, u"UNICODE_CI_AI"_s);
+        nkInstallFirebirdBaseObjects(*m_connection, TestCharSet{}.name, TestCharSet{}.collation);
     }
     void cleanupTestCase()
     {
