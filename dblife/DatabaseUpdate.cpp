@@ -118,9 +118,10 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
                + applier.itemsToRun(engineHolder, std::max<qint64>(version, genericVersion));
     if (progress)
         progress(done, planned);
+    // the record of the commands not run lives until the procedures are made
     if (generic)
-        applier.ScriptUygula(*generic, true);
-    applier.ScriptUygula(engineHolder, false, routines);
+        applier.ScriptUygula(*generic, true, {}, false);
+    applier.ScriptUygula(engineHolder, false, routines, false);
     if (settings.mode == NkUpdateMode::Normal) {
         const NkRetypeResult retyped =
             nkRetypeColumns(connection, settings.statements.engine, nkModuleRetypedColumns(procedurePart),
@@ -130,6 +131,7 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
     }
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
+    applier.endRun();
     if (progress)
         progress(++done, planned);
     result.failures += applier.failures();
