@@ -107,6 +107,10 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
         return result;
     }
     try {
+        // the version read keeps SP_GEN_ID in use on this attachment; the
+        // server must not re-create a procedure its requests still run
+        connection.Close();
+        connection.Open();
         nkInstallServerObjects(connection, settings.statements.engine, procedures.charset, settings.statements.collation);
     } catch (const NkError &error) {
         ++result.failures;

@@ -95,7 +95,24 @@ void NkScriptApplier::openProgress()
         m_progress.open(m_failures);
         takeUpRecord();
     } catch (const std::exception &error) {
-        // the update goes on as before records were kept; the failure shows in the totals
+        // the failure shows in the totals
+        logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
+        setAsideUnreadableRecord();
+    }
+}
+
+void NkScriptApplier::setAsideUnreadableRecord()
+{
+    try {
+        // after an internal error the server serves the database again only
+        // once every attachment has left it
+        m_connection.Close();
+        m_connection.Open();
+        m_progress.discard();
+        m_progress.open(m_failures);
+        logLine(u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor."_s);
+    } catch (const std::exception &error) {
+        // the update goes on as before records were kept
         logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
     }
 }

@@ -64,6 +64,9 @@ private:
     // Keeps the line records of a normal run; one that cannot be kept is
     // logged as a failure and the run goes on without them.
     void openProgress();
+    // A record the server cannot read would stop every later run too: it
+    // goes, and the run goes on from the database's version with a new one.
+    void setAsideUnreadableRecord();
     // Once an applier: the commands not run that a killed run recorded count as this run's.
     void takeUpRecord();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);

@@ -162,11 +162,16 @@ void NkUpdateProgress::close()
 {
     if (!m_open)
         return;
-    m_open = false;
     try {
-        m_genel.TrsCommit(&m_connection);
-        m_genel.SQLCalistir1(&m_connection, u"DROP TABLE %1"_s.arg(progressTable), {}, true);
+        discard();
     } catch (const std::exception &) {
         // the row names an item the version has passed: the next run passes over it
     }
+}
+
+void NkUpdateProgress::discard()
+{
+    m_open = false;
+    m_genel.TrsCommit(&m_connection);
+    m_genel.SQLCalistir1(&m_connection, u"DROP TABLE %1"_s.arg(progressTable), {}, true);
 }

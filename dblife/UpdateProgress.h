@@ -40,6 +40,8 @@ public:
     // Drops the table once the update is done; a refused drop leaves it, its
     // row naming an item the version has passed.
     void close();
+    // Drops the table whatever its row holds; its error reaches the caller.
+    void discard();
     // A run killed after its last item's version was written, before the
     // table went, leaves the table to the next run, which has no item to run:
     // opened here, and dropped when `runEnds` unless its row names an item

@@ -167,6 +167,28 @@ private Q_SLOTS:
         QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
     }
 
+    // A record the server cannot read (here its count fails when read) goes:
+    // the run says so in its log, counts it among the commands not run and
+    // goes on from the database's version, and the next run meets no record.
+    void unreadableRecordGivesWay()
+    {
+        const NkScriptHolder holder{u"StrTest_FB"_s,
+                                    {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s}}}};
+        dbRun(*m_connection, {u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
+                              "AKTARILMAYAN BLOB SUB_TYPE 1, CALISTIRILMAYAN COMPUTED BY (1 / 0))"_s,
+                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (2, 0)"_s});
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false), 1);
+        QCOMPARE(next.failures(), 1);
+        QCOMPARE(next.structureVersion(), 2);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC"_s), QStringList{u"1"_s});
+        QVERIFY(readLog(next.logPath()).contains(
+            u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor.\r\n"_s));
+        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
+                     .toInt(),
+                 0);
+    }
+
     // A run killed after its last item's version, before its record went:
     // the next run, with nothing to run, drops the record of the passed item
     // and keeps one naming an item still ahead (another holder's).

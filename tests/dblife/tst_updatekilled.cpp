@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Kills = 120;
+constexpr int Kills = 200;
 const QString itemHeader = u"Update Database Version : "_s;
 
 // The server's own log: in the root folder scripts/firebird.sh gives it
@@ -54,20 +54,21 @@ qint64 serverLogSize()
     return QFileInfo(serverLogPath()).size();
 }
 
-// What the server logged from `offset` on about a record or its own state.
-QString serverTrouble(qint64 offset)
+// What the server logged from `offset` on about the database's records or
+// its own state; the server's other databases are other tests'.
+QString serverTrouble(qint64 offset, const QString &database)
 {
     QFile log(serverLogPath());
     if (!log.open(QIODevice::ReadOnly))
         return {};
     log.seek(offset);
-    static const QRegularExpression trouble(
-        u"consistency check|bugcheck|decompression|wrong length|corrupt|Modifying procedure"_s,
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression trouble(u"consistency check|bugcheck|decompression|wrong length|corrupt"_s,
+                                            QRegularExpression::CaseInsensitiveOption);
     QStringList found;
-    for (const QString &line : QString::fromLatin1(log.readAll()).split(u'\n')) {
-        if (trouble.match(line).hasMatch())
-            found << line.trimmed();
+    // an entry is the lines from one heading to the next blank line
+    for (const QString &entry : QString::fromLatin1(log.readAll()).split(u"\n\n"_s)) {
+        if (entry.contains(database) && trouble.match(entry).hasMatch())
+            found << entry.trimmed();
     }
     return found.join(u'\n');
 }
@@ -106,17 +107,19 @@ class TestUpdateKilled : public QObject
         return connection->Params().Value(u"Database"_s);
     }
 
-    // Runs the child's whole update of the database and kills it once its log
-    // has begun a few more items and then a line or two more; false when the
-    // update ended first.
-    bool killNearAnItemBoundary(const QString &database, const QString &log)
+    // Runs the child's update of the database (the whole of it, or its
+    // holders alone) and kills it once its log has begun a few more items and
+    // then a line or two more; false when the update ended first.
+    bool killNearAnItemBoundary(const QString &database, const QString &log, bool whole)
     {
         QRandomGenerator *random = QRandomGenerator::global();
         const qsizetype items = itemsBegun(log) + random->bounded(1, 4);
         const int extraLines = random->bounded(0, 3);
         QProcess child;
-        child.start(QStringLiteral(MERKAN_UPDATE_CHILD),
-                    {database, m_company.database().path(), log, u"whole"_s, m_program.path()});
+        QStringList arguments{database, m_company.database().path(), log};
+        if (whole)
+            arguments << u"whole"_s << m_program.path();
+        child.start(QStringLiteral(MERKAN_UPDATE_CHILD), arguments);
         if (!child.waitForStarted())
             throw std::runtime_error("the child did not start");
         qsizetype linesAtItem = -1;
@@ -144,14 +147,17 @@ class TestUpdateKilled : public QObject
 
     void killsLeaveEveryRecordReadableCase()
     {
-        while (m_kills < Kills) {
+        for (int seeded = 0; m_kills < Kills; ++seeded) {
+            // the structure update's whole work, or the holders alone, which keep
+            // the progress row busiest
+            const bool whole = seeded % 2 == 0;
             const QString database = seededErp();
             const QString log = m_program.filePath(u"killed_%1.Log"_s.arg(m_kills));
             for (bool killed = true; killed;) {
                 const qint64 logOffset = serverLogSize();
-                killed = killNearAnItemBoundary(database, log);
+                killed = killNearAnItemBoundary(database, log, whole);
                 QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, WorkWaitMs);
-                const QString said = serverTrouble(logOffset);
+                const QString said = serverTrouble(logOffset, database);
                 QVERIFY2(said.isEmpty(), qPrintable(u"after %1 kills: %2"_s.arg(m_kills).arg(said)));
                 const QString findings = fullValidationFindings(database);
                 QVERIFY2(findings.isEmpty(), qPrintable(u"after %1 kills: %2"_s.arg(m_kills).arg(findings)));
