@@ -109,11 +109,14 @@ void NkScriptApplier::setAsideUnreadableRecord()
         m_connection.Close();
         m_connection.Open();
         m_progress.discard();
+    } catch (const std::exception &) {
+        return; // no record to set aside: the update goes on as before records were kept
+    }
+    logLine(u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor."_s);
+    try {
         m_progress.open(m_failures);
-        logLine(u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor."_s);
-    } catch (const std::exception &error) {
+    } catch (const std::exception &) {
         // the update goes on as before records were kept
-        logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
     }
 }
 
