@@ -107,6 +107,10 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
         return result;
     }
     try {
+        // the version read keeps SP_GEN_ID in use on this attachment; the
+        // server must not re-create a procedure its requests still run
+        connection.Close();
+        connection.Open();
         nkInstallServerObjects(connection, settings.statements.engine, procedures.charset, settings.statements.collation);
     } catch (const NkError &error) {
         ++result.failures;
@@ -118,9 +122,10 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
                + applier.itemsToRun(engineHolder, std::max<qint64>(version, genericVersion));
     if (progress)
         progress(done, planned);
+    // the record of the commands not run lives until the procedures are made
     if (generic)
-        applier.ScriptUygula(*generic, true);
-    applier.ScriptUygula(engineHolder, false, routines);
+        applier.ScriptUygula(*generic, true, {}, false);
+    applier.ScriptUygula(engineHolder, false, routines, false);
     if (settings.mode == NkUpdateMode::Normal) {
         const NkRetypeResult retyped =
             nkRetypeColumns(connection, settings.statements.engine, nkModuleRetypedColumns(procedurePart),
@@ -130,6 +135,7 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
     }
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
+    applier.endRun();
     if (progress)
         progress(++done, planned);
     result.failures += applier.failures();

@@ -51,7 +51,8 @@ int NkScriptApplier::itemsToRun(const NkScriptHolder &holder, qint64 version) co
                              [&](const NkScriptItem &item) { return itemRuns(item, version); }));
 }
 
-int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines)
+int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines,
+                                  bool runEnds)
 {
     // A log that cannot be written does not stop the update. Unbuffered, so
     // a killed run's log keeps every line it got to.
@@ -73,21 +74,59 @@ int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens,
         if (m_settings.itemApplied)
             m_settings.itemApplied();
     }
-    if (recording)
-        m_progress.dropPassed(version);
-    m_progress.close();
+    if (recording) {
+        m_progress.dropPassed(version, runEnds);
+        takeUpRecord();
+    }
+    if (runEnds)
+        m_progress.close();
     m_log.close();
     return applied;
+}
+
+void NkScriptApplier::endRun()
+{
+    m_progress.close();
 }
 
 void NkScriptApplier::openProgress()
 {
     try {
-        m_progress.open();
+        m_progress.open(m_failures);
+        takeUpRecord();
     } catch (const std::exception &error) {
-        // the update goes on as before records were kept; the failure shows in the totals
+        // the failure shows in the totals
         logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
+        setAsideUnreadableRecord();
     }
+}
+
+void NkScriptApplier::setAsideUnreadableRecord()
+{
+    try {
+        // after an internal error the server serves the database again only
+        // once every attachment has left it
+        m_connection.Close();
+        m_connection.Open();
+        m_progress.discard();
+    } catch (const std::exception &) {
+        return; // no record to set aside: the update goes on as before records were kept
+    }
+    logLine(u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor."_s);
+    try {
+        m_progress.open(m_failures);
+    } catch (const std::exception &) {
+        // the update goes on as before records were kept
+    }
+}
+
+void NkScriptApplier::takeUpRecord()
+{
+    if (m_recordTakenUp || !m_progress.isOpen())
+        return;
+    m_recordTakenUp = true;
+    m_recordedFailures = m_progress.recordedFailures().has_value();
+    m_failures += m_progress.recordedFailures().value_or(0);
 }
 
 void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines)
@@ -129,10 +168,11 @@ void NkScriptApplier::resumeUnfinishedCopies(const NkScriptItem &item, int first
         if (line < 0)
             continue;
         const QString statement = nkStructureStatement(item.Strings[line], m_settings.statements, withTokens);
+        // a record of this build counts them already
         if (copies.contains(line)) {
             m_dropGuard.copyNotDone(line, statement);
-            ++m_failures;
-        } else if (!m_dropGuard.blockingCopy(statement).isEmpty()) {
+            m_failures += m_recordedFailures ? 0 : 1;
+        } else if (!m_recordedFailures && !m_dropGuard.blockingCopy(statement).isEmpty()) {
             ++m_failures;
         }
     }
@@ -194,9 +234,16 @@ void NkScriptApplier::commitLine(const NkScriptItem &item, int index, const std:
 {
     if (!m_connection.InTransaction())
         m_connection.StartTransaction();
-    m_progress.lineDone(item.Name.toLongLong(), index, m_dropGuard.unfinishedLines());
-    if (work)
-        work();
+    m_progress.lineDone(item.Name.toLongLong(), index, m_dropGuard.unfinishedLines(), m_failures);
+    if (work) {
+        try {
+            work();
+        } catch (...) {
+            // neither the failed work nor its record stays: the failure is recorded on its own
+            m_connection.RollbackAfterFailure();
+            throw;
+        }
+    }
     m_genel.TrsCommit(&m_connection);
 }
 

@@ -41,8 +41,13 @@ public:
     NkScriptApplier(TNkGenelCmp &genel, TNkAdConnection &connection, NkApplySettings settings,
                     NkUpdateReport *report = nullptr);
 
-    // Returns how many items ran.
-    int ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines = {});
+    // Returns how many items ran. `runEnds` false when more of the same
+    // database's update follows (endRun() then ends it): the record of the
+    // commands not run stays for it.
+    int ScriptUygula(const NkScriptHolder &holder, bool withTokens, const NkRoutineList &routines = {},
+                     bool runEnds = true);
+    // The database's update is done: its record goes.
+    void endRun();
 
     // VERSION_ID_GEN read with step 0; 0 when missing or unreadable.
     qint64 structureVersion();
@@ -50,7 +55,7 @@ public:
     int itemsToRun(const NkScriptHolder &holder, qint64 version) const;
 
     // Lines that failed (or drops held back) since this applier was made,
-    // with those of a killed run's item that this run took up.
+    // with those of the killed run whose record this run took up.
     int failures() const { return m_failures; }
     QString logPath() const { return m_settings.logPath; }
 
@@ -59,6 +64,11 @@ private:
     // Keeps the line records of a normal run; one that cannot be kept is
     // logged as a failure and the run goes on without them.
     void openProgress();
+    // A record the server cannot read would stop every later run too: it
+    // goes, and the run goes on from the database's version with a new one.
+    void setAsideUnreadableRecord();
+    // Once an applier: the commands not run that a killed run recorded count as this run's.
+    void takeUpRecord();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);
     // The unfinished copies a killed run recorded for the item (its lines
     // before `first`), back in the guard; they and the drops they held back
@@ -86,4 +96,7 @@ private:
     NkUpdateProgress m_progress;
     QFile m_log;
     int m_failures = 0;
+    bool m_recordTakenUp = false;
+    // The record taken up counted the commands its run did not run.
+    bool m_recordedFailures = false;
 };

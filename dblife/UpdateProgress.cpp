@@ -10,6 +10,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString progressTable = u"DBUPDATE_ADIM"_s;
+// How many commands of the update were not run, up to the recorded line.
+const QString failureColumn = u"CALISTIRILMAYAN"_s;
 
 // The lines as the row keeps them: "4,9", empty for none.
 QString linesText(const QList<int> &lines)
@@ -40,42 +42,67 @@ bool NkUpdateProgress::firebirdHas(const QString &catalogRows)
     return m_genel.SQLCalistir1(&m_connection, u"SELECT COUNT(*) FROM "_s + catalogRows, 0, true).toInt() > 0;
 }
 
-void NkUpdateProgress::open()
+bool NkUpdateProgress::makeTable()
 {
     // A row left by a build that kept no held-back copies gains their column,
     // so that its run still goes on at the line it stopped on.
     if (m_engine == dbtSQLServer) {
         m_genel.SQLCalistir1(&m_connection,
                              u"IF OBJECT_ID('%1') IS NULL CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INT NOT NULL, "
-                               "AKTARILMAYAN VARCHAR(MAX)) ELSE IF COL_LENGTH('%1', 'AKTARILMAYAN') IS NULL "
+                               "AKTARILMAYAN VARCHAR(MAX), %2 INT) ELSE IF COL_LENGTH('%1', 'AKTARILMAYAN') IS NULL "
                                "ALTER TABLE %1 ADD AKTARILMAYAN VARCHAR(MAX)"_s
-                                 .arg(progressTable),
+                                 .arg(progressTable, failureColumn),
                              {}, true);
-    } else if (!firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable))) {
+        return m_genel.SQLCalistir1(&m_connection,
+                                    u"SELECT CASE WHEN COL_LENGTH('%1', '%2') IS NULL THEN 0 ELSE 1 END"_s.arg(
+                                        progressTable, failureColumn),
+                                    0, true)
+                   .toInt()
+            > 0;
+    }
+    const QString columns = u"RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='%2'"_s;
+    if (!firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable))) {
         m_genel.SQLCalistir1(&m_connection,
-                             u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, AKTARILMAYAN BLOB SUB_TYPE 1)"_s
-                                 .arg(progressTable),
+                             u"CREATE TABLE %1 (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, AKTARILMAYAN BLOB "
+                               "SUB_TYPE 1, %2 INTEGER)"_s.arg(progressTable, failureColumn),
                              {}, true);
-    } else if (!firebirdHas(u"RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME='%1' AND RDB$FIELD_NAME='AKTARILMAYAN'"_s.arg(
-                   progressTable))) {
+        return true;
+    }
+    if (!firebirdHas(columns.arg(progressTable, u"AKTARILMAYAN"_s))) {
         m_genel.SQLCalistir1(&m_connection, u"ALTER TABLE %1 ADD AKTARILMAYAN BLOB SUB_TYPE 1"_s.arg(progressTable), {},
                              true);
         m_genel.TrsCommit(&m_connection);
     }
+    // an older build's table keeps its form: its run did not count
+    return firebirdHas(columns.arg(progressTable, failureColumn));
+}
+
+void NkUpdateProgress::open(int failures)
+{
+    m_countsFailures = makeTable();
     bool hasRow = false;
     {
-        const auto row = m_genel.QueryCreate(&m_connection, u"SELECT VERSIYON, SATIR, AKTARILMAYAN FROM %1"_s.arg(progressTable), true);
+        const QString count = m_countsFailures ? failureColumn : u"NULL"_s;
+        const auto row = m_genel.QueryCreate(
+            &m_connection, u"SELECT VERSIYON, SATIR, AKTARILMAYAN, %1 FROM %2"_s.arg(count, progressTable), true);
         if (!row->Eof()) {
             hasRow = true;
             m_stoppedItem = row->Fields(0)->AsLargeInt();
             m_stoppedLine = row->Fields(1)->AsInteger();
             m_stoppedCopies = linesOf(row->Fields(2)->AsString());
+            m_stoppedFailures = row->Fields(3)->IsNull() ? std::nullopt : std::optional(row->Fields(3)->AsInteger());
         }
     }
     // a run killed between making the table and its row
-    if (!hasRow)
-        m_genel.SQLCalistir1(&m_connection, u"INSERT INTO %1 (VERSIYON, SATIR) VALUES (0, -1)"_s.arg(progressTable), {},
-                             true);
+    if (!hasRow) {
+        m_genel.SQLCalistir1(&m_connection,
+                             m_countsFailures
+                                 ? u"INSERT INTO %1 (VERSIYON, SATIR, %2) VALUES (0, -1, %3)"_s.arg(progressTable,
+                                                                                                  failureColumn)
+                                       .arg(failures)
+                                 : u"INSERT INTO %1 (VERSIYON, SATIR) VALUES (0, -1)"_s.arg(progressTable),
+                             {}, true);
+    }
     m_genel.TrsCommit(&m_connection);
     m_open = true;
 }
@@ -90,21 +117,24 @@ QList<int> NkUpdateProgress::unfinishedCopies(qint64 item) const
     return m_open && item == m_stoppedItem ? m_stoppedCopies : QList<int>{};
 }
 
-void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinishedCopies)
+void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinishedCopies, int failures)
 {
     if (!m_open)
         return;
     if (!m_connection.InTransaction())
         m_connection.StartTransaction();
-    // all numbers are the program's own: an item's version and line indexes
+    // all numbers are the program's own: an item's version, line indexes and a count
     const QString copies = unfinishedCopies.isEmpty() ? u"NULL"_s : u"'%1'"_s.arg(linesText(unfinishedCopies));
-    m_connection.ExecuteDirect(u"UPDATE %1 SET VERSIYON=%2, SATIR=%3, AKTARILMAYAN=%4"_s.arg(progressTable)
-                                   .arg(item)
-                                   .arg(line)
-                                   .arg(copies));
+    QString update = u"UPDATE %1 SET VERSIYON=%2, SATIR=%3, AKTARILMAYAN=%4"_s.arg(progressTable)
+                         .arg(item)
+                         .arg(line)
+                         .arg(copies);
+    if (m_countsFailures)
+        update += u", %1=%2"_s.arg(failureColumn).arg(failures);
+    m_connection.ExecuteDirect(update);
 }
 
-void NkUpdateProgress::dropPassed(qint64 version)
+void NkUpdateProgress::dropPassed(qint64 version, bool runEnds)
 {
     try {
         const bool exists = m_engine == dbtSQLServer
@@ -116,10 +146,12 @@ void NkUpdateProgress::dropPassed(qint64 version)
             : firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable));
         if (!exists)
             return;
-        open();
+        open(0);
     } catch (const std::exception &) {
         return; // as in close(): a row of a passed item is passed over
     }
+    if (!runEnds)
+        return;
     if (m_stoppedItem <= version)
         close();
     else
@@ -130,11 +162,16 @@ void NkUpdateProgress::close()
 {
     if (!m_open)
         return;
-    m_open = false;
     try {
-        m_genel.TrsCommit(&m_connection);
-        m_genel.SQLCalistir1(&m_connection, u"DROP TABLE %1"_s.arg(progressTable), {}, true);
+        discard();
     } catch (const std::exception &) {
         // the row names an item the version has passed: the next run passes over it
     }
+}
+
+void NkUpdateProgress::discard()
+{
+    m_open = false;
+    m_genel.TrsCommit(&m_connection);
+    m_genel.SQLCalistir1(&m_connection, u"DROP TABLE %1"_s.arg(progressTable), {}, true);
 }

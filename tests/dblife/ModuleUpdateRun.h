@@ -2,8 +2,12 @@
 #include "dblife/ModuleSchemas.h"
 #include "dblife/ScriptApplier.h"
 
+#include <QStringList>
 #include <limits>
+#include <memory>
 #include <optional>
+
+class TNkAdConnection;
 
 // The collation the module update tests make their databases with.
 inline const QString moduleTestCollation = QStringLiteral("PXW_TURK_CI_AI");
@@ -29,3 +33,17 @@ struct ModuleStop
 int applyModuleHolders(TNkGenelCmp &genel, TNkAdConnection &connection, const NkModuleSchema &schema,
                        const NkApplySettings &settings, const NkRoutineList &routines,
                        int version = std::numeric_limits<int>::max(), const std::optional<ModuleStop> &stop = {});
+
+// A module database of the kind (its creation part) made as the program
+// makes it, in a folder of its own under `folder`, open, the server
+// functions installed.
+std::unique_ptr<TNkAdConnection> moduleTestDatabase(const QString &folder, const QString &programFolder,
+                                                    const QString &part);
+
+// The lines of an update's log so far; none while a child has not started it.
+QStringList updateLogLines(const QString &logPath);
+
+// Rows the ERP's data moves read, each set in place from the version before its move.
+QStringList fasonRows();
+QStringList bonusRows();
+QStringList requiredFieldRows();

@@ -58,11 +58,6 @@ const NkModuleSchema &schemaOf(const QString &part)
     throw std::runtime_error("no schema");
 }
 
-QString databaseFile(const QString &part)
-{
-    return part.left(part.size() - 2).toUpper() + u".FDB"_s;
-}
-
 // A SQL Server type in the words both engines share.
 QString commonType(QString type)
 {
@@ -169,43 +164,11 @@ bool failedLine(const QString &line)
     return line.startsWith(u"   "_s) && !line.endsWith(u" : OK..."_s);
 }
 
-QStringList logLines(const QString &logPath)
-{
-    QFile file(logPath);
-    // none yet while a child has not started its update
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
-}
-
 QStringList failedLogLines(const QString &logPath)
 {
-    QStringList failed = logLines(logPath);
+    QStringList failed = updateLogLines(logPath);
     failed.removeIf([](const QString &line) { return !failedLine(line); });
     return failed;
-}
-
-// Rows the data moves read, each set in place from the version before its move.
-QStringList fasonRows()
-{
-    return {u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (1, 10, 100, 2.5, 'KG', 4)"_s,
-            u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU, BLSTKODU, MIKTARI, BIRIMI, FIYATI) VALUES (2, 10, 101, 3, 'AD', 7)"_s,
-            u"INSERT INTO MRP_EMIRLERI_FASON (BLKODU, BLMASKODU) VALUES (3, 10)"_s};
-}
-
-QStringList bonusRows()
-{
-    return {u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (1, 5, '2024-03-01', 12.5)"_s,
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (2, 5, '2024-03-02', 0)"_s,
-            u"INSERT INTO CARIHR (BLKODU, BLCRKODU, TARIHI, BONUS_TUTARI) VALUES (3, 6, '2024-03-03', 4)"_s};
-}
-
-QStringList requiredFieldRows()
-{
-    return {u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (1, 'IRSALIYE', 'BELGE_NO')"_s,
-            u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (2, 'SIPARIS', 'TARIHI')"_s,
-            u"INSERT INTO ZORUNLU_ALANLAR (BLKODU, MODUL, ALAN_ADI) VALUES (3, 'CARI', 'CARIKODU')"_s,
-            u"UPDATE GEN_IDT SET GEN_VALUE=3 WHERE GEN_NAME='ZORUNLU_ALANLAR_GEN'"_s};
 }
 
 // Each table's rows and the sums of its number columns but the key, which a
@@ -240,13 +203,13 @@ QStringList runAndKill(const QString &erp, const QString &company, const QString
     child.start(QStringLiteral(MERKAN_UPDATE_CHILD), {erp, company, log});
     if (!child.waitForStarted())
         throw std::runtime_error("the child did not start");
-    if (!QTest::qWaitFor([&] { return logLines(log).size() >= lines || child.state() == QProcess::NotRunning; },
+    if (!QTest::qWaitFor([&] { return updateLogLines(log).size() >= lines || child.state() == QProcess::NotRunning; },
                          600000))
         throw std::runtime_error("the child's log stopped growing");
     if (child.state() != QProcess::NotRunning)
         signalChild(child, SIGKILL);
     child.waitForFinished(-1);
-    return logLines(log);
+    return updateLogLines(log);
 }
 
 } // namespace
@@ -268,7 +231,7 @@ private:
     };
 
     TempProgramFolder m_program;
-    std::map<bool, NeverKilled> m_neverKilled;
+    std::map<QString, NeverKilled> m_neverKilled; // by fixture
     QString m_folder;
     CompanyDatabase m_company;
     std::unique_ptr<TNkAdConnection> m_companyConnection;
@@ -277,19 +240,7 @@ private:
 
     std::unique_ptr<TNkAdConnection> createDatabase(const QString &part)
     {
-        // the creation part names the file; the folder keeps databases apart
-        const QString folder = m_folder + u'/' + QUuid::createUuid().toString(QUuid::Id128);
-        openFolderToServer(folder, m_folder);
-        const QString file = folder + u'/' + databaseFile(part);
-        // the creation scripts make the same database each time: made once a run
-        copyPreparedDatabase(u"created|%1|WIN1254|%2"_s.arg(part, collation), file, [&](const QString &made) {
-            NkDatabaseCreator(testCreationSettings(m_program.path()))
-                .VeritabaniOlustur(made, {}, {}, part, u"WIN1254"_s, collation, {});
-        });
-        auto connection = TestDatabase::connectionTo(file);
-        connection->Open();
-        nkInstallServerObjects(*connection, dbtFirebird, u"WIN1254"_s, collation);
-        return connection;
+        return moduleTestDatabase(m_folder, m_program.path(), part);
     }
 
     NkApplySettings settings(const QString &logName) const { return moduleUpdateSettings(m_program.filePath(logName)); }
@@ -306,6 +257,111 @@ private:
     {
         const NkRoutineList erpRoutines = schema.creationPart == u"pelmardb" ? routines(connection) : NkRoutineList{};
         return applyModuleHolders(m_genel, connection, schema, settings(logName), erpRoutines, version);
+    }
+
+    // The generators whose creation fails, in the order the update meets them.
+    static QStringList failingGenerators()
+    {
+        return {u"OTEL_UYANDIRMA_GEN"_s, u"BANKA_POS_DETAY_GEN"_s, u"STOK_DEPO_GEN"_s};
+    }
+
+    // Where the record of a run stopped before the line of the item stands:
+    // "<item>:<line after the last done>".
+    static QString recordBefore(const QString &kill)
+    {
+        const int item = kill.section(u':', 0, 0).toInt();
+        const int line = kill.section(u':', 1).toInt();
+        if (line > 0)
+            return kill;
+        QString record;
+        for (const NkScriptItem &script : nkModuleHolder(u"StrON"_s).items + nkModuleHolder(u"StrON_FB"_s).items) {
+            if (script.Name.toInt() < item && !script.Strings.isEmpty())
+                record = u"%1:%2"_s.arg(script.Name).arg(script.Strings.size());
+        }
+        return record;
+    }
+
+    std::unique_ptr<TNkAdConnection> seededErp(const QString &fixture)
+    {
+        auto connection = createDatabase(u"pelmardb"_s);
+        if (update(*connection, schemaOf(u"pelmardb"_s), u"seeding.Log"_s, 23) != 0)
+            throw std::runtime_error("the update to the seeding version failed");
+        dbRun(*connection, fasonRows() + bonusRows() + requiredFieldRows());
+        if (fixture == u"failing copy") // the copy does not fill this column, so it fails
+            dbRun(*connection, {u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
+        if (fixture == u"failing generators") {
+            for (const QString &generator : failingGenerators())
+                dbRun(*connection, {u"CREATE GENERATOR "_s + generator});
+        }
+        return connection;
+    }
+
+    void killedUpdateCase(const QString &fixture, const QString &kill)
+    {
+        const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
+        const bool failingCopy = fixture == u"failing copy";
+        const QString fason = u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM "
+                              "(SELECT * FROM MRP_EMIRLERI_FASON ORDER BY BLKODU)"_s;
+        const QString tag = QString(fixture).remove(u' ');
+        if (!m_neverKilled.count(fixture)) {
+            auto whole = seededErp(fixture);
+            const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
+            NeverKilled &reference = m_neverKilled[fixture];
+            reference.failures = update(*whole, erp, wholeLog);
+            QCOMPARE(reference.failures, failingCopy ? 5 : fixture == u"failing generators" ? 3 : 0);
+            const QStringList failed = failedLogLines(m_program.filePath(wholeLog));
+            reference.failed = QSet<QString>(failed.begin(), failed.end());
+            reference.tables = firebirdCatalogue(*whole);
+            reference.totals = tableTotals(*whole, reference.tables);
+            if (failingCopy) // kept only when the copy fails
+                reference.fason = dbScalar(*whole, fason).toString();
+            reference.lines = int(updateLogLines(m_program.filePath(wholeLog)).size());
+        }
+        const NeverKilled &reference = m_neverKilled.at(fixture);
+        if (failingCopy)
+            QCOMPARE(reference.fason,
+                     u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
+        QVERIFY(reference.lines > 100);
+
+        auto connection = seededErp(fixture);
+        const QString database = connection->Params().Value(u"Database"_s);
+        connection->Close();
+        const QString company = m_company.database().path();
+        const QString logName = u"killed_%1_%2.Log"_s.arg(tag, QString::fromLatin1(QTest::currentDataTag()).remove(u' '));
+        const QString log = m_program.filePath(logName);
+        QString point = kill;
+        if (kill == u"random") {
+            const int at = QRandomGenerator::global()->bounded(1, reference.lines);
+            point = u"line %1"_s.arg(at);
+            QVERIFY(runAndKill(database, company, log, at).size() >= at);
+        } else {
+            const ChildRun run = runAndKill(QStringLiteral(MERKAN_UPDATE_CHILD),
+                                            {database, company, log, kill.section(u':', 0, 0), kill.section(u':', 1)}, 1);
+            QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
+        }
+        for (const QString &line : updateLogLines(log))
+            QVERIFY2(!failedLine(line) || reference.failed.contains(line), qPrintable(point + u": "_s + line));
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, WorkWaitMs);
+
+        connection->Open();
+        if (kill != u"random") // the record names the line before the kill
+            QCOMPARE(dbScalar(*connection, u"SELECT VERSIYON || ':' || (SATIR + 1) FROM DBUPDATE_ADIM"_s).toString(),
+                     recordBefore(kill));
+        const int failures = update(*connection, erp, logName);
+        if (kill != u"random") {
+            const QString logFolder = m_program.path();
+            QCOMPARE(nkUpdateFinalMessage(failures, logFolder), nkUpdateFinalMessage(reference.failures, logFolder));
+        }
+        const QStringList failed = failedLogLines(log);
+        QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == reference.failed,
+                 qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
+        QVERIFY2(firebirdCatalogue(*connection) == reference.tables, qPrintable(u"killed at "_s + point));
+        const std::map<QString, QString> totals = tableTotals(*connection, reference.tables);
+        for (const auto &[table, total] : reference.totals)
+            QVERIFY2(totals.at(table) == total,
+                     qPrintable(u"%1 killed at %2: %3, %4 expected"_s.arg(table, point, totals.at(table), total)));
+        if (failingCopy)
+            QCOMPARE(dbScalar(*connection, fason).toString(), reference.fason);
     }
 
 private Q_SLOTS:
@@ -529,96 +585,43 @@ private Q_SLOTS:
     // their values whether the kill came before or after the failure was
     // recorded. Killed at a named line, the final text names the commands
     // not run as the update never killed does, those of the killed run
-    // included. A row a kill, so each stays within the test's time for one.
+    // included, in the item killed in or in earlier ones. A row a kill, so
+    // each stays within the test's time for one.
     void killedUpdateGoesOnWhereItStopped_data()
     {
-        QTest::addColumn<bool>("failingCopy");
+        QTest::addColumn<QString>("fixture"); // "moving", "failing copy" or "failing generators"
         QTest::addColumn<QString>("kill"); // "random" or "<item>:<line>"
         for (int round = 1; round <= 3; ++round)
-            QTest::addRow("rows to move, random line %d", round) << false << u"random"_s;
+            QTest::addRow("rows to move, random line %d", round) << u"moving"_s << u"random"_s;
         // item 24: line 4 copies, lines 5 to 8 drop what it reads
-        QTest::newRow("failing copy, before the copy") << true << u"24:4"_s;
-        QTest::newRow("failing copy, after its failure is recorded") << true << u"24:5"_s;
-        QTest::newRow("failing copy, after a drop is held back") << true << u"24:6"_s;
-        QTest::newRow("failing copy, after the last drop is held back") << true << u"24:9"_s;
-        QTest::newRow("failing copy, random line") << true << u"random"_s;
+        QTest::newRow("failing copy, before the copy") << u"failing copy"_s << u"24:4"_s;
+        QTest::newRow("failing copy, after its failure is recorded") << u"failing copy"_s << u"24:5"_s;
+        QTest::newRow("failing copy, after a drop is held back") << u"failing copy"_s << u"24:6"_s;
+        QTest::newRow("failing copy, after the last drop is held back") << u"failing copy"_s << u"24:9"_s;
+        QTest::newRow("failing copy, at the next item") << u"failing copy"_s << u"25:0"_s;
+        QTest::newRow("failing copy, random line") << u"failing copy"_s << u"random"_s;
+        // one generator of item 28 and two of item 137 are there already
+        const auto after = [](int item, const QString &generator) {
+            const QString line = u"CREATE GENERATOR %1;"_s.arg(generator);
+            for (const NkScriptItem &script : nkModuleHolder(u"StrON_FB"_s).items + nkModuleHolder(u"StrON"_s).items) {
+                if (script.Name.toInt() == item && script.Strings.contains(line))
+                    return u"%1:%2"_s.arg(item).arg(script.Strings.indexOf(line) + 1);
+            }
+            return QString();
+        };
+        QTest::newRow("failing generators, after the first failure")
+            << u"failing generators"_s << after(28, failingGenerators().at(0));
+        QTest::newRow("failing generators, at a later item") << u"failing generators"_s << u"100:0"_s;
+        QTest::newRow("failing generators, inside the item of two failures")
+            << u"failing generators"_s << after(137, failingGenerators().at(1));
     }
 
     void killedUpdateGoesOnWhereItStopped()
     {
-        QFETCH(bool, failingCopy);
+        QFETCH(QString, fixture);
         QFETCH(QString, kill);
-        const NkModuleSchema &erp = schemaOf(u"pelmardb"_s);
-        const auto seeded = [&] {
-            auto connection = createDatabase(u"pelmardb"_s);
-            if (update(*connection, erp, u"seeding.Log"_s, 23) != 0)
-                throw std::runtime_error("the update to the seeding version failed");
-            dbRun(*connection, fasonRows() + bonusRows() + requiredFieldRows());
-            if (failingCopy) // the copy does not fill this column, so it fails
-                dbRun(*connection, {u"ALTER TABLE MRP_EMIRLERI_FASON_STOK ADD ZORUNLU INTEGER NOT NULL"_s});
-            return connection;
-        };
-        const QString fason = u"SELECT LIST(BLSTKODU || ':' || MIKTARI || ':' || BIRIMI || ':' || FIYATI, ' ') FROM "
-                              "(SELECT * FROM MRP_EMIRLERI_FASON ORDER BY BLKODU)"_s;
-        const QString tag = failingCopy ? u"failing"_s : u"moving"_s;
-        if (!m_neverKilled.count(failingCopy)) {
-            auto whole = seeded();
-            const QString wholeLog = u"whole_%1.Log"_s.arg(tag);
-            NeverKilled &reference = m_neverKilled[failingCopy];
-            reference.failures = update(*whole, erp, wholeLog);
-            QCOMPARE(reference.failures, failingCopy ? 5 : 0);
-            const QStringList failed = failedLogLines(m_program.filePath(wholeLog));
-            reference.failed = QSet<QString>(failed.begin(), failed.end());
-            reference.tables = firebirdCatalogue(*whole);
-            reference.totals = tableTotals(*whole, reference.tables);
-            if (failingCopy) // kept only when the copy fails
-                reference.fason = dbScalar(*whole, fason).toString();
-            reference.lines = int(logLines(m_program.filePath(wholeLog)).size());
-        }
-        const NeverKilled &reference = m_neverKilled.at(failingCopy);
-        if (failingCopy)
-            QCOMPARE(reference.fason,
-                     u"100:2.500000000000000:KG:4.000000000000000 101:3.000000000000000:AD:7.000000000000000"_s);
-        QVERIFY(reference.lines > 100);
-
-        auto connection = seeded();
-        const QString database = connection->Params().Value(u"Database"_s);
-        connection->Close();
-        const QString company = m_company.database().path();
-        const QString logName = u"killed_%1_%2.Log"_s.arg(tag, QString::fromLatin1(QTest::currentDataTag()).remove(u' '));
-        const QString log = m_program.filePath(logName);
-        QString point = kill;
-        if (kill == u"random") {
-            const int at = QRandomGenerator::global()->bounded(1, reference.lines);
-            point = u"line %1"_s.arg(at);
-            QVERIFY(runAndKill(database, company, log, at).size() >= at);
-        } else {
-            const ChildRun run = runAndKill(QStringLiteral(MERKAN_UPDATE_CHILD),
-                                            {database, company, log, kill.section(u':', 0, 0), kill.section(u':', 1)}, 1);
-            QVERIFY2(run.killed && run.printed == QStringList{u"stopped"_s}, qPrintable(run.printed.join(u'\n')));
-        }
-        for (const QString &line : logLines(log))
-            QVERIFY2(!failedLine(line) || reference.failed.contains(line), qPrintable(point + u": "_s + line));
-        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(database), 0, WorkWaitMs);
-
-        connection->Open();
-        if (kill != u"random") // the record names the line before the kill
-            QCOMPARE(dbScalar(*connection, u"SELECT VERSIYON || ':' || (SATIR + 1) FROM DBUPDATE_ADIM"_s).toString(), kill);
-        const int failures = update(*connection, erp, logName);
-        if (kill != u"random") {
-            const QString logFolder = m_program.path();
-            QCOMPARE(nkUpdateFinalMessage(failures, logFolder), nkUpdateFinalMessage(reference.failures, logFolder));
-        }
-        const QStringList failed = failedLogLines(log);
-        QVERIFY2(QSet<QString>(failed.begin(), failed.end()) == reference.failed,
-                 qPrintable(u"killed at %1: "_s.arg(point) + failed.join(u'\n')));
-        QVERIFY2(firebirdCatalogue(*connection) == reference.tables, qPrintable(u"killed at "_s + point));
-        const std::map<QString, QString> totals = tableTotals(*connection, reference.tables);
-        for (const auto &[table, total] : reference.totals)
-            QVERIFY2(totals.at(table) == total,
-                     qPrintable(u"%1 killed at %2: %3, %4 expected"_s.arg(table, point, totals.at(table), total)));
-        if (failingCopy)
-            QCOMPARE(dbScalar(*connection, fason).toString(), reference.fason);
+        // a server error fails this case alone
+        QVERIFY_THROWS_NO_EXCEPTION(killedUpdateCase(fixture, kill));
     }
 
     // The ledgers' counterparty columns move into FIRMA_KAYIT.

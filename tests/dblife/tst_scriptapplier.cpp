@@ -167,6 +167,28 @@ private Q_SLOTS:
         QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
     }
 
+    // A record the server cannot read (here its count fails when read) goes:
+    // the run says so in its log, counts it among the commands not run and
+    // goes on from the database's version, and the next run meets no record.
+    void unreadableRecordGivesWay()
+    {
+        const NkScriptHolder holder{u"StrTest_FB"_s,
+                                    {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s}}}};
+        dbRun(*m_connection, {u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
+                              "AKTARILMAYAN BLOB SUB_TYPE 1, CALISTIRILMAYAN COMPUTED BY (1 / 0))"_s,
+                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (2, 0)"_s});
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false), 1);
+        QCOMPARE(next.failures(), 1);
+        QCOMPARE(next.structureVersion(), 2);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC"_s), QStringList{u"1"_s});
+        QVERIFY(readLog(next.logPath()).contains(
+            u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor.\r\n"_s));
+        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
+                     .toInt(),
+                 0);
+    }
+
     // A run killed after its last item's version, before its record went:
     // the next run, with nothing to run, drops the record of the passed item
     // and keeps one naming an item still ahead (another holder's).
@@ -228,22 +250,68 @@ private Q_SLOTS:
         QVERIFY(log.contains(u"   ALTER TABLE KAYNAK DROP ADI; : Kaldırılmadı; önceki aktarım yapılamadı: "_s));
     }
 
+    // A run that dies after failed lines, in the item killed in and in an
+    // earlier one, before or after an item boundary: the next run names as
+    // many commands not run as a run never killed.
+    void killedRunCountsTheCommandsTheKilledRunDidNotRun_data()
+    {
+        QTest::addColumn<QString>("killedAt"); // the item whose line 1 kills
+        QTest::newRow("in the item of a failure") << u"3"_s;
+        QTest::newRow("in a later item") << u"4"_s;
+    }
+
+    void killedRunCountsTheCommandsTheKilledRunDidNotRun()
+    {
+        struct Killed
+        {
+        };
+        QFETCH(QString, killedAt);
+        const auto holder = [&](bool killed) {
+            NkScriptHolder items{u"StrTest_FB"_s,
+                                 {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"CREATE TABLE SAYAC(N INTEGER);"_s}},
+                                  {u"3"_s, {u"INSERT INTO SAYAC VALUES (1);"_s, u"INSERT INTO YOK VALUES (1);"_s}},
+                                  {u"4"_s, {u"INSERT INTO SAYAC VALUES (2);"_s}}}};
+            for (NkScriptItem &item : items.items) {
+                if (killed && item.Name == killedAt)
+                    item.Strings.insert(killedAt == u"3" ? 2 : 1, u"CALLPROC=0"_s);
+            }
+            return items;
+        };
+        {
+            NkScriptApplier killed(m_genel, *m_connection, settings());
+            QVERIFY_THROWS_EXCEPTION(Killed, killed.ScriptUygula(holder(true), false, {[] { throw Killed{}; }}));
+        }
+        m_connection->Close();
+        m_connection->Open();
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        next.ScriptUygula(holder(true), false, {[] {}});
+        QCOMPARE(next.failures(), 2);
+        QCOMPARE(next.structureVersion(), 4);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), (QStringList{u"1"_s, u"2"_s}));
+        // the count went with the record: a later run counts from nothing
+        NkScriptApplier later(m_genel, *m_connection, settings());
+        QCOMPARE(later.ScriptUygula(holder(false), false), 0);
+        QCOMPARE(later.failures(), 0);
+    }
+
     // On SQL Server each line's work and its record share one transaction;
     // a record left by a killed run skips the lines it names.
     void sqlServerRecordsEachLineWithItsWork_data()
     {
         QTest::addColumn<QList<QVariantList>>("record");
         QTest::addColumn<QStringList>("expected");
-        const QStringList line0{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=0, AKTARILMAYAN=NULL"_s,
+        const QStringList line0{u"BEGIN TRANSACTION"_s,
+                                u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=0, AKTARILMAYAN=NULL, CALISTIRILMAYAN=0"_s,
                                 u"CREATE TABLE A(X INT);"_s, u"COMMIT"_s};
-        const QStringList line1{u"BEGIN TRANSACTION"_s, u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=1, AKTARILMAYAN=NULL"_s,
+        const QStringList line1{u"BEGIN TRANSACTION"_s,
+                                u"UPDATE DBUPDATE_ADIM SET VERSIYON=2, SATIR=1, AKTARILMAYAN=NULL, CALISTIRILMAYAN=0"_s,
                                 u"INSERT INTO A VALUES (1);"_s, u"COMMIT"_s};
         const QStringList end{u"BEGIN TRANSACTION"_s,
                               u"UPDATE GEN_IDT SET GEN_VALUE=2 WHERE GEN_NAME='VERSION_ID_GEN'"_s, u"COMMIT"_s,
                               u"BEGIN TRANSACTION"_s, u"DROP TABLE DBUPDATE_ADIM"_s, u"COMMIT"_s};
         QTest::newRow("first run") << QList<QVariantList>{} << line0 + line1 + end;
-        QTest::newRow("killed after the first line") << QList<QVariantList>{{2, 0, {}}} << line1 + end;
-        QTest::newRow("record of an earlier item") << QList<QVariantList>{{1, 0, {}}} << line0 + line1 + end;
+        QTest::newRow("killed after the first line") << QList<QVariantList>{{2, 0, {}, 0}} << line1 + end;
+        QTest::newRow("record of an earlier item") << QList<QVariantList>{{1, 0, {}, 0}} << line0 + line1 + end;
     }
 
     void sqlServerRecordsEachLineWithItsWork()
@@ -251,8 +319,9 @@ private Q_SLOTS:
         QFETCH(QList<QVariantList>, record);
         QFETCH(QStringList, expected);
         RecordingSqlServer server;
-        server.answer(u"SELECT VERSIYON, SATIR, AKTARILMAYAN FROM DBUPDATE_ADIM"_s, record,
-                      {u"VERSIYON"_s, u"SATIR"_s, u"AKTARILMAYAN"_s});
+        server.answer(u"SELECT VERSIYON, SATIR, AKTARILMAYAN, CALISTIRILMAYAN FROM DBUPDATE_ADIM"_s, record,
+                      {u"VERSIYON"_s, u"SATIR"_s, u"AKTARILMAYAN"_s, u"CALISTIRILMAYAN"_s});
+        server.answer(u"COL_LENGTH('DBUPDATE_ADIM', 'CALISTIRILMAYAN')"_s, {{1}});
         TNkAdConnection connection;
         connection.SetDriverName(u"MSSQL"_s);
         connection.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2026_PELMAR"_s);
@@ -265,11 +334,11 @@ private Q_SLOTS:
         const QStringList statements = server.statements();
         QVERIFY(statements.contains(
             u"IF OBJECT_ID('DBUPDATE_ADIM') IS NULL CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INT NOT "
-              "NULL, AKTARILMAYAN VARCHAR(MAX)) ELSE IF COL_LENGTH('DBUPDATE_ADIM', 'AKTARILMAYAN') IS NULL "
+              "NULL, AKTARILMAYAN VARCHAR(MAX), CALISTIRILMAYAN INT) ELSE IF COL_LENGTH('DBUPDATE_ADIM', 'AKTARILMAYAN') IS NULL "
               "ALTER TABLE DBUPDATE_ADIM ADD AKTARILMAYAN VARCHAR(MAX)"_s));
         // the translation sends an insert behind its declarations, in one batch
         const bool rowMade = std::any_of(statements.cbegin(), statements.cend(), [](const QString &statement) {
-            return statement.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (0, -1)"_s);
+            return statement.contains(u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR, CALISTIRILMAYAN) VALUES (0, -1, 0)"_s);
         });
         QVERIFY2(rowMade == record.isEmpty(), qPrintable(statements.join(u'\n')));
         const qsizetype first = statements.indexOf(expected.at(1)) - 1;

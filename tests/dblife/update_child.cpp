@@ -7,7 +7,9 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenelBase.h"
 #include "core/sql/TSQLHelper.h"
+#include "dblife/DatabaseUpdate.h"
 #include "dblife/ErpRoutines.h"
+#include "dblife/StructureHolders.h"
 #include "tests/dblife/ModuleUpdateRun.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
@@ -35,6 +37,20 @@ int main(int argc, char **argv)
             if (schema.creationPart != QLatin1String("pelmardb"))
                 continue;
             NkRoutineList routines = nkErpRoutines(genel, *erp, *company, [] { return qint64(1); });
+            if (args.size() == 6 && args[4] == QLatin1String("whole")) {
+                NkProcedureSettings procedures;
+                procedures.collation = moduleTestCollation;
+                procedures.charset = QStringLiteral("WIN1254");
+                procedures.programDizini = args[5]; // with its closing separator
+                const NkScriptHolder generic = nkModuleHolder(schema.genericHolder);
+                return nkUpdateDatabase(genel, *erp, moduleUpdateSettings(args[3]), nullptr, &generic,
+                                        nkModuleHolder(schema.firebirdHolder), routines, schema.creationPart,
+                                        procedures)
+                               .failures
+                           == 0
+                    ? 0
+                    : 1;
+            }
             std::optional<ModuleStop> stop;
             if (args.size() == 6) {
                 stop = ModuleStop{args[4].toInt(), args[5].toInt(), int(routines.size())};
