@@ -8,6 +8,7 @@
 #include "core/NkSettings.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextUtils.h"
 #include "dblife/DatabaseUpdate.h"
 #include "dblife/ErpRoutines.h"
 #include "dblife/ModuleSchemas.h"
@@ -42,15 +43,6 @@ const DatabaseKind databaseKinds[] = {
     {&NkDatabaseNames::Dosya2DBAdi, false},
 };
 static_assert(std::size(databaseKinds) == 5);
-
-// The path broken into lines of at most 50 characters, so a deep folder fits.
-QString wrappedAt50(const QString &text)
-{
-    QStringList lines;
-    for (qsizetype at = 0; at < text.size(); at += 50)
-        lines << text.mid(at, 50);
-    return lines.join(u'\n');
-}
 
 } // namespace
 
@@ -249,7 +241,7 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         const NkModuleSchema &schema = schemas[index];
         const QString opened = TekYilYerleri.value(database, database);
         m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, opened);
-        ui->LabelGDB->setText(wrappedAt50(database));
+        ui->LabelGDB->setText(NkText::PathLines(database, NkText::DatabasePathColumns));
         QCoreApplication::processEvents();
         const NkApplySettings settings{nkStatementSettings(m_genel), mode,
                                        nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};

@@ -18,6 +18,7 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
+#include "core/text/NkTextUtils.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
 #include "platform/FirebirdServices.h"
@@ -28,6 +29,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -231,11 +233,28 @@ bool TK_PasswordF::ilkCalistirmaVeritabanlari()
     m_genel.SetDBIsUnicode(MerkanIni::Flag(ayar, MerkanIni::DB_UNICODE));
     // The creation service names the Firebird server by the company connection.
     baglantiParametreleri();
-    NkBusyScope busy(true, m_genel._(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+    const QString metin = m_genel._(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
+    NkBusyScope busy(true, metin);
     const QString charset = MerkanIni::Text(ayar, MerkanIni::DB_CHARSET);
     const QString collate = MerkanIni::Text(ayar, MerkanIni::DB_COLLATE);
-    m_data.VeritabaniOlustur(klasor + adlar.SirketDBDosyaAdi, {}, {}, u"sirketdb"_s, charset, collate, {});
-    m_data.VeritabaniOlustur(klasor + adlar.DosyaDBDosyaAdi, {}, {}, u"dosyadb"_s, charset, collate, {});
+    const QList<std::pair<QString, QString>> veritabanlari{{klasor + adlar.SirketDBDosyaAdi, u"sirketdb"_s},
+                                                          {klasor + adlar.DosyaDBDosyaAdi, u"dosyadb"_s}};
+    // the gauge and the database being made, as the structure update shows its own
+    ui->NKProgress1->SetStatement(metin);
+    ui->NKProgress1->SetMax(veritabanlari.size());
+    ui->NKProgress1->SetPosition(0);
+    ui->NKProgress1->show();
+    ui->LabelGDB->show();
+    const auto gizle = qScopeGuard([this] {
+        ui->NKProgress1->hide();
+        ui->LabelGDB->hide();
+    });
+    for (qsizetype n = 0; n < veritabanlari.size(); ++n) {
+        const auto &[dosya, parca] = veritabanlari[n];
+        ui->LabelGDB->setText(NkText::PathLines(dosya, NkText::DatabasePathColumns));
+        m_data.VeritabaniOlustur(dosya, {}, {}, parca, charset, collate, {});
+        ui->NKProgress1->SetPosition(double(n + 1));
+    }
     return true;
 }
 

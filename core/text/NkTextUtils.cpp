@@ -57,4 +57,25 @@ bool CheckTCNoA(const QString &text)
     return d[9] == tenth && d[10] == sum % 10;
 }
 
+QString PathLines(const QString &path, int columns)
+{
+    QStringList lines;
+    QString line;
+    qsizetype start = 0;
+    while (start < path.size()) {
+        const qsizetype separator = path.indexOf(u'/', start);
+        const qsizetype end = separator < 0 ? path.size() : separator + 1;
+        const QStringView name = QStringView(path).mid(start, end - start);
+        if (!line.isEmpty() && line.size() + name.size() > columns) {
+            lines << line;
+            line.clear();
+        }
+        line += name;
+        start = end;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines.join(u'\n');
+}
+
 } // namespace NkText

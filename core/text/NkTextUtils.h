@@ -15,5 +15,11 @@ QChar CharFUpEng(QChar c);
 QString FUPEng(const QString &text);
 // The Turkish identity-number check.
 bool CheckTCNoA(const QString &text);
+// A path in lines of at most `columns` characters, each line but the last
+// ending at a folder separator; a single name longer than that keeps a line
+// of its own, whole.
+QString PathLines(const QString &path, int columns);
+// The columns of a database's path shown beside a gauge.
+inline constexpr int DatabasePathColumns = 50;
 
 } // namespace NkText

@@ -10,6 +10,7 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/GaugeSamples.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedSettings.h"
 #include "tests/support/TempProgramFolder.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QUuid>
@@ -244,6 +246,49 @@ private Q_SLOTS:
         QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s).toInt(), 6);
         const QString logFolder = nkUpdateLogFolder(m_program->path(), dbtFirebird);
         QVERIFY(readLog(logFolder + u"ABC_2026_GMUHASEBE.Log"_s).contains(u"Update Database Version : 6 ("_s));
+    }
+
+    // The database in view, a year deep in folders, is broken into lines
+    // only where a folder ends, each line at most 50 characters.
+    void databaseInViewBreaksAtItsFolders()
+    {
+        const QString folder = m_root + u"/Database_FB/acme"_s;
+        const QString database = folder + u"/ACME/2026/GMUHASEBE.FDB"_s;
+        dbRun(m_sirketDB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, AKTIF, VERIYOLU_KUL, VERIYOLU) VALUES "
+                           "(1, 'ACME', 1, 1, '%1')"_s.arg(folder),
+                           u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (10, 1, 2026)"_s});
+        writeFirebirdCreationArchive(m_program->path());
+        openFolderToServer(QFileInfo(database).path(), m_root);
+        NkDatabaseCreator(testCreationSettings(m_program->path()))
+            .VeritabaniOlustur(database, {}, {}, u"gmuhasebedb"_s, u"WIN1254"_s, collation, {});
+        auto dialogs = ScriptedDialogs::install();
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QStringList calls;
+        wire(form, calls);
+        form.Otomatik = true;
+        form.TekYil = 10;
+        auto *label = form.findChild<QLabel *>(u"LabelGDB"_s);
+        QString shown;
+        QString picture;
+        // the holders are taken while the database is in view
+        form.Holder = [&](const QString &name) {
+            if (label->isVisible() && shown.isEmpty()) {
+                shown = label->text();
+                picture = nkSaveScreenshot(form.grab(), u"dbupdate_database_in_view"_s);
+            }
+            return holder(name);
+        };
+        form.show();
+        QTRY_VERIFY(!form.isVisible());
+
+        const QStringList lines = shown.split(u'\n');
+        QVERIFY2(lines.size() > 1, qPrintable(shown));
+        QCOMPARE(lines.join(QString()), database);
+        for (qsizetype n = 0; n < lines.size(); ++n) {
+            QVERIFY2(n == lines.size() - 1 || lines[n].endsWith(u'/'), qPrintable(shown));
+            QVERIFY2(lines[n].size() <= 50 || lines[n].count(u'/') <= 1, qPrintable(shown));
+        }
+        QVERIFY(!picture.isEmpty());
     }
 
     // A refused question or an empty year table stops the run before or

@@ -332,10 +332,13 @@ private Q_SLOTS:
             ui.EditYIL->setValue(year);
             site.f.dialogs->clear();
             site.f.dialogs->answer(NkDialogService::Yes);
+            w.windows.clear();
             {
                 // through the backups and rebuilds too
                 const GaugeSamples samples(ui.NKProgress1, [&ui] { return ui.NKProgress1->CurValue(); });
                 form.BtnSTARTClick();
+                // a run that stopped or warned says why in its messages window
+                QVERIFY2(w.windows.isEmpty(), qPrintable(u"%1: "_s.arg(year) + w.windows.join(u'\n')));
                 QVERIFY2(samples.grow(6), qPrintable(QDebug::toString(samples.values())));
             }
             QCOMPARE(site.f.dialogs->texts(),

@@ -1,3 +1,4 @@
+#include "controls/NKProgress.h"
 #include "controls/NkFiltreEdit.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
@@ -7,6 +8,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
+#include "core/text/NkTextUtils.h"
 #include "core/files/CommonRoutines.h"
 #include "dblife/SchemaDescription.h"
 #include "dblife/StructureHolders.h"
@@ -93,6 +95,36 @@ private:
     QString m_objectName;
 };
 
+// What the log-in form shows while it makes the first run's databases: the
+// gauge's text and the database in view, each change once, with a picture.
+class MakingWatch
+{
+public:
+    MakingWatch()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto *login = qobject_cast<TK_PasswordF *>(QApplication::activeModalWidget());
+            if (!login || !login->Form().NKProgress1->isVisible())
+                return;
+            const TNKProgress &gauge = *login->Form().NKProgress1;
+            squeezed = squeezed || gauge.height() < gauge.sizeHint().height();
+            const QString shown = gauge.Text() + u" | "_s + login->Form().LabelGDB->text();
+            if (!seen.isEmpty() && seen.last() == shown)
+                return;
+            seen << shown;
+            pictures << nkSaveScreenshot(login->grab(), u"login_form_making_"_s + QString::number(seen.size()));
+        });
+        m_timer.start();
+    }
+    QStringList seen;
+    QStringList pictures;
+    bool squeezed = false;
+
+private:
+    QTimer m_timer;
+};
+
 // A later start that logs in by itself finds the company and file databases
 // made, at the base structure; the company database's path.
 QString companyAndFileDatabases(const LoginFixture &f)
@@ -142,9 +174,19 @@ private Q_SLOTS:
         {
             TAnaF form;
             const auto loggingIn = typeAndLogIn(TestDatabase::password(), true);
+            const MakingWatch making;
             form.show();
             QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
             QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            // the log-in showed each database it made under the gauge, at its folders
+            const QString gauge = u"Veritabanları kontrol ediliyor ve oluşturuluyor. %"_s;
+            QVERIFY2(making.seen.size() >= 2, qPrintable(making.seen.join(u'\n')));
+            QCOMPARE(making.seen.first(), gauge + u"0 | "_s + NkText::PathLines(f.dataFolder() + u"SIRKET.FDB"_s, 50));
+            QVERIFY2(making.seen.contains(gauge + u"50 | "_s
+                                          + NkText::PathLines(f.dataFolder() + u"DOSYA.FDB"_s, 50)),
+                     qPrintable(making.seen.join(u'\n')));
+            QVERIFY(!making.pictures.contains(QString()));
+            QVERIFY(!making.squeezed);
             QVERIFY(data.Sirket_DB->Connected());
             QVERIFY(form.WSocketServer1->isListening());
             QVERIFY(form.TimerGENEL->isActive());
