@@ -47,6 +47,22 @@ void eskiYedekleriSil(const QString &veritabani)
         nkRemoveStaleFile(bilgi.absoluteDir().filePath(eski));
 }
 
+// The restore service's output can end before the server has brought the
+// restored database online; an attachment meanwhile is refused as shut down
+// (seen under load). Bounded: a database that stays shut down is refused.
+QStringList geriYuklenenSatirSayilari(TNkAdConnection &model, const QString &yeni)
+{
+    for (int deneme = 1;; ++deneme) {
+        try {
+            return nkDevirSatirSayilari(model, yeni);
+        } catch (const NkError &hata) {
+            if (deneme == 60 || !hata.message().contains(u"shutdown"_s, Qt::CaseInsensitive))
+                throw;
+        }
+        QThread::msleep(500);
+    }
+}
+
 void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &veritabani)
 {
     if (!ortam.model)
@@ -69,7 +85,7 @@ void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ve
     bildir(ortam, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s).replace(u"%s"_s, ad));
     nkRemoveStaleFile(yeni);
     servis.restore(yedek, yeni, {});
-    if (nkDevirSatirSayilari(*ortam.model, veritabani) != nkDevirSatirSayilari(*ortam.model, yeni))
+    if (nkDevirSatirSayilari(*ortam.model, veritabani) != geriYuklenenSatirSayilari(*ortam.model, yeni))
         throw NkError(nkTranslate(u"Geri yüklenen veritabanının kayıt sayıları farklı : "_s) + veritabani);
     nkRequireDetached(servis, veritabani);
     nkReplaceFile(yeni, veritabani);
