@@ -250,6 +250,47 @@ private Q_SLOTS:
         expected.removeIf([&userKey](const QString &row) { return row.contains(userKey); });
         QCOMPARE(after, expected);
     }
+
+    void resumesAfterEachStep_data()
+    {
+        QTest::addColumn<int>("steps");
+        QTest::newRow("after the rename") << 1;
+        QTest::newRow("after the add") << 2;
+        QTest::newRow("before the drop") << 3;
+    }
+
+    // 20,000 flags: a run that stopped after any step (each commits) leaves,
+    // once run again, what a whole run leaves.
+    void resumesAfterEachStep()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(int, steps);
+        const QList<NkRetypedColumn> columns = retyped({u"CARIHR.DOVIZ_HES_ISLE"_s});
+        QCOMPARE(columns.size(), 1);
+        const NkRetypedColumn &flag = columns[0];
+        ErpYearSite site;
+        site.OpenYear({asText(columns),
+                       {u"EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 20000) DO BEGIN INSERT INTO "
+                        "CARIHR (BLKODU, DOVIZ_HES_ISLE) VALUES (:I, MOD(:I, 3)); I = I + 1; END END"_s}});
+        const auto close = qScopeGuard([&site] { site.CloseYear(); });
+        TNkAdConnection &year = *site.year;
+        const NkColumnRetype retype(year, dbtFirebird);
+        const QStringList done{retype.renameStatement(flag), retype.addStatement(flag),
+                               retype.convertStatement(flag, true)};
+        for (const QString &statement : done.mid(0, steps))
+            dbRun(year, {statement});
+        QStringList log;
+        const NkRetypeResult result =
+            nkRetypeColumns(year, dbtFirebird, columns, [&log](const QString &line) { log << line; });
+        QCOMPARE(result.failures, 0);
+        QVERIFY(result.kept.isEmpty());
+        QVERIFY(log.isEmpty());
+        QCOMPARE(dbScalar(year, u"SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'CARIHR' AND "
+                                "RDB$FIELD_NAME = 'DOVIZ_HES_ISLE_METIN'"_s)
+                     .toInt(),
+                 0);
+        QCOMPARE(dbScalar(year, u"SELECT COUNT(*) FROM CARIHR WHERE DOVIZ_HES_ISLE = MOD(BLKODU, 3)"_s).toInt(), 20000);
+    }
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestRetypeConversion)
