@@ -278,7 +278,8 @@ private Q_SLOTS:
         QCOMPARE(result.failures, 0);
         QCOMPARE(result.kept, QStringList{u"CARIHR.VADESI_METIN (3)"_s});
         const QString value = u"LTRIM(RTRIM(VADESI_METIN))"_s;
-        const QString converted = nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer);
+        const QString converted =
+            nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer);
         const auto steps = [&](const QString &table, bool dropped) {
             QStringList statements{
                 columnState(table, u"VADESI"_s),
