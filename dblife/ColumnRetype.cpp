@@ -2,17 +2,9 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "dblife/RetypeConversion.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isStamp(const NkRetypedColumn &column)
-{
-    return column.type.value(0) == u"stamp";
-}
-
-} // namespace
 
 NkColumnRetype::NkColumnRetype(TNkAdConnection &connection, TDatabaseType engine)
     : m_connection(connection), m_engine(engine)
@@ -36,32 +28,37 @@ QString NkColumnRetype::addStatement(const NkRetypedColumn &column) const
     return u"ALTER TABLE %1 ADD %2 %3;"_s.arg(column.table, column.column, nkColumnTypeText(column.type, m_engine));
 }
 
-QString NkColumnRetype::convertStatement(const NkRetypedColumn &column) const
+QString NkColumnRetype::convertStatement(const NkRetypedColumn &column, bool keepsChangeLog) const
 {
-    const QString type = nkColumnTypeText(column.type, m_engine);
     const QString kept = keptColumn(column);
-    if (m_engine == dbtSQLServer) {
-        const QString value = u"NULLIF(LTRIM(RTRIM(%1)), '')"_s.arg(kept);
-        // ODBC canonical, ISO 8601 (what a bound date-time became), then dd.mm.yyyy
-        const QString converted = isStamp(column)
-            ? u"COALESCE(TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 121)), "
-              "TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 126)), "
-              "TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 104)))"_s.arg(value)
-            : u"TRY_CONVERT(%1, %2)"_s.arg(type, value);
-        return u"UPDATE %1 SET %2 = %3, %4 = NULL WHERE %4 IS NOT NULL AND (%5 IS NULL OR %3 IS NOT NULL);"_s.arg(
-            column.table, column.column, converted, kept, value);
-    }
-    // Firebird's cast raises on a value it cannot read, so each row is tried
-    // on its own; the words it reads as the current day are no stored moment,
-    // and a bound date-time may have been written with ISO 8601's "T".
-    const QString relative = isStamp(column)
-        ? u"IF (UPPER(TRIM(V)) IN ('NOW', 'TODAY', 'TOMORROW', 'YESTERDAY')) THEN N = 0; ELSE "_s
-        : QString();
-    const QString text = isStamp(column) ? u"REPLACE(TRIM(V), 'T', ' ')"_s : u"TRIM(V)"_s;
-    return u"EXECUTE BLOCK AS DECLARE V TYPE OF COLUMN %1.%3; DECLARE D %4; DECLARE N SMALLINT; BEGIN FOR SELECT %3 "
-           "FROM %1 WHERE %3 IS NOT NULL INTO :V AS CURSOR K DO BEGIN D = NULL; N = 1; IF (TRIM(V) <> '') THEN BEGIN "
-           "%5BEGIN D = CAST(%6 AS %4); WHEN ANY DO N = 0; END END IF (N = 1) THEN UPDATE %1 SET %2 = :D, %3 = "
-           "NULL WHERE CURRENT OF K; END END"_s.arg(column.table, column.column, kept, type, relative, text);
+    const QString value = nkRetypedValueSql(column, kept, m_engine);
+    const QString converting = u"%1 IS NOT NULL AND (%2 = '' OR %3 IS NOT NULL)"_s.arg(
+        kept, nkTrimmedSql(kept, m_engine), value);
+    const QString setting = u"%1 = %2, %3 = NULL"_s.arg(column.column, value, kept);
+    if (!keepsChangeLog)
+        return u"UPDATE %1 SET %2 WHERE %3;"_s.arg(column.table, setting, converting);
+    // A new type is no change of the row: the change log of each converted row
+    // is put back as it was, the row locked first so a user's change to it
+    // waits and is logged after.
+    if (m_engine == dbtSQLServer)
+        return u"DECLARE @K TABLE (BLKODU BIGINT PRIMARY KEY); "
+               "DECLARE @L TABLE (BLMODULKODU BIGINT, TARIHI DATETIME, DURUMU VARCHAR(1)); "
+               "INSERT INTO @K SELECT BLKODU FROM %1 WITH (UPDLOCK, HOLDLOCK) WHERE %3; "
+               "INSERT INTO @L SELECT L.BLMODULKODU, L.TARIHI, L.DURUMU FROM OFFLINE_UPDATE_LOG L JOIN @K K ON "
+               "L.BLMODULKODU = K.BLKODU WHERE L.MODUL = '%1'; "
+               "UPDATE %1 SET %2 WHERE BLKODU IN (SELECT BLKODU FROM @K); "
+               "UPDATE L SET TARIHI = S.TARIHI, DURUMU = S.DURUMU FROM OFFLINE_UPDATE_LOG L JOIN @L S ON "
+               "L.BLMODULKODU = S.BLMODULKODU WHERE L.MODUL = '%1'; "
+               "DELETE FROM OFFLINE_UPDATE_LOG WHERE MODUL = '%1' AND BLMODULKODU IN (SELECT BLKODU FROM @K) AND "
+               "BLMODULKODU NOT IN (SELECT BLMODULKODU FROM @L);"_s.arg(column.table, setting, converting);
+    return u"EXECUTE BLOCK AS DECLARE B TYPE OF COLUMN %1.BLKODU; DECLARE L TYPE OF COLUMN OFFLINE_UPDATE_LOG.BLKODU; "
+           "DECLARE LT TYPE OF COLUMN OFFLINE_UPDATE_LOG.TARIHI; DECLARE LD TYPE OF COLUMN OFFLINE_UPDATE_LOG.DURUMU; "
+           "BEGIN FOR SELECT BLKODU FROM %1 WHERE %3 FOR UPDATE WITH LOCK INTO :B AS CURSOR R DO BEGIN L = NULL; "
+           "SELECT FIRST 1 BLKODU, TARIHI, DURUMU FROM OFFLINE_UPDATE_LOG WHERE BLMODULKODU = :B AND MODUL = '%1' "
+           "INTO :L, :LT, :LD; UPDATE %1 SET %2 WHERE CURRENT OF R; IF (L IS NULL) THEN DELETE FROM "
+           "OFFLINE_UPDATE_LOG WHERE BLMODULKODU = :B AND MODUL = '%1'; ELSE UPDATE OFFLINE_UPDATE_LOG SET BLKODU "
+           "= :L, TARIHI = :LT, DURUMU = :LD WHERE BLMODULKODU = :B AND MODUL = '%1'; END END"_s.arg(
+               column.table, setting, converting);
 }
 
 QString NkColumnRetype::keptCountStatement(const NkRetypedColumn &column) const
@@ -87,12 +84,26 @@ int NkColumnRetype::columnState(const QString &table, const QString &column)
     return state ? int(*state) : -1;
 }
 
-void NkColumnRetype::runCommitted(const QString &statement)
+bool NkColumnRetype::keepsChangeLog()
+{
+    if (!m_changeLog)
+        m_changeLog = m_connection
+                          .ReadInteger(m_engine == dbtSQLServer
+                                           ? u"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = "
+                                             "'OFFLINE_UPDATE_LOG'"_s
+                                           : u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = "
+                                             "'OFFLINE_UPDATE_LOG'"_s)
+                          .value_or(0)
+            > 0;
+    return *m_changeLog;
+}
+
+void NkColumnRetype::inTransaction(const std::function<void()> &work)
 {
     if (!m_connection.InTransaction())
         m_connection.StartTransaction();
     try {
-        m_connection.ExecuteDirect(statement);
+        work();
     } catch (const NkError &error) {
         const QString rollback = m_connection.RollbackAfterFailure();
         if (!rollback.isEmpty())
@@ -105,24 +116,39 @@ void NkColumnRetype::runCommitted(const QString &statement)
 qint64 NkColumnRetype::apply(const NkRetypedColumn &column)
 {
     const QString kept = keptColumn(column);
-    int state = columnState(column.table, column.column);
-    int keptState = columnState(column.table, kept);
-    if (state == 1) {
-        if (keptState >= 0)
-            throw NkError(u"%1.%2 metin; değerlerini saklayacak %3 sütunu zaten var."_s.arg(column.table, column.column,
-                                                                                          kept));
-        runCommitted(renameStatement(column));
-        state = -1;
-        keptState = 1;
-    }
-    if (keptState < 0)
+    const int state = columnState(column.table, column.column);
+    const int keptState = columnState(column.table, kept);
+    if (state == 1 && keptState >= 0)
+        throw NkError(u"%1.%2 metin; değerlerini saklayacak %3 sütunu zaten var."_s.arg(column.table, column.column,
+                                                                                      kept));
+    if (state != 1 && keptState < 0)
         return 0;
-    if (state < 0)
-        runCommitted(addStatement(column));
-    runCommitted(convertStatement(column));
-    const qint64 left = m_connection.ReadInteger(keptCountStatement(column)).value_or(0);
-    if (left == 0)
-        runCommitted(dropStatement(column));
+    const bool changeLog = keepsChangeLog();
+    // SQL Server takes the whole retype in one transaction, so a conversion it
+    // refuses leaves the text column as it was; Firebird reads a new column
+    // only once it is committed, so each of its steps commits.
+    const bool oneTransaction = m_engine == dbtSQLServer;
+    const auto step = [&](const QString &statement) {
+        if (oneTransaction)
+            m_connection.ExecuteDirect(statement);
+        else
+            inTransaction([&] { m_connection.ExecuteDirect(statement); });
+    };
+    qint64 left = 0;
+    const auto steps = [&] {
+        if (state == 1)
+            step(renameStatement(column));
+        if (state != 0)
+            step(addStatement(column));
+        step(convertStatement(column, changeLog));
+        left = m_connection.ReadInteger(keptCountStatement(column)).value_or(0);
+        if (left == 0)
+            step(dropStatement(column));
+    };
+    if (oneTransaction)
+        inTransaction(steps);
+    else
+        steps();
     return left;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TNkAdConnection;
 
@@ -14,9 +15,9 @@ class TNkAdConnection;
 // <C>_METIN and the column made anew at its type; each value that converts
 // moves over with its moment or number (a blank one becomes NULL) and leaves
 // the kept column. A kept column that holds nothing more is dropped; one whose
-// values do not convert stays beside the column, for the administrator. Each
-// step commits and the next run takes up from what the catalogue shows, so a
-// killed run loses nothing.
+// values do not convert stays beside the column, for the administrator. A run
+// takes up from what the catalogue shows, so a killed run loses nothing. The
+// conversion leaves the offline change log as it was.
 class NkColumnRetype
 {
 public:
@@ -28,22 +29,28 @@ public:
     // The statements of each step, as the engine runs them.
     QString renameStatement(const NkRetypedColumn &column) const;
     QString addStatement(const NkRetypedColumn &column) const;
-    QString convertStatement(const NkRetypedColumn &column) const;
+    // keepsChangeLog: the database has OFFLINE_UPDATE_LOG, which the tables'
+    // update triggers may write.
+    QString convertStatement(const NkRetypedColumn &column, bool keepsChangeLog) const;
     QString keptCountStatement(const NkRetypedColumn &column) const;
     QString dropStatement(const NkRetypedColumn &column) const;
 
     // Brings one column to its type. Returns how many values stay in the kept
     // column (0 when the column is at its type and no kept column is left).
-    // Raises the database's error of a step; the steps before it stay.
+    // Raises the database's error of a step; Firebird's steps before it stay,
+    // SQL Server keeps none.
     qint64 apply(const NkRetypedColumn &column);
 
 private:
     // 1 text, 0 another type, -1 no such column.
     int columnState(const QString &table, const QString &column);
-    void runCommitted(const QString &statement);
+    bool keepsChangeLog();
+    // Runs `work` in a transaction committed after it, undone when it raises.
+    void inTransaction(const std::function<void()> &work);
 
     TNkAdConnection &m_connection;
     TDatabaseType m_engine;
+    std::optional<bool> m_changeLog;
 };
 
 // Every retyped column of a description on the open database; each kept

@@ -5,6 +5,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/ColumnRetype.h"
 #include "dblife/DatabaseUpdate.h"
+#include "dblife/RetypeConversion.h"
 #include "dblife/StructureHolders.h"
 #include "platform/CodePage1254.h"
 #include "tests/support/DbTestStatements.h"
@@ -15,6 +16,7 @@
 
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -101,6 +103,69 @@ QStringList expectedRows(bool withKept, bool onlyConverting)
         rows << row;
     }
     return rows;
+}
+
+const QString changeLogQuery =
+    u"SELECT COUNT(*) FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = 'OFFLINE_UPDATE_LOG'"_s;
+
+QString columnState(const QString &table, const QString &column)
+{
+    return u"SELECT CASE WHEN DATA_TYPE IN ('char', 'varchar', 'nchar', 'nvarchar', 'text', 'ntext') THEN 1 ELSE 0 "
+           "END FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '%1' AND COLUMN_NAME = '%2'"_s.arg(table, column);
+}
+
+// The catalogue of a year an earlier description made: the column is text,
+// no kept column yet.
+void answerTextColumns(RecordingSqlServer &server, const QStringList &tables, const QString &column)
+{
+    server.answer(u"COLUMN_NAME = '%1_METIN'"_s.arg(column), {});
+    for (const QString &table : tables)
+        server.answer(u"TABLE_NAME = '%1' AND COLUMN_NAME = '%2'"_s.arg(table, column), {{1}});
+}
+
+std::unique_ptr<TNkAdConnection> sqlServerYear()
+{
+    auto connection = std::make_unique<TNkAdConnection>();
+    connection->SetDriverName(u"MSSQL"_s);
+    connection->Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
+    connection->Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2024"_s);
+    connection->Open();
+    return connection;
+}
+
+QList<NkRetypedColumn> retypedColumns(const QString &name)
+{
+    QList<NkRetypedColumn> columns = nkModuleRetypedColumns(u"pelmardb"_s);
+    columns.removeIf([&name](const NkRetypedColumn &column) { return column.column != name; });
+    return columns;
+}
+
+// Whether each function the statements call is one SQL Server 2005 has, and
+// none of the types and words of later versions is used.
+bool sqlServer2005Runs(const QStringList &statements)
+{
+    static const QStringList calls{u"LTRIM"_s,   u"RTRIM"_s, u"SUBSTRING"_s, u"LEN"_s,    u"CAST"_s,
+                                   u"DATEADD"_s, u"DAY"_s,   u"COUNT"_s,     u"TABLE"_s,  u"IN"_s,
+                                   u"AND"_s,     u"OR"_s,    u"NOT"_s,       u"WHEN"_s,   u"THEN"_s,
+                                   u"ELSE"_s,    u"WITH"_s,  u"VARCHAR"_s};
+    static const QRegularExpression call(u"\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\("_s);
+    static const QRegularExpression later(
+        u"\\b(TRY_CONVERT|TRY_CAST|TRY_PARSE|PARSE|DATETIME2|DATETIMEOFFSET|DATE|TIME|IIF|CONCAT|FORMAT|EOMONTH|"
+        "DATEFROMPARTS|DATETIMEFROMPARTS|THROW|MERGE|OFFSET|SEQUENCE)\\b"_s);
+    for (const QString &statement : statements) {
+        if (later.match(statement).hasMatch()) {
+            qWarning() << "later SQL Server:" << later.match(statement).captured(1);
+            return false;
+        }
+        for (auto it = call.globalMatch(statement); it.hasNext();) {
+            const QString name = it.next().captured(1).toUpper();
+            if (!calls.contains(name)) {
+                qWarning() << "not a SQL Server 2005 call:" << name;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 QString readLog(const QString &path)
@@ -198,56 +263,103 @@ private Q_SLOTS:
         QCOMPARE(log, QStringList{u"   CARIHR.VADESI : 2 değer çevrilemedi, CARIHR.VADESI_METIN sütununda saklandı."_s});
     }
 
-    // SQL Server: the same steps in its own words, read from its catalogue.
+    // SQL Server: the same steps in its own words, read from its catalogue,
+    // in one transaction.
     void sqlServerStatements()
     {
         RecordingSqlServer server;
-        server.answer(u"COLUMN_NAME = 'VADESI_METIN'"_s, {});
-        server.answer(u"TABLE_NAME = 'CARIHR' AND COLUMN_NAME = 'VADESI'"_s, {{1}});
-        server.answer(u"TABLE_NAME = 'BANKAHR' AND COLUMN_NAME = 'VADESI'"_s, {{1}});
+        answerTextColumns(server, {u"CARIHR"_s, u"BANKAHR"_s}, u"VADESI"_s);
         server.answer(u"SELECT COUNT(*) FROM CARIHR"_s, {{3}});
         server.answer(u"SELECT COUNT(*) FROM BANKAHR"_s, {{0}});
-        TNkAdConnection connection;
-        connection.SetDriverName(u"MSSQL"_s);
-        connection.Params().SetValue(u"Server"_s, u"127.0.0.1"_s);
-        connection.Params().SetValue(u"Database"_s, u"PELMAR7_ABC_2024"_s);
-        connection.Open();
-        QList<NkRetypedColumn> dueDates = nkModuleRetypedColumns(u"pelmardb"_s);
-        dueDates.removeIf([](const NkRetypedColumn &column) { return column.column != u"VADESI"; });
+        const std::unique_ptr<TNkAdConnection> connection = sqlServerYear();
         QStringList log;
-        const NkRetypeResult result =
-            nkRetypeColumns(connection, dbtSQLServer, dueDates, [&log](const QString &line) { log << line; });
+        const NkRetypeResult result = nkRetypeColumns(*connection, dbtSQLServer, retypedColumns(u"VADESI"_s),
+                                                      [&log](const QString &line) { log << line; });
         QCOMPARE(result.failures, 0);
         QCOMPARE(result.kept, QStringList{u"CARIHR.VADESI_METIN (3)"_s});
-        const QString state = u"SELECT CASE WHEN DATA_TYPE IN ('char', 'varchar', 'nchar', 'nvarchar', 'text', "
-                              "'ntext') THEN 1 ELSE 0 END FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = '%1' AND "
-                              "COLUMN_NAME = '%2'"_s;
-        const QString value = u"NULLIF(LTRIM(RTRIM(VADESI_METIN)), '')"_s;
-        const QString converted = u"COALESCE(TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 121)), "
-                                  "TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 126)), "
-                                  "TRY_CONVERT(DATETIME, TRY_CONVERT(DATETIME2, %1, 104)))"_s.arg(value);
-        const auto steps = [&](const QString &table) {
-            return QStringList{
-                state.arg(table, u"VADESI"_s),
-                state.arg(table, u"VADESI_METIN"_s),
+        const QString value = u"LTRIM(RTRIM(VADESI_METIN))"_s;
+        const QString converted =
+            nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer);
+        const auto steps = [&](const QString &table, bool dropped) {
+            QStringList statements{
+                columnState(table, u"VADESI"_s),
+                columnState(table, u"VADESI_METIN"_s),
                 u"BEGIN TRANSACTION"_s,
                 u"EXEC sp_rename '%1.VADESI', 'VADESI_METIN', 'COLUMN';"_s.arg(table),
-                u"COMMIT"_s,
-                u"BEGIN TRANSACTION"_s,
                 u"ALTER TABLE %1 ADD VADESI DATETIME;"_s.arg(table),
-                u"COMMIT"_s,
-                u"BEGIN TRANSACTION"_s,
-                u"UPDATE %1 SET VADESI = %2, VADESI_METIN = NULL WHERE VADESI_METIN IS NOT NULL AND (%3 IS NULL OR "
+                u"UPDATE %1 SET VADESI = %2, VADESI_METIN = NULL WHERE VADESI_METIN IS NOT NULL AND (%3 = '' OR "
                 "%2 IS NOT NULL);"_s.arg(table, converted, value),
-                u"COMMIT"_s,
                 u"SELECT COUNT(*) FROM %1 WHERE VADESI_METIN IS NOT NULL"_s.arg(table),
             };
+            // every value of the bank's column converted: its kept column goes
+            if (dropped)
+                statements << u"ALTER TABLE %1 DROP COLUMN VADESI_METIN;"_s.arg(table);
+            return statements << u"COMMIT"_s;
         };
-        // every value of the bank's column converted: its kept column goes
-        const QStringList expected = steps(u"CARIHR"_s) + steps(u"BANKAHR"_s)
-            + QStringList{u"BEGIN TRANSACTION"_s, u"ALTER TABLE BANKAHR DROP COLUMN VADESI_METIN;"_s, u"COMMIT"_s};
+        QStringList expected = steps(u"CARIHR"_s, false) + steps(u"BANKAHR"_s, true);
+        expected.insert(2, changeLogQuery);
         QCOMPARE(server.statements(), expected);
         QCOMPARE(log, QStringList{u"   CARIHR.VADESI : 3 değer çevrilemedi, CARIHR.VADESI_METIN sütununda saklandı."_s});
+        QVERIFY(sqlServer2005Runs(server.statements()));
+    }
+
+    // SQL Server 2005 on a branch database: the flag's exact
+    // statements, each one that version runs, the change log put back; and a
+    // conversion the server refuses takes the rename and the new column back
+    // with it, so the column still reads its texts.
+    void sqlServer2005Statements()
+    {
+        for (const bool refused : {false, true}) {
+            RecordingSqlServer server;
+            server.answer(u"SERVERPROPERTY('PRODUCTVERSION')"_s, {{u"9.00.5000.00"_s}});
+            answerTextColumns(server, {u"IRSALIYE"_s}, u"FATURALANDI"_s);
+            server.answer(changeLogQuery, {{1}});
+            server.answer(u"SELECT COUNT(*) FROM IRSALIYE"_s, {{0}});
+            if (refused)
+                server.fail(u"DECLARE @K"_s, u"Conversion failed."_s, u"245"_s);
+            const std::unique_ptr<TNkAdConnection> connection = sqlServerYear();
+            QStringList log;
+            const NkRetypeResult result = nkRetypeColumns(*connection, dbtSQLServer, retypedColumns(u"FATURALANDI"_s),
+                                                          [&log](const QString &line) { log << line; });
+            QCOMPARE(result.failures, refused ? 1 : 0);
+            QVERIFY(result.kept.isEmpty());
+            const QString text = u"LTRIM(RTRIM(FATURALANDI_METIN))"_s;
+            const QString digits = u"CASE WHEN %1 LIKE '[-]%' THEN SUBSTRING(%1, 2, 100) ELSE %1 END"_s.arg(text);
+            const QString value = u"CASE WHEN %1 LIKE '[0-9]%' AND %1 NOT LIKE '%[^0-9]%' AND LEN(%1) <= 9 THEN CASE "
+                                  "WHEN CAST(%2 AS INTEGER) BETWEEN -32768 AND 32767 THEN CAST(%2 AS INTEGER) END "
+                                  "END"_s.arg(digits, text);
+            const QString converting =
+                u"FATURALANDI_METIN IS NOT NULL AND (%1 = '' OR %2 IS NOT NULL)"_s.arg(text, value);
+            QStringList expected{
+                columnState(u"IRSALIYE"_s, u"FATURALANDI"_s),
+                columnState(u"IRSALIYE"_s, u"FATURALANDI_METIN"_s),
+                changeLogQuery,
+                u"BEGIN TRANSACTION"_s,
+                u"EXEC sp_rename 'IRSALIYE.FATURALANDI', 'FATURALANDI_METIN', 'COLUMN';"_s,
+                u"ALTER TABLE IRSALIYE ADD FATURALANDI SMALLINT;"_s,
+                u"DECLARE @K TABLE (BLKODU BIGINT PRIMARY KEY); "
+                "DECLARE @L TABLE (BLMODULKODU BIGINT, TARIHI DATETIME, DURUMU VARCHAR(1)); "
+                "INSERT INTO @K SELECT BLKODU FROM IRSALIYE WITH (UPDLOCK, HOLDLOCK) WHERE %1; "
+                "INSERT INTO @L SELECT L.BLMODULKODU, L.TARIHI, L.DURUMU FROM OFFLINE_UPDATE_LOG L JOIN @K K ON "
+                "L.BLMODULKODU = K.BLKODU WHERE L.MODUL = 'IRSALIYE'; "
+                "UPDATE IRSALIYE SET FATURALANDI = %2, FATURALANDI_METIN = NULL WHERE BLKODU IN (SELECT BLKODU FROM "
+                "@K); "
+                "UPDATE L SET TARIHI = S.TARIHI, DURUMU = S.DURUMU FROM OFFLINE_UPDATE_LOG L JOIN @L S ON "
+                "L.BLMODULKODU = S.BLMODULKODU WHERE L.MODUL = 'IRSALIYE'; "
+                "DELETE FROM OFFLINE_UPDATE_LOG WHERE MODUL = 'IRSALIYE' AND BLMODULKODU IN (SELECT BLKODU FROM @K) "
+                "AND BLMODULKODU NOT IN (SELECT BLMODULKODU FROM @L);"_s.arg(converting, value),
+            };
+            if (refused)
+                expected << u"ROLLBACK"_s;
+            else
+                expected << u"SELECT COUNT(*) FROM IRSALIYE WHERE FATURALANDI_METIN IS NOT NULL"_s
+                         << u"ALTER TABLE IRSALIYE DROP COLUMN FATURALANDI_METIN;"_s << u"COMMIT"_s;
+            QCOMPARE(server.statements(), expected);
+            QVERIFY(sqlServer2005Runs(server.statements()));
+            QCOMPARE(log.size(), refused ? 1 : 0);
+            if (refused)
+                QVERIFY(log[0].startsWith(u"   IRSALIYE.FATURALANDI : Conversion failed."_s));
+        }
     }
 };
 
