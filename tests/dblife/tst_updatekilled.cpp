@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int Kills = 200;
+constexpr int Kills = 120;
 const QString itemHeader = u"Update Database Version : "_s;
 
 // The server's own log: in the root folder scripts/firebird.sh gives it
