@@ -351,6 +351,20 @@ NkScriptHolder nkHolderFromLines(const QString &name, const QString &text)
     return readHolder(name, text, NkScriptDialect::Firebird, [](const QString &line) { return QStringList{line}; });
 }
 
+QStringList nkBaseTablesFromDescription(const QString &description)
+{
+    QStringList tables;
+    bool inBase = false;
+    walkDescription(
+        description, [&](const QString &version, const QString &) { inBase = version.toInt() == 0; },
+        [&](const QString &line) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (inBase && ((words[0] == u"table" && words.size() == 2) || (words[0] == u"temp" && words.size() == 3)))
+                tables << words[1];
+        });
+    return tables;
+}
+
 QString nkBaseStructureFromDescription(const QString &description)
 {
     QStringList tables;

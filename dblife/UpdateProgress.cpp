@@ -7,9 +7,11 @@
 
 using namespace Qt::StringLiterals;
 
+const QString NkUpdateProgress::Table = u"DBUPDATE_ADIM"_s;
+
 namespace {
 
-const QString progressTable = u"DBUPDATE_ADIM"_s;
+const QString &progressTable = NkUpdateProgress::Table;
 
 // The lines as the row keeps them: "4,9", empty for none.
 QString linesText(const QList<int> &lines)
