@@ -169,7 +169,7 @@ void NkUpgradeRowWriter::putText(const QString &column, const QString &text)
         put(column, notNull(text));
         return;
     }
-    // a text kind's value is never NULL: a blank one is 0 to a number column, as the server reads it
+    // a text kind's value is never NULL: a blank one is 0 to a number column, as the integer kind reads it
     if (kind != NkColumnKind::Stamp && text.trimmed().isEmpty()) {
         put(column, 0);
         return;
