@@ -63,6 +63,7 @@ QString overlongColumn(const QList<NkTransferCopier::Column> &targetColumns, con
 struct NkTransferCopier::TablePlan
 {
     QStringList columns; // copied: source columns with a writable twin
+    QList<NkColumnKind> kinds; // what each copied column holds in the target
     QList<Column> targetColumns;
     QString insertSql;
     QSqlQuery insert; // prepared anew in each target transaction: the driver binds it to the one it starts in
@@ -140,9 +141,10 @@ QList<NkTransferCopier::Column> NkTransferCopier::Columns(TNkAdConnection &conne
     QList<Column> columns;
     while (nkNextRow(query)) {
         const QString type = query.value(2).toString().trimmed().toLower();
+        const int scale = query.value(3).toInt();
         columns.append({query.value(0).toString().trimmed().toUpper(), query.value(1).toInt(),
-                        NkIntegerRange::OfType(type, query.value(3).toInt()),
-                        type == u"35"_s || type == u"datetime"_s || type == u"datetime2"_s});
+                        NkIntegerRange::OfType(type, scale),
+                        type == u"35"_s || type == u"datetime"_s || type == u"datetime2"_s, nkColumnKind(type, scale)});
     }
     return columns;
 }
@@ -208,6 +210,7 @@ bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
             continue;
         if (targetColumns.contains(name) && !readOnly.contains(name)) {
             plan.columns << name;
+            plan.kinds << plan.targetColumns.at(targetColumns.indexOf(name)).kind;
             continue;
         }
         // a column nobody filled costs nothing; one with values is lost and must be said
@@ -299,8 +302,21 @@ void NkTransferCopier::copyIdentityRows(const QString &table, TablePlan &plan)
 
 void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key)
 {
-    for (int i = 0; i < plan.columns.size(); ++i)
-        plan.insert.bindValue(i, row.value(plan.columns[i]));
+    for (int i = 0; i < plan.columns.size(); ++i) {
+        QVariant value = row.value(plan.columns[i]);
+        const NkColumnKind kind = plan.kinds[i];
+        // a text where the target keeps a number or moment (a source made when the column was text)
+        if (value.typeId() == QMetaType::QString && !value.isNull() && kind != NkColumnKind::Text
+            && kind != NkColumnKind::Other) {
+            std::optional<QVariant> typed = nkColumnValue(kind, value.toString());
+            if (!typed) {
+                list(table, key, plan.columns[i], nkColumnValueReason(kind));
+                typed = nkColumnValue(kind, {});
+            }
+            value = *typed;
+        }
+        plan.insert.bindValue(i, value);
+    }
     if (plan.insert.exec())
         return;
     ++plan.refused;

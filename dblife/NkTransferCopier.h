@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/NkColumnValue.h"
 #include "dblife/NkIntegerRange.h"
 #include "dblife/NkTransferProblem.h"
 
@@ -44,6 +45,7 @@ public:
         int length = 0; // characters of a text column, else 0
         std::optional<NkIntegerRange> integers; // what an integer column holds
         bool timestamp = false;
+        NkColumnKind kind = NkColumnKind::Other;
     };
     // In their order; the table a plain name.
     static QList<Column> Columns(TNkAdConnection &connection, const QString &table);

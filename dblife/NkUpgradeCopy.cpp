@@ -119,6 +119,7 @@ struct NkUpgradeCopy::Plan
         bool copied = false;
         bool timestamp = false;
         bool smallint = false;
+        NkColumnKind kind = NkColumnKind::Other;
         std::optional<NkIntegerRange> integers;
     };
     QList<Slot> slots;
@@ -137,6 +138,7 @@ void NkUpgradeCopy::Plan::placeSlots(const QSqlRecord &record)
         slot.timestamp = column.timestamp;
         slot.integers = column.integers;
         slot.smallint = column.integers && column.integers->max == std::numeric_limits<qint16>::max();
+        slot.kind = column.kind;
         if (mapped.contains(name)) {
             const QStringList parts = mapped.value(name).split(u'+');
             slot.mapped = true;
@@ -466,9 +468,12 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
             continue;
         const QVariant value = source.value(slot.first);
         if (slot.smallint)
-            values[i] = nkUpgradeSmallint(table, plan.columns[i], value);
+            values[i] = smallintValue(plan, i, source, value);
         else if (value.isNull())
             continue;
+        else if (value.typeId() == QMetaType::QString && slot.kind != NkColumnKind::Text
+                 && slot.kind != NkColumnKind::Other)
+            values[i] = typedValue(plan, i, source, value.toString());
         else if (slot.timestamp)
             values[i] = value.toDateTime();
         else if (azeri && value.typeId() == QMetaType::QString)
@@ -487,6 +492,27 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
         return false;
     }
     return true;
+}
+
+QVariant NkUpgradeCopy::typedValue(const Plan &plan, int at, const QSqlRecord &source, const QString &text)
+{
+    // a source made when the column was text: its value read as the target's, never as 0 or no moment
+    const NkColumnKind kind = plan.slots.at(at).kind;
+    const std::optional<QVariant> value = nkColumnValue(kind, text);
+    if (value)
+        return *value;
+    list(plan.table, source.value(Key).toString(), plan.columns[at], nkColumnValueReason(kind));
+    return *nkColumnValue(kind, {});
+}
+
+QVariant NkUpgradeCopy::smallintValue(const Plan &plan, int at, const QSqlRecord &source, const QVariant &value)
+{
+    const QVariant small = nkUpgradeSmallint(plan.table, plan.columns[at], value);
+    // the rule gives 0 to a text that is no number; it stays 0, but is named
+    if (value.typeId() == QMetaType::QString && small == QVariant(0) && !value.toString().trimmed().isEmpty()
+        && !nkColumnValue(NkColumnKind::Integer, value.toString()))
+        list(plan.table, source.value(Key).toString(), plan.columns[at], nkColumnValueReason(NkColumnKind::Integer));
+    return small;
 }
 
 void NkUpgradeCopy::applyRules(Plan &plan, const QSqlRecord &source, QVariantList &values)

@@ -140,6 +140,10 @@ private:
     bool planTable(const NkUpgradeEntry &entry, TNkAdConnection &target, Plan &plan);
     bool convertRow(Plan &plan, const QSqlRecord &source, QVariantList &values);
     void applyRules(Plan &plan, const QSqlRecord &source, QVariantList &values);
+    // A text source value for a column that holds no text: its number or moment, NULL (listed) when it reads as none.
+    QVariant typedValue(const Plan &plan, int at, const QSqlRecord &source, const QString &text);
+    // The smallint rule's value, a text that is no number listed.
+    QVariant smallintValue(const Plan &plan, int at, const QSqlRecord &source, const QVariant &value);
     void addCurrencyLimit(TNkAdConnection &target, const QSqlRecord &source);
     bool alreadyThere(TNkAdConnection &target, const QString &table, const QVariant &key);
     void addCustomFieldColumn(const QSqlRecord &definition);

@@ -58,21 +58,27 @@ NkUpgradeRowWriter::~NkUpgradeRowWriter()
 void NkUpgradeRowWriter::AlanBoylariniYukle(const QString &table)
 {
     requirePlainColumn(table);
-    m_widths.clear();
-    m_integers.clear();
+    m_loaded = {};
     for (const NkTransferCopier::Column &column : NkTransferCopier::Columns(m_target, table)) {
+        const QString name = column.name.trimmed();
         if (column.length > 0)
-            m_widths.insert(column.name.trimmed(), column.length);
+            m_loaded.widths.insert(name, column.length);
         if (column.integers)
-            m_integers.insert(column.name.trimmed(), *column.integers);
+            m_loaded.integers.insert(name, *column.integers);
+        m_loaded.kinds.insert(name, column.kind);
     }
     m_widthsOf = table;
-    m_widthsByTable.insert(table, {m_widths, m_integers});
+    m_widthsByTable.insert(table, m_loaded);
 }
 
 int NkUpgradeRowWriter::AlanBoyu(const QString &column) const
 {
-    return m_widths.value(column, 0);
+    return m_loaded.widths.value(column, 0);
+}
+
+NkColumnKind NkUpgradeRowWriter::ColumnKind(const QString &column) const
+{
+    return m_loaded.kinds.value(column, NkColumnKind::Text);
 }
 
 QString NkUpgradeRowWriter::SatirSonuTemizle(const QString &text)
@@ -96,8 +102,7 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
         if (known == m_widthsByTable.cend()) {
             AlanBoylariniYukle(table);
         } else {
-            m_widths = known->first;
-            m_integers = known->second;
+            m_loaded = *known;
             m_widthsOf = table;
         }
     }
@@ -137,26 +142,48 @@ void NkUpgradeRowWriter::Key(const QString &column, const QVariant &old)
 void NkUpgradeRowWriter::Text(const QString &column, const QVariant &old, bool orNull, const QVariant &nullValue)
 {
     if (orNull && old.isNull()) {
-        put(column, nullValue.isValid() ? QVariant(nullValue.toString()) : QVariant(QMetaType::fromType<QString>()));
+        if (nullValue.isValid())
+            putText(column, nullValue.toString());
+        else
+            put(column, QVariant(QMetaType::fromType<QString>()));
         return;
     }
-    put(column, notNull(SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column)))));
+    putText(column, SatirSonuTemizle(cut(column, old.toString(), AlanBoyu(column))));
 }
 
 void NkUpgradeRowWriter::TextBreaksKept(const QString &column, const QVariant &old)
 {
-    put(column, notNull(cut(column, old.toString(), AlanBoyu(column))));
+    putText(column, cut(column, old.toString(), AlanBoyu(column)));
 }
 
 void NkUpgradeRowWriter::Cut(const QString &column, const QVariant &old, int width, bool trimmed)
 {
     const QString text = cut(column, old.toString(), width);
-    put(column, notNull(trimmed ? text.trimmed() : text));
+    putText(column, trimmed ? text.trimmed() : text);
+}
+
+void NkUpgradeRowWriter::putText(const QString &column, const QString &text)
+{
+    const NkColumnKind kind = ColumnKind(column);
+    if (kind == NkColumnKind::Text || kind == NkColumnKind::Other) {
+        put(column, notNull(text));
+        return;
+    }
+    // a text kind's value is never NULL: a blank one is 0 to a number column, as the integer kind reads it
+    if (kind != NkColumnKind::Stamp && text.trimmed().isEmpty()) {
+        put(column, 0);
+        return;
+    }
+    const std::optional<QVariant> value = nkColumnValue(kind, text);
+    put(column, value ? *value : *nkColumnValue(kind, {}));
+    if (!value)
+        List(column, nkColumnValueReason(kind));
 }
 
 QString NkUpgradeRowWriter::cut(const QString &column, const QString &text, int width)
 {
-    if (text.size() <= width)
+    const NkColumnKind kind = ColumnKind(column);
+    if (text.size() <= width || (kind != NkColumnKind::Text && kind != NkColumnKind::Other))
         return text;
     List(column, u"metin sütunun boyuna kesildi"_s);
     return text.left(width);
@@ -169,12 +196,12 @@ void NkUpgradeRowWriter::List(const QString &column, const QString &reason)
 
 void NkUpgradeRowWriter::Quoted(const QString &column, const QVariant &old)
 {
-    put(column, notNull(old.toString()));
+    putText(column, old.toString());
 }
 
 void NkUpgradeRowWriter::Joined(const QString &column, const QVariant &first, const QVariant &second)
 {
-    put(column, notNull(cut(column, first.toString() + second.toString(), AlanBoyu(column))));
+    putText(column, cut(column, first.toString() + second.toString(), AlanBoyu(column)));
 }
 
 void NkUpgradeRowWriter::Number(const QString &column, const QVariant &old)
@@ -275,8 +302,8 @@ void NkUpgradeRowWriter::Write()
     const QString insert =
         u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
     for (int i = 0; i < m_columns.size(); ++i) {
-        const auto integers = m_integers.constFind(m_columns[i]);
-        if (integers != m_integers.cend())
+        const auto integers = m_loaded.integers.constFind(m_columns[i]);
+        if (integers != m_loaded.integers.cend())
             nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
     }
     UpgradeSQLCalistir(insert, m_values);

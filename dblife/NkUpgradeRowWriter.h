@@ -1,4 +1,5 @@
 #pragma once
+#include "core/db/NkColumnValue.h"
 #include "dblife/NkIntegerRange.h"
 #include "dblife/NkTransferProblem.h"
 
@@ -18,10 +19,12 @@ class TNkAdConnection;
 // (a text its cut text, a quoted number its text, a date a date value), so
 // no old value is ever part of a statement's text. Statements run in one
 // transaction that is committed after every 10,000th (UpgradeSQLCalistir)
-// and by Finish. Values written otherwise than they stand (a cut text) are
-// listed by table, row key and column - never with the value. A number an
-// integer column of the table cannot hold stops the row with an error that
-// names it: it is never stored as another number.
+// and by Finish. A text kind's value bound for a column that holds no text
+// goes in as that column's number or moment. Values written otherwise than
+// they stand (a cut text, a text that reads as no value of its column, then
+// NULL) are listed by table, row key and column - never with the value. A
+// number an integer column of the table cannot hold stops the row with an
+// error that names it: it is never stored as another number.
 class NkUpgradeRowWriter
 {
 public:
@@ -32,6 +35,8 @@ public:
     void AlanBoylariniYukle(const QString &table);
     // The width of a text column of the loaded table; 0 for any other.
     int AlanBoyu(const QString &column) const;
+    // What the loaded table's column holds; Text for a column the table lacks.
+    NkColumnKind ColumnKind(const QString &column) const;
     // CR LF, CR and LF each become one blank.
     static QString SatirSonuTemizle(const QString &text);
 
@@ -41,6 +46,7 @@ public:
     // A 64-bit integer key; NULL stays NULL; a text that is no integer stops the row, naming table and key.
     void Key(const QString &column, const QVariant &old);
     // Cut to the width, line breaks made blanks; `orNull`: a null old value gives `nullValue`.
+    // Every text kind gives a column that holds no text the text's value (a blank one 0, no moment).
     void Text(const QString &column, const QVariant &old, bool orNull = false, const QVariant &nullValue = {});
     void TextBreaksKept(const QString &column, const QVariant &old);
     // Cut to a fixed width, line breaks kept, a null value empty; `trimmed`: blanks at both ends removed after the cut.
@@ -87,7 +93,10 @@ public:
 
 private:
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
-    // The text cut to the width, listed when something was cut off.
+    // A text kind's value: the text for a text column, else the column's value of it.
+    void putText(const QString &column, const QString &text);
+    // The text cut to the width, listed when something was cut off; a column
+    // that holds no text takes its value whole.
     QString cut(const QString &column, const QString &text, int width);
     // " CHARACTER SET <set>" of the collation on Firebird; empty elsewhere.
     QString collationCharacterSet();
@@ -98,9 +107,15 @@ private:
     QString m_table;
     QString m_rowKey;
     QString m_widthsOf;
-    QHash<QString, int> m_widths;
-    QHash<QString, NkIntegerRange> m_integers; // the loaded table's integer columns
-    QHash<QString, std::pair<QHash<QString, int>, QHash<QString, NkIntegerRange>>> m_widthsByTable;
+    // What the writer knows of a table's columns.
+    struct TableColumns
+    {
+        QHash<QString, int> widths;
+        QHash<QString, NkIntegerRange> integers;
+        QHash<QString, NkColumnKind> kinds;
+    };
+    TableColumns m_loaded;
+    QHash<QString, TableColumns> m_widthsByTable;
     QList<NkTransferProblem> m_problems;
     QStringList m_columns;
     QStringList m_marks;

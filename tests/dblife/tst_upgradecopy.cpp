@@ -307,7 +307,9 @@ private Q_SLOTS:
         QCOMPARE(targetRows(target, u"SELECT BLKODU||'|'||BAGKODU||'|'||COALESCE(ZIPLI_DOSYA,0)||'|'||"
                                     "COALESCE(CAST(FILEDATA AS VARCHAR(10)),'-') FROM DOSYA ORDER BY BLKODU"_s),
                  QStringList({u"3|PO_STLOGO_15|0|-"_s, u"101|KP_SRLG_5|0|AAA"_s, u"102|PO_TEKLIF14_5|1|BBB"_s}));
-        QCOMPARE(problemLines(*copy), QStringList({u"SUBE|2|"_s, u"DOSYA|3|FILEDATA"_s, u"ESKI_TABLO||"_s}));
+        // the smallint rule's 0 for a text that is no number is named
+        QCOMPARE(problemLines(*copy),
+                 QStringList({u"STOKHR|2|DURUM"_s, u"SUBE|2|"_s, u"DOSYA|3|FILEDATA"_s, u"ESKI_TABLO||"_s}));
         QVERIFY(copy->Log().contains(u"OLMAYAN_TABLO Tablosu kaynak veritabanında yok"_s));
         QCOMPARE(copy->KayitSayaci(), 3 + 2 + 2 + 2 + 3);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
