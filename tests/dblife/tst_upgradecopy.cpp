@@ -99,16 +99,16 @@ struct Pair : TestDatabasePair
 {
     TNkGenelCmp genel;
 
-    void open()
+    void open(const TestCharSet &charSet = {})
     {
-        openBoth();
+        openBoth(charSet);
         dbRun(*source, sourceStructure);
         dbRun(*source, sourceRows);
         // keys are drawn the way the program draws them, through the base objects
-        nkInstallFirebirdBaseObjects(*target, TestCharSet{}.name, TestCharSet{}.collation);
+        nkInstallFirebirdBaseObjects(*target, charSet.name, charSet.collation);
         dbRun(*target, targetStructure);
         genel.DatabaseType = dbtFirebird;
-        genel.DBCollate = TestCharSet{}.collation;
+        genel.DBCollate = charSet.collation;
     }
 
     std::unique_ptr<NkUpgradeCopy> copy()
@@ -272,7 +272,8 @@ private Q_SLOTS:
     {
         REQUIRE_TEST_DATABASE();
         Pair pair;
-        pair.open();
+        // the Azerbaijani letters the copy writes are held by a UTF8 installation's databases
+        pair.open(UnicodeCharSet);
         QHash<QString, QStringList> before;
         for (const QString &table : {u"STOKHR"_s, u"CARI"_s, u"PERSONEL"_s, u"SUBE"_s, u"DOSYA"_s})
             before.insert(table, dbTableRows(*pair.source, table));

@@ -237,7 +237,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<TestCharSet>("charSet");
         QTest::newRow("Turkish installation") << TestCharSet{};
-        QTest::newRow("UTF8 installation") << TestCharSet{u"UTF8"_s, u"UNICODE_CI_AI"_s};
+        QTest::newRow("UTF8 installation") << UnicodeCharSet;
     }
     void rightsAroundTheRowsLimit()
     {
@@ -253,7 +253,7 @@ private Q_SLOTS:
                     "VALUES (%1, %1, 1, 'PO' || ASCII_CHAR(13) || ASCII_CHAR(10))"_s.arg(20 + i);
         x.f.run(seed);
 
-        const bool utf8 = charSet.name == u"UTF8"_s;
+        const bool utf8 = charSet.name == UnicodeCharSet.name;
         const auto bytes = [utf8](const QString &text) { return utf8 ? text.toUtf8().size() : text.size(); };
         // `length` bytes in the database: a two-byte letter on a UTF8 one's
         // edge, one byte more where the count is odd

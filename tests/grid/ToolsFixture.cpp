@@ -8,10 +8,12 @@ using namespace Qt::StringLiterals;
 
 ToolsFixture::ToolsFixture()
 {
-    database.create();
+    // the exports turn the lira sign of a row into "TL": a sign only a UTF8
+    // installation's database holds
+    database.create(UnicodeCharSet);
     connection = database.connection();
     connection->Open();
-    nkInstallFirebirdBaseObjects(*connection, TestCharSet{}.name, TestCharSet{}.collation);
+    nkInstallFirebirdBaseObjects(*connection, UnicodeCharSet.name, UnicodeCharSet.collation);
     dbRun(*connection,
           {u"CREATE TABLE SATIS (BLKODU INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(60), KOD VARCHAR(10), "
            "TUTAR DOUBLE PRECISION, ADET INTEGER, TARIH TIMESTAMP)"_s,

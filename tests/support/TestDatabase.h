@@ -12,6 +12,9 @@ struct TestCharSet
     QString collation = QStringLiteral("PXW_TURK_CI_AI");
 };
 
+// What an installation that chose Unicode makes its databases with.
+inline const TestCharSet UnicodeCharSet{QStringLiteral("UTF8"), QStringLiteral("UNICODE_CI_AI")};
+
 // A fresh database on the private Firebird server, dropped at the end: made
 // as the program makes them on a Turkish installation unless a test names
 // another installation's character set.

@@ -11,10 +11,10 @@ struct TestDatabasePair
     TestDatabase sourceDb, targetDb;
     std::unique_ptr<TNkAdConnection> source, target;
 
-    void openBoth()
+    void openBoth(const TestCharSet &charSet = {})
     {
-        sourceDb.create();
-        targetDb.create();
+        sourceDb.create(charSet);
+        targetDb.create(charSet);
         source = sourceDb.connection();
         target = targetDb.connection();
         source->Open();

@@ -56,7 +56,8 @@ struct FeedSite
 
     explicit FeedSite(int pageSize)
     {
-        db.create();
+        // the line separator of the payload is held by a UTF8 installation's database only
+        db.create(UnicodeCharSet);
         const std::unique_ptr<TNkAdConnection> connection = db.connection();
         connection->Open();
         connection->ExecuteDirect(u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(200), MIKTAR INTEGER)"_s);
