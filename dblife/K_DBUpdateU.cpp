@@ -259,8 +259,6 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         for (const QString &kept : result.keptValues)
             keptValues << database + u": "_s + kept;
         Genel_DB.Close();
-        // one whose creation was cut short is not brought: made aside, it is made again
-        if (!result.baseStructureMissing)
-            Getirilenler << opened;
+        Getirilenler << opened;
     }
 }

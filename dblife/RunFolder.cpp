@@ -2,7 +2,6 @@
 
 #include "core/NkErrors.h"
 #include "platform/SharedFolder.h"
-#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +36,7 @@ NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &
 
 NkCalismaKlasoru::~NkCalismaKlasoru()
 {
-    platform::removeTree(m_path);
+    QDir(m_path).removeRecursively();
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -53,7 +52,7 @@ void NkCalismaKlasoru::removeLeftovers() const
         if (fd < 0)
             continue; // still being made, or not one of ours
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            platform::removeTree(folder.filePath());
+            QDir(folder.filePath()).removeRecursively();
         ::close(fd);
     }
 }

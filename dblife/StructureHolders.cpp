@@ -51,28 +51,11 @@ NkScriptHolder nkModuleHolder(const QString &name)
     throw NkError(u"Yapı betiği yok: %1"_s.arg(name));
 }
 
-namespace {
-
-// The description of the module kind made by the creation part; empty for another part.
-QString moduleDescription(const QString &creationPart)
+QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart)
 {
     for (const NkModuleSchema &schema : nkModuleSchemas()) {
         if (schema.creationPart == creationPart)
-            return resourceText(u"schema/"_s + schema.file);
+            return nkRetypedColumnsFromDescription(resourceText(u"schema/"_s + schema.file));
     }
     return {};
-}
-
-} // namespace
-
-QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart)
-{
-    const QString description = moduleDescription(creationPart);
-    return description.isEmpty() ? QList<NkRetypedColumn>() : nkRetypedColumnsFromDescription(description);
-}
-
-QStringList nkModuleBaseTables(const QString &creationPart)
-{
-    const QString description = moduleDescription(creationPart);
-    return description.isEmpty() ? QStringList() : nkBaseTablesFromDescription(description);
 }

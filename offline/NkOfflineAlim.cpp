@@ -7,7 +7,6 @@
 #include "core/files/NkZipReader.h"
 #include "offline/NkOfflinePaketSql.h"
 #include "platform/SharedFolder.h"
-#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,7 +141,7 @@ void NkOfflineAlim::Tamamla(const QString &veriDizini)
     }
     QFile::remove(veri + u'/' + TamamIsareti);
     if (QFileInfo::exists(yeni) && QFileInfo::exists(veri))
-        platform::removeTree(yeni);
+        QDir(yeni).removeRecursively();
 }
 
 void NkOfflineAlim::Tamamla(const NkOfflineAlimAyarlari &ayarlar)
@@ -174,7 +173,7 @@ void NkOfflineAlim::Kur(const QString &arsiv, qint64 size)
     Tamamla(m_ayarlar.veriDizini);
     log(tr(u"Sıkıştırılmış dosya açılıyor"_s));
     const QString yeni = YeniDizin(m_ayarlar.veriDizini);
-    auto staging = qScopeGuard([&] { platform::removeTree(yeni); });
+    auto staging = qScopeGuard([&] { QDir(yeni).removeRecursively(); });
     cikar(arsiv, yeni);
     log(u"OK..."_s);
     arsiviSil.dismiss();
@@ -196,7 +195,7 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
     const std::optional<uint> grup = platform::folderGroup(klasor(m_ayarlar.veriDizini));
     if (!grup)
         throw NkError(u"\"%1\" klasörü okunamadı."_s.arg(m_ayarlar.veriDizini));
-    platform::removeTree(hedef);
+    QDir(hedef).removeRecursively();
     for (const QString &entry : zip.Girisler()) {
         const QString target = hedef + u'/' + entry;
         const QString folder = QFileInfo(target).path();
@@ -261,7 +260,7 @@ void NkOfflineAlim::degistir(const QString &yeni) const
             tasinamadi();
     }
     if (QFileInfo::exists(eski)) {
-        if (!platform::removeTree(eski)) {
+        if (!QDir(eski).removeRecursively()) {
             geriAl(ayrilanlar);
             const QString text = tr(u"\"%s\" dizini silinemedi!.."_s).replace(u"%s"_s, eski + u'/');
             log(text);
@@ -362,7 +361,7 @@ std::exception_ptr NkOfflineAlim::geriYukle() const
         for (const QJsonValue &deger : liste[u"ayrilanlar"_s].toArray())
             ayrilanlar.append({deger[0].toString(), deger[1].toString()});
         geriAl(ayrilanlar);
-        platform::removeTree(yeni);
+        QDir(yeni).removeRecursively();
         return hata;
     }
     QFile::remove(file.fileName());

@@ -1,7 +1,5 @@
 #include "offline/NkOfflinePaketAdi.h"
 
-#include "platform/TreeRemoval.h"
-
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -45,7 +43,10 @@ void EskileriTemizle(const QString &tempFolder)
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (!Bizim(entry.fileName()))
             continue;
-        platform::removeTree(entry.absoluteFilePath());
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        else
+            QFile::remove(entry.absoluteFilePath());
     }
 }
 

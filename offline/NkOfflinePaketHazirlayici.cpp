@@ -17,7 +17,6 @@
 #include "offline/NkOfflinePaketKopyaci.h"
 #include "offline/NkOfflinePaketSql.h"
 #include "offline/NkOfflineProtocol.h"
-#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -518,5 +517,5 @@ void NkOfflinePaketHazirlayici::cleanUp()
     }
     m_sunucu.reset();
     if (!m_folder.isEmpty())
-        platform::removeTree(m_folder);
+        QDir(m_folder).removeRecursively();
 }

@@ -1,7 +1,6 @@
 #include "organisation/NkDevirGunlugu.h"
 
 #include "core/NkErrors.h"
-#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +51,7 @@ void NkDevirGunlugu::GeriAl(const std::function<void(const QString &)> &veritaba
             const QFileInfo bilgi(kayit);
             if (bilgi.isDir()) {
                 // only the run's own folder is entered, made new by it
-                if (!platform::removeTree(kayit))
+                if (!QDir(kayit).removeRecursively())
                     throw NkError(u"%1 silinemedi"_s.arg(kayit));
             } else {
                 dosyaSil(kayit);

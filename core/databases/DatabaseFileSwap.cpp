@@ -39,9 +39,7 @@ void nkPutFileInPlace(const QString &from, const QString &to)
 
 void nkRemoveStaleFile(const QString &path)
 {
-    // a link goes as a name, whether what it names is there or not
-    const QFileInfo file(path);
-    if ((file.exists() || file.isSymLink()) && !QFile::remove(path))
+    if (QFileInfo::exists(path) && !QFile::remove(path))
         throw NkError(u"\"%1\" dosyası silinemedi."_s.arg(path));
 }
 
