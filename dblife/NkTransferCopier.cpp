@@ -232,20 +232,26 @@ qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQu
 {
     // started with the first row, so an empty range commits nothing; a failure rolls the range back
     std::optional<NkTransactionGuard> range;
+    QList<int> positions; // of the copied columns in the read's row, found once a range
+    int keyPosition = -1;
     qint64 rows = 0;
     while (rows < m_batchSize && nkNextRow(read)) {
         if (!range) {
             range.emplace(m_target);
+            const QSqlRecord first = read.record();
+            positions.clear();
+            for (const QString &column : std::as_const(plan.columns))
+                positions << first.indexOf(column);
+            keyPosition = first.indexOf(KeyColumn);
             // prepared in the range's own transaction: the driver binds a statement to the one it starts in
             plan.insert = QSqlQuery(m_target.Database());
             if (!plan.insert.prepare(plan.insertSql))
                 throw NkDbError(plan.insert.lastError().text(), plan.insertSql,
                                 plan.insert.lastError().nativeErrorCode());
         }
-        const QSqlRecord row = read.record();
         if (lastKey)
-            *lastKey = row.value(KeyColumn);
-        insertRow(table, plan, row, lastKey ? lastKey->toString() : QString());
+            *lastKey = read.value(keyPosition);
+        insertRow(table, plan, read, positions, lastKey ? lastKey->toString() : QString());
         ++rows;
     }
     if (!range)
@@ -300,10 +306,11 @@ void NkTransferCopier::copyIdentityRows(const QString &table, TablePlan &plan)
     nkRunBound(m_target, identityInsert.arg(table, u"OFF"_s));
 }
 
-void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key)
+void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlQuery &read,
+                                 const QList<int> &positions, const QString &key)
 {
     for (int i = 0; i < plan.columns.size(); ++i) {
-        QVariant value = row.value(plan.columns[i]);
+        QVariant value = read.value(positions[i]);
         const NkColumnKind kind = plan.kinds[i];
         // a text where the target keeps a number or moment (a source made when the column was text)
         if (value.typeId() == QMetaType::QString && !value.isNull() && kind != NkColumnKind::Text
@@ -320,7 +327,7 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
     if (plan.insert.exec())
         return;
     ++plan.refused;
-    list(table, key, overlongColumn(plan.targetColumns, row), plan.insert.lastError().text());
+    list(table, key, overlongColumn(plan.targetColumns, read.record()), plan.insert.lastError().text());
 }
 
 void NkTransferCopier::addCustomFieldColumns()

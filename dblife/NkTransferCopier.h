@@ -59,7 +59,8 @@ private:
     qint64 moveBatch(const QString &table, TablePlan &plan, QSqlQuery &read, QVariant *lastKey);
     void copyRows(const QString &table, TablePlan &plan);
     void copyIdentityRows(const QString &table, TablePlan &plan);
-    void insertRow(const QString &table, TablePlan &plan, const QSqlRecord &row, const QString &key);
+    void insertRow(const QString &table, TablePlan &plan, const QSqlQuery &read, const QList<int> &positions,
+                   const QString &key);
     void addCustomFieldColumns();
     void addCustomFieldColumn(const QSqlRecord &definition, const QString &key);
     void syncGenerators();
