@@ -105,12 +105,13 @@ void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QStri
     if (!onEk.isEmpty())
         record << onEk;
     created << record.join(u'|');
-    if (leaveFiles) {
-        QFile(dosyaAdi).open(QIODevice::WriteOnly);
-        QFile(nkSqlServerLogFile(dosyaAdi)).open(QIODevice::WriteOnly);
-    }
-    if (createForReal)
+    if (createForReal) {
         TD_Genel::VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation, onEk);
+        return;
+    }
+    QFile(dosyaAdi).open(QIODevice::WriteOnly);
+    if (leaveFiles)
+        QFile(nkSqlServerLogFile(dosyaAdi)).open(QIODevice::WriteOnly);
 }
 
 QList<QPair<QString, QString>> RecordingDataModule::MSSQLVeritabanlariniAyir(const QString &klasor)

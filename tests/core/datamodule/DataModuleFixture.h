@@ -129,12 +129,13 @@ struct FakePictureStore : NkPictureStoreLink
 };
 
 // The module with database creation and the SQL Server registry recorded;
-// with `createForReal` the databases are also created.
+// with `createForReal` the databases are created, else an empty data file
+// stands for each.
 class RecordingDataModule : public TD_Genel
 {
 public:
     bool createForReal = false;
-    // Without creating, leaves an empty data file and its log file, as a SQL Server creation does.
+    // Without creating, leaves its log file too, as a SQL Server creation does.
     bool leaveFiles = false;
     QStringList created; // "file|company|year|part" and "|prefix" when there is one
     QStringList detached;

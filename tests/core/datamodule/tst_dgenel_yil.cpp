@@ -5,6 +5,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -51,12 +53,17 @@ void TestDGenelYil::newYearCreatesDatabasesOfInstalledModules()
 
     const QString folder = f.dataFolder() + u"ABC/2024/"_s;
     QVERIFY(QDir(folder).exists());
+    // made aside, then put in their places
     QStringList expected;
     for (const QString &part : parts) {
         const QStringList fileAndPart = part.split(u'|');
-        expected << QStringList{folder + fileAndPart[0], u"ABC"_s, u"2024"_s, fileAndPart[1]}.join(u'|');
+        expected << QStringList{folder + u"olusturuluyor.tmp/"_s + fileAndPart[0], u"ABC"_s, u"2024"_s,
+                                fileAndPart[1]}
+                        .join(u'|');
+        QVERIFY2(QFile::exists(folder + fileAndPart[0]), qPrintable(fileAndPart[0]));
     }
     QCOMPARE(f.module->created, expected);
+    QVERIFY(!QFileInfo::exists(folder + u"olusturuluyor.tmp"_s));
     QCOMPARE(f.module->Yil_Ds->Tag, 0);
     QCOMPARE(f.scalar(u"SELECT BLMASKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), company);
     QCOMPARE(f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), 1);
@@ -86,7 +93,8 @@ void TestDGenelYil::companyOwnFolderIsTheYearsPath()
     f.newYear(2024);
     QCOMPARE(f.module->Yil_Ds->FieldByName(u"YOL"_s).AsString(), own + u"/ABC"_s);
     QVERIFY(QDir(own + u"/ABC/2024"_s).exists());
-    QCOMPARE(f.module->created, QStringList{own + u"/ABC/2024/DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
+    QCOMPARE(f.module->created, QStringList{own + u"/ABC/2024/olusturuluyor.tmp/DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
+    QVERIFY(QFile::exists(own + u"/ABC/2024/DOSYA_2.FDB"_s));
 }
 
 void TestDGenelYil::busyTextAndStructureUnlessUpgradeOrTransferIsOpen_data()
