@@ -223,8 +223,9 @@ private:
     static QList<YilModulu> yilModulleri();
     void yilAfterPost();
     // The current year's missing databases made aside (a making left by an
-    // earlier run removed first), the present ones attached under SQL Server.
-    YeniVeritabanlari yilVeritabanlariniTamamla();
+    // earlier run removed first), or `yerinde` at their places; the present
+    // ones attached under SQL Server.
+    YeniVeritabanlari yilVeritabanlariniTamamla(bool yerinde = false);
     bool yilYapisiBaskaIste() const;
     // Brings the databases to the structure; those made aside go to their
     // places when brought (or when nobody here brings them), else are removed.

@@ -51,9 +51,11 @@ void TD_Genel::yilAfterPost()
             throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
                           + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
         nkEnsureDatabaseFolder(yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/');
-        // made aside as the log-in makes them: a run killed on the way leaves no half-made database in place
+        // made aside as the log-in makes them, so a run killed on the way leaves no half-made database in
+        // place; where no update follows here (the upgrade and the engine transfer bring the structure
+        // themselves and journal what is made) at their places
         if (yeniYil)
-            yapilan = yilVeritabanlariniTamamla();
+            yapilan = yilVeritabanlariniTamamla(!AnaForm || yapiKendisinde);
     }
     if (!yapilan.parcalar.isEmpty())
         yeniVeritabanlariniGuncelle({yapilan});

@@ -129,14 +129,15 @@ struct FakePictureStore : NkPictureStoreLink
 };
 
 // The module with database creation and the SQL Server registry recorded;
-// with `createForReal` the databases are created, else an empty data file
-// stands for each.
+// with `createForReal` the databases are also created.
 class RecordingDataModule : public TD_Genel
 {
 public:
     bool createForReal = false;
-    // Without creating, leaves its log file too, as a SQL Server creation does.
+    // Without creating, leaves an empty data file and its log file, as a SQL Server creation does.
     bool leaveFiles = false;
+    // Without creating, leaves an empty data file only, as a Firebird creation does.
+    bool leaveDataFile = false;
     QStringList created; // "file|company|year|part" and "|prefix" when there is one
     QStringList detached;
     // Detaching the databases of this folder fails; each folder detached

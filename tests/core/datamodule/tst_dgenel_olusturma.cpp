@@ -96,6 +96,8 @@ private Q_SLOTS:
     {
         DataModuleFixture f;
         f.start();
+        FakeMainForm main; // the year form's own run, which makes them aside
+        f.module->AnaForm = &main;
         f.createDatabasesForReal();
         f.settings->values.insert(u"DB_CREATE_TIMEOUT"_s, u"1"_s);
         f.newCompany(u"ABC"_s);

@@ -357,6 +357,7 @@ void TestDGenelVeritabani::whatStandsUnderTheMakingFolderNameGoesAsAName()
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
     f.start();
+    f.module->leaveDataFile = true;
     nkInstalledModules() = {true, false, false, false};
     f.newCompany(u"ABC"_s);
     f.newYear(2024);
@@ -399,6 +400,7 @@ void TestDGenelVeritabani::makingFolderThatCannotGoIsNamed()
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
     f.start();
+    f.module->leaveDataFile = true;
     nkInstalledModules() = {true, false, false, false};
     f.newCompany(u"ABC"_s);
     f.newYear(2024);
