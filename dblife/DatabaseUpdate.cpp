@@ -3,6 +3,8 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBoundQuery.h"
+#include "core/db/NkNextRow.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/ColumnRetype.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -26,6 +29,31 @@ void appendToLog(const QString &path, const QString &line)
     QFile log(path);
     if (log.open(QIODevice::Append))
         log.write(platform::toCodePage1254(line + u"\r\n"_s));
+}
+
+// The tables a new database of the creation part is made with that this one
+// lacks, looked at before its first item only: a creation of this program cut
+// short leaves a database no item may build on (its base objects, GEN_IDT
+// among them, come first), while a run stopped inside an item keeps its
+// progress table and a database made elsewhere has no GEN_IDT. The base
+// structure written here is the Firebird one.
+QStringList missingBaseTables(TNkAdConnection &connection, TDatabaseType engine, qint64 version,
+                              const QString &creationPart)
+{
+    if (engine != dbtFirebird || version > 0)
+        return {};
+    QStringList missing = nkModuleBaseTables(creationPart);
+    if (missing.isEmpty())
+        return {};
+    const QString sql = u"SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"_s;
+    QSqlQuery tables = nkRunBound(connection, sql);
+    QSet<QString> present;
+    while (nkNextRow(tables, sql, &connection))
+        present.insert(tables.value(0).toString().toUpper());
+    if (!present.contains(u"GEN_IDT"_s) || present.contains(NkUpdateProgress::Table))
+        return {};
+    missing.removeIf([&present](const QString &table) { return present.contains(table.toUpper()); });
+    return missing;
 }
 
 } // namespace
@@ -104,6 +132,15 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
         appendToLog(settings.logPath,
                     u"Veritabanının sürümü (%1) programın sürümünden (%2) yeni; güncelleme yapılmadı."_s.arg(version).arg(
                         programVersion));
+        return result;
+    }
+    if (const QStringList missing = missingBaseTables(connection, settings.statements.engine, version, procedurePart);
+        !missing.isEmpty()) {
+        result.baseStructureMissing = true;
+        result.failures = 1;
+        appendToLog(settings.logPath, u"Veritabanının temel yapısı eksik (%1 tablo yok: %2); güncelleme yapılmadı."_s.arg(
+                                          missing.size())
+                                          .arg(missing.mid(0, 10).join(u", "_s)));
         return result;
     }
     try {

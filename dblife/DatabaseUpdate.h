@@ -31,6 +31,9 @@ struct NkDatabaseUpdateResult
     int failures = 0;
     // The database's version is above the program's: nothing of it was touched.
     bool newerThanProgram = false;
+    // Its creation was cut short (tables of its base structure are missing):
+    // nothing of it was touched, and it counts as one failure.
+    bool baseStructureMissing = false;
     // Columns brought to their type whose values that did not convert stay
     // in a kept column beside them: "T.C_METIN (n)".
     QStringList keptValues;

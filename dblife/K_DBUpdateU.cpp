@@ -259,6 +259,8 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         for (const QString &kept : result.keptValues)
             keptValues << database + u": "_s + kept;
         Genel_DB.Close();
-        Getirilenler << opened;
+        // one whose creation was cut short is not brought: made aside, it is made again
+        if (!result.baseStructureMissing)
+            Getirilenler << opened;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "platform/SharedFolder.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +37,7 @@ NkCalismaKlasoru::NkCalismaKlasoru(const QString &programDizini, const QString &
 
 NkCalismaKlasoru::~NkCalismaKlasoru()
 {
-    QDir(m_path).removeRecursively();
+    platform::removeTree(m_path);
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -52,7 +53,7 @@ void NkCalismaKlasoru::removeLeftovers() const
         if (fd < 0)
             continue; // still being made, or not one of ours
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            QDir(folder.filePath()).removeRecursively();
+            platform::removeTree(folder.filePath());
         ::close(fd);
     }
 }

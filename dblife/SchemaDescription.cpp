@@ -303,6 +303,12 @@ NkScriptHolder describedHolder(const QString &name, const QString &description, 
     return readHolder(name, description, dialect, [&reader](const QString &line) { return reader.statementsFor(line); });
 }
 
+// Whether a base structure's line makes a table: "table <T>" or "temp <T> <mode>".
+bool makesTable(const QStringList &words)
+{
+    return (words[0] == u"table" && words.size() == 2) || (words[0] == u"temp" && words.size() == 3);
+}
+
 } // namespace
 
 NkScriptHolder nkHolderFromDescription(const QString &name, const QString &description, TDatabaseType engine,
@@ -351,6 +357,20 @@ NkScriptHolder nkHolderFromLines(const QString &name, const QString &text)
     return readHolder(name, text, NkScriptDialect::Firebird, [](const QString &line) { return QStringList{line}; });
 }
 
+QStringList nkBaseTablesFromDescription(const QString &description)
+{
+    QStringList tables;
+    bool inBase = false;
+    walkDescription(
+        description, [&](const QString &version, const QString &) { inBase = version.toInt() == 0; },
+        [&](const QString &line) {
+            const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+            if (inBase && makesTable(words))
+                tables << words[1];
+        });
+    return tables;
+}
+
 QString nkBaseStructureFromDescription(const QString &description)
 {
     QStringList tables;
@@ -364,11 +384,11 @@ QString nkBaseStructureFromDescription(const QString &description)
             if (!inBase)
                 return;
             const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-            if (words[0] == u"table" && words.size() == 2) {
+            if (makesTable(words))
                 tables << words[1];
+            if (words[0] == u"table" && words.size() == 2) {
                 columns[words[1]] << u"BLKODU BIGINT NOT NULL PRIMARY KEY"_s;
             } else if (words[0] == u"temp" && words.size() == 3) {
-                tables << words[1];
                 columns[words[1]] << u"USERID BIGINT"_s;
                 temporaryModes[words[1]] = words[2] == u"preserve" ? u"PRESERVE"_s : u"DELETE"_s;
             } else if (words[0] == u"add" && words.size() >= 4 && columns.contains(words[1])) {

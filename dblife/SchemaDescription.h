@@ -33,6 +33,9 @@ NkScriptHolder nkGenericHolderFromDescription(const QString &name, const QString
 // creation text: each table whole with its generator, then the indexes.
 QString nkBaseStructureFromDescription(const QString &description);
 
+// The tables of the base structure, by name, in their order.
+QStringList nkBaseTablesFromDescription(const QString &description);
+
 // A column an earlier description of ours made as text while the program reads
 // it as a date or a number: "retype <T> <C>" in item 0, after the column's add
 // line, whose type words (e.g. {"stamp"}) the structure update brings it to.

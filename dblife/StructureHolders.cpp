@@ -51,11 +51,28 @@ NkScriptHolder nkModuleHolder(const QString &name)
     throw NkError(u"Yapı betiği yok: %1"_s.arg(name));
 }
 
-QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart)
+namespace {
+
+// The description of the module kind made by the creation part; empty for another part.
+QString moduleDescription(const QString &creationPart)
 {
     for (const NkModuleSchema &schema : nkModuleSchemas()) {
         if (schema.creationPart == creationPart)
-            return nkRetypedColumnsFromDescription(resourceText(u"schema/"_s + schema.file));
+            return resourceText(u"schema/"_s + schema.file);
     }
     return {};
+}
+
+} // namespace
+
+QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart)
+{
+    const QString description = moduleDescription(creationPart);
+    return description.isEmpty() ? QList<NkRetypedColumn>() : nkRetypedColumnsFromDescription(description);
+}
+
+QStringList nkModuleBaseTables(const QString &creationPart)
+{
+    const QString description = moduleDescription(creationPart);
+    return description.isEmpty() ? QStringList() : nkBaseTablesFromDescription(description);
 }

@@ -22,3 +22,7 @@ NkScriptHolder nkModuleHolder(const QString &name);
 // The columns of the module kind made by that creation part ("pelmardb") that
 // an earlier description made as text; none for another part.
 QList<NkRetypedColumn> nkModuleRetypedColumns(const QString &creationPart);
+
+// The tables a new database of the module kind made by that creation part
+// ("pelmardb") is created with; none for another part.
+QStringList nkModuleBaseTables(const QString &creationPart);

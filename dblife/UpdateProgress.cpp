@@ -7,9 +7,11 @@
 
 using namespace Qt::StringLiterals;
 
+const QString NkUpdateProgress::Table = u"DBUPDATE_ADIM"_s;
+
 namespace {
 
-const QString progressTable = u"DBUPDATE_ADIM"_s;
+const QString &progressTable = NkUpdateProgress::Table;
 // How many commands of the update were not run, up to the recorded line.
 const QString failureColumn = u"CALISTIRILMAYAN"_s;
 

@@ -19,6 +19,9 @@ class TNkGenelCmp;
 class NkUpdateProgress
 {
 public:
+    // The table's name: while it stands, a run has begun the holder.
+    static const QString Table;
+
     NkUpdateProgress(TNkGenelCmp &genel, TNkAdConnection &connection, TDatabaseType engine);
 
     // Makes the table (and its one row, counting `failures` commands not run)

@@ -7,6 +7,7 @@
 #include "core/files/NkZipReader.h"
 #include "offline/NkOfflinePaketSql.h"
 #include "platform/SharedFolder.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,7 +142,7 @@ void NkOfflineAlim::Tamamla(const QString &veriDizini)
     }
     QFile::remove(veri + u'/' + TamamIsareti);
     if (QFileInfo::exists(yeni) && QFileInfo::exists(veri))
-        QDir(yeni).removeRecursively();
+        platform::removeTree(yeni);
 }
 
 void NkOfflineAlim::Tamamla(const NkOfflineAlimAyarlari &ayarlar)
@@ -173,7 +174,7 @@ void NkOfflineAlim::Kur(const QString &arsiv, qint64 size)
     Tamamla(m_ayarlar.veriDizini);
     log(tr(u"Sıkıştırılmış dosya açılıyor"_s));
     const QString yeni = YeniDizin(m_ayarlar.veriDizini);
-    auto staging = qScopeGuard([&] { QDir(yeni).removeRecursively(); });
+    auto staging = qScopeGuard([&] { platform::removeTree(yeni); });
     cikar(arsiv, yeni);
     log(u"OK..."_s);
     arsiviSil.dismiss();
@@ -195,7 +196,7 @@ void NkOfflineAlim::cikar(const QString &arsiv, const QString &hedef) const
     const std::optional<uint> grup = platform::folderGroup(klasor(m_ayarlar.veriDizini));
     if (!grup)
         throw NkError(u"\"%1\" klasörü okunamadı."_s.arg(m_ayarlar.veriDizini));
-    QDir(hedef).removeRecursively();
+    platform::removeTree(hedef);
     for (const QString &entry : zip.Girisler()) {
         const QString target = hedef + u'/' + entry;
         const QString folder = QFileInfo(target).path();
@@ -260,7 +261,7 @@ void NkOfflineAlim::degistir(const QString &yeni) const
             tasinamadi();
     }
     if (QFileInfo::exists(eski)) {
-        if (!QDir(eski).removeRecursively()) {
+        if (!platform::removeTree(eski)) {
             geriAl(ayrilanlar);
             const QString text = tr(u"\"%s\" dizini silinemedi!.."_s).replace(u"%s"_s, eski + u'/');
             log(text);
@@ -361,7 +362,7 @@ std::exception_ptr NkOfflineAlim::geriYukle() const
         for (const QJsonValue &deger : liste[u"ayrilanlar"_s].toArray())
             ayrilanlar.append({deger[0].toString(), deger[1].toString()});
         geriAl(ayrilanlar);
-        QDir(yeni).removeRecursively();
+        platform::removeTree(yeni);
         return hata;
     }
     QFile::remove(file.fileName());

@@ -1,5 +1,7 @@
 #include "offline/NkOfflinePaketAdi.h"
 
+#include "platform/TreeRemoval.h"
+
 #include <QDir>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -43,10 +45,7 @@ void EskileriTemizle(const QString &tempFolder)
     for (const QFileInfo &entry : folder.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         if (!Bizim(entry.fileName()))
             continue;
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.absoluteFilePath()).removeRecursively();
-        else
-            QFile::remove(entry.absoluteFilePath());
+        platform::removeTree(entry.absoluteFilePath());
     }
 }
 

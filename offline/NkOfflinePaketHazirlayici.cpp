@@ -17,6 +17,7 @@
 #include "offline/NkOfflinePaketKopyaci.h"
 #include "offline/NkOfflinePaketSql.h"
 #include "offline/NkOfflineProtocol.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -517,5 +518,5 @@ void NkOfflinePaketHazirlayici::cleanUp()
     }
     m_sunucu.reset();
     if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
+        platform::removeTree(m_folder);
 }

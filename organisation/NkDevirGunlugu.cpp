@@ -1,6 +1,7 @@
 #include "organisation/NkDevirGunlugu.h"
 
 #include "core/NkErrors.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,7 @@ void NkDevirGunlugu::GeriAl(const std::function<void(const QString &)> &veritaba
             const QFileInfo bilgi(kayit);
             if (bilgi.isDir()) {
                 // only the run's own folder is entered, made new by it
-                if (!QDir(kayit).removeRecursively())
+                if (!platform::removeTree(kayit))
                     throw NkError(u"%1 silinemedi"_s.arg(kayit));
             } else {
                 dosyaSil(kayit);

@@ -39,7 +39,9 @@ void nkPutFileInPlace(const QString &from, const QString &to)
 
 void nkRemoveStaleFile(const QString &path)
 {
-    if (QFileInfo::exists(path) && !QFile::remove(path))
+    // a link goes as a name, whether what it names is there or not
+    const QFileInfo file(path);
+    if ((file.exists() || file.isSymLink()) && !QFile::remove(path))
         throw NkError(u"\"%1\" dosyası silinemedi."_s.arg(path));
 }
 

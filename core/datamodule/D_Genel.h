@@ -202,9 +202,9 @@ private:
         QString desen;  // name pattern
         QString parca;  // part of the creation script archive
     };
-    // A database the log-in makes aside, in the year's making folder (under
-    // SQL Server also under a name of its own), to be put in its place once it
-    // is at the structure: a kill on the way leaves it there only.
+    // A database the log-in or the year form makes aside, in the year's making
+    // folder (under SQL Server also under a name of its own), to be put in its
+    // place once it is at the structure: a kill on the way leaves it there only.
     struct YanaYapilan
     {
         QString dosya;        // its file in the year's folder
@@ -217,22 +217,20 @@ private:
     {
         qint64 yilBlKodu;
         QStringList parcalar;
-        QList<YanaYapilan> yanaYapilanlar; // the log-in's; the year form makes them in place
+        QList<YanaYapilan> yanaYapilanlar;
         QString yapimKlasoru;
     };
     static QList<YilModulu> yilModulleri();
     void yilAfterPost();
-    // The parts of the databases made.
-    QStringList yilVeritabanlariniOlustur(const QString &klasor);
-    // At login: the current year's missing databases made aside (a making
-    // left by an earlier log-in removed first), the present ones attached
-    // under SQL Server.
-    YeniVeritabanlari yilVeritabanlariniTamamla();
+    // The current year's missing databases made aside (a making left by an
+    // earlier run removed first), or `yerinde` at their places; the present
+    // ones attached under SQL Server.
+    YeniVeritabanlari yilVeritabanlariniTamamla(bool yerinde = false);
     bool yilYapisiBaskaIste() const;
     // Brings the databases to the structure; those made aside go to their
     // places when brought (or when nobody here brings them), else are removed.
     void yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar);
-    // The year's folder where the log-in makes its databases aside, and the
+    // The year's folder where its databases are made aside, and the
     // prefix of their SQL Server names meanwhile.
     static const QString YapimKlasoru;
     static const QString YapimOnEki;

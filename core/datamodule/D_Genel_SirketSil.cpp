@@ -12,17 +12,32 @@
 #include "core/db/NkAdQuery.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <filesystem>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString SilCRLF = u"\r\n"_s;
+
+// A link goes over as the link it is: the year folder is the database
+// server's user's to write in, and what a link there names is not the year's.
+bool linkKopyala(const QString &kaynak, const QString &hedef)
+{
+    if (QFileInfo(hedef).isSymLink())
+        return true;
+    std::error_code hata;
+    std::filesystem::copy_symlink(QFile::encodeName(kaynak).toStdString(), QFile::encodeName(hedef).toStdString(),
+                                  hata);
+    return !hata;
+}
 
 // Copies into `hedef` what it lacks of `kaynak`: all of it into a new folder.
 bool klasorKopyala(const QString &kaynak, const QString &hedef)
@@ -32,8 +47,9 @@ bool klasorKopyala(const QString &kaynak, const QString &hedef)
     const QDir dir(kaynak);
     for (const QFileInfo &entry : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
         const QString to = hedef + u'/' + entry.fileName();
-        const bool ok = entry.isDir() ? klasorKopyala(entry.filePath(), to)
-                                      : QFileInfo::exists(to) || QFile::copy(entry.filePath(), to);
+        const bool ok = entry.isSymLink() ? linkKopyala(entry.filePath(), to)
+            : entry.isDir()               ? klasorKopyala(entry.filePath(), to)
+                                          : QFileInfo::exists(to) || QFile::copy(entry.filePath(), to);
         if (!ok)
             return false;
     }
@@ -53,14 +69,14 @@ bool klasorTasi(const QString &kaynak, const QString &hedef)
     if (QFileInfo::exists(hedef))
         return false;
     if (!klasorKopyala(kaynak, hedef)) {
-        QDir(hedef).removeRecursively();
+        platform::removeTree(hedef);
         return false;
     }
-    if (QDir(kaynak).removeRecursively())
+    if (platform::removeTree(kaynak))
         return true;
     // removing goes on past a file it cannot remove: what went comes back
     if (klasorKopyala(hedef, kaynak))
-        QDir(hedef).removeRecursively();
+        platform::removeTree(hedef);
     else
         HataLogYaz(u"Klasör yarım kaldı; tam kopyası : "_s + hedef + u" -> "_s + kaynak);
     return false;

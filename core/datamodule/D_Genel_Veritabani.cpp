@@ -83,7 +83,7 @@ void TD_Genel::VeritabanlariniKontrolEt()
     yeniVeritabanlariniGuncelle(yeniler);
 }
 
-TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla()
+TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla(bool yerinde)
 {
     const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
     const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
@@ -106,7 +106,10 @@ TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla()
         const QString dosya = klasor + modul.dosya;
         const bool var = QFileInfo::exists(dosya);
         const QString ad = layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili);
-        if (modul.kurulu && !var) {
+        if (modul.kurulu && !var && yerinde) {
+            VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+            yeni.parcalar << modul.parca;
+        } else if (modul.kurulu && !var) {
             nkEnsureDatabaseFolder(yeni.yapimKlasoru);
             const QString yapimDosyasi = yeni.yapimKlasoru + modul.dosya;
             VeritabaniOlustur(yapimDosyasi, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate,

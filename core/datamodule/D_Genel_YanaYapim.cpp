@@ -1,7 +1,8 @@
-// The databases a log-in makes for the working years are made aside and put
-// in their places only once at the program's structure: the log-in takes a
-// year's file that is there as made, so a log-in killed on the way must leave
-// nothing there. What it leaves aside the next log-in removes and makes again.
+// The databases a log-in or the year form makes for a working year are made
+// aside and put in their places only once at the program's structure: the
+// log-in takes a year's file that is there as made, so a run killed on the way
+// must leave nothing there. What it leaves aside the next log-in removes and
+// makes again.
 #include "core/datamodule/D_Genel.h"
 #include "core/genel/GenelRoutines.h"
 
@@ -15,6 +16,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/FirebirdServices.h"
+#include "platform/TreeRemoval.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,12 +26,14 @@ using namespace Qt::StringLiterals;
 const QString TD_Genel::YapimKlasoru = u"olusturuluyor.tmp/"_s;
 const QString TD_Genel::YapimOnEki = u"OLUSTURULUYOR"_s;
 
+// The year's folder is the database server's user's to write in: what stands
+// under the making folder's name goes as a name, a link never followed.
 void TD_Genel::yarimKalanYapimiSil(const QString &yapimKlasoru)
 {
-    if (!QFileInfo::exists(yapimKlasoru))
-        return;
-    MSSQLVeritabanlariniAyir(yapimKlasoru);
-    if (!QDir(yapimKlasoru).removeRecursively())
+    const QFileInfo yer(QDir::cleanPath(yapimKlasoru));
+    if (yer.isDir() && !yer.isSymLink())
+        MSSQLVeritabanlariniAyir(yapimKlasoru);
+    if (!platform::removeTree(yapimKlasoru))
         throw NkError(DilCevir(u"Yarım kalan veritabanı oluşturmasının klasörü silinemedi : "_s) + yapimKlasoru);
 }
 

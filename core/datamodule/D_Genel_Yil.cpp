@@ -9,7 +9,6 @@
 #include "core/db/NkAdQuery.h"
 #include "core/files/DatabaseFolder.h"
 #include "core/files/DatabaseLayout.h"
-#include "core/genel/NkGenelCmp.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,39 +43,26 @@ void TD_Genel::yilAfterPost()
     commit({Yil_Ds});
 
     const bool yapiKendisinde = yilYapisiBaskaIste();
-    QStringList yapilan;
+    YeniVeritabanlari yapilan{};
     {
         NkBusyScope busy(!yapiKendisinde, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
         const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
         if (yol.isEmpty())
             throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
                           + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
-        const QString klasor = yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/';
-        nkEnsureDatabaseFolder(klasor);
+        nkEnsureDatabaseFolder(yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/');
+        // made aside as the log-in makes them, so a run killed on the way leaves no half-made database in
+        // place; where no update follows here (the upgrade and the engine transfer bring the structure
+        // themselves and journal what is made) at their places
         if (yeniYil)
-            yapilan = yilVeritabanlariniOlustur(klasor);
+            yapilan = yilVeritabanlariniTamamla(!AnaForm || yapiKendisinde);
     }
-    if (!yapilan.isEmpty())
-        yeniVeritabanlariniGuncelle({{Yil_Ds->FieldByName(u"BLKODU"_s).AsLargeInt(), yapilan, {}, {}}});
+    if (!yapilan.parcalar.isEmpty())
+        yeniVeritabanlariniGuncelle({yapilan});
 }
 
 // The upgrade and the engine transfer bring the structure of their years themselves.
 bool TD_Genel::yilYapisiBaskaIste() const
 {
     return AnaForm && (AnaForm->UpgradeFormOpen() || AnaForm->TransferFormOpen());
-}
-
-QStringList TD_Genel::yilVeritabanlariniOlustur(const QString &klasor)
-{
-    const QString kod = Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString();
-    const QString yil = Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString();
-    TNkGenelCmp *genel = NkGenelCmp();
-    QStringList yapilan;
-    for (const YilModulu &modul : yilModulleri()) {
-        if (!modul.kurulu)
-            continue;
-        VeritabaniOlustur(klasor + modul.dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
-        yapilan << modul.parca;
-    }
-    return yapilan;
 }

@@ -3,9 +3,11 @@
 #include "core/NkDialogService.h"
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/ScriptArchive.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/DatabaseUpdate.h"
 #include "dblife/K_DBUpdateU.h"
+#include "dblife/StructureHolders.h"
 #include "dblife/UpdateRoutines.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
@@ -289,6 +291,58 @@ private Q_SLOTS:
             QVERIFY2(lines[n].size() <= 50 || lines[n].count(u'/') <= 1, qPrintable(shown));
         }
         QVERIFY(!picture.isEmpty());
+    }
+
+    // A database whose creation was cut short, between two of its tables, is
+    // neither stamped nor named brought: made aside, the log-in removes it
+    // and makes it again; in its place it stays as it is. Each counts in the
+    // final text and its log says why.
+    void databaseCutShortInItsCreationIsNotStamped()
+    {
+        const QStringList databases = createCompaniesAndDatabases();
+        const QString aside = m_root + u"/ABC/2026/olusturuluyor.tmp/GMUHASEBE.FDB"_s;
+        openFolderToServer(QFileInfo(aside).path(), m_root);
+        QVERIFY(QFile::remove(databases[1]));
+        QVERIFY(QFile::remove(databases[2]));
+        for (const QString &file : {databases[1], aside}) {
+            const QString part = QFileInfo(file).completeBaseName().toLower() + u"db"_s;
+            const QStringList tables = nkModuleBaseTables(part);
+            QVERIFY(tables.size() > 2);
+            NkCreationSettings cutShort = testCreationSettings(m_program->path());
+            // the part's text up to the middle table's generator, which heads that table
+            cutShort.archivePart = [middle = tables[tables.size() / 2]](const QString &archive, const QString &name) {
+                const QStringList lines = ArsivParcaOku(archive, name);
+                return lines.mid(0, lines.indexOf(u"CREATE GENERATOR %1_GEN;"_s.arg(middle)));
+            };
+            NkDatabaseCreator(cutShort).VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, collation, {});
+        }
+        auto dialogs = ScriptedDialogs::install();
+        TK_DBUpdateF form(m_genel, m_sirketDB);
+        QStringList calls;
+        wire(form, calls);
+        form.Otomatik = true;
+        form.TekYil = 10;
+        form.TekYilYerleri = {{databases[2], aside}};
+        form.show();
+        QTRY_VERIFY(!form.isVisible());
+
+        QCOMPARE(form.Getirilenler, QStringList());
+        QCOMPARE(form.findChild<TNKProgress *>(u"NKProgress1"_s)->Text(),
+                 u"Veritabanı güncellemesi 2 komut çalıştırılamadan bitti. %100"_s);
+        const QString logFolder = nkUpdateLogFolder(m_program->path(), dbtFirebird);
+        for (const auto &[file, log] : {std::pair{databases[1], u"ABC_2026_PELMAR.Log"_s},
+                                        std::pair{aside, u"ABC_2026_GMUHASEBE.Log"_s}}) {
+            auto connection = TestDatabase::connectionTo(file);
+            connection->Open();
+            QCOMPARE(dbScalar(*connection, u"SELECT GEN_VALUE FROM GEN_IDT WHERE GEN_NAME='VERSION_ID_GEN'"_s).toInt(),
+                     0);
+            QCOMPARE(dbScalar(*connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME IN "
+                                           "('T_ON', 'T_GM')"_s)
+                         .toInt(),
+                     0);
+            // the log names the tables missing
+            QVERIFY2(readLog(logFolder + log).contains(u" tablo yok: "_s), qPrintable(readLog(logFolder + log)));
+        }
     }
 
     // A refused question or an empty year table stops the run before or

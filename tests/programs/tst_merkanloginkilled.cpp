@@ -56,6 +56,38 @@ struct KillPoint
     std::function<bool()> reached;
 };
 
+void writeSteps(const QString &path, const QString &steps)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(steps.toUtf8()) >= 0);
+}
+
+// The administrator enters a company on the company form, which opens the
+// year form for its first working year, where he makes the year.
+QString yearFormSteps(const QString &code, int year)
+{
+    return uR"(trigger SirketKayit
+type EditPass ${MERKAN_TEST_GATE}
+click Button1
+click NavEkle
+type DBEdit14 %1
+type DBEdit1 %1
+type DBEdit4 %1 Ticaret
+type DBEdit3 0232 555 00 00
+type DBEdit31 Konak
+type DBEdit32 İzmir
+choose DBComboSIRKET_TIPI 1
+click NavKaydet
+type EditYIL %2
+click IQGrap1
+answer Ok "%2" çalışma yılı oluşturuldu.
+await never.txt
+)"_s.arg(code).arg(year);
+}
+
+const QString NothingExpected = u"# no message is expected\nawait never.txt\n"_s;
+
 } // namespace
 
 // The real program killed while its log-in makes a working year's missing
@@ -72,11 +104,7 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QTemporaryDir work;
         const QString steps = work.filePath(u"steps.txt"_s);
-        {
-            QFile file(steps);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("# no message is expected\nawait never.txt\n");
-        }
+        writeSteps(steps, NothingExpected);
         MerkanProgram merkan;
         merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
         merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
@@ -165,6 +193,110 @@ private Q_SLOTS:
         QCOMPARE(wholeness(year2025 + u"DOSYA_2.FDB"_s), wholeDocuments);
         QVERIFY(!QFileInfo::exists(aside));
         QCOMPARE(seeded(), before);
+    }
+
+    // The real program killed while the year form makes a new company's
+    // first year and brings its databases to the structure: whatever point
+    // the kill comes at, no database of the year stands under its own name
+    // half-made, and the next log-in makes and brings what is missing, without
+    // a message, every other database keeping its rows.
+    void killedYearFormsLeaveNoHalfMadeDatabase()
+    {
+        REQUIRE_TEST_DATABASE();
+        QTemporaryDir work;
+        const QString steps = work.filePath(u"steps.txt"_s);
+        writeSteps(steps, NothingExpected);
+        MerkanProgram merkan;
+        merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
+        merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+        merkan.setEnvironment(u"MERKAN_TEST_GATE"_s, TestDatabase::password());
+        QVERIFY2(merkan.start(), merkan.output().constData());
+        QVERIFY2(merkan.endCleanly(), merkan.output().constData());
+
+        const QString company = merkan.dataFolder() + u"SIRKET.FDB"_s;
+        const QString files = merkan.dataFolder() + u"DOSYA.FDB"_s;
+        const auto run = [](const QString &database, const QStringList &statements) {
+            auto connection = TestDatabase::connectionTo(database);
+            connection->Open();
+            dbRun(*connection, statements);
+        };
+        // keys above those the form draws
+        run(company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF) VALUES (900, 'ABC', 'ABC', 1)"_s,
+                      u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (900, 900, 2024)"_s,
+                      u"INSERT INTO PERSONEL (BLKODU, USERNAME, USERPWD) VALUES (900, 'AYSE', 'X')"_s});
+        run(files, {u"INSERT INTO DOSYA (BLKODU, BAGKODU, DOSYAADI) VALUES (900, 'KP_DENEME', 'a.txt')"_s});
+        // a year made and brought by a log-in as a whole
+        QVERIFY2(merkan.start(), merkan.output().constData());
+        QVERIFY2(merkan.endCleanly(), merkan.output().constData());
+        const QString erp2024 = merkan.dataFolder() + u"ABC/2024/PELMAR.FDB"_s;
+        const QString documents2024 = merkan.dataFolder() + u"ABC/2024/DOSYA_2.FDB"_s;
+        run(erp2024, {u"INSERT INTO MAIL_SMS_LOG (BLKODU, MODUL, KONU) VALUES (900, 'CARI', 'korunur')"_s});
+        const QStringList wholeErp = wholeness(erp2024);
+        const QStringList wholeDocuments = wholeness(documents2024);
+        QCOMPARE(wholeErp.value(0), OnMuhasebeDBSurum);
+        QCOMPARE(wholeDocuments.value(0), Dosya2DBSurum);
+        const auto seeded = [&] {
+            return rows(company, u"SELECT SIRKETKODU || '|' || CALISMA_YILI FROM SIRKET S JOIN SIRKET_YIL Y ON "
+                                 "Y.BLMASKODU=S.BLKODU WHERE S.BLKODU=900"_s)
+                + rows(company, u"SELECT USERNAME || '|' || USERPWD FROM PERSONEL WHERE BLKODU=900"_s)
+                + rows(files, u"SELECT BAGKODU || '|' || DOSYAADI FROM DOSYA WHERE BLKODU=900"_s)
+                + rows(erp2024, u"SELECT MODUL || '|' || KONU FROM MAIL_SMS_LOG WHERE BLKODU=900"_s) + wholeness(erp2024)
+                + wholeness(documents2024);
+        };
+        const QStringList before = seeded();
+
+        const QString logFolder = merkan.folder().filePath(u"Settings/Ini/DBUpdate/FB/"_s);
+        const int erpLogLines = lineCount(logFolder + u"ABC_2024_PELMAR.Log"_s);
+        QVERIFY(erpLogLines > 10);
+        // a company of its own for each point, made on the form with its year
+        QString code;
+        const int year = 2025;
+        const auto folder = [&] { return merkan.dataFolder() + code + u"/2025/"_s; };
+        const auto log = [&](const QString &database) { return logFolder + code + u"_2025_"_s + database + u".Log"_s; };
+        const QList<KillPoint> points{
+            {u"while the ERP database is being made"_s,
+             [&] {
+                 return QFile::exists(folder() + u"olusturuluyor.tmp/PELMAR.FDB"_s)
+                     || QFile::exists(folder() + u"PELMAR.FDB"_s);
+             }},
+            {u"halfway through the ERP database's structure update"_s,
+             [&] { return lineCount(log(u"PELMAR"_s)) >= erpLogLines / 2; }},
+            {u"once the ERP database is brought, while the documents' is"_s,
+             [&] { return QFile::exists(log(u"DOSYA_2"_s)); }},
+            {u"as the ERP database is put in its place"_s, [&] { return QFile::exists(folder() + u"PELMAR.FDB"_s); }},
+        };
+        for (qsizetype n = 0; n < points.size(); ++n) {
+            const KillPoint &point = points[n];
+            code = u"YF"_s + QString::number(n + 1);
+            const QString at = point.name + u": "_s;
+            writeSteps(steps, yearFormSteps(code, year));
+            QVERIFY(merkan.launch());
+            if (!QTest::qWaitFor([&] { return point.reached() || !merkan.running(); }, WorkMs))
+                QFAIL(qPrintable(at + QString::fromUtf8(merkan.output())));
+            if (!merkan.running())
+                QFAIL(qPrintable(at + u"ended with %1: "_s.arg(merkan.waitForEnd(0)) + QString::fromUtf8(merkan.output())));
+            merkan.kill();
+            waitUntilStill(merkan.dataFolder());
+            // the year is saved before its databases are made
+            QCOMPARE(rows(company, u"SELECT CALISMA_YILI FROM SIRKET_YIL Y JOIN SIRKET S ON S.BLKODU=Y.BLMASKODU "
+                                   "WHERE S.SIRKETKODU='%1'"_s.arg(code)),
+                     QStringList{QString::number(year)});
+            // a database under its own name is whole
+            for (const auto &[file, whole] : {std::pair{u"PELMAR.FDB"_s, wholeErp}, {u"DOSYA_2.FDB"_s, wholeDocuments}}) {
+                if (QFile::exists(folder() + file))
+                    QVERIFY2(wholeness(folder() + file) == whole, qPrintable(at + file));
+            }
+            QCOMPARE(seeded(), before);
+
+            // the next log-in makes and brings what the year lacks
+            writeSteps(steps, NothingExpected);
+            QVERIFY2(merkan.start(), qPrintable(at + QString::fromUtf8(merkan.output())));
+            QVERIFY2(merkan.endCleanly(), qPrintable(at + QString::fromUtf8(merkan.output())));
+            QVERIFY2(wholeness(folder() + u"PELMAR.FDB"_s) == wholeErp, qPrintable(at));
+            QVERIFY2(wholeness(folder() + u"DOSYA_2.FDB"_s) == wholeDocuments, qPrintable(at));
+            QVERIFY2(!QFileInfo::exists(folder() + u"olusturuluyor.tmp"_s), qPrintable(at));
+            QCOMPARE(seeded(), before);
+        }
     }
 };
 

@@ -105,10 +105,10 @@ void RecordingDataModule::VeritabaniOlustur(const QString &dosyaAdi, const QStri
     if (!onEk.isEmpty())
         record << onEk;
     created << record.join(u'|');
-    if (leaveFiles) {
+    if (leaveFiles || leaveDataFile)
         QFile(dosyaAdi).open(QIODevice::WriteOnly);
+    if (leaveFiles)
         QFile(nkSqlServerLogFile(dosyaAdi)).open(QIODevice::WriteOnly);
-    }
     if (createForReal)
         TD_Genel::VeritabaniOlustur(dosyaAdi, sirketKodu, calismaYili, arsivParca, karakterSeti, collation, onEk);
 }

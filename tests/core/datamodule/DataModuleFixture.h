@@ -136,6 +136,8 @@ public:
     bool createForReal = false;
     // Without creating, leaves an empty data file and its log file, as a SQL Server creation does.
     bool leaveFiles = false;
+    // Without creating, leaves an empty data file only, as a Firebird creation does.
+    bool leaveDataFile = false;
     QStringList created; // "file|company|year|part" and "|prefix" when there is one
     QStringList detached;
     // Detaching the databases of this folder fails; each folder detached

@@ -96,12 +96,15 @@ private Q_SLOTS:
     {
         DataModuleFixture f;
         f.start();
+        FakeMainForm main; // the year form's own run, which makes them aside
+        f.module->AnaForm = &main;
         f.createDatabasesForReal();
         f.settings->values.insert(u"DB_CREATE_TIMEOUT"_s, u"1"_s);
         f.newCompany(u"ABC"_s);
         HungIsqlOnPath isql;
 
-        const QString halfMade = f.dataFolder() + u"ABC/2024/DOSYA_2.FDB"_s;
+        // made aside: nothing half-made ever stands at the year's own path
+        const QString halfMade = f.dataFolder() + u"ABC/2024/olusturuluyor.tmp/DOSYA_2.FDB"_s;
         bool begun = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] { begun = begun || QFile::exists(halfMade); });
@@ -117,6 +120,7 @@ private Q_SLOTS:
                      + u"\r\nVeritabanı 1 saniye içinde oluşturulamadı; işlem durduruldu."_s);
         QVERIFY(ticks.count() > 0);
         QVERIFY(!QFile::exists(halfMade));
+        QVERIFY(!QFile::exists(f.dataFolder() + u"ABC/2024/DOSYA_2.FDB"_s));
         QVERIFY(!QFile::exists(f.programFolder.filePath(u"DB.md"_s)));
         // the year itself is saved; the check at the next login makes its databases
         QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toInt(), 1);

@@ -371,6 +371,12 @@ void TestDGenelSilme::folderThatCannotGoBackIsNamed()
     QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
     QCOMPARE(rowsOf(f, 2), 7);
 
+    // the other years' databases missing, for the check to make them
+    for (const QString &other : {u"ABC/2022/"_s, u"ABC/2024/"_s}) {
+        const QString folder = f.dataFolder() + other;
+        for (const QString &database : QDir(folder).entryList({u"*.FDB"_s}, QDir::Files))
+            QVERIFY(QFile::remove(folder + database));
+    }
     f.module->created.clear();
     f.module->leaveFiles = true;
     f.module->VeritabanlariniKontrolEt();

@@ -7,6 +7,7 @@
 #include "platform/CodePage1254.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/ImmutableFile.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -43,6 +44,9 @@ private Q_SLOTS:
     void checkAttachesPresentFilesUnderSqlServer();
     void madeDatabaseTheUpdateDidNotBringIsRemoved();
     void makingLeftByAnEarlierLogInIsMadeAgain();
+    void whatStandsUnderTheMakingFolderNameGoesAsAName_data();
+    void whatStandsUnderTheMakingFolderNameGoesAsAName();
+    void makingFolderThatCannotGoIsNamed();
 };
 
 void TestDGenelVeritabani::serviceIsInstalledByDefault()
@@ -333,6 +337,90 @@ void TestDGenelVeritabani::makingLeftByAnEarlierLogInIsMadeAgain()
     QCOMPARE(f.module->created.size(), 2);
     QVERIFY(QFile::exists(dataFolder + u"ABC/2024/PELMAR.MDF"_s));
     QVERIFY(!QFileInfo::exists(msAside));
+}
+
+void TestDGenelVeritabani::whatStandsUnderTheMakingFolderNameGoesAsAName_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::newRow("a link to a folder") << u"link"_s;
+    QTest::newRow("a link to nothing") << u"dangling link"_s;
+    QTest::newRow("a plain file") << u"file"_s;
+}
+
+// The year folders are the database server's user's to write in: a link
+// planted under the making folder's name goes as a name, what it points to
+// untouched, and a plain file of that name goes too; the log-in goes on and
+// makes the year's databases.
+void TestDGenelVeritabani::whatStandsUnderTheMakingFolderNameGoesAsAName()
+{
+    QFETCH(QString, shape);
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.module->leaveDataFile = true;
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    const QString making = folder + u"olusturuluyor.tmp"_s;
+    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
+    const QString outside = f.programFolder.filePath(u"disarida"_s);
+    QVERIFY(QDir().mkpath(outside + u"/ic"_s));
+    for (const QString &file : {u"/PELMAR.FDB"_s, u"/ic/kayit.txt"_s}) {
+        QFile kept(outside + file);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("korunur");
+    }
+    if (shape == u"link")
+        QVERIFY(QFile::link(outside, making));
+    else if (shape == u"dangling link")
+        QVERIFY(QFile::link(outside + u"/yok"_s, making));
+    else {
+        QFile file(making);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    f.module->created.clear();
+    f.module->VeritabanlariniKontrolEt();
+
+    QCOMPARE(f.module->created, QStringList{making + u"/PELMAR.FDB|ABC|2024|pelmardb"_s});
+    QVERIFY(QFile::exists(folder + u"PELMAR.FDB"_s));
+    QVERIFY(!QFileInfo(making).exists() && !QFileInfo(making).isSymLink());
+    for (const QString &file : {u"/PELMAR.FDB"_s, u"/ic/kayit.txt"_s}) {
+        QFile kept(outside + file);
+        QVERIFY2(kept.open(QIODevice::ReadOnly), qPrintable(file));
+        QCOMPARE(kept.readAll(), QByteArray("korunur"));
+    }
+    QVERIFY(f.dialogs->shown().isEmpty());
+}
+
+// What cannot be removed of a making left behind stops the log-in with the
+// folder named.
+void TestDGenelVeritabani::makingFolderThatCannotGoIsNamed()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.module->leaveDataFile = true;
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    const QString making = folder + u"olusturuluyor.tmp/"_s;
+    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
+    QVERIFY(QDir().mkpath(making));
+    QFile(making + u"PELMAR.FDB"_s).open(QIODevice::WriteOnly);
+    {
+        ImmutableFile stays(making + u"PELMAR.FDB"_s);
+        if (!stays.isSet())
+            QSKIP("files cannot be made immutable here");
+        try {
+            f.module->VeritabanlariniKontrolEt();
+            QFAIL("the log-in went on past a making it could not remove");
+        } catch (const NkError &error) {
+            QCOMPARE(error.message(), u"Yarım kalan veritabanı oluşturmasının klasörü silinemedi : "_s + making);
+        }
+        QVERIFY(!QFile::exists(folder + u"PELMAR.FDB"_s));
+    }
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelVeritabani)

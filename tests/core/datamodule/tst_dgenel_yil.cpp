@@ -5,6 +5,8 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -45,18 +47,26 @@ void TestDGenelYil::newYearCreatesDatabasesOfInstalledModules()
     QFETCH(QStringList, parts);
     DataModuleFixture f;
     f.start();
+    FakeMainForm main; // brings the new year's structure, as the program's main form does
+    f.module->AnaForm = &main;
+    f.module->leaveDataFile = true; // what is made aside has a file to put in its place
     nkInstalledModules() = modules;
     const qint64 company = f.newCompany(u"ABC"_s);
     f.newYear(2024);
 
     const QString folder = f.dataFolder() + u"ABC/2024/"_s;
     QVERIFY(QDir(folder).exists());
+    // made aside, then put in their places
     QStringList expected;
     for (const QString &part : parts) {
         const QStringList fileAndPart = part.split(u'|');
-        expected << QStringList{folder + fileAndPart[0], u"ABC"_s, u"2024"_s, fileAndPart[1]}.join(u'|');
+        expected << QStringList{folder + u"olusturuluyor.tmp/"_s + fileAndPart[0], u"ABC"_s, u"2024"_s,
+                                fileAndPart[1]}
+                        .join(u'|');
+        QVERIFY2(QFile::exists(folder + fileAndPart[0]), qPrintable(fileAndPart[0]));
     }
     QCOMPARE(f.module->created, expected);
+    QVERIFY(!QFileInfo::exists(folder + u"olusturuluyor.tmp"_s));
     QCOMPARE(f.module->Yil_Ds->Tag, 0);
     QCOMPARE(f.scalar(u"SELECT BLMASKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), company);
     QCOMPARE(f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), 1);
@@ -86,6 +96,7 @@ void TestDGenelYil::companyOwnFolderIsTheYearsPath()
     f.newYear(2024);
     QCOMPARE(f.module->Yil_Ds->FieldByName(u"YOL"_s).AsString(), own + u"/ABC"_s);
     QVERIFY(QDir(own + u"/ABC/2024"_s).exists());
+    // no main form to bring the structure: made at its place
     QCOMPARE(f.module->created, QStringList{own + u"/ABC/2024/DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
 }
 
@@ -112,11 +123,16 @@ void TestDGenelYil::busyTextAndStructureUnlessUpgradeOrTransferIsOpen()
     main.upgrade = upgrade;
     main.transfer = transfer;
     f.module->AnaForm = &main;
+    f.module->leaveDataFile = true;
     f.newCompany(u"ABC"_s);
     const int before = f.dialogs->busyCount();
     f.newYear(2024);
     QCOMPARE(f.dialogs->busyCount(), before + (ownRun ? 1 : 0));
-    QCOMPARE(f.module->created.size(), 1);
+    // made aside only where this run brings them; the others journal what they make at its place
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    QCOMPARE(f.module->created,
+             QStringList{folder + (ownRun ? u"olusturuluyor.tmp/"_s : QString()) + u"DOSYA_2.FDB|ABC|2024|dosya_2db"_s});
+    QVERIFY(QFile::exists(folder + u"DOSYA_2.FDB"_s));
     const QString year = f.scalar(u"SELECT BLKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toString();
     QCOMPARE(main.calls, ownRun ? QStringList{u"YilYapisiniGuncelle "_s + year + u" dosya_2db"_s} : QStringList{});
 
