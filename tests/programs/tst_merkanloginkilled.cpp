@@ -63,6 +63,13 @@ void writeSteps(const QString &path, const QString &steps)
     QVERIFY(file.write(steps.toUtf8()) >= 0);
 }
 
+// The program driven by the scripted user reading its steps from the file.
+void useScriptedUser(MerkanProgram &merkan, const QString &steps)
+{
+    merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
+    merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+}
+
 // The administrator enters a company on the company form, which opens the
 // year form for its first working year, where he makes the year.
 QString yearFormSteps(const QString &code, int year)
@@ -106,8 +113,7 @@ private Q_SLOTS:
         const QString steps = work.filePath(u"steps.txt"_s);
         writeSteps(steps, NothingExpected);
         MerkanProgram merkan;
-        merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
-        merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+        useScriptedUser(merkan, steps);
         QVERIFY2(merkan.start(), merkan.output().constData());
         QVERIFY2(merkan.endCleanly(), merkan.output().constData());
 
@@ -207,8 +213,7 @@ private Q_SLOTS:
         const QString steps = work.filePath(u"steps.txt"_s);
         writeSteps(steps, NothingExpected);
         MerkanProgram merkan;
-        merkan.setEnvironment(u"QT_PLUGIN_PATH"_s, QStringLiteral(MERKAN_TEST_PLUGIN_DIR));
-        merkan.setEnvironment(u"QT_QPA_GENERIC_PLUGINS"_s, u"merkanscripteduser:"_s + steps);
+        useScriptedUser(merkan, steps);
         merkan.setEnvironment(u"MERKAN_TEST_GATE"_s, TestDatabase::password());
         QVERIFY2(merkan.start(), merkan.output().constData());
         QVERIFY2(merkan.endCleanly(), merkan.output().constData());

@@ -27,6 +27,19 @@ QVariant scalarOf(const QString &file, const QString &sql)
     return dbScalar(*connection, sql);
 }
 
+// A company's year whose ERP database was made and then lost: its folder.
+QString yearWithoutItsDatabase(DataModuleFixture &f)
+{
+    f.start();
+    f.module->leaveDataFile = true;
+    nkInstalledModules() = {true, false, false, false};
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    QFile::remove(folder + u"PELMAR.FDB"_s);
+    return folder;
+}
+
 } // namespace
 
 class TestDGenelVeritabani : public QObject
@@ -356,14 +369,8 @@ void TestDGenelVeritabani::whatStandsUnderTheMakingFolderNameGoesAsAName()
     QFETCH(QString, shape);
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
-    f.start();
-    f.module->leaveDataFile = true;
-    nkInstalledModules() = {true, false, false, false};
-    f.newCompany(u"ABC"_s);
-    f.newYear(2024);
-    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    const QString folder = yearWithoutItsDatabase(f);
     const QString making = folder + u"olusturuluyor.tmp"_s;
-    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
     const QString outside = f.programFolder.filePath(u"disarida"_s);
     QVERIFY(QDir().mkpath(outside + u"/ic"_s));
     for (const QString &file : {u"/PELMAR.FDB"_s, u"/ic/kayit.txt"_s}) {
@@ -399,14 +406,8 @@ void TestDGenelVeritabani::makingFolderThatCannotGoIsNamed()
 {
     REQUIRE_TEST_DATABASE();
     DataModuleFixture f;
-    f.start();
-    f.module->leaveDataFile = true;
-    nkInstalledModules() = {true, false, false, false};
-    f.newCompany(u"ABC"_s);
-    f.newYear(2024);
-    const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+    const QString folder = yearWithoutItsDatabase(f);
     const QString making = folder + u"olusturuluyor.tmp/"_s;
-    QVERIFY(QFile::remove(folder + u"PELMAR.FDB"_s));
     QVERIFY(QDir().mkpath(making));
     QFile(making + u"PELMAR.FDB"_s).open(QIODevice::WriteOnly);
     {
