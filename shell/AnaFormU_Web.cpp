@@ -9,10 +9,10 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "formkit/NkGenelUi.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TreeRemoval.h"
 #include "shell/MerkanIniKeys.h"
 
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -36,7 +36,7 @@ void TAnaF::WebSunucusunualr1Click()
     }
     m_webPort = sonuc.port;
     ui->Sistemnizleme1->setEnabled(true);
-    QDir(platform::programFolder() + u"wwwroot/Files/temp/"_s).removeRecursively();
+    platform::removeTree(platform::programFolder() + u"wwwroot/Files/temp/"_s);
     LogEkle(u"Web servisi başlatıldı..."_s, true);
     LogEkle(DilCevir(u"Web Servisi Çalışma Portu"_s) + u" : "_s + port, true);
 }
@@ -101,7 +101,7 @@ void TAnaF::ResimCacheTemizle1Click()
     const QString cache = wwwroot + u"Files/ResimCache/"_s;
     const QString robot = wwwroot + u"robot.html"_s;
     QStringList kalan;
-    if (!QDir(cache).removeRecursively())
+    if (!platform::removeTree(cache))
         kalan << cache;
     if (QFileInfo::exists(robot) && !QFile::remove(robot))
         kalan << robot;
