@@ -32,6 +32,10 @@ Result run(const QString &program, const QStringList &arguments, int timeoutMs)
         return result;
     }
     QProcess process;
+    // what they write and the file names they make are read as UTF-8, whatever the caller's locale
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
