@@ -152,6 +152,8 @@ void DataModuleFixture::start()
 {
     database.create();
     database.configure(*module->Sirket_DB);
+    // in the databases' own set, as the log-in connects
+    module->Sirket_DB->Params().SetValue(u"CharacterSet"_s, TestCharSet{}.name);
     module->Sirket_DB->Open();
     module->Sirket_Ds->Open();
     module->Personel_Ds->Open();
