@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TNkAdConnection;
 class QSqlRecord;
@@ -82,15 +84,6 @@ public:
     NkDataSource *MasterSource() const { return m_master; }
     void SetMasterSource(NkDataSource *master);
 
-    // The generated statement for one change, with "?" for each bound value (for tests and traces).
-    struct UpdateStatement
-    {
-        QString text;
-        QVariantList values;
-    };
-    UpdateStatement BuildUpdateStatement(NkUpdateKind kind, const std::vector<QVariant> &values,
-                                         const std::vector<QVariant> &original) const;
-
 protected:
     void InternalOpen() override;
     void InternalRefresh() override;
@@ -115,6 +108,37 @@ private:
     void takeMasterValues();
     void masterChanged();
     QSqlQuery &preparedStatement(const QString &text);
+    // What the statements generated for changes need of the updating table
+    // and the fields; found once for a whole apply.
+    struct UpdateTarget
+    {
+        QString table;    // by its stored name; empty when the query has none
+        QString sqlTable; // as the engine reads it
+        // per field: the column it writes, as the engine reads it; empty for none
+        std::vector<QString> columns;
+        // per field: a change of it cannot be written (another table's column, or one not updated)
+        std::vector<bool> outside;
+        std::vector<int> keys; // the fields that find the row
+        QStringList keyColumns;
+        bool returnsKey = false;
+    };
+    // A generated statement by the kind of change and the fields it writes.
+    struct UpdateStatement
+    {
+        NkUpdateKind kind;
+        std::vector<int> written;
+        QString text; // with "?" for each bound value
+        QSqlQuery *query;
+    };
+    UpdateTarget updateTarget() const;
+    // The fields a change writes, in field order; none when an edit leaves
+    // the record as it was. Raises when the change cannot be written.
+    std::optional<std::vector<int>> writtenFields(const UpdateTarget &target, NkUpdateKind kind,
+                                                  const std::vector<QVariant> &values,
+                                                  const std::vector<QVariant> &original) const;
+    static QString updateText(const UpdateTarget &target, NkUpdateKind kind, const std::vector<int> &written);
+    const UpdateStatement &updateStatement(NkUpdateKind kind, std::vector<int> written);
+    void forgetStatements();
     bool returnsKey() const;
     NkDialect dialect() const;
 
@@ -130,6 +154,10 @@ private:
     QVariantList m_masterValues;
     bool m_applying = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
+    // While applying: kept until the apply ends or a change fails, since a
+    // handler of the failure may change the fields or the table.
+    std::optional<UpdateTarget> m_updateTarget;
+    std::vector<UpdateStatement> m_updateStatements;
     // Result columns of the last statement run, as the Firebird server described them.
     std::vector<platform::FirebirdColumn> m_describedColumns;
 };

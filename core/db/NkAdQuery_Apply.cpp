@@ -1,7 +1,7 @@
 // Writing a query's changes to its updating table: INSERT, UPDATE and DELETE
 // generated from the fields, with every value bound and every name written as
-// the engine needs it. During one apply each distinct statement is prepared
-// once and reused.
+// the engine needs it. During one apply the fields' columns are worked out
+// once, and each distinct statement is made and prepared once and reused.
 #include "core/db/NkAdQuery.h"
 
 #include "core/NkErrors.h"
@@ -48,67 +48,89 @@ QString columnOf(const NkField &field, const QString &table)
 
 } // namespace
 
-TNkAdQuery::UpdateStatement TNkAdQuery::BuildUpdateStatement(NkUpdateKind kind, const std::vector<QVariant> &values,
-                                                             const std::vector<QVariant> &original) const
+TNkAdQuery::UpdateTarget TNkAdQuery::updateTarget() const
 {
-    const QString table = UpdateTableName();
-    if (table.isEmpty())
-        throw NkError(u"%1: no table to write changes to"_s.arg(objectName()));
+    UpdateTarget target;
+    target.table = UpdateTableName();
+    if (target.table.isEmpty())
+        return target;
     const NkDialect engine = dialect();
-    const QString tableName = nkSqlName(table, engine);
-    UpdateStatement statement;
-    QStringList columns;
-    QStringList unwritten; // fields with a value for another table
+    target.sqlTable = nkSqlName(target.table, engine);
+    target.returnsKey = returnsKey();
+    target.columns.resize(size_t(FieldCount()));
+    target.outside.resize(size_t(FieldCount()));
     for (int i = 0; i < FieldCount(); ++i) {
         const NkField &field = *Fields(i);
-        const QVariant &value = values[size_t(i)];
-        const bool wanted = kind == NkUpdateKind::Insert ? !value.isNull()
-            : kind == NkUpdateKind::Modify               ? !nkSameValue(value, original[size_t(i)])
-                                                         : false;
-        if (!wanted || field.Calculated())
-            continue;
-        const QString column = columnOf(field, table);
-        if (column.isEmpty() || !(field.ProviderFlags & pfInUpdate)) {
-            unwritten << field.FieldName();
-            continue;
+        const QString column = columnOf(field, target.table);
+        if (!column.isEmpty() && field.IsKey()) {
+            target.keys.push_back(i);
+            target.keyColumns << nkSqlName(column, engine);
         }
-        columns << nkSqlName(column, engine);
-        statement.values << value;
-    }
-    if (kind != NkUpdateKind::Delete && columns.isEmpty()) {
-        if (kind == NkUpdateKind::Modify && unwritten.isEmpty())
-            return {}; // the record holds what it held
-        throw NkError(u"%1: nothing would be saved, no value for a column of %2%3"_s.arg(objectName(), table,
-            unwritten.isEmpty() ? QString() : u" (fields outside it: %1)"_s.arg(unwritten.join(u", "_s))));
-    }
-    if (kind == NkUpdateKind::Insert) {
-        statement.text = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(tableName, columns.join(u", "_s),
-                                                                 QStringList(columns.size(), u"?"_s).join(u", "_s));
-        return statement;
-    }
-    QStringList keys;
-    for (int i = 0; i < FieldCount(); ++i) {
-        const NkField &field = *Fields(i);
-        const QString column = columnOf(field, table);
-        if (column.isEmpty() || !field.IsKey())
+        if (field.Calculated())
             continue;
-        if (original[size_t(i)].isNull())
-            throw NkError(u"%1: key field '%2' has no value"_s.arg(objectName(), field.FieldName()));
-        keys << nkSqlName(column, engine);
-        statement.values << original[size_t(i)];
+        if (column.isEmpty() || !(field.ProviderFlags & pfInUpdate))
+            target.outside[size_t(i)] = true;
+        else
+            target.columns[size_t(i)] = nkSqlName(column, engine);
     }
-    if (keys.isEmpty())
-        throw NkError(u"%1: no key fields to find the row of %2"_s.arg(objectName(), table));
-    const QString where = keys.join(u" = ? AND "_s) + u" = ?"_s;
-    if (kind == NkUpdateKind::Delete)
-        statement.text = u"DELETE FROM %1 WHERE %2"_s.arg(tableName, where);
-    else
-        statement.text = u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(tableName, columns.join(u" = ?, "_s), where);
+    return target;
+}
+
+std::optional<std::vector<int>> TNkAdQuery::writtenFields(const UpdateTarget &target, NkUpdateKind kind,
+                                                          const std::vector<QVariant> &values,
+                                                          const std::vector<QVariant> &original) const
+{
+    if (target.table.isEmpty())
+        throw NkError(u"%1: no table to write changes to"_s.arg(objectName()));
+    std::vector<int> written;
+    if (kind != NkUpdateKind::Delete) {
+        QStringList unwritten; // fields with a value for another table
+        for (size_t i = 0; i < target.columns.size(); ++i) {
+            const bool wanted =
+                kind == NkUpdateKind::Insert ? !values[i].isNull() : !nkSameValue(values[i], original[i]);
+            if (!wanted)
+                continue;
+            if (!target.columns[i].isEmpty())
+                written.push_back(int(i));
+            else if (target.outside[i])
+                unwritten << Fields(int(i))->FieldName();
+        }
+        if (written.empty()) {
+            if (kind == NkUpdateKind::Modify && unwritten.isEmpty())
+                return std::nullopt; // the record holds what it held
+            const QString outside =
+                unwritten.isEmpty() ? QString() : u" (fields outside it: %1)"_s.arg(unwritten.join(u", "_s));
+            throw NkError(u"%1: nothing would be saved, no value for a column of %2%3"_s.arg(objectName(),
+                                                                                             target.table, outside));
+        }
+    }
+    if (kind == NkUpdateKind::Insert)
+        return written;
+    for (const int key : target.keys)
+        if (original[size_t(key)].isNull())
+            throw NkError(u"%1: key field '%2' has no value"_s.arg(objectName(), Fields(key)->FieldName()));
+    if (target.keys.empty())
+        throw NkError(u"%1: no key fields to find the row of %2"_s.arg(objectName(), target.table));
+    return written;
+}
+
+QString TNkAdQuery::updateText(const UpdateTarget &target, NkUpdateKind kind, const std::vector<int> &written)
+{
+    QStringList columns;
+    for (const int field : written)
+        columns << target.columns[size_t(field)];
+    if (kind == NkUpdateKind::Insert)
+        return u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(target.sqlTable, columns.join(u", "_s),
+                                                       QStringList(columns.size(), u"?"_s).join(u", "_s));
+    const QString where = target.keyColumns.join(u" = ? AND "_s) + u" = ?"_s;
+    QString text = kind == NkUpdateKind::Delete
+        ? u"DELETE FROM %1 WHERE %2"_s.arg(target.sqlTable, where)
+        : u"UPDATE %1 SET %2 = ? WHERE %3"_s.arg(target.sqlTable, columns.join(u" = ?, "_s), where);
     // Firebird reports affected rows only through an extra round trip; a
     // returned key tells the same within the statement's own reply.
-    if (returnsKey())
-        statement.text += u" RETURNING "_s + keys.first();
-    return statement;
+    if (target.returnsKey)
+        text += u" RETURNING "_s + target.keyColumns.first();
+    return text;
 }
 
 bool TNkAdQuery::returnsKey() const
@@ -122,6 +144,8 @@ QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
     if (!slot) {
         const QString translated = TranslateSQLText(m_connection, text);
         auto query = std::make_shared<QSqlQuery>(m_connection->Database());
+        // one row at most: no room kept for more
+        query->setForwardOnly(true);
         const platform::FirebirdDescribeScope exactValues;
         if (!query->prepare(translated))
             fail(*query, translated);
@@ -130,29 +154,55 @@ QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
     return *slot;
 }
 
+const TNkAdQuery::UpdateStatement &TNkAdQuery::updateStatement(NkUpdateKind kind, std::vector<int> written)
+{
+    const auto same = [&](const UpdateStatement &statement) {
+        return statement.kind == kind && statement.written == written;
+    };
+    if (const auto found = std::ranges::find_if(m_updateStatements, same); found != m_updateStatements.end())
+        return *found;
+    QString text = updateText(*m_updateTarget, kind, written);
+    QSqlQuery &query = preparedStatement(text);
+    return m_updateStatements.emplace_back(UpdateStatement{kind, std::move(written), std::move(text), &query});
+}
+
+void TNkAdQuery::forgetStatements()
+{
+    m_updateStatements.clear();
+    m_updateTarget.reset();
+    m_statements.clear();
+}
+
 void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &values,
                              const std::vector<QVariant> &original)
 {
     if (!m_connection)
         throw NkError(u"%1: no connection"_s.arg(objectName()));
-    const UpdateStatement statement = BuildUpdateStatement(kind, values, original);
-    if (statement.text.isEmpty())
+    const auto forget = qScopeGuard([&] {
+        if (!m_applying)
+            forgetStatements();
+    });
+    if (!m_updateTarget)
+        m_updateTarget = updateTarget();
+    std::optional<std::vector<int>> written = writtenFields(*m_updateTarget, kind, values, original);
+    if (!written)
         return; // an edit that changed nothing
     if (!m_connection->Connected())
         m_connection->Open();
-    const auto forget = qScopeGuard([&] {
-        if (!m_applying)
-            m_statements.clear();
-    });
-    QSqlQuery &query = preparedStatement(statement.text);
-    for (qsizetype i = 0; i < statement.values.size(); ++i)
-        query.bindValue(int(i), nkBindValue(statement.values[i]));
+    const UpdateStatement &statement = updateStatement(kind, std::move(*written));
+    QSqlQuery &query = *statement.query;
+    int slot = 0;
+    for (const int field : statement.written)
+        query.bindValue(slot++, nkBindValue(values[size_t(field)]));
+    if (kind != NkUpdateKind::Insert)
+        for (const int key : m_updateTarget->keys)
+            query.bindValue(slot++, nkBindValue(original[size_t(key)]));
     if (!query.exec())
         fail(query, statement.text);
     if (kind == NkUpdateKind::Insert)
         return;
-    const bool found =
-        returnsKey() ? nextRow(query, statement.text) && !query.value(0).isNull() : query.numRowsAffected() != 0;
+    const bool found = m_updateTarget->returnsKey ? nextRow(query, statement.text) && !query.value(0).isNull()
+                                                  : query.numRowsAffected() != 0;
     if (!found) {
         m_lastError = NoRowMessage(statement.text);
         throw NkDbError(m_lastError, statement.text);
@@ -175,7 +225,12 @@ void TNkAdQuery::BeginApply() { m_applying = true; }
 void TNkAdQuery::EndApply()
 {
     m_applying = false;
-    m_statements.clear();
+    forgetStatements();
 }
 
-void TNkAdQuery::OnUpdateFailed(const NkError &error) { m_lastError = error.message(); }
+void TNkAdQuery::OnUpdateFailed(const NkError &error)
+{
+    m_lastError = error.message();
+    m_updateStatements.clear();
+    m_updateTarget.reset();
+}

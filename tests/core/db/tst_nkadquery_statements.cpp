@@ -27,6 +27,8 @@ private Q_SLOTS:
     void namesAreQuotedWhereNeeded_data();
     void namesAreQuotedWhereNeeded();
     void keptStatementsServeTheirTransaction();
+    void eachChangeOfAnApplyWritesItsOwnFields();
+    void aFailedChangeMendedByItsHandlerIsWrittenOnRetry();
 };
 
 void TestNkAdQueryStatements::updateTableIsTheMainFrom()
@@ -168,6 +170,84 @@ void TestNkAdQueryStatements::keptStatementsServeTheirTransaction()
         QCOMPARE(prepared(), 0);
         connection.Rollback();
     }
+}
+
+// One apply meets changes of other fields, other kinds and the same fields
+// again: each writes its own fields with its own values.
+void TestNkAdQueryStatements::eachChangeOfAnApplyWritesItsOwnFields()
+{
+    StatementsFixture f({u"CREATE TABLE X (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(20), TUTAR NUMERIC(15,2))"_s,
+                         u"INSERT INTO X VALUES (1, 'a', 1)"_s, u"INSERT INTO X VALUES (2, 'b', 2)"_s,
+                         u"INSERT INTO X VALUES (3, 'c', 3)"_s, u"INSERT INTO X VALUES (4, 'd', 4)"_s,
+                         u"INSERT INTO X VALUES (5, 'e', 5)"_s});
+    auto q = f.query(u"SELECT * FROM X ORDER BY BLKODU"_s);
+    q->SetCachedUpdates(true);
+    q->Open();
+    NkField &name = q->FieldByName(u"ADI"_s);
+    NkField &amount = q->FieldByName(u"TUTAR"_s);
+    q->Edit();
+    name.SetAsString(u"ağ"_s);
+    q->Post();
+    q->Next();
+    q->Edit();
+    amount.SetAsString(u"20.5"_s);
+    q->Post();
+    q->Next();
+    q->Edit();
+    name.SetAsString(u"çe"_s);
+    amount.SetAsString(u"30"_s);
+    q->Post();
+    q->Next();
+    q->Delete();
+    q->Edit();
+    name.SetAsString(u"ış"_s);
+    q->Post();
+    q->Append();
+    q->FieldByName(u"BLKODU"_s).SetAsLargeInt(6);
+    name.SetAsString(u"yeni"_s);
+    q->Post();
+    q->Append();
+    q->FieldByName(u"BLKODU"_s).SetAsLargeInt(7);
+    amount.SetAsString(u"7"_s);
+    q->Post();
+
+    f.connection->StartTransaction();
+    QCOMPARE(q->ApplyUpdates(), 0);
+    f.connection->Commit();
+    q->CommitUpdates();
+    QCOMPARE(f.column(u"SELECT BLKODU || ' ' || COALESCE(ADI, '-') || ' ' || COALESCE(CAST(TUTAR AS VARCHAR(20)), "
+                      "'-') FROM X ORDER BY BLKODU"_s),
+             (QStringList{u"1 ağ 1.00"_s, u"2 b 20.50"_s, u"3 çe 30.00"_s, u"5 ış 5.00"_s, u"6 yeni -"_s,
+                          u"7 - 7.00"_s}));
+}
+
+// A handler that mends what made a change fail (here the key the table's
+// rows are found by) and asks again is heard: the retry and the changes
+// after it go by the mended fields.
+void TestNkAdQueryStatements::aFailedChangeMendedByItsHandlerIsWrittenOnRetry()
+{
+    StatementsFixture f({u"CREATE TABLE X (ID INTEGER NOT NULL PRIMARY KEY, ADI VARCHAR(20))"_s,
+                         u"INSERT INTO X VALUES (1, 'a')"_s, u"INSERT INTO X VALUES (2, 'b')"_s});
+    auto q = f.query(u"SELECT * FROM X ORDER BY ID"_s);
+    q->SetCachedUpdates(true);
+    q->Open();
+    for (const QString &name : {u"a1"_s, u"b1"_s}) {
+        q->Edit();
+        q->FieldByName(u"ADI"_s).SetAsString(name);
+        q->Post();
+        q->Next();
+    }
+    QStringList errors;
+    q->OnUpdateError = [&](NkDataSet &dataSet, const NkError &error, NkUpdateKind, NkUpdateAction &action) {
+        errors << error.message();
+        dataSet.FieldByName(u"ID"_s).ProviderFlags |= pfInKey;
+        action = errors.size() == 1 ? NkUpdateAction::Retry : NkUpdateAction::Abort;
+    };
+    f.connection->StartTransaction();
+    QCOMPARE(q->ApplyUpdates(), 0);
+    f.connection->Commit();
+    QCOMPARE(errors, QStringList{u"Test_Q: no key fields to find the row of X"_s});
+    QCOMPARE(f.column(u"SELECT ADI FROM X ORDER BY ID"_s), (QStringList{u"a1"_s, u"b1"_s}));
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkAdQueryStatements)
