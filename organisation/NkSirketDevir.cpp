@@ -1,5 +1,6 @@
 #include "organisation/NkSirketDevir.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
@@ -145,6 +146,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
     m_bitenAdim = 0;
     m_adimPayi = 0;
     m_dosya.Kilitle();
+    const NkKeptConnections::Hold kendiBaglantilari;
     if (m_ortam.SunucuAktifAyarla)
         m_ortam.SunucuAktifAyarla(false);
     const auto sunucular = qScopeGuard([this] {

@@ -2,6 +2,7 @@
 // is made, and the undo of what a killed run left.
 #include "organisation/NkSirketDevir.h"
 
+#include "core/databases/DatabaseHolders.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBackup.h"
@@ -57,7 +58,8 @@ void NkSirketDevir::firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kayna
         throw NkError(nkTranslate(u"Kaynak veritabanı bulunamadı : "_s) + kaynak);
     // a copy of a database the server has open could be torn
     if (nkDosyaKullanimda(kaynak, m_ortam.genel->DBPassword))
-        throw NkError(nkTranslate(u"Kaynak veritabanı kullanımda : "_s) + kaynak);
+        throw NkError(nkNamingHolders(nkTranslate(u"Kaynak veritabanı kullanımda : "_s) + kaynak,
+                                      nkDatabaseHolders(*m_ortam.sirketDB, kaynak)));
     gunluk.Ekle(hedef, QFileInfo::exists(hedef));
     const QString yan = nkBesideFile(hedef, u".kopya.tmp"_s);
     nkRemoveStaleFile(yan);

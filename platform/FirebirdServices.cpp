@@ -37,6 +37,7 @@ void appendParameter(QByteArray &spb, char tag, const QByteArray &value)
 
 FirebirdServiceConnection::FirebirdServiceConnection(const QString &host, const QString &user,
                                                      const QString &password)
+    : m_login{host, user, password}
 {
     QByteArray spb;
     spb.append(char(isc_spb_version));

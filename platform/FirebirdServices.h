@@ -29,6 +29,15 @@ public:
     FirebirdServiceConnection(const FirebirdServiceConnection &) = delete;
     FirebirdServiceConnection &operator=(const FirebirdServiceConnection &) = delete;
 
+    // What the attachment was made with, for a database attachment to the same server.
+    struct Login
+    {
+        QString host;
+        QString user;
+        QString password;
+    };
+    const Login &login() const { return m_login; }
+
     // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
     QString serverVersion();
     // The server's installation folder as its configuration gives it.
@@ -70,6 +79,7 @@ private:
     QString queryText(char item);
 
     unsigned int m_handle = 0;
+    Login m_login;
 };
 
 // Version of the client library in use, e.g. "3.0.11.33703".

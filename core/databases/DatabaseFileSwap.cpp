@@ -1,6 +1,7 @@
 #include "core/databases/DatabaseFileSwap.h"
 
 #include "core/NkErrors.h"
+#include "core/databases/DatabaseHolders.h"
 #include "platform/FirebirdServices.h"
 
 #include <QFile>
@@ -57,8 +58,11 @@ bool nkAttachedOnServer(platform::FirebirdServiceConnection &service, const QStr
 
 void nkRequireDetached(platform::FirebirdServiceConnection &service, const QString &database)
 {
-    if (nkAttachedOnServer(service, database))
-        throw NkError(u"Veritabanı kullanımda: %1"_s.arg(database));
+    if (!nkAttachedOnServer(service, database))
+        return;
+    const platform::FirebirdServiceConnection::Login &login = service.login();
+    throw NkError(nkNamingHolders(u"Veritabanı kullanımda: %1"_s.arg(database),
+                                  nkDatabaseHolders(login.host, login.user, login.password, database)));
 }
 
 void nkWaitUntilDetached(platform::FirebirdServiceConnection &service, const QString &database,

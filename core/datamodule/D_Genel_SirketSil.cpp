@@ -10,12 +10,17 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkKeptConnections.h"
+#include "core/databases/DatabaseHolders.h"
+#include "core/files/FileRoutines.h"
+#include "core/sql/NkScalarQuery.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/TreeRemoval.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -151,6 +156,10 @@ QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calisma
 // files open), then moves the folders; on any failure what was done is undone.
 bool TD_Genel::tasi(SilmeIslemi &islem)
 {
+    const NkKeptConnections::Hold kendiBaglantilari;
+    islem.kullananlar = yillariKullananlar(islem);
+    if (!islem.kullananlar.isEmpty())
+        return false;
     try {
         for (const YilTasima &tasima : std::as_const(islem.tasimalar))
             islem.ayrilanlar += MSSQLVeritabanlariniAyir(tasima.kaynak + u'/');
@@ -167,6 +176,29 @@ bool TD_Genel::tasi(SilmeIslemi &islem)
         }
     }
     return true;
+}
+
+// A rename never fails on an open file here: a year whose databases anyone
+// has open is refused before anything moves, or the holder's later commits
+// would go into the moved copy.
+QString TD_Genel::yillariKullananlar(const SilmeIslemi &islem) const
+{
+    if (nkEngineOf(Sirket_DB) != dbtFirebird)
+        return {};
+    const QString parola = NkGenelCmp() ? NkGenelCmp()->DBPassword : QString();
+    QStringList satirlar;
+    for (const YilTasima &tasima : islem.tasimalar) {
+        QDirIterator dosyalar(tasima.kaynak, {u"*.FDB"_s, u"*.GDB"_s}, QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+        while (dosyalar.hasNext()) {
+            const QString dosya = dosyalar.next();
+            if (!nkDosyaKullanimda(dosya, parola))
+                continue;
+            satirlar << QDir::toNativeSeparators(dosya);
+            satirlar << nkDatabaseHolders(*Sirket_DB, dosya);
+        }
+    }
+    return satirlar.isEmpty() ? QString() : SilCRLF + satirlar.join(SilCRLF);
 }
 
 bool TD_Genel::yilTasinmis(const QString &yilKlasoru)
@@ -220,7 +252,7 @@ void TD_Genel::sirketBeforeDelete()
     if (!tasi(m_silme)) {
         NkGenelCmp()->MesajBilgi(
             DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
-                + m_silme.kalanlar,
+                + m_silme.kullananlar + m_silme.kalanlar,
             1);
         m_silme = {};
         throw NkAbort();
@@ -284,9 +316,11 @@ void TD_Genel::yilBeforeDelete()
     m_silme.tasimalar.append(
         {kaynak, silinenlerHedefi(silinenlerKlasoru(), Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
     if (!tasi(m_silme)) {
-        m_silme = {};
+        const QString kullananlar = std::exchange(m_silme, {}).kullananlar;
         NkGenelCmp()->MesajBilgi(
-            DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s), 1);
+            DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
+                + kullananlar,
+            1);
         throw NkAbort();
     }
 }
