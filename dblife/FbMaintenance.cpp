@@ -1,5 +1,6 @@
 #include "dblife/FbMaintenance.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
@@ -31,6 +32,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     const QString yeni = veritabani + u'2';
     log << veritabani;
     QString step = nkTranslate(u"Yedekleniyor"_s) + u" : "_s;
+    const NkKeptConnections::Hold ownConnections;
     try {
         nkBagliDegil(m_giris, veritabani);
         NkBackupService backup;

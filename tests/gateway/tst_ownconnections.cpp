@@ -1,0 +1,149 @@
+#include "core/databases/DatabaseHolders.h"
+#include "core/db/NkAdConnection.h"
+#include "dblife/BackupProgress.h"
+#include "dblife/FbMaintenance.h"
+#include "tests/gateway/DataServiceErpYear.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/TestCreation.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Lines : NkYedekGozlemci
+{
+    void Ilerleme(const QString &) override {}
+};
+
+// Company ABC with its year 2024 under `folder`, one account in it: the data
+// service opens the year's database for the account list and keeps it.
+struct ServedYear
+{
+    ServerWritableFolder folder{u"oc_"_s};
+    DataServiceFixture f;
+    QString year;
+    QString token;
+
+    ServedYear()
+    {
+        dataServiceErpYear(
+            f, folder.path,
+            {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI, AKTIF, VERIYOLU_KUL, VERIYOLU) "
+             "VALUES (1, 'ABC', 'Abc', 1, 1, '%1')"_s.arg(folder.path),
+             u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s},
+            {u"INSERT INTO CARI (BLKODU, CARIKODU, SUBE_KODU) VALUES (1, 'A1', 'MERKEZ')"_s});
+        year = folder.path + u"/ABC/2024/PELMAR.FDB"_s;
+        token = f.adminLogin();
+    }
+
+    bool listsTheAccount() const
+    {
+        return f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024"_s.arg(token))
+            .contains(u"<CARIKODU><![CDATA[A1]]></CARIKODU>"_s);
+    }
+
+    // The maintenance of one file, as the menu runs it; its log lines.
+    static QStringList maintain(const QString &file, bool *rebuilt)
+    {
+        NkServisGirisi servis;
+        servis.server = TestDatabase::host();
+        servis.kullanici = TestDatabase::user();
+        servis.sifre = TestDatabase::password();
+        Lines lines;
+        NkFbBakim bakim(servis, lines);
+        QStringList log;
+        *rebuilt = bakim.DosyaBakimi(file, log);
+        return log;
+    }
+
+    QStringList accounts() const
+    {
+        auto connection = TestDatabase::connectionTo(year);
+        connection->Open();
+        return dbColumn(*connection, u"SELECT CARIKODU FROM CARI ORDER BY 1"_s);
+    }
+};
+
+} // namespace
+
+// The runs that need a database file to themselves beside the parts of the
+// program that keep connections to it: the program's own never refuse them,
+// and what is not the program's to close is named.
+class TestOwnConnections : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { REQUIRE_TEST_DATABASE(); }
+
+    // The data service keeps its company and year connections between
+    // requests; the maintenance of both goes through at once, and the next
+    // request opens them again.
+    void servedDatabasesAreMaintained()
+    {
+        ServedYear site;
+        QVERIFY(site.listsTheAccount());
+        bool rebuilt = false;
+        QStringList log = ServedYear::maintain(site.year, &rebuilt);
+        QVERIFY2(rebuilt, qPrintable(log.join(u'\n')));
+        // the menu closes the main form's own company connection first
+        site.f.sirketDB->Close();
+        log = ServedYear::maintain(site.f.company.database().path(), &rebuilt);
+        QVERIFY2(rebuilt, qPrintable(log.join(u'\n')));
+        site.f.sirketDB->Open();
+        QVERIFY(site.listsTheAccount());
+        QCOMPARE(site.accounts(), QStringList{u"A1"_s});
+    }
+
+    // Another program, the service program among them, or a web session of
+    // this one holding the year: refused, the holder named, nothing changed.
+    void holdersThatAreNotOursAreNamed_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("another program") << u"isql-fb"_s;
+        QTest::newRow("the service program") << u"MerkanSvc"_s;
+        QTest::newRow("a web session") << QString();
+    }
+
+    void holdersThatAreNotOursAreNamed()
+    {
+        QFETCH(QString, program);
+        ServedYear site;
+        QVERIFY(site.listsTheAccount());
+        QTemporaryDir programs;
+        std::unique_ptr<OtherProgramAttachment> other;
+        std::unique_ptr<TNkAdConnection> web;
+        QString named;
+        if (program.isEmpty()) {
+            web = TestDatabase::connectionTo(site.year);
+            web->AfterConnect = [](TNkAdConnection &open) { nkNameHolder(open, u"Ruvove Zuvirediz"_s); };
+            web->Open();
+            named = u"Ruvove Zuvirediz : "_s + TestDatabase::user().toUpper();
+        } else {
+            const QString copy = programs.filePath(program);
+            QVERIFY(QFile::copy(OtherProgramAttachment::isqlProgram(), copy));
+            QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner));
+            other = std::make_unique<OtherProgramAttachment>(site.year, copy);
+            QVERIFY(other->waitAttached());
+            named = copy;
+        }
+        bool rebuilt = true;
+        const QStringList log = ServedYear::maintain(site.year, &rebuilt);
+        QVERIFY(!rebuilt);
+        QCOMPARE(log.size(), 2);
+        QVERIFY2(log[1].contains(u"kullanımda"_s) && log[1].contains(named), qPrintable(log[1]));
+        other.reset();
+        web.reset();
+        QVERIFY(!QFileInfo::exists(site.year + u'2'));
+        QCOMPARE(site.accounts(), QStringList{u"A1"_s});
+    }
+};
+
+MERKAN_TEST_GUILESS_MAIN(TestOwnConnections)
+#include "tst_ownconnections.moc"
