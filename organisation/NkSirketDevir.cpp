@@ -164,7 +164,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
         const QString sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(sirket));
         const platform::FolderLock sirketKilidi(sirketKlasoru, platform::FolderLock::Kind::Shared);
         try {
-            if (!sirketKilidi.isHeld())
+            if (sirketKilidi.refused())
                 throw NkError(nkTranslate(u"Şirket klasörü kullanımda : "_s) + sirketKlasoru);
             sirketDevret(gunluk);
             rapor.Tamamlanan << sirket.KODU;

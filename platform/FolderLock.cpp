@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@ FolderLock::FolderLock(const QString &folder, Kind kind)
     if (fd < 0)
         return;
     if (::flock(fd, (kind == Kind::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        m_refused = errno == EWOULDBLOCK;
         ::close(fd);
         return;
     }

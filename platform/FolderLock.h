@@ -17,12 +17,13 @@ public:
     FolderLock(const FolderLock &) = delete;
     FolderLock &operator=(const FolderLock &) = delete;
 
-    // False when another holds a lock that excludes this one, or the folder
-    // cannot be opened.
-    bool isHeld() const { return m_fd >= 0; }
+    // True when another holds a lock that excludes this one. A folder that is
+    // not there (a SQL Server's files on its own machine) refuses nothing.
+    bool refused() const { return m_refused; }
 
 private:
     int m_fd = -1;
+    bool m_refused = false;
 };
 
 } // namespace platform

@@ -165,7 +165,7 @@ bool TD_Genel::tasi(SilmeIslemi &islem)
     std::vector<std::unique_ptr<platform::FolderLock>> kilitler;
     for (const QString &klasor : std::as_const(sirketKlasorleri)) {
         kilitler.push_back(std::make_unique<platform::FolderLock>(klasor, platform::FolderLock::Kind::Exclusive));
-        if (!kilitler.back()->isHeld())
+        if (kilitler.back()->refused())
             return false;
     }
     const NkKeptConnections::Hold kendiBaglantilari;

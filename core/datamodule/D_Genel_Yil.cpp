@@ -57,7 +57,7 @@ void TD_Genel::yilAfterPost()
                           + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
         nkEnsureDatabaseFolder(yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/');
         sirketKilidi.emplace(yol, platform::FolderLock::Kind::Shared);
-        if (!sirketKilidi->isHeld())
+        if (sirketKilidi->refused())
             throw NkError(DilCevir(u"Şirket klasörü kullanımda : "_s) + yol);
         // made aside as the log-in makes them, so a run killed on the way leaves no half-made database in
         // place; where no update follows here (the upgrade and the engine transfer bring the structure

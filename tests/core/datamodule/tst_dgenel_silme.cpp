@@ -1,6 +1,7 @@
 // Deleting companies and working years: the year folders move into the backup
 // folder's "Silinenler", dependent rows go in the same transaction, and any
 // failure leaves folders and rows as they were.
+#include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdQuery.h"
 #include "platform/FolderLock.h"
 #include "tests/support/DbTestStatements.h"
@@ -16,6 +17,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void attachedYearIsNotMoved_data();
     void attachedYearIsNotMoved();
     void yearMadeOrRolledOverElsewhereIsNotMoved();
+    void aYearsMakingHoldsItsCompanysFolder();
 };
 
 void TestDGenelSilme::companyDeletionMovesYearsAndDeletesRows()
@@ -468,7 +471,7 @@ void TestDGenelSilme::yearMadeOrRolledOverElsewhereIsNotMoved()
     f.newYear(2024);
     {
         const platform::FolderLock elsewhere(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Shared);
-        QVERIFY(elsewhere.isHeld());
+        QVERIFY(!elsewhere.refused());
         f.dialogs->clear();
         f.dialogs->answer(NkDialogService::Yes);
         QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
@@ -479,6 +482,34 @@ void TestDGenelSilme::yearMadeOrRolledOverElsewhereIsNotMoved()
     f.dialogs->answer(NkDialogService::Yes);
     f.module->Yil_Ds->Delete();
     QVERIFY(subfolders(f.dataFolder() + u"ABC"_s).isEmpty());
+}
+
+// What the removal in another program meets while this one makes a year's
+// databases.
+void TestDGenelSilme::aYearsMakingHoldsItsCompanysFolder()
+{
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    f.newCompany(u"ABC"_s);
+    int tried = 0;
+    int refusedCount = 0;
+    QTimer removalElsewhere;
+    QObject::connect(&removalElsewhere, &QTimer::timeout, [&] {
+        if (nkCreationLock().tryLock()) {
+            nkCreationLock().unlock();
+            return;
+        }
+        ++tried;
+        if (platform::FolderLock(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Exclusive).refused())
+            ++refusedCount;
+    });
+    removalElsewhere.start(5);
+    f.newYear(2024);
+    removalElsewhere.stop();
+    QVERIFY(tried > 0);
+    QCOMPARE(refusedCount, tried);
+    QVERIFY(!platform::FolderLock(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Exclusive).refused());
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelSilme)
