@@ -2,6 +2,10 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/BackupProgress.h"
 #include "dblife/FbMaintenance.h"
+#include "dblife/ZipBackup.h"
+#include "dblife/ZipRestore.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/files/FileRoutines.h"
 #include "tests/gateway/DataServiceErpYear.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OtherProgramAttachment.h"
@@ -13,14 +17,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Lines : NkYedekGozlemci
+NkServisGirisi serviceLogin()
 {
-    void Ilerleme(const QString &) override {}
-};
+    NkServisGirisi servis;
+    servis.server = TestDatabase::host();
+    servis.kullanici = TestDatabase::user();
+    servis.sifre = TestDatabase::password();
+    return servis;
+}
 
 // Company ABC with its year 2024 under `folder`, one account in it: the data
 // service opens the year's database for the account list and keeps it.
@@ -52,15 +63,55 @@ struct ServedYear
     // The maintenance of one file, as the menu runs it; its log lines.
     static QStringList maintain(const QString &file, bool *rebuilt)
     {
-        NkServisGirisi servis;
-        servis.server = TestDatabase::host();
-        servis.kullanici = TestDatabase::user();
-        servis.sifre = TestDatabase::password();
-        Lines lines;
-        NkFbBakim bakim(servis, lines);
+        NkYedekGozlemci lines;
+        NkFbBakim bakim(serviceLogin(), lines);
         QStringList log;
         *rebuilt = bakim.DosyaBakimi(file, log);
         return log;
+    }
+
+    // The year's database restored from an archive the backup made of it
+    // before `change` ran on it.
+    void restoreAfter(const std::function<void()> &change)
+    {
+        const NkDatabaseNames names = NkDatabaseLayout(NkLayoutSettings{}).DBAdlari();
+        // the server writes the backups
+        const ServerWritableFolder work{u"ocb_"_s};
+        openFolderToServer(work.path + u"/TEMP"_s, work.path);
+        // the run's folder takes the database folder's group, the server's in an installation
+        struct stat server {};
+        QVERIFY(::stat(QFile::encodeName(TestDatabase::folder()).constData(), &server) == 0);
+        QVERIFY(::chown(QFile::encodeName(folder.path).constData(), uid_t(-1), server.st_gid) == 0);
+        NkYedekOrtami backup;
+        backup.servis = serviceLogin();
+        backup.programDizini = work.path + u'/';
+        backup.iniDizini = work.path + u'/';
+        backup.veritabaniDizini = folder.path + u'/';
+        backup.adlar = names;
+        backup.kullanimda = [](const QString &file) { return nkDosyaKullanimda(file, TestDatabase::password()); };
+        NkYedekGozlemci lines;
+        QString archiveFolder = work.path + u"/yedek"_s;
+        {
+            NkZipYedek yedek(backup, lines);
+            yedek.YedeklenecekleriListele({{u"ABC"_s, u"2024"_s, folder.path + u"/ABC"_s}});
+            // the year's database alone
+            for (NkYedekSatiri &row : yedek.Satirlar)
+                row.YEDEKLE = row.DOSYAADI == year;
+            yedek.YedekAl(archiveFolder);
+        }
+        change();
+        const std::vector<NkGeriYuklemeSatiri> rows = nkYedekleriListele(archiveFolder, dbtFirebird, names, lines);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [](const NkGeriYuklemeSatiri &r) { return r.GDBDOSYA == u"pelmar.fdb"; });
+        QVERIFY(row != rows.end());
+        NkGeriYuklemeOrtami restore;
+        restore.servis = backup.servis;
+        restore.programDizini = backup.programDizini;
+        restore.veritabaniDizini = backup.veritabaniDizini;
+        restore.adlar = names;
+        NkZipGeriYukleme geri(restore, lines);
+        geri.Cikar(*row);
+        geri.Yukle(*row, year);
     }
 
     QStringList accounts() const
@@ -99,6 +150,22 @@ private Q_SLOTS:
         site.f.sirketDB->Open();
         QVERIFY(site.listsTheAccount());
         QCOMPARE(site.accounts(), QStringList{u"A1"_s});
+    }
+
+    // The account the data service listed goes with a restore of the year
+    // from before it was added, though the service had the year open.
+    void servedYearIsRestored()
+    {
+        ServedYear site;
+        QVERIFY_THROWS_NO_EXCEPTION(site.restoreAfter([&site] {
+            auto year = TestDatabase::connectionTo(site.year);
+            year->Open();
+            dbRun(*year, {u"INSERT INTO CARI (BLKODU, CARIKODU, SUBE_KODU) VALUES (2, 'A2', 'MERKEZ')"_s});
+            year.reset();
+            QVERIFY(site.listsTheAccount());
+        }));
+        QCOMPARE(site.accounts(), QStringList{u"A1"_s});
+        QVERIFY(site.listsTheAccount());
     }
 
     // Another program, the service program among them, or a web session of
