@@ -38,8 +38,10 @@ QString NkColumnRetype::convertStatement(const NkRetypedColumn &column, bool kee
     if (!keepsChangeLog)
         return u"UPDATE %1 SET %2 WHERE %3;"_s.arg(column.table, setting, converting);
     // A new type is no change of the row: the change log of each converted row
-    // is put back as it was, the row locked first so a user's change to it
-    // waits and is logged after.
+    // is put back as it was, the row locked first. On Firebird a user's change
+    // to a row already converted waits for the conversion and, once it
+    // commits, fails with an update conflict: nothing is lost, the user saves
+    // it again.
     if (m_engine == dbtSQLServer)
         return u"DECLARE @K TABLE (BLKODU BIGINT PRIMARY KEY); "
                "DECLARE @L TABLE (BLMODULKODU BIGINT, TARIHI DATETIME, DURUMU VARCHAR(1)); "
