@@ -39,7 +39,7 @@ void TNKFBUtil::Execute(const QString &RootDir, const QString &LogFile, const QS
     giris.kullanici = Database->Params().Value(u"User_Name"_s);
     giris.sifre = Database->Params().Value(u"Password"_s);
     // a killed run's databases are back in use before the list is offered
-    NkFbBakim::YarimKalanlariGeriAl(giris, GenelCmp->IniDizini());
+    NkFbBakim::YarimKalanlariGeriAl(giris, GenelCmp->DataDizini());
     TNKFBBacResF form(*GenelCmp, giris, LogFile, parent);
     form.Form().JvCheckListBox1->SetItems(Dosyalar(RootDir, List));
     form.exec();

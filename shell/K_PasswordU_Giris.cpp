@@ -451,7 +451,7 @@ void TK_PasswordF::yarimKalanUpgradeGeriAl()
 void TK_PasswordF::yarimKalanBakimiGeriAl()
 {
     const NkServisGirisi giris{firebirdSunucusu(), m_genel.DBUserName, m_genel.DBPassword};
-    if (NkFbBakim::YarimKalanlariGeriAl(giris, m_genel.IniDizini()))
+    if (NkFbBakim::YarimKalanlariGeriAl(giris, m_genel.DataDizini()))
         m_anaForm.LogEkle(m_genel._(u"Yarım kalan veritabanı bakımı geri alındı."_s), false);
 }
 
