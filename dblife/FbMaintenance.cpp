@@ -1,5 +1,6 @@
 #include "dblife/FbMaintenance.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
@@ -62,6 +63,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     log << veritabani;
     QString step = nkTranslate(u"Yedekleniyor"_s) + u" : "_s;
     bool tamam = false;
+    const NkKeptConnections::Hold ownConnections;
     try {
         const auto servis = nkServisBaglantisi(m_giris);
         NkTransferJournal gunluk(m_gunlukYolu);

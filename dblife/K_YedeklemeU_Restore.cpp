@@ -1,7 +1,6 @@
 #include "dblife/K_YedeklemeU.h"
 #include "ui_K_YedeklemeU.h"
 
-#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/NkMessageBox.h"
@@ -166,7 +165,6 @@ void TK_YedeklemeF::Button2Click()
                            NkMsg::IconQuestion, NkMsg::DefaultButton2)
         != NkMsg::IdYes)
         return;
-    const NkKeptConnections::Hold ownConnections;
     if (row.Sistem() && m_baglantilar.SistemBaglantisiniKes)
         m_baglantilar.SistemBaglantisiniKes();
     QString sonSatir;

@@ -11,6 +11,7 @@
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
 #include "organisation/NkGenelDBCalistirici.h"
+#include "platform/FolderLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -159,7 +160,12 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
         m_sirket = sirket;
         m_adim = nkTranslate(u"Devir hazırlığı"_s);
         NkDevirGunlugu gunluk(m_ortam.programDizini, sirket.BLKODU, m_secenekler.Yil);
+        // a removal of the company from another program waits for the run, its undoing included
+        const QString sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(sirket));
+        const platform::FolderLock sirketKilidi(sirketKlasoru, platform::FolderLock::Kind::Shared);
         try {
+            if (sirketKilidi.refused())
+                throw NkError(nkTranslate(u"Şirket klasörü kullanımda : "_s) + sirketKlasoru);
             sirketDevret(gunluk);
             rapor.Tamamlanan << sirket.KODU;
         } catch (const std::exception &error) {

@@ -7,7 +7,6 @@
 #include "controls/NKAlphaControl.h"
 #include "controls/NkDBDosya.h"
 #include "controls/NkStorage.h"
-#include "core/db/NkKeptConnections.h"
 #include "core/NkTranslation.h"
 #include "core/ProgramFolders.h"
 #include "core/datamodule/D_Genel.h"
@@ -423,7 +422,6 @@ void TAnaF::VeritabaniBakimi1Click()
         }
     }
     const QStringList files = nkBakimDosyalari(companyFolders, root);
-    const NkKeptConnections::Hold ownConnections;
     data.Sirket_DB->Close();
     NkDBResDosya1->Close();
     TNKFBUtil util(this);

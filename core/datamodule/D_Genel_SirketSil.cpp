@@ -17,12 +17,14 @@
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/TreeRemoval.h"
+#include "platform/FolderLock.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <filesystem>
 
@@ -156,6 +158,16 @@ QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calisma
 // files open), then moves the folders; on any failure what was done is undone.
 bool TD_Genel::tasi(SilmeIslemi &islem)
 {
+    // a rollover or a year's making in another program holds the company's folder
+    QSet<QString> sirketKlasorleri;
+    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
+        sirketKlasorleri.insert(QFileInfo(tasima.kaynak).path());
+    std::vector<std::unique_ptr<platform::FolderLock>> kilitler;
+    for (const QString &klasor : std::as_const(sirketKlasorleri)) {
+        kilitler.push_back(std::make_unique<platform::FolderLock>(klasor, platform::FolderLock::Kind::Exclusive));
+        if (kilitler.back()->refused())
+            return false;
+    }
     const NkKeptConnections::Hold kendiBaglantilari;
     islem.kullananlar = yillariKullananlar(islem);
     if (!islem.kullananlar.isEmpty())
