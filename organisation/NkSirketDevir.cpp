@@ -173,8 +173,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
             m_genelDB.Close();
             QString silme;
             try {
-                gunluk.GeriAl([this](const QString &ad) { nkDevirMsSil(m_ortam.master, ad); },
-                              m_ortam.layout.SirketDizini(kaynakYili(sirket)));
+                gunluguGeriAl(m_ortam, gunluk, m_ortam.layout.SirketDizini(kaynakYili(sirket)));
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silindi."_s);
             } catch (const std::exception &silmeHatasi) {
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silinemedi : "_s)
@@ -322,15 +321,21 @@ void NkSirketDevir::erpDurumunuOku()
     Sube_Q.Close();
 }
 
+NkDevirYedekOrtami NkSirketDevir::yedekGirisi(const NkDevirOrtami &ortam)
+{
+    NkDevirYedekOrtami giris;
+    giris.engine = ortam.layout.databaseType();
+    giris.kullanici = ortam.genel->DBUserName.isEmpty() ? u"SYSDBA"_s : ortam.genel->DBUserName;
+    giris.parola = ortam.genel->DBPassword;
+    giris.model = ortam.sirketDB;
+    giris.master = ortam.master;
+    giris.geciciKlasor = ortam.geciciKlasor;
+    return giris;
+}
+
 NkDevirYedekOrtami NkSirketDevir::yedekOrtami()
 {
-    NkDevirYedekOrtami ortam;
-    ortam.engine = m_ortam.layout.databaseType();
-    ortam.kullanici = m_ortam.genel->DBUserName.isEmpty() ? u"SYSDBA"_s : m_ortam.genel->DBUserName;
-    ortam.parola = m_ortam.genel->DBPassword;
-    ortam.model = m_ortam.sirketDB;
-    ortam.master = m_ortam.master;
-    ortam.geciciKlasor = m_ortam.geciciKlasor;
+    NkDevirYedekOrtami ortam = yedekGirisi(m_ortam);
     ortam.gosterge = [this](const QString &metin) { Gosterge(metin, 0, 0); };
     ortam.yapilacakDosya = [this](const QString &dosya) {
         if (m_gunluk)

@@ -60,11 +60,12 @@ struct ServedYear
             .contains(u"<CARIKODU><![CDATA[A1]]></CARIKODU>"_s);
     }
 
-    // The maintenance of one file, as the menu runs it; its log lines.
-    static QStringList maintain(const QString &file, bool *rebuilt)
+    // The maintenance of one file, as the menu runs it, its journal in the
+    // installation's folder; its log lines.
+    QStringList maintain(const QString &file, bool *rebuilt) const
     {
         NkYedekGozlemci lines;
-        NkFbBakim bakim(serviceLogin(), lines);
+        NkFbBakim bakim(serviceLogin(), lines, folder.path);
         QStringList log;
         *rebuilt = bakim.DosyaBakimi(file, log);
         return log;
@@ -141,11 +142,11 @@ private Q_SLOTS:
         ServedYear site;
         QVERIFY(site.listsTheAccount());
         bool rebuilt = false;
-        QStringList log = ServedYear::maintain(site.year, &rebuilt);
+        QStringList log = site.maintain(site.year, &rebuilt);
         QVERIFY2(rebuilt, qPrintable(log.join(u'\n')));
         // the menu closes the main form's own company connection first
         site.f.sirketDB->Close();
-        log = ServedYear::maintain(site.f.company.database().path(), &rebuilt);
+        log = site.maintain(site.f.company.database().path(), &rebuilt);
         QVERIFY2(rebuilt, qPrintable(log.join(u'\n')));
         site.f.sirketDB->Open();
         QVERIFY(site.listsTheAccount());
@@ -201,7 +202,7 @@ private Q_SLOTS:
             named = copy;
         }
         bool rebuilt = true;
-        const QStringList log = ServedYear::maintain(site.year, &rebuilt);
+        const QStringList log = site.maintain(site.year, &rebuilt);
         QVERIFY(!rebuilt);
         QCOMPARE(log.size(), 2);
         QVERIFY2(log[1].contains(u"kullanımda"_s) && log[1].contains(named), qPrintable(log[1]));
