@@ -88,14 +88,20 @@ bool NkIntegerRange::Holds(const QVariant &value) const
     return rounded >= double(min) && rounded < double(max) + 1.0;
 }
 
+QString nkOutOfRangeText(const NkIntegerRange &range, const QVariant &value, const QString &table,
+                         const QString &column, const QString &rowKey)
+{
+    return u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
+        table, column, value.toString(), QString::number(range.min), QString::number(range.max),
+        rowKey.isEmpty() ? u"-"_s : rowKey);
+}
+
 void nkRequireInRange(const std::optional<NkIntegerRange> &range, const QVariant &value, const QString &table,
                       const QString &column, const QString &rowKey, const QString &statement)
 {
     if (!range || range->Holds(value))
         return;
-    throw NkDbError(u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
-        table, column, value.toString(), QString::number(range->min), QString::number(range->max),
-        rowKey.isEmpty() ? u"-"_s : rowKey), statement);
+    throw NkDbError(nkOutOfRangeText(*range, value, table, column, rowKey), statement);
 }
 
 qint64 nkIntegerOrZero(const QVariant &old, QString *digits)
