@@ -1,23 +1,12 @@
 #include "dblife/NkIntegerRange.h"
 
 #include "core/NkErrors.h"
-
-#include <QRegularExpression>
+#include "core/db/NkValueTexts.h"
 
 #include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isIntegerText(const QString &text)
-{
-    static const QRegularExpression integerText(u"^[+-]?[0-9]+$"_s);
-    return integerText.match(text).hasMatch();
-}
-
-} // namespace
 
 std::optional<NkIntegerRange> NkIntegerRange::OfType(const QString &type, int scale)
 {
@@ -67,7 +56,7 @@ bool NkIntegerRange::Holds(const QVariant &value) const
         const QString text = value.toString().trimmed();
         integer = text.toLongLong(&whole);
         // digits beyond 64 bits: no integer column holds them, however close a double comes
-        if (!whole && isIntegerText(text))
+        if (!whole && nkWholeNumberText(text))
             return false;
         break;
     }
@@ -111,7 +100,7 @@ qint64 nkIntegerOrZero(const QVariant &old, QString *digits)
     const qint64 value = text.toLongLong(&number);
     if (number)
         return value;
-    if (digits && isIntegerText(text))
+    if (digits && nkWholeNumberText(text))
         *digits = text;
     return 0;
 }
