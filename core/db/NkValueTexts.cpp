@@ -1,7 +1,6 @@
 #include "core/db/NkValueTexts.h"
 
-#include <QHash>
-#include <QMutex>
+#include <QPair>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -50,7 +49,7 @@ QRegularExpression compiled(const QStringList &patterns)
                               QRegularExpression::DotMatchesEverythingOption);
 }
 
-bool matchesAny(const QRegularExpression &expression, const QString &text)
+bool matches(const QRegularExpression &expression, const QString &text)
 {
     return expression.match(text).hasMatch();
 }
@@ -109,42 +108,64 @@ const QList<Ending> &ExponentEndings()
 
 } // namespace nkValueText
 
+namespace {
+
+// The patterns the readers use, each compiled once.
+struct CompiledForms
+{
+    QRegularExpression moments = compiled(nkValueText::MomentPatterns());
+    QRegularExpression times = compiled(nkValueText::TimePatterns());
+    QRegularExpression isoStart = compiled({nkValueText::IsoStart});
+    QRegularExpression oneDigitHour = compiled({nkValueText::OneDigitHour});
+    QRegularExpression notDigit = compiled({nkValueText::NotDigit});
+    QRegularExpression digitFirst = compiled({nkValueText::DigitFirst});
+    QRegularExpression signedText = compiled({nkValueText::Signed});
+    QRegularExpression negative = compiled({nkValueText::Negative});
+    QRegularExpression hasDigit = compiled({nkValueText::HasDigit});
+    QRegularExpression notMantissa = compiled({nkValueText::NotMantissa});
+    QRegularExpression twoPoints = compiled({nkValueText::TwoPoints});
+    QList<QPair<QRegularExpression, int>> endings = [] {
+        QList<QPair<QRegularExpression, int>> compiledEndings;
+        for (const nkValueText::Ending &ending : nkValueText::ExponentEndings())
+            compiledEndings.append({compiled({ending.pattern}), ending.length});
+        return compiledEndings;
+    }();
+};
+
+const CompiledForms &forms()
+{
+    static const CompiledForms compiledForms;
+    return compiledForms;
+}
+
+} // namespace
+
 bool nkTextMatches(const QString &text, const QString &pattern)
 {
-    // the few patterns there are, each compiled once
-    static QMutex lock;
-    static QHash<QString, QRegularExpression> expressions;
-    QMutexLocker locked(&lock);
-    auto found = expressions.constFind(pattern);
-    if (found == expressions.cend())
-        found = expressions.insert(pattern, compiled({pattern}));
-    const QRegularExpression expression = *found;
-    locked.unlock();
-    return matchesAny(expression, text);
+    return matches(compiled({pattern}), text);
 }
 
 bool nkWholeNumberText(const QString &text)
 {
-    const QString digits = nkTextMatches(text, nkValueText::Signed) ? text.mid(1) : text;
-    return nkTextMatches(digits, nkValueText::DigitFirst) && !nkTextMatches(digits, nkValueText::NotDigit);
+    const QString digits = matches(forms().signedText, text) ? text.mid(1) : text;
+    return matches(forms().digitFirst, digits) && !matches(forms().notDigit, digits);
 }
 
 std::optional<double> nkNumberText(const QString &text)
 {
-    const bool sign = nkTextMatches(text, nkValueText::Signed);
-    const QString unsignedText = sign ? text.mid(1) : text;
+    const QString unsignedText = matches(forms().signedText, text) ? text.mid(1) : text;
     int ending = 0;
-    for (const nkValueText::Ending &each : nkValueText::ExponentEndings())
-        if (nkTextMatches(unsignedText, each.pattern)) {
-            ending = each.length;
+    for (const auto &[expression, length] : forms().endings)
+        if (matches(expression, unsignedText)) {
+            ending = length;
             break;
         }
     const QString mantissa = unsignedText.left(unsignedText.size() - ending);
-    if (!nkTextMatches(mantissa, nkValueText::HasDigit) || nkTextMatches(mantissa, nkValueText::NotMantissa)
-        || nkTextMatches(mantissa, nkValueText::TwoPoints))
+    if (!matches(forms().hasDigit, mantissa) || matches(forms().notMantissa, mantissa)
+        || matches(forms().twoPoints, mantissa))
         return std::nullopt;
     // the plain form both engines read: digits on both sides of the point, the exponent after "E"
-    const QString plain = (nkTextMatches(text, nkValueText::Negative) ? u"-0"_s : u"0"_s) + mantissa
+    const QString plain = (matches(forms().negative, text) ? u"-0"_s : u"0"_s) + mantissa
                           + (mantissa.contains(u'.') ? u"0"_s : u".0"_s) + u'E'
                           + (ending > 0 ? unsignedText.right(ending - 1) : u"0"_s);
     bool read = false;
@@ -154,12 +175,11 @@ std::optional<double> nkNumberText(const QString &text)
 
 std::optional<QTime> nkTimeText(const QString &text)
 {
-    static const QRegularExpression times = compiled(nkValueText::TimePatterns());
-    if (!matchesAny(times, text))
+    if (!matches(forms().times, text))
         return std::nullopt;
-    const qsizetype hourLength = nkTextMatches(text, nkValueText::OneDigitHour) ? 1 : 2;
+    const qsizetype hourLength = matches(forms().oneDigitHour, text) ? 1 : 2;
     const QString fraction = text.mid(hourLength + 7);
-    if (fraction.size() > nkValueText::FractionDigits || nkTextMatches(fraction, nkValueText::NotDigit))
+    if (fraction.size() > nkValueText::FractionDigits || matches(forms().notDigit, fraction))
         return std::nullopt;
     const QString seconds = text.mid(hourLength + 4, 2);
     const QTime time(number(text.left(hourLength)), number(text.mid(hourLength + 1, 2)),
@@ -169,12 +189,11 @@ std::optional<QTime> nkTimeText(const QString &text)
 
 std::optional<NkMomentText> nkMomentText(const QString &text)
 {
-    static const QRegularExpression moments = compiled(nkValueText::MomentPatterns());
-    if (!matchesAny(moments, text))
+    if (!matches(forms().moments, text))
         return std::nullopt;
     QDate date;
     qsizetype timeStart = 0;
-    if (nkTextMatches(text, nkValueText::IsoStart)) {
+    if (matches(forms().isoStart, text)) {
         date = QDate(number(text.left(4)), number(text.mid(5, 2)), number(text.mid(8, 2)));
         timeStart = 11;
     } else {
