@@ -1,5 +1,7 @@
 #include "core/db/NkColumnValue.h"
 
+#include "core/db/NkMoment.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -56,7 +58,7 @@ std::optional<QVariant> stampValue(const QString &text)
     }
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return nkMoment(date, time);
 }
 
 } // namespace
