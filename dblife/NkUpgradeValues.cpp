@@ -1,5 +1,7 @@
 #include "dblife/NkUpgradeValues.h"
 
+#include "core/db/NkMoment.h"
+
 #include <QDateTime>
 #include <limits>
 
@@ -73,7 +75,7 @@ QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVar
         QTime time(0, 0);
         if (!second.isNull())
             time = second.typeId() == QMetaType::QTime ? second.toTime() : second.toDateTime().time();
-        return QDateTime(date, time);
+        return nkMoment(date, time);
     }
     if (first.isNull())
         return {};
