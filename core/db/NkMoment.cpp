@@ -1,7 +1,6 @@
 #include "core/db/NkMoment.h"
 
 #include <QTimeZone>
-#include <QVariant>
 
 QDateTime nkMoment(QDate date, QTime time)
 {

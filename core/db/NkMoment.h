@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QVariant>
 
 // Moments are stored without a zone: a date and a time of day as written.
 // Qt reads such a pair in the machine's zone, where a reading its
