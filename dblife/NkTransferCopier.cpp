@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
@@ -332,7 +333,7 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
             list(table, key, plan.columns[i], nkOutOfRangeText(*integers, value, table, plan.columns[i], key));
             return;
         }
-        plan.insert.bindValue(i, value);
+        plan.insert.bindValue(i, nkBindValue(value));
     }
     if (plan.insert.exec())
         return;

@@ -4,6 +4,7 @@
 #include "core/NkTranslation.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NKOzelAlan.h"
@@ -431,7 +432,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
         QVariantList values;
         if (convertRow(plan, source, values)) {
             for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values[i]);
+                insert.bindValue(i, nkBindValue(values[i]));
             if (!insert.exec())
                 throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());
@@ -608,7 +609,7 @@ void NkUpgradeCopy::insertFileCopies(Plan &plan, QSqlQuery &insert, const QVaria
         plan.value(copy, Key) = m_genel.DrawKey(plan.target, u"DOSYA_GEN"_s, 1);
         plan.value(copy, u"BAGKODU"_s) = key;
         for (int i = 0; i < copy.size(); ++i)
-            insert.bindValue(i, copy[i]);
+            insert.bindValue(i, nkBindValue(copy[i]));
         if (!insert.exec())
             throw NkDbError(insert.lastError().text(), plan.insertSql, insert.lastError().nativeErrorCode());
         KayitYazildi();

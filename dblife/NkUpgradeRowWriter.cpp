@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkFieldText.h"
 #include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
 #include "dblife/NkTransferCopier.h"

@@ -1,5 +1,6 @@
 #include "dblife/NkUpgradeValues.h"
 
+#include "core/db/NkMoment.h"
 #include "core/db/NkValueTexts.h"
 
 #include <QDateTime>
@@ -114,7 +115,7 @@ QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVar
         const std::optional<NkMomentText> time = read(second, 1);
         if (!date && !time)
             return {};
-        return QDateTime(date ? date->date : NoDay, time ? time->time : date->time);
+        return nkMoment(date ? date->date : NoDay, time ? time->time : date->time);
     }
     if (first.isNull())
         return {};

@@ -1,5 +1,6 @@
 #include "core/db/NkColumnValue.h"
 
+#include "core/db/NkMoment.h"
 #include "core/db/NkValueTexts.h"
 
 #include <QDateTime>
@@ -29,7 +30,7 @@ std::optional<QVariant> stampValue(const QString &text)
     const std::optional<NkMomentText> moment = nkMomentText(text);
     if (!moment)
         return std::nullopt;
-    return QDateTime(moment->date, moment->time);
+    return nkMoment(moment->date, moment->time);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "dblife/NkTransferCopier.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FailingReads.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestDatabasePair.h"
 #include "tests/support/TestMain.h"
@@ -289,6 +290,37 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains(failing.message, Qt::CaseInsensitive), qPrintable(error.message()));
         }
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM STOK"_s).toInt(), kept);
+    }
+
+    // Moments move as the source holds them, readings the machine's zone
+    // skips too, and so do texts naming one for a moment column.
+    void readingsTheZoneSkipsMoveAsStored()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        CopierPair pair;
+        pair.open();
+        dbRun(*pair.source, copierStructure);
+        dbRun(*pair.target, copierStructure);
+        dbRun(*pair.source, {u"ALTER TABLE STOK ADD ZAMAN VARCHAR(30)"_s});
+        dbRun(*pair.target, {u"ALTER TABLE STOK ADD ZAMAN TIMESTAMP"_s});
+        dbRun(*pair.source, {u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (1, '2015-03-29 03:30:00', "
+                              "'2015-03-29 03:30')"_s,
+                              u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (2, '2016-03-27 03:59:59.999', "
+                              "'29.03.2015 03:30')"_s,
+                              u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (3, '1964-05-15 00:00:00', "
+                              "'2016-03-27 03:30')"_s});
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        copier.Copy({});
+
+        QVERIFY2(copier.Problems().isEmpty(), qPrintable(copier.Problems().value(0).reason));
+        QCOMPARE(dbColumn(*pair.target, u"SELECT CAST(TARIH AS VARCHAR(30)) || '|' || CAST(ZAMAN AS VARCHAR(30)) "
+                                        "FROM STOK ORDER BY BLKODU"_s),
+                 (QStringList{u"2015-03-29 03:30:00.0000|2015-03-29 03:30:00.0000"_s,
+                              u"2016-03-27 03:59:59.9990|2015-03-29 03:30:00.0000"_s,
+                              u"1964-05-15 00:00:00.0000|2016-03-27 03:30:00.0000"_s}));
     }
 
     void writesTheListOwnerOnly()

@@ -6,6 +6,7 @@
 #include "dblife/NkUpgradeTables.h"
 #include "dblife/NkUpgradeValues.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestDatabasePair.h"
@@ -389,6 +390,29 @@ private Q_SLOTS:
         QCOMPARE(copy->KayitSayaci(), 3 + 2 + 2 + 2 + 3);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(dbTableRows(*pair.source, it.key()), it.value());
+    }
+
+    // Dates and times join, and moments and texts naming one move, as the
+    // source holds them, also where the machine's zone skips the reading.
+    void readingsTheZoneSkipsMoveAsStored()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s, u"ALTER TABLE STOKHR ADD DEGISTI VARCHAR(20)"_s});
+        dbRun(*pair.source, {u"UPDATE STOKHR SET TARIHI='2016-03-27', SAATI='03:30:00', KAYIT='2015-03-29 03:30:00', "
+                              "DEGISTI='29.03.2015 03:45' WHERE BLKODU=1"_s,
+                              u"UPDATE STOKHR SET TARIHI='1964-05-15', SAATI=NULL WHERE BLKODU=2"_s});
+        dbRun(*pair.target, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s, u"ALTER TABLE STOKHR ADD DEGISTI TIMESTAMP"_s});
+        auto copy = pair.copy();
+        QVERIFY(copy->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s)));
+        QCOMPARE(targetRows(*pair.target, u"SELECT BLKODU||'|'||COALESCE(CAST(TARIHI AS VARCHAR(30)),'-')||'|'||"
+                                          "COALESCE(CAST(KAYIT AS VARCHAR(30)),'-')||'|'||"
+                                          "COALESCE(CAST(DEGISTI AS VARCHAR(30)),'-') FROM STOKHR ORDER BY BLKODU"_s),
+                 QStringList({u"1|2016-03-27 03:30:00.0000|2015-03-29 03:30:00.0000|2015-03-29 03:45:00.0000"_s,
+                              u"2|1964-05-15 00:00:00.0000|-|-"_s, u"3|-|-|-"_s}));
     }
 
     // A number the target's integer column cannot hold stops the copy naming
