@@ -245,9 +245,15 @@ int nkCompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
 
 bool nkSameValue(const QVariant &a, const QVariant &b)
 {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    if (a.typeId() == b.typeId() && a.typeId() != QMetaType::QDateTime)
-        return a == b;
-    return nkCompareValues(a, b) == 0;
+    const bool aNull = a.isNull(), bNull = b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull;
+    if (a.metaType() != b.metaType())
+        return nkCompareValues(a, b) == 0;
+    // by date and time as stored, as nkCompareValues reads two moments
+    if (a.metaType() == QMetaType::fromType<QDateTime>())
+        return nkCompareMoments(nkMoment(*static_cast<const QDateTime *>(a.constData())),
+                                nkMoment(*static_cast<const QDateTime *>(b.constData())))
+            == 0;
+    return a == b;
 }
