@@ -5,7 +5,6 @@
 #include "core/db/NkParams.h"
 #include "platform/FirebirdDescribe.h"
 
-#include <QHash>
 #include <QMetaObject>
 #include <QPointer>
 #include <QSqlQuery>
@@ -107,7 +106,8 @@ private:
     void fetchRows(QSqlQuery &query, const std::vector<int> &slots, const RowTaker &take);
     void takeMasterValues();
     void masterChanged();
-    QSqlQuery &preparedStatement(const QString &text);
+    // Opens the connection when closed.
+    std::unique_ptr<QSqlQuery> preparedStatement(const QString &text);
     // What the statements generated for changes need of the updating table
     // and the fields; found once for a whole apply.
     struct UpdateTarget
@@ -128,7 +128,7 @@ private:
         NkUpdateKind kind;
         std::vector<int> written;
         QString text; // with "?" for each bound value
-        QSqlQuery *query;
+        std::unique_ptr<QSqlQuery> query;
     };
     UpdateTarget updateTarget() const;
     // The fields a change writes, in field order; none when an edit leaves
@@ -153,9 +153,9 @@ private:
     QList<QMetaObject::Connection> m_masterLinks;
     QVariantList m_masterValues;
     bool m_applying = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
     // While applying: kept until the apply ends or a change fails, since a
-    // handler of the failure may change the fields or the table.
+    // handler of the failure may change the fields or the table, or close
+    // the connection.
     std::optional<UpdateTarget> m_updateTarget;
     std::vector<UpdateStatement> m_updateStatements;
     // Result columns of the last statement run, as the Firebird server described them.

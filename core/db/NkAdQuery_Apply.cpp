@@ -138,20 +138,18 @@ bool TNkAdQuery::returnsKey() const
     return m_connection && m_connection->DriverName().compare(u"IB"_s, Qt::CaseInsensitive) == 0;
 }
 
-QSqlQuery &TNkAdQuery::preparedStatement(const QString &text)
+std::unique_ptr<QSqlQuery> TNkAdQuery::preparedStatement(const QString &text)
 {
-    std::shared_ptr<QSqlQuery> &slot = m_statements[text];
-    if (!slot) {
-        const QString translated = TranslateSQLText(m_connection, text);
-        auto query = std::make_shared<QSqlQuery>(m_connection->Database());
-        // one row at most: no room kept for more
-        query->setForwardOnly(true);
-        const platform::FirebirdDescribeScope exactValues;
-        if (!query->prepare(translated))
-            fail(*query, translated);
-        slot = std::move(query);
-    }
-    return *slot;
+    if (!m_connection->Connected())
+        m_connection->Open();
+    const QString translated = TranslateSQLText(m_connection, text);
+    auto query = std::make_unique<QSqlQuery>(m_connection->Database());
+    // one row at most: no room kept for more
+    query->setForwardOnly(true);
+    const platform::FirebirdDescribeScope exactValues;
+    if (!query->prepare(translated))
+        fail(*query, translated);
+    return query;
 }
 
 const TNkAdQuery::UpdateStatement &TNkAdQuery::updateStatement(NkUpdateKind kind, std::vector<int> written)
@@ -162,15 +160,15 @@ const TNkAdQuery::UpdateStatement &TNkAdQuery::updateStatement(NkUpdateKind kind
     if (const auto found = std::ranges::find_if(m_updateStatements, same); found != m_updateStatements.end())
         return *found;
     QString text = updateText(*m_updateTarget, kind, written);
-    QSqlQuery &query = preparedStatement(text);
-    return m_updateStatements.emplace_back(UpdateStatement{kind, std::move(written), std::move(text), &query});
+    std::unique_ptr<QSqlQuery> query = preparedStatement(text);
+    return m_updateStatements.emplace_back(
+        UpdateStatement{kind, std::move(written), std::move(text), std::move(query)});
 }
 
 void TNkAdQuery::forgetStatements()
 {
     m_updateStatements.clear();
     m_updateTarget.reset();
-    m_statements.clear();
 }
 
 void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &values,
@@ -187,8 +185,6 @@ void TNkAdQuery::ApplyRecord(NkUpdateKind kind, const std::vector<QVariant> &val
     std::optional<std::vector<int>> written = writtenFields(*m_updateTarget, kind, values, original);
     if (!written)
         return; // an edit that changed nothing
-    if (!m_connection->Connected())
-        m_connection->Open();
     const UpdateStatement &statement = updateStatement(kind, std::move(*written));
     QSqlQuery &query = *statement.query;
     int slot = 0;
@@ -231,6 +227,5 @@ void TNkAdQuery::EndApply()
 void TNkAdQuery::OnUpdateFailed(const NkError &error)
 {
     m_lastError = error.message();
-    m_updateStatements.clear();
-    m_updateTarget.reset();
+    forgetStatements();
 }
