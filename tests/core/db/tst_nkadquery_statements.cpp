@@ -29,6 +29,7 @@ private Q_SLOTS:
     void keptStatementsServeTheirTransaction();
     void eachChangeOfAnApplyWritesItsOwnFields();
     void aFailedChangeMendedByItsHandlerIsWrittenOnRetry();
+    void aClosedConnectionIsOpenedForTheChanges();
 };
 
 void TestNkAdQueryStatements::updateTableIsTheMainFrom()
@@ -248,6 +249,38 @@ void TestNkAdQueryStatements::aFailedChangeMendedByItsHandlerIsWrittenOnRetry()
     f.connection->Commit();
     QCOMPARE(errors, QStringList{u"Test_Q: no key fields to find the row of X"_s});
     QCOMPARE(f.column(u"SELECT ADI FROM X ORDER BY ID"_s), (QStringList{u"a1"_s, u"b1"_s}));
+}
+
+// The statements of an apply are prepared on an open connection: one closed
+// before the apply, or by the handler of a failed change, is opened again for
+// the changes still to write.
+void TestNkAdQueryStatements::aClosedConnectionIsOpenedForTheChanges()
+{
+    StatementsFixture f({u"CREATE TABLE X (BLKODU BIGINT NOT NULL PRIMARY KEY, ADI VARCHAR(20))"_s,
+                         u"INSERT INTO X VALUES (1, 'a')"_s, u"INSERT INTO X VALUES (2, 'b')"_s,
+                         u"INSERT INTO X VALUES (3, 'c')"_s});
+    auto q = f.query(u"SELECT * FROM X ORDER BY BLKODU"_s);
+    q->SetCachedUpdates(true);
+    q->Open();
+    for (const QString &name : {u"a1"_s, u"b1"_s, u"c1"_s}) {
+        q->Edit();
+        q->FieldByName(u"ADI"_s).SetAsString(name);
+        q->Post();
+        q->Next();
+    }
+    f.connection->ExecuteDirect(u"DELETE FROM X WHERE BLKODU = 2"_s);
+    f.connection->Close();
+    QStringList errors;
+    q->OnUpdateError = [&](NkDataSet &, const NkError &error, NkUpdateKind, NkUpdateAction &action) {
+        errors << error.message();
+        f.connection->Close();
+        action = NkUpdateAction::Skip;
+    };
+    QCOMPARE(q->ApplyUpdates(), 0);
+    QVERIFY(f.connection->Connected());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(u"Update command updated [0] instead of [1] record"_s), qPrintable(errors.first()));
+    QCOMPARE(f.column(u"SELECT ADI FROM X ORDER BY BLKODU"_s), (QStringList{u"a1"_s, u"c1"_s}));
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestNkAdQueryStatements)
