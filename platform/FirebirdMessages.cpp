@@ -53,6 +53,17 @@ qsizetype utf8SequenceLength(QByteArrayView bytes)
     return length;
 }
 
+bool wholeUtf8(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size();) {
+        const qsizetype length = utf8SequenceLength(bytes.sliced(i));
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
 // Firebird's name of a character set as Qt's decoders know it ("WIN1252" is
 // "windows-1252"); WIN1254 goes through the program's own code page.
 std::optional<QString> decoded(const QByteArray &characterSet, QByteArrayView bytes)
@@ -91,11 +102,15 @@ void firebirdStatementRuns(unsigned int statement)
 
 QByteArray firebirdMessageUtf8(const QByteArray &message, const QByteArray &characterSet)
 {
-    if (characterSet.isEmpty() || !decoded(characterSet, {}))
+    // Qt's driver reads a message for every statement it runs (the close of a
+    // cursor the statement never opened): most are UTF-8 throughout
+    if (characterSet.isEmpty() || wholeUtf8(message) || !decoded(characterSet, {}))
         return message;
     QByteArray text;
     QByteArray foreign;
     const auto takeForeign = [&] {
+        if (foreign.isEmpty())
+            return;
         text += decoded(characterSet, foreign)->toUtf8();
         foreign.clear();
     };
