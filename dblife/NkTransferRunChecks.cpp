@@ -6,6 +6,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkReadOnlySource.h"
+#include "dblife/NkTransferJournal.h"
 #include "dblife/NkTransferStructure.h"
 
 #include <QFileInfo>
@@ -51,7 +52,7 @@ QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSi
         if (target.layout.databaseType == dbtFirebird) {
             for (NkTransferKind kind : {NkTransferKind::SRK, NkTransferKind::D1})
                 if (QFileInfo::exists(target.DatabaseName(kind)))
-                    throw NkError(DilCevir(u"Hedef veritabanı zaten var : "_s) + target.DatabaseName(kind));
+                    throw NkError(NkTransferJournal::AlreadyThere(target.DatabaseName(kind)));
         }
         const SourceCheck check{genel, source};
         check.requireCurrent(NkTransferKind::SRK);

@@ -8,6 +8,7 @@
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -49,15 +50,19 @@ class TestTransferRollBack : public QObject
         dbRun(*connection, statements);
     }
 
-    // What a roll-back leaves: the foreign file alone, the old settings back, the source as it was.
-    void verifyRolledBack(const TransferSite::Snapshot &source) const
+    // What a roll-back leaves: the foreign file alone, the old settings back,
+    // the source as it was (but for a database of the source's folder the
+    // snapshot was taken without).
+    void verifyRolledBack(const TransferSite::Snapshot &source, const QString &notInSnapshot = {}) const
     {
         const QString folder = m_site->settingsFolder();
         QCOMPARE(contents(m_site->targetFolder()).join(u", "_s), u"yabanci.txt"_s);
         QVERIFY(!QFile::exists(folder + u"merkan_OLD.ini"_s));
         QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
         QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
-        QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
+        TransferSite::Snapshot now = TransferSite::snapshot(m_site->sourceFolder(), true);
+        now.remove(notInSnapshot);
+        QVERIFY(now == source);
     }
 
     // A run on a target made for it, as a pending transfer's log-in leaves it.
@@ -193,6 +198,37 @@ private Q_SLOTS:
         run.RollBack(quiet);
 
         verifyRolledBack(source);
+    }
+
+    // A company that keeps its own data folder, where a working year's ERP
+    // database of the user's stands at the place the transfer is to make the
+    // year's (the module is not even installed here): the run stops before it
+    // takes it over, names it, and the roll-back leaves it byte for byte.
+    void yearDatabaseAtItsPlaceIsLeftAlone()
+    {
+        const QString ownFolder = u"UPDATE SIRKET SET VERIYOLU_KUL = %1, VERIYOLU = %2 WHERE SIRKETKODU = 'ABC'"_s;
+        sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"1"_s, u"'%1'"_s.arg(m_site->sourceFolder()))});
+        const auto ownFolderBack = qScopeGuard([&] { sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"0"_s, u"NULL"_s)}); });
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
+        const QString users = m_site->sourceFolder() + u"ABC/2024/PELMAR.FDB"_s;
+        TestDatabase usersDatabase(users);
+        usersDatabase.create();
+        {
+            auto connection = usersDatabase.connection();
+            connection->Open();
+            dbRun(*connection, {u"CREATE TABLE KULLANICININ (N INTEGER)"_s, u"INSERT INTO KULLANICININ VALUES (7)"_s});
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(users), 0, WorkWaitMs);
+        const QByteArray before = TransferSite::fileText(users);
+        NkTransferRun run = preparedRun();
+        Quiet quiet;
+
+        const NkTransferResult result = run.Run(quiet);
+
+        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + users);
+        run.RollBack(quiet);
+        QCOMPARE(TransferSite::fileText(users), before);
+        verifyRolledBack(source, u"ABC/2024/PELMAR.FDB"_s);
     }
 
     // A read of the source that fails after rows of the table were already
