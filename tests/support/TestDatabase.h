@@ -49,6 +49,8 @@ public:
 
     QString path() const { return m_path; }
     static QString host();
+    // MERKAN_TEST_FB_PORT, or the server's own 3050.
+    static quint16 port();
     static QString folder();
     static QString user();
     static QString password();
