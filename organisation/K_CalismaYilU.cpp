@@ -10,9 +10,12 @@
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
+#include "core/text/NkTextUtils.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +69,8 @@ void TK_CalismaYilF::IQGrap1Click()
                                   ui->EditYIL);
 
     genel->Yil_Ds->Tag = 1;
+    genel->YilForm = this;
+    const auto kayitSil = qScopeGuard([genel] { genel->YilForm = nullptr; });
     try {
         genel->Yil_Ds->Append();
         genel->Yil_Ds->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(yil.toInt());
@@ -78,4 +83,16 @@ void TK_CalismaYilF::IQGrap1Click()
     }
     NkGenelCmp()->MesajBilgi(yilMetni(u"\"%s\" çalışma yılı oluşturuldu."_s, yil), 1);
     accept();
+}
+
+void TK_CalismaYilF::VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet)
+{
+    ui->NKProgress1->SetStatement(metin);
+    ui->NKProgress1->SetMax(adet);
+    ui->NKProgress1->SetPosition(yapilan);
+    ui->LabelGDB->setText(NkText::PathLines(veritabani, NkText::DatabasePathColumns));
+    ui->NKProgress1->show();
+    ui->LabelGDB->show();
+    // each making serves the window while it runs; this paints the step before it
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
