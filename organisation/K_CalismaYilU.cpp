@@ -1,6 +1,7 @@
 #include "organisation/K_CalismaYilU.h"
 #include "ui_K_CalismaYilU.h"
 
+#include "controls/NkDatabaseStep.h"
 #include "controls/NkMainFormCaption.h"
 #include "core/NkExceptionGuard.h"
 #include "core/NkTranslation.h"
@@ -10,9 +11,7 @@
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
-#include "core/text/NkTextUtils.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpressionValidator>
 #include <QScopeGuard>
@@ -89,10 +88,5 @@ void TK_CalismaYilF::VeritabaniYapiliyor(const QString &metin, const QString &ve
 {
     ui->NKProgress1->SetStatement(metin);
     ui->NKProgress1->SetMax(adet);
-    ui->NKProgress1->SetPosition(yapilan);
-    ui->LabelGDB->setText(NkText::PathLines(veritabani, NkText::DatabasePathColumns));
-    ui->NKProgress1->show();
-    ui->LabelGDB->show();
-    // each making serves the window while it runs; this paints the step before it
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    nkShowDatabaseStep(*ui->NKProgress1, *ui->LabelGDB, veritabani, yapilan);
 }

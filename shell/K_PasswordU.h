@@ -77,10 +77,11 @@ private:
     bool firebirdHazir();
     void geriYuklemeAc();
     bool ilkCalistirmaVeritabanlari();
-    // The gauge with its text over `adet` databases and the database in hand
-    // under it, as the structure update shows its own; gostergeyiGizle ends it.
+    // The gauge's text over `adet` databases; each step (gostergede) shows it
+    // with the database in hand under it, as the structure update shows its
+    // own; gostergeyiGizle ends it.
     void gostergeyiGoster(const QString &metin, int adet);
-    // The database in hand and the gauge's position, shown at once.
+    // The database in hand and the gauge's position, shown and painted at once.
     void gostergede(const QString &veritabani, double konum);
     void gostergeyiGizle();
     bool AliasKontrol();

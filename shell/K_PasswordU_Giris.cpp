@@ -5,6 +5,7 @@
 #include "ui_AnaFormU.h"
 
 #include "controls/NkDBDosya.h"
+#include "controls/NkDatabaseStep.h"
 #include "controls/NkStorage.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
@@ -18,7 +19,6 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
-#include "core/text/NkTextUtils.h"
 #include "dblife/FbMaintenance.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
@@ -258,16 +258,11 @@ void TK_PasswordF::gostergeyiGoster(const QString &metin, int adet)
     ui->NKProgress1->SetStatement(metin);
     ui->NKProgress1->SetMax(adet);
     ui->NKProgress1->SetPosition(0);
-    ui->NKProgress1->show();
-    ui->LabelGDB->show();
 }
 
 void TK_PasswordF::gostergede(const QString &veritabani, double konum)
 {
-    ui->LabelGDB->setText(NkText::PathLines(veritabani, NkText::DatabasePathColumns));
-    ui->NKProgress1->SetPosition(konum);
-    // the work runs on this thread: the window is painted between its steps, no input taken meanwhile
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    nkShowDatabaseStep(*ui->NKProgress1, *ui->LabelGDB, veritabani, konum);
 }
 
 void TK_PasswordF::gostergeyiGizle()
