@@ -8,7 +8,7 @@
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/WorkWait.h"
+#include "tests/support/UsersDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -210,24 +210,15 @@ private Q_SLOTS:
         sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"1"_s, u"'%1'"_s.arg(m_site->sourceFolder()))});
         const auto ownFolderBack = qScopeGuard([&] { sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"0"_s, u"NULL"_s)}); });
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
-        const QString users = m_site->sourceFolder() + u"ABC/2024/PELMAR.FDB"_s;
-        TestDatabase usersDatabase(users);
-        usersDatabase.create();
-        {
-            auto connection = usersDatabase.connection();
-            connection->Open();
-            dbRun(*connection, {u"CREATE TABLE KULLANICININ (N INTEGER)"_s, u"INSERT INTO KULLANICININ VALUES (7)"_s});
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(users), 0, WorkWaitMs);
-        const QByteArray before = TransferSite::fileText(users);
+        const UsersDatabase users(m_site->sourceFolder() + u"ABC/2024/PELMAR.FDB"_s);
         NkTransferRun run = preparedRun();
         Quiet quiet;
 
         const NkTransferResult result = run.Run(quiet);
 
-        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + users);
+        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + users.path());
         run.RollBack(quiet);
-        QCOMPARE(TransferSite::fileText(users), before);
+        QCOMPARE(users.bytes(), users.made());
         verifyRolledBack(source, u"ABC/2024/PELMAR.FDB"_s);
     }
 

@@ -10,7 +10,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
-#include "tests/support/WorkWait.h"
+#include "tests/support/UsersDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -426,20 +426,9 @@ private Q_SLOTS:
         if (targetsOwnYear)
             dbRun(*site.company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'FIRMA1')"_s,
                                   u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (101, 1, 2024)"_s});
-        const QString users = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
-        openFolderToServer(QFileInfo(users).path(), site.targetFolder());
-        TestDatabase usersDatabase(users);
-        usersDatabase.create();
-        {
-            auto connection = usersDatabase.connection();
-            connection->Open();
-            dbRun(*connection, {u"CREATE TABLE KULLANICININ (N INTEGER)"_s, u"INSERT INTO KULLANICININ VALUES (7)"_s});
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(otherAttachments(users), 0, WorkWaitMs);
-        QFile file(users);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        const QByteArray bytes = file.readAll();
-        file.close();
+        const QString place = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
+        openFolderToServer(QFileInfo(place).path(), site.targetFolder());
+        const UsersDatabase users(place);
         TNkAdConnection &company = *site.company;
         company.StartTransaction();
         const QStringList branches = keys(company, u"SUBE"_s);
@@ -450,9 +439,8 @@ private Q_SLOTS:
         const NkUpgradeResult result = run.Run(0, site.rows(), {});
 
         QVERIFY(!result.Succeeded());
-        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + users);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), bytes);
+        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + place);
+        QCOMPARE(users.bytes(), users.made());
         company.StartTransaction();
         QCOMPARE(keys(company, u"SUBE"_s), branches);
         QCOMPARE(keys(company, u"SIRKET_YIL"_s), years);
