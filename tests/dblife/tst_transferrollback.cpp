@@ -96,28 +96,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<QStringList>("undo");
         QTest::addColumn<QString>("dbType");
-        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<QString>("targetThere"); // a file already at its place in the target's folder
         QTest::addColumn<QString>("message"); // "%source" and "%target" stand for the data folders
         const QString company = u"SIRKET.FDB"_s;
         const QStringList secondCompany{u"DELETE FROM SIRKET WHERE BLKODU = 99"_s};
         const QString version = QString::number(nkTransferProgramVersion(NkTransferKind::D2, dbtFirebird));
-        QTest::newRow("all in order") << company << QStringList() << QStringList() << u"0"_s << false << QString();
-        QTest::newRow("unknown engine") << company << QStringList() << QStringList() << u"2"_s << false
+        QTest::newRow("all in order") << company << QStringList() << QStringList() << u"0"_s << QString() << QString();
+        QTest::newRow("unknown engine") << company << QStringList() << QStringList() << u"2"_s << QString()
                                         << u"Veritabanı türü tanınmıyor (DB_TYPE) : 2"_s;
         QTest::newRow("codes alike in capitals")
             << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'abc', 'küçük')"_s}
-            << secondCompany << u"0"_s << false << u"Şirket kodları büyük harfe çevrildiğinde aynı oluyor : ABC, abc"_s;
+            << secondCompany << u"0"_s << QString() << u"Şirket kodları büyük harfe çevrildiğinde aynı oluyor : ABC, abc"_s;
         QTest::newRow("code no folder can have")
             << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'A/B', 'yol')"_s}
-            << secondCompany << u"0"_s << false
+            << secondCompany << u"0"_s << QString()
             << u"Şirket kodu yalnızca harf, rakam, \"_\" ve \"-\" içerebilir : \"A/B\""_s;
         QTest::newRow("behind the structure version")
             << u"ABC/2024/DOSYA_2.FDB"_s << QStringList{u"SET GENERATOR VERSION_ID_GEN TO 1"_s}
-            << QStringList{u"SET GENERATOR VERSION_ID_GEN TO "_s + version} << u"0"_s << false
+            << QStringList{u"SET GENERATOR VERSION_ID_GEN TO "_s + version} << u"0"_s << QString()
             << u"Veritabanı programın yapı sürümünde değil, önce veritabanlarını güncelleyiniz : "
                "%source/ABC/2024/DOSYA_2.FDB"_s;
-        QTest::newRow("target there already") << company << QStringList() << QStringList() << u"0"_s << true
+        QTest::newRow("target there already") << company << QStringList() << QStringList() << u"0"_s << company
                                               << u"Hedef veritabanı zaten var : %target/SIRKET.FDB"_s;
+        // the ERP is not installed here: the making would still take a file at its place
+        QTest::newRow("a year's database there already")
+            << company << QStringList() << QStringList() << u"0"_s << u"ABC/2024/PELMAR.FDB"_s
+            << u"Hedef veritabanı zaten var : %target/ABC/2024/PELMAR.FDB"_s;
     }
 
     void checksBeforeTheRestart()
@@ -126,13 +130,14 @@ private Q_SLOTS:
         QFETCH(QStringList, change);
         QFETCH(QStringList, undo);
         QFETCH(QString, dbType);
-        QFETCH(bool, targetThere);
+        QFETCH(QString, targetThere);
         QFETCH(QString, message);
         sourceRun(file, change);
         const auto undoChange = qScopeGuard([&] { sourceRun(file, undo); });
         const NkTransferSettings settings = m_site->transferSettings();
-        if (targetThere) {
-            QFile existing(m_site->targetFolder() + u"SIRKET.FDB"_s);
+        if (!targetThere.isEmpty()) {
+            QFile existing(m_site->targetFolder() + targetThere);
+            QVERIFY(QDir().mkpath(QFileInfo(existing).path()));
             QVERIFY(existing.open(QIODevice::WriteOnly));
         }
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
