@@ -5,6 +5,7 @@
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
+#include "core/sql/NkSqlLiterals.h"
 #include "dblife/NkTransferCopier.h"
 
 #include <QDate>
@@ -92,7 +93,7 @@ QString NkUpgradeRowWriter::SatirSonuTemizle(const QString &text)
 
 QString NkUpgradeRowWriter::SayiMetni(double value)
 {
-    return QString::number(value, 'g', 15);
+    return nkSqlNumber(value);
 }
 
 void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)

@@ -77,6 +77,47 @@ private Q_SLOTS:
         QCOMPARE(writer.SonKomut().contains(u'\''), false);
     }
 
+    // Both number kinds keep every digit: the value a number-or-NULL column
+    // is given is the shortest text that reads back as the same number.
+    void numbersKeepEveryDigit_data()
+    {
+        QTest::addColumn<bool>("orNull");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text"); // what the number-or-NULL kind binds
+        for (const bool orNull : {false, true}) {
+            const char *kind = orNull ? "number or NULL" : "number";
+            const auto row = [&](const char *name, double number, const QString &text) {
+                QTest::addRow("%s: %s", kind, name) << orNull << number << text;
+            };
+            row("17 digits", 1.2345678901234567, u"1.2345678901234567"_s);
+            row("a sum's last digit", 0.1 + 0.2, u"0.30000000000000004"_s);
+            row("negative", -98765.43210987654, u"-98765.43210987654"_s);
+            row("small, with an exponent", 1.0000000000000002e-7, u"1.0000000000000002E-07"_s);
+            row("large", 1.2345678901234568e+20, u"123456789012345680000"_s);
+        }
+    }
+    void numbersKeepEveryDigit()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(bool, orNull);
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        QCOMPARE(NkUpgradeRowWriter::SayiVeyaNull(number), QVariant(text));
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, SAYI DOUBLE PRECISION)"_s});
+        TNkAdConnection *target = db.connection.get();
+        NkUpgradeRowWriter writer(*target, {});
+        writer.Begin(u"SATIR"_s);
+        writer.Key(u"BLKODU"_s, 7);
+        if (orNull)
+            writer.NumberOrNull(u"SAYI"_s, number);
+        else
+            writer.Number(u"SAYI"_s, number);
+        writer.Write();
+        writer.Finish();
+        const double stored = dbScalar(*target, u"SELECT SAYI FROM SATIR WHERE BLKODU=7"_s).toDouble();
+        QCOMPARE(QString::number(stored, 'g', 17), QString::number(number, 'g', 17));
+    }
+
     // Integer columns take a number whole or refuse it naming it: never
     // another number, as a cut to the column's width would give.
     void integersArriveWholeOrNotAtAll_data()
