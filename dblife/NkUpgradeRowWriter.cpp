@@ -307,24 +307,36 @@ void NkUpgradeRowWriter::Write()
         if (integers != m_loaded.integers.cend())
             nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
     }
-    UpgradeSQLCalistir(insert, m_values);
+    // what an INSERT touched is known: asking would cost a round trip per row
+    counted(insert, m_values, false);
     if (m_rowWritten)
         m_rowWritten();
 }
 
-int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)
+int NkUpgradeRowWriter::run(const QString &sql, const QVariantList &values, bool countRows)
 {
     if (!m_open) {
         m_target.StartTransaction();
         m_open = true;
     }
-    return nkRunBound(m_target, sql, values).numRowsAffected();
+    // a table's rows share their statement: prepared once in the transaction
+    return nkRunBoundKept(m_target, sql, values, countRows);
+}
+
+int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values, true);
 }
 
 int NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
 {
+    return counted(sql, values, true);
+}
+
+int NkUpgradeRowWriter::counted(const QString &sql, const QVariantList &values, bool countRows)
+{
     m_sonKomut = sql;
-    const int touched = SQLCalistir(sql, values);
+    const int touched = run(sql, values, countRows);
     if (++m_komutSayaci >= CommitEvery) {
         m_komutSayaci = 0;
         m_target.Commit();

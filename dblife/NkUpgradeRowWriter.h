@@ -19,8 +19,9 @@ class TNkAdConnection;
 // (a text its cut text, a quoted number its text, a date a date value), so
 // no old value is ever part of a statement's text. Statements run in one
 // transaction that is committed after every 10,000th (UpgradeSQLCalistir)
-// and by Finish. A text kind's value bound for a column that holds no text
-// goes in as that column's number or moment. Values written otherwise than
+// and by Finish; each statement text is prepared once in it and bound for
+// every row. A text kind's value bound for a column that holds no text goes
+// in as that column's number or moment. Values written otherwise than
 // they stand (a cut text, a text that reads as no value of its column, then
 // NULL) are listed by table, row key and column - never with the value. A
 // number an integer column of the table cannot hold stops the row with an
@@ -92,6 +93,11 @@ public:
     static QVariant SayiVeyaNull(const QVariant &old);
 
 private:
+    // A statement in the open transaction (started when none is); the rows
+    // it touched when counted, else -1.
+    int run(const QString &sql, const QVariantList &values, bool countRows);
+    // The same, one of the count committed after every 10,000th.
+    int counted(const QString &sql, const QVariantList &values, bool countRows);
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
     // A text kind's value: the text for a text column, else the column's value of it.
     void putText(const QString &column, const QString &text);
