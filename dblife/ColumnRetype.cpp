@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/sql/NkScalarQuery.h"
 #include "dblife/RetypeConversion.h"
 
 using namespace Qt::StringLiterals;
@@ -28,18 +29,40 @@ QString NkColumnRetype::addStatement(const NkRetypedColumn &column) const
     return u"ALTER TABLE %1 ADD %2 %3;"_s.arg(column.table, column.column, nkColumnTypeText(column.type, m_engine));
 }
 
-QString NkColumnRetype::convertStatement(const NkRetypedColumn &column, bool keepsChangeLog) const
+QString NkColumnRetype::exactCollation(const NkRetypedColumn &column)
+{
+    if (m_engine == dbtSQLServer)
+        return u"Latin1_General_BIN"_s;
+    // the default collation of a character set bears its name and orders by code
+    const QString set =
+        nkReadScalarDirect(&m_connection,
+                           u"SELECT S.RDB$CHARACTER_SET_NAME FROM RDB$RELATION_FIELDS R JOIN RDB$FIELDS F ON "
+                           "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE JOIN RDB$CHARACTER_SETS S ON S.RDB$CHARACTER_SET_ID "
+                           "= F.RDB$CHARACTER_SET_ID WHERE R.RDB$RELATION_NAME = '%1' AND R.RDB$FIELD_NAME IN ('%2', "
+                           "'%3') AND F.RDB$FIELD_TYPE IN (14, 37)"_s.arg(column.table, column.column,
+                                                                          keptColumn(column)))
+            .toString()
+            .trimmed();
+    if (set.isEmpty())
+        throw NkError(u"%1.%2: metin sütunu yok"_s.arg(column.table, column.column));
+    return set;
+}
+
+QString NkColumnRetype::convertStatement(const NkRetypedColumn &column, bool keepsChangeLog,
+                                         const QString &exactCollation) const
 {
     const QString kept = keptColumn(column);
-    const QString value = nkRetypedValueSql(column, kept, m_engine);
+    const QString value = nkRetypedValueSql(column, kept, m_engine, exactCollation);
     const QString converting = u"%1 IS NOT NULL AND (%2 = '' OR %3 IS NOT NULL)"_s.arg(
         kept, nkTrimmedSql(kept, m_engine), value);
     const QString setting = u"%1 = %2, %3 = NULL"_s.arg(column.column, value, kept);
     if (!keepsChangeLog)
         return u"UPDATE %1 SET %2 WHERE %3;"_s.arg(column.table, setting, converting);
     // A new type is no change of the row: the change log of each converted row
-    // is put back as it was, the row locked first so a user's change to it
-    // waits and is logged after.
+    // is put back as it was, the row locked first. On Firebird a user's change
+    // to a row already converted waits for the conversion and, once it
+    // commits, fails with an update conflict: nothing is lost, the user saves
+    // it again.
     if (m_engine == dbtSQLServer)
         return u"DECLARE @K TABLE (BLKODU BIGINT PRIMARY KEY); "
                "DECLARE @L TABLE (BLMODULKODU BIGINT, TARIHI DATETIME, DURUMU VARCHAR(1)); "
@@ -124,6 +147,7 @@ qint64 NkColumnRetype::apply(const NkRetypedColumn &column)
     if (state != 1 && keptState < 0)
         return 0;
     const bool changeLog = keepsChangeLog();
+    const QString collation = exactCollation(column);
     // SQL Server takes the whole retype in one transaction, so a conversion it
     // refuses leaves the text column as it was; Firebird reads a new column
     // only once it is committed, so each of its steps commits.
@@ -140,7 +164,7 @@ qint64 NkColumnRetype::apply(const NkRetypedColumn &column)
             step(renameStatement(column));
         if (state != 0)
             step(addStatement(column));
-        step(convertStatement(column, changeLog));
+        step(convertStatement(column, changeLog, collation));
         left = m_connection.ReadInteger(keptCountStatement(column)).value_or(0);
         if (left == 0)
             step(dropStatement(column));

@@ -25,13 +25,18 @@ public:
 
     // The column name that keeps the values (CARIHR.VADESI -> VADESI_METIN).
     static QString keptColumn(const NkRetypedColumn &column);
+    // The collation the conversion matches the kept texts in, so the forms
+    // read alike whatever the column's own (Firebird: the character set of the
+    // column or its kept column, whichever is text).
+    QString exactCollation(const NkRetypedColumn &column);
 
     // The statements of each step, as the engine runs them.
     QString renameStatement(const NkRetypedColumn &column) const;
     QString addStatement(const NkRetypedColumn &column) const;
     // keepsChangeLog: the database has OFFLINE_UPDATE_LOG, which the tables'
-    // update triggers may write.
-    QString convertStatement(const NkRetypedColumn &column, bool keepsChangeLog) const;
+    // update triggers may write; exactCollation: as exactCollation() gives it.
+    QString convertStatement(const NkRetypedColumn &column, bool keepsChangeLog,
+                             const QString &exactCollation) const;
     QString keptCountStatement(const NkRetypedColumn &column) const;
     QString dropStatement(const NkRetypedColumn &column) const;
 

@@ -1,13 +1,18 @@
 #include "dblife/FbMaintenance.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/FirebirdBackupServices.h"
+#include "core/databases/HeldDatabase.h"
 #include "dblife/BackupProgress.h"
+#include "dblife/NkTransferJournal.h"
+#include "platform/FirebirdServices.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -19,8 +24,34 @@ QString nkBakimYedekDosyasi(const QString &veritabani)
     return base + extension;
 }
 
-NkFbBakim::NkFbBakim(NkServisGirisi giris, NkYedekGozlemci &gozlemci)
-    : m_giris(std::move(giris)), m_gozlemci(gozlemci)
+namespace {
+
+constexpr QStringView GunlukOneki = u"BakimGunlugu_";
+
+// The journal's entries undone, the last first; then the journal goes.
+void gunluguGeriAl(const NkServisGirisi &giris, const QString &yol)
+{
+    std::unique_ptr<platform::FirebirdServiceConnection> servis;
+    NkTransferJournal(yol).RollBack(
+        [&](const QString &kayit) {
+            if (!nkIsHeldEntry(kayit)) {
+                nkRemoveWithBuilds(kayit);
+                return;
+            }
+            if (!servis)
+                servis = nkServisBaglantisi(giris);
+            nkReleaseHeld(*servis, kayit);
+        },
+        // no folder is the maintenance's own to remove
+        yol);
+}
+
+} // namespace
+
+NkFbBakim::NkFbBakim(NkServisGirisi giris, NkYedekGozlemci &gozlemci, const QString &gunlukKlasoru)
+    : m_giris(std::move(giris)), m_gozlemci(gozlemci),
+      m_gunlukYolu(QDir(gunlukKlasoru)
+                       .filePath(GunlukOneki.toString() + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".txt"_s))
 {
 }
 
@@ -31,16 +62,23 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     const QString yeni = veritabani + u'2';
     log << veritabani;
     QString step = nkTranslate(u"Yedekleniyor"_s) + u" : "_s;
+    bool tamam = false;
+    const NkKeptConnections::Hold ownConnections;
     try {
-        nkBagliDegil(m_giris, veritabani);
+        const auto servis = nkServisBaglantisi(m_giris);
+        NkTransferJournal gunluk(m_gunlukYolu);
+        const auto gir = [&gunluk](const QString &hedef) { gunluk.Enter(hedef, false); };
+        NkHeldDatabase tutulan(*servis, veritabani, gir);
+        gir(yedek);
         NkBackupService backup;
-        backup.DatabaseName = veritabani;
+        backup.DatabaseName = tutulan.Copy();
         backup.BackupFile = yedek;
         nkServisCalistir(backup, m_giris, [this](const QString &line) { m_gozlemci.Ilerleme(line); });
         log << step + ok;
 
         step = nkTranslate(u"Geri Yükleniyor"_s) + u" : "_s;
         nkRemoveStaleFile(yeni);
+        gir(yeni);
         NkRestoreService restore;
         restore.RestoreOptions = NkRestoreService::CreateNewDB;
         restore.DatabaseName = yeni;
@@ -51,16 +89,33 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
         });
         if (QFileInfo(yeni).size() <= 0)
             throw NkError(u"\"%1\" oluşturulamadı."_s.arg(yeni));
-        // another attachment may have come since the backup began
-        nkBagliDegil(m_giris, veritabani);
-        nkReplaceFile(yeni, veritabani);
-        QFile::remove(yedek);
+        tutulan.Replace(yeni);
         log << step + ok;
-        return true;
+        tamam = true;
     } catch (const NkError &error) {
         log << step + error.message();
-        QFile::remove(yedek);
-        QFile::remove(yeni);
-        return false;
     }
+    // the backup file, and whatever a failure left
+    try {
+        gunluguGeriAl(m_giris, m_gunlukYolu);
+    } catch (const NkError &error) {
+        log << error.message();
+        tamam = false;
+    }
+    return tamam;
+}
+
+bool NkFbBakim::YarimKalanlariGeriAl(const NkServisGirisi &giris, const QString &gunlukKlasoru)
+{
+    bool geriAlindi = false;
+    const QDir klasor(gunlukKlasoru);
+    for (const QString &ad : klasor.entryList({GunlukOneki.toString() + u"*.txt"_s}, QDir::Files)) {
+        const QString yol = klasor.filePath(ad);
+        // a run still going holds its database: the journal is its own
+        if (nkAnyHeldLive(NkTransferJournal(yol).Entries()))
+            continue;
+        gunluguGeriAl(giris, yol);
+        geriAlindi = true;
+    }
+    return geriAlindi;
 }

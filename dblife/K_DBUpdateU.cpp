@@ -1,6 +1,7 @@
 #include "dblife/K_DBUpdateU.h"
 #include "ui_K_DBUpdateU.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
@@ -136,6 +137,8 @@ void TK_DBUpdateF::NkWinButton1Click(QObject *sender)
     const NkUpdateMode mode = sender == ui->EditPRG ? NkUpdateMode::Developer
         : UpgradeWizard && sender == UpgradeWizard  ? NkUpdateMode::Upgrade
                                                     : NkUpdateMode::Normal;
+    // the count of connected users counts none of this program's own
+    const NkKeptConnections::Hold ownConnections;
     if (mode != NkUpdateMode::Upgrade && !safetyChecksPass())
         return;
     if (SunucuAktifAyarla)

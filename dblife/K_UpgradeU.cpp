@@ -6,6 +6,7 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkFloatFormat.h"
 #include "core/text/NkTextFile.h"
@@ -84,7 +85,7 @@ QVariant yeniDeger(const QString &text, int fieldType)
     QDateTime value;
     for (const QString &format : {u"dd.MM.yyyy hh:mm:ss"_s, u"dd.MM.yyyy hh:mm"_s, u"dd.MM.yyyy"_s,
                                   u"yyyy-MM-dd hh:mm:ss"_s, u"yyyy-MM-dd"_s}) {
-        value = QDateTime::fromString(typed, format);
+        value = nkMomentFromText(typed, format);
         if (value.isValid())
             break;
     }

@@ -101,7 +101,7 @@ void TNKFBBacResF::NkWinButton1Click()
     ui->NkWinButton1->hide();
     setEnabled(false);
     StatusLine status(ui->LabelDURUM);
-    NkFbBakim bakim(m_giris, status);
+    NkFbBakim bakim(m_giris, status, m_genel.DataDizini());
     QStringList log;
     for (int i = 0; i < list->count(); ++i) {
         const QString path = list->item(i)->text();

@@ -4,6 +4,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/FbMaintenance.h"
 #include "dblife/NKFBBacResU.h"
 
 #include <QDirIterator>
@@ -37,6 +38,8 @@ void TNKFBUtil::Execute(const QString &RootDir, const QString &LogFile, const QS
         giris.server = port.isEmpty() ? server : server + u'/' + port;
     giris.kullanici = Database->Params().Value(u"User_Name"_s);
     giris.sifre = Database->Params().Value(u"Password"_s);
+    // a killed run's databases are back in use before the list is offered
+    NkFbBakim::YarimKalanlariGeriAl(giris, GenelCmp->DataDizini());
     TNKFBBacResF form(*GenelCmp, giris, LogFile, parent);
     form.Form().JvCheckListBox1->SetItems(Dosyalar(RootDir, List));
     form.exec();

@@ -1,23 +1,12 @@
 #include "dblife/NkIntegerRange.h"
 
 #include "core/NkErrors.h"
-
-#include <QRegularExpression>
+#include "core/db/NkValueTexts.h"
 
 #include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool isIntegerText(const QString &text)
-{
-    static const QRegularExpression integerText(u"^[+-]?[0-9]+$"_s);
-    return integerText.match(text).hasMatch();
-}
-
-} // namespace
 
 std::optional<NkIntegerRange> NkIntegerRange::OfType(const QString &type, int scale)
 {
@@ -67,7 +56,7 @@ bool NkIntegerRange::Holds(const QVariant &value) const
         const QString text = value.toString().trimmed();
         integer = text.toLongLong(&whole);
         // digits beyond 64 bits: no integer column holds them, however close a double comes
-        if (!whole && isIntegerText(text))
+        if (!whole && nkWholeNumberText(text))
             return false;
         break;
     }
@@ -88,14 +77,20 @@ bool NkIntegerRange::Holds(const QVariant &value) const
     return rounded >= double(min) && rounded < double(max) + 1.0;
 }
 
+QString nkOutOfRangeText(const NkIntegerRange &range, const QVariant &value, const QString &table,
+                         const QString &column, const QString &rowKey)
+{
+    return u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
+        table, column, value.toString(), QString::number(range.min), QString::number(range.max),
+        rowKey.isEmpty() ? u"-"_s : rowKey);
+}
+
 void nkRequireInRange(const std::optional<NkIntegerRange> &range, const QVariant &value, const QString &table,
                       const QString &column, const QString &rowKey, const QString &statement)
 {
     if (!range || range->Holds(value))
         return;
-    throw NkDbError(u"%1.%2 sütunu %3 değerini tutamaz (%4 - %5 arası; kayıt: %6)"_s.arg(
-        table, column, value.toString(), QString::number(range->min), QString::number(range->max),
-        rowKey.isEmpty() ? u"-"_s : rowKey), statement);
+    throw NkDbError(nkOutOfRangeText(*range, value, table, column, rowKey), statement);
 }
 
 qint64 nkIntegerOrZero(const QVariant &old, QString *digits)
@@ -105,7 +100,7 @@ qint64 nkIntegerOrZero(const QVariant &old, QString *digits)
     const qint64 value = text.toLongLong(&number);
     if (number)
         return value;
-    if (digits && isIntegerText(text))
+    if (digits && nkWholeNumberText(text))
         *digits = text;
     return 0;
 }

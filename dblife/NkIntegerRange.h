@@ -22,6 +22,11 @@ struct NkIntegerRange
     bool Holds(const QVariant &value) const;
 };
 
+// What is said of a value the column cannot hold: the table, the column, the
+// value, the range and the row.
+QString nkOutOfRangeText(const NkIntegerRange &range, const QVariant &value, const QString &table,
+                         const QString &column, const QString &rowKey);
+
 // Raises naming the table, the column, the row and the value when the
 // column cannot hold the value; the error carries `statement`, the one that
 // would have written it (its placeholders, not the values).

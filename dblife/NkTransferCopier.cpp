@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
@@ -64,6 +65,7 @@ struct NkTransferCopier::TablePlan
 {
     QStringList columns; // copied: source columns with a writable twin
     QList<NkColumnKind> kinds; // what each copied column holds in the target
+    QList<std::optional<NkIntegerRange>> integers; // what each copied integer column holds in the target
     QList<Column> targetColumns;
     QString insertSql;
     QSqlQuery insert; // prepared anew in each target transaction: the driver binds it to the one it starts in
@@ -209,8 +211,10 @@ bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
         if (sourceComputed.contains(name))
             continue;
         if (targetColumns.contains(name) && !readOnly.contains(name)) {
+            const Column &target = plan.targetColumns.at(targetColumns.indexOf(name));
             plan.columns << name;
-            plan.kinds << plan.targetColumns.at(targetColumns.indexOf(name)).kind;
+            plan.kinds << target.kind;
+            plan.integers << target.integers;
             continue;
         }
         // a column nobody filled costs nothing; one with values is lost and must be said
@@ -322,7 +326,14 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
             }
             value = *typed;
         }
-        plan.insert.bindValue(i, value);
+        // a number the column cannot hold is never written as another: the row stays behind, named
+        const std::optional<NkIntegerRange> &integers = plan.integers.at(i);
+        if (integers && !integers->Holds(value)) {
+            ++plan.refused;
+            list(table, key, plan.columns[i], nkOutOfRangeText(*integers, value, table, plan.columns[i], key));
+            return;
+        }
+        plan.insert.bindValue(i, nkBindValue(value));
     }
     if (plan.insert.exec())
         return;

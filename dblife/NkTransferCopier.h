@@ -17,7 +17,9 @@ class TNkGenelCmp;
 // that carry them, the generators last. The source is only read. What cannot
 // move (a missing table, a value the target cannot hold, a column without a
 // writable twin, a bad custom field) is listed and the copy goes on, so the
-// list is complete; only a failing connection raises.
+// list is complete; only a failing connection raises. A number an integer
+// column cannot hold keeps its row back, named as the older products' writer
+// names it: it is never written as another number.
 class NkTransferCopier
 {
 public:

@@ -1,6 +1,7 @@
 #include "dblife/NkTransferRun.h"
 #include "dblife/NkTransferRunFiles.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
@@ -82,6 +83,7 @@ NkTransferResult NkTransferRun::Run(NkTransferProgress &progress)
 {
     d->progress = &progress;
     d->result = {};
+    const NkKeptConnections::Hold ownConnections;
     if (d->settings.serversActive)
         d->settings.serversActive(false);
     const auto serversBack = qScopeGuard([this] {

@@ -4,6 +4,7 @@
 #include "core/NkTranslation.h"
 #include "core/cipher/NkServiceCipher.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkSqlTranslate.h"
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NKOzelAlan.h"
@@ -431,7 +432,7 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
         QVariantList values;
         if (convertRow(plan, source, values)) {
             for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, values[i]);
+                insert.bindValue(i, nkBindValue(values[i]));
             if (!insert.exec())
                 throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());
@@ -459,9 +460,13 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
     values = QVariantList(plan.columns.size());
     for (int i = 0; i < plan.columns.size(); ++i) {
         const Plan::Slot &slot = plan.slots.at(i);
+        if (slot.mapped && slot.timestamp) {
+            values[i] = momentValue(plan, i, source, slot.first, slot.second);
+            continue;
+        }
         if (slot.mapped) {
             const QVariant second = slot.second >= 0 ? source.value(slot.second) : QVariant();
-            values[i] = nkUpgradeMapped(slot.timestamp, source.value(slot.first), second, azeri);
+            values[i] = nkUpgradeMapped(false, source.value(slot.first), second, azeri);
             continue;
         }
         if (!slot.copied)
@@ -471,11 +476,11 @@ bool NkUpgradeCopy::convertRow(Plan &plan, const QSqlRecord &source, QVariantLis
             values[i] = smallintValue(plan, i, source, value);
         else if (value.isNull())
             continue;
+        else if (slot.timestamp)
+            values[i] = momentValue(plan, i, source, slot.first, -1);
         else if (value.typeId() == QMetaType::QString && slot.kind != NkColumnKind::Text
                  && slot.kind != NkColumnKind::Other)
             values[i] = typedValue(plan, i, source, value.toString());
-        else if (slot.timestamp)
-            values[i] = value.toDateTime();
         else if (azeri && value.typeId() == QMetaType::QString)
             values[i] = AzeriHarfCevir(value.toString(), true);
         else
@@ -503,6 +508,18 @@ QVariant NkUpgradeCopy::typedValue(const Plan &plan, int at, const QSqlRecord &s
         return *value;
     list(plan.table, source.value(Key).toString(), plan.columns[at], nkColumnValueReason(kind));
     return *nkColumnValue(kind, {});
+}
+
+QVariant NkUpgradeCopy::momentValue(const Plan &plan, int at, const QSqlRecord &source, int first, int second)
+{
+    QList<int> unread;
+    const QVariant value = nkUpgradeMapped(true, source.value(first), second >= 0 ? source.value(second) : QVariant(),
+                                           false, &unread);
+    // a part is named by its own column, where the old value stands
+    for (const int part : std::as_const(unread))
+        list(plan.table, source.value(Key).toString(), source.fieldName(part == 0 ? first : second),
+             nkColumnValueReason(plan.slots.at(at).kind));
+    return value;
 }
 
 QVariant NkUpgradeCopy::smallintValue(const Plan &plan, int at, const QSqlRecord &source, const QVariant &value)
@@ -592,7 +609,7 @@ void NkUpgradeCopy::insertFileCopies(Plan &plan, QSqlQuery &insert, const QVaria
         plan.value(copy, Key) = m_genel.DrawKey(plan.target, u"DOSYA_GEN"_s, 1);
         plan.value(copy, u"BAGKODU"_s) = key;
         for (int i = 0; i < copy.size(); ++i)
-            insert.bindValue(i, copy[i]);
+            insert.bindValue(i, nkBindValue(copy[i]));
         if (!insert.exec())
             throw NkDbError(insert.lastError().text(), plan.insertSql, insert.lastError().nativeErrorCode());
         KayitYazildi();

@@ -142,6 +142,9 @@ private:
     void applyRules(Plan &plan, const QSqlRecord &source, QVariantList &values);
     // A text source value for a column that holds no text: its number or moment, NULL (listed) when it reads as none.
     QVariant typedValue(const Plan &plan, int at, const QSqlRecord &source, const QString &text);
+    // A timestamp column's value from its part or parts (a mapping's second
+    // part at `second`, -1 for none); a part that reads as no moment is listed.
+    QVariant momentValue(const Plan &plan, int at, const QSqlRecord &source, int first, int second);
     // The smallint rule's value, a text that is no number listed.
     QVariant smallintValue(const Plan &plan, int at, const QSqlRecord &source, const QVariant &value);
     void addCurrencyLimit(TNkAdConnection &target, const QSqlRecord &source);

@@ -3,10 +3,12 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkFieldText.h"
 #include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/NkTransferCopier.h"
+#include "dblife/NkUpgradeValues.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -24,15 +26,6 @@ void requirePlainColumn(const QString &name)
     static const QRegularExpression plain(u"^[A-Z0-9_$]{1,63}$"_s);
     if (!plain.match(name).hasMatch())
         throw NkError(u"Geçersiz ad: %1"_s.arg(name));
-}
-
-QDateTime asDateTime(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return QDateTime(value.toDate(), QTime(0, 0));
-    if (value.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), value.toTime());
-    return value.toDateTime();
 }
 
 // A text value is never NULL: an empty old value is the empty text.
@@ -231,21 +224,17 @@ void NkUpgradeRowWriter::Integer(const QString &column, const QVariant &old)
 
 void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)
 {
-    const QDateTime value = asDateTime(old);
-    const bool empty = old.isNull() || !value.isValid() || value <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
-    put(column, empty ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(value));
+    DateAndTime(column, old, {});
 }
 
 void NkUpgradeRowWriter::DateAndTime(const QString &column, const QVariant &date, const QVariant &time)
 {
-    if (date.isNull()) {
-        Date(column, time);
-        return;
-    }
-    QDateTime value = asDateTime(date);
-    if (!time.isNull())
-        value.setTime(asDateTime(time).time());
-    Date(column, value);
+    QList<int> unread;
+    const QDateTime value = nkUpgradeMapped(true, date, time, false, &unread).toDateTime();
+    if (!unread.isEmpty())
+        List(column, nkColumnValueReason(NkColumnKind::Stamp));
+    const bool empty = !value.isValid() || value <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    put(column, empty ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(value));
 }
 
 void NkUpgradeRowWriter::UpperName(const QString &column, const QVariant &old, int length)

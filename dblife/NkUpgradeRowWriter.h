@@ -58,8 +58,12 @@ public:
     void Number(const QString &column, const QVariant &old);
     void NumberOrNull(const QString &column, const QVariant &old);
     void Integer(const QString &column, const QVariant &old);
-    // NULL when the date is not after 30.12.1899.
+    // NULL when the date is not after 30.12.1899. A text is read by the
+    // moment and time forms of NkValueTexts; one that reads as neither is
+    // listed (and NULL).
     void Date(const QString &column, const QVariant &old);
+    // The date of `date` and the time of `time` (of `date` while `time` holds
+    // none), as Date writes them.
     void DateAndTime(const QString &column, const QVariant &date, const QVariant &time);
     // Kept in capitals in the installation's collation.
     void UpperName(const QString &column, const QVariant &old, int length);

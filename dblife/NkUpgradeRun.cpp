@@ -1,5 +1,6 @@
 #include "dblife/NkUpgradeRun.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
 #include "core/NkTranslation.h"
@@ -487,6 +488,7 @@ NkUpgradeResult NkUpgradeRun::Run(int kaynakTipi, const QList<NkUpgradeCompanyYe
     d->progress = progress;
     d->result = {};
     d->limit = nkUpgradeLimit(d->settings.programFolder);
+    const NkKeptConnections::Hold ownConnections;
     if (d->settings.serversActive)
         d->settings.serversActive(false);
     const auto serversBack = qScopeGuard([this] {

@@ -1,5 +1,8 @@
 #include "dblife/NkUpgradeValues.h"
 
+#include "core/db/NkMoment.h"
+#include "core/db/NkValueTexts.h"
+
 #include <QDateTime>
 #include <limits>
 
@@ -36,10 +39,14 @@ bool isNumber(const QVariant &value)
 
 int intOr(const QString &text, int fallback)
 {
+    const QString trimmed = text.trimmed();
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = nkWholeNumberText(trimmed) ? trimmed.toInt(&ok) : 0;
     return ok ? value : fallback;
 }
+
+// The day a time alone stands on.
+const QDate NoDay(1899, 12, 30);
 
 } // namespace
 
@@ -52,9 +59,8 @@ QVariant nkUpgradeSmallint(const QString &table, const QString &field, const QVa
         if (text == u"K"_s || text == u"Evli"_s || text == u"EVLİ"_s)
             return 2;
     }
-    bool number = false;
-    const double asNumber = text.trimmed().toDouble(&number);
-    if (number && asNumber > std::numeric_limits<qint16>::max())
+    const std::optional<double> asNumber = nkNumberText(text.trimmed());
+    if (asNumber && *asNumber > std::numeric_limits<qint16>::max())
         return int(std::numeric_limits<qint16>::max());
     if (field == u"AKTIF"_s)
         return intOr(text, 1);
@@ -64,16 +70,52 @@ QVariant nkUpgradeSmallint(const QString &table, const QString &field, const QVa
     return intOr(text, 0);
 }
 
-QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVariant &second, bool azeri)
+std::optional<NkMomentText> nkUpgradeMoment(const QVariant &value, bool *unreadable)
+{
+    std::optional<NkMomentText> moment;
+    bool blank = value.isNull();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        moment = NkMomentText{value.toDate(), QTime(0, 0)};
+        break;
+    case QMetaType::QTime:
+        moment = NkMomentText{NoDay, value.toTime()};
+        break;
+    case QMetaType::QDateTime:
+        moment = NkMomentText{value.toDateTime().date(), value.toDateTime().time()};
+        break;
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        blank = blank || text.isEmpty();
+        moment = nkMomentText(text);
+        if (const std::optional<QTime> time = moment ? std::nullopt : nkTimeText(text))
+            moment = NkMomentText{NoDay, *time};
+        break;
+    }
+    default:
+        break;
+    }
+    if (unreadable)
+        *unreadable = !blank && !moment;
+    return blank ? std::nullopt : moment;
+}
+
+QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVariant &second, bool azeri,
+                         QList<int> *unread)
 {
     if (timestampTarget) {
-        if (first.isNull() && second.isNull())
+        const auto read = [unread](const QVariant &part, int index) {
+            bool unreadable = false;
+            const std::optional<NkMomentText> moment = nkUpgradeMoment(part, &unreadable);
+            if (unreadable && unread)
+                *unread << index;
+            return moment;
+        };
+        const std::optional<NkMomentText> date = read(first, 0);
+        const std::optional<NkMomentText> time = read(second, 1);
+        if (!date && !time)
             return {};
-        const QDate date = first.isNull() ? QDate(1899, 12, 30) : first.toDateTime().date();
-        QTime time(0, 0);
-        if (!second.isNull())
-            time = second.typeId() == QMetaType::QTime ? second.toTime() : second.toDateTime().time();
-        return QDateTime(date, time);
+        return nkMoment(date ? date->date : NoDay, time ? time->time : date->time);
     }
     if (first.isNull())
         return {};

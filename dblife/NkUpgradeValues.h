@@ -1,7 +1,11 @@
 #pragma once
+#include "core/db/NkValueTexts.h"
+
 #include <QString>
 #include <QStringList>
+#include <QList>
 #include <QVariant>
+#include <optional>
 
 // The value rules of the previous version's generic copy, without databases.
 
@@ -11,14 +15,24 @@ QString AzeriHarfCevir(const QString &text, bool on);
 
 // What a same-named source value gives a SMALLINT target column of the table:
 // PERSONEL's CINSIYETI and MEDENI_DRM from their letters and words, numbers
-// above the type's range clamped, AKTIF 1 unless a number, a few columns as
-// they stand, every other text its number or 0.
+// above the type's range clamped, AKTIF 1 unless a whole number, a few
+// columns as they stand, every other text its whole number or 0 (numbers and
+// whole numbers read by NkValueTexts' forms).
 QVariant nkUpgradeSmallint(const QString &table, const QString &field, const QVariant &source);
 
+// A value read as a timestamp target takes it: a date (at midnight), a time
+// (on 30.12.1899), a date and time, or a text of NkValueTexts' moment or
+// time forms. None for a null or blank value, and for one that reads as no
+// moment, which `unreadable` tells.
+std::optional<NkMomentText> nkUpgradeMoment(const QVariant &value, bool *unreadable = nullptr);
+
 // A mapped column's value: `first` plus, when there is one, `second`; for a
-// timestamp target the date of the first and the time of the second
-// (midnight without one), null when both are null.
-QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVariant &second, bool azeri);
+// timestamp target the date of the first (30.12.1899 without one) and the
+// time of the second, or of the first while the second holds none; null when
+// both hold none. A part that reads as no moment counts as none and its
+// index (0 the first, 1 the second) is put in `unread`.
+QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVariant &second, bool azeri,
+                         QList<int> *unread = nullptr);
 
 // The owner key (BAGKODU) a stored file gets in the target.
 struct NkUpgradeFileKey

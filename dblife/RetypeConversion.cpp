@@ -1,17 +1,21 @@
 #include "dblife/RetypeConversion.h"
 
+#include "core/db/NkValueTexts.h"
+
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The few functions the conversion uses, in each engine's words. The patterns
-// are written in what LIKE of SQL Server and SIMILAR TO of Firebird read alike.
+// The few functions the conversion uses, in each engine's words.
 class EngineWords
 {
 public:
-    explicit EngineWords(TDatabaseType engine) : m_sqlServer(engine == dbtSQLServer) {}
+    EngineWords(TDatabaseType engine, QString exactCollation)
+        : m_sqlServer(engine == dbtSQLServer), m_exactCollation(std::move(exactCollation))
+    {
+    }
 
     QString trim(const QString &text) const
     {
@@ -19,8 +23,8 @@ public:
     }
     QString matches(const QString &text, const QString &pattern, bool negated = false) const
     {
-        return u"%1 %2%3 '%4'"_s.arg(text, negated ? u"NOT "_s : QString(),
-                                     m_sqlServer ? u"LIKE"_s : u"SIMILAR TO"_s, pattern);
+        return u"%1 COLLATE %2 %3%4 '%5'"_s.arg(text, m_exactCollation, negated ? u"NOT "_s : QString(),
+                                                m_sqlServer ? u"LIKE"_s : u"SIMILAR TO"_s, pattern);
     }
     QString part(const QString &text, const QString &from, const QString &count) const
     {
@@ -33,6 +37,11 @@ public:
     QString joined(const QString &first, const QString &second) const
     {
         return u"%1 %2 %3"_s.arg(first, m_sqlServer ? u"+"_s : u"||"_s, second);
+    }
+    // Where `character` stands in the text from `from` on, 0 when nowhere.
+    QString position(const QString &character, const QString &text, const QString &from) const
+    {
+        return (m_sqlServer ? u"CHARINDEX('%1', %2, %3)"_s : u"POSITION('%1', %2, %3)"_s).arg(character, text, from);
     }
     QString dayOfMonth(const QString &moment) const
     {
@@ -50,6 +59,7 @@ public:
 
 private:
     bool m_sqlServer;
+    QString m_exactCollation;
 };
 
 QString integer(const QString &text)
@@ -62,101 +72,127 @@ QString added(const QString &unit, const QString &amount, const QString &moment)
     return u"DATEADD(%1, %2, %3)"_s.arg(unit, amount, moment);
 }
 
-QString anyOf(const QStringList &conditions)
+QString anyOf(const EngineWords &sql, const QString &text, const QStringList &patterns)
 {
+    QStringList conditions;
+    for (const QString &pattern : patterns)
+        conditions << sql.matches(text, pattern);
     return u'(' + conditions.join(u" OR "_s) + u')';
 }
 
-const QString isoDate = u"[0-9][0-9][0-9][0-9][-][0-9][0-9][-][0-9][0-9]"_s;
-const QString dottedDate = u"[0-9][0-9].[0-9][0-9].[0-9][0-9][0-9][0-9]"_s;
-
-// Each whole text a moment is read from.
-QStringList momentPatterns()
+QString sum(const QString &first, const QString &second)
 {
-    QStringList times{u"[0-9][0-9]:[0-9][0-9]"_s, u"[0-9][0-9]:[0-9][0-9]:[0-9][0-9]"_s};
-    QString fraction = u"."_s;
-    for (int digits = 0; digits < 4; ++digits) {
-        fraction += u"[0-9]"_s;
-        times << times[1] + fraction;
-    }
-    QStringList patterns{isoDate, dottedDate};
-    for (const QString &time : std::as_const(times))
-        patterns << isoDate + u"[ Tt]"_s + time << dottedDate + u' ' + time;
-    return patterns;
+    return u"%1 + %2"_s.arg(first, second);
 }
 
 QString momentValue(const EngineWords &sql, const QString &text)
 {
-    QStringList forms;
-    for (const QString &pattern : momentPatterns())
-        forms << sql.matches(text, pattern);
-    const QString iso = sql.matches(text, isoDate + u'%');
-    const auto datePart = [&](int isoFrom, int dottedFrom, int count) {
-        return integer(u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(
-            iso, sql.part(text, QString::number(isoFrom), QString::number(count)),
-            sql.part(text, QString::number(dottedFrom), QString::number(count))));
+    const QString iso = sql.matches(text, nkValueText::IsoStart);
+    const QString firstDot = sql.position(u"."_s, text, u"1"_s);
+    const QString secondDot = sql.position(u"."_s, text, sum(firstDot, u"1"_s));
+    const auto datePart = [&](const QString &isoFrom, const QString &isoCount, const QString &from,
+                              const QString &count) {
+        return integer(u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(iso, sql.part(text, isoFrom, isoCount),
+                                                                sql.part(text, from, count)));
     };
-    const QString year = datePart(1, 7, 4);
-    const QString month = datePart(6, 4, 2);
-    const QString day = datePart(9, 1, 2);
-    // the parts the text leaves out read as zero from this tail
-    const QString whole = sql.joined(
-        text, sql.part(u"' 00:00:00.0000'"_s, sql.length(text) + u" - 9"_s, u"14"_s));
-    const auto timePart = [&](int from, int count) {
-        return integer(sql.part(whole, QString::number(from), QString::number(count)));
+    const QString year = datePart(u"1"_s, u"4"_s, sum(secondDot, u"1"_s), u"4"_s);
+    const QString month = datePart(u"6"_s, u"2"_s, sum(firstDot, u"1"_s), u"%1 - %2 - 1"_s.arg(secondDot, firstDot));
+    const QString day = datePart(u"9"_s, u"2"_s, u"1"_s, u"%1 - 1"_s.arg(firstDot));
+    const QString timeStart = u"CASE WHEN %1 THEN 12 ELSE %2 END"_s.arg(iso, sum(secondDot, u"6"_s));
+    // the parts a text leaves out read as zeros from this tail
+    const QString padded = sql.joined(text, u"'000000000000000'"_s);
+    const QString hourLength = u"CASE WHEN %1 = ':' THEN 1 ELSE 2 END"_s.arg(
+        sql.part(padded, sum(timeStart, u"1"_s), u"1"_s));
+    const QString hourEnd = sum(timeStart, hourLength);
+    const auto timePart = [&](const QString &after, const QString &count) {
+        return integer(sql.part(padded, sum(hourEnd, after), count));
     };
-    const QString hour = timePart(12, 2);
-    const QString minute = timePart(15, 2);
-    const QString second = timePart(18, 2);
+    const QString hour = integer(sql.part(padded, timeStart, hourLength));
+    const QString minute = timePart(u"1"_s, u"2"_s);
+    const QString second = timePart(u"4"_s, u"2"_s);
+    const QString fractionStart = sum(hourEnd, u"7"_s);
+    const QString fraction = u"%1 AND %2 <= %3"_s.arg(
+        sql.matches(sql.part(text, fractionStart, u"100"_s), nkValueText::NotDigit, true), sql.length(text),
+        sum(hourEnd, QString::number(6 + nkValueText::FractionDigits)));
     const QString dayStart =
         added(u"DAY"_s, day + u" - 1"_s,
               added(u"MONTH"_s, u"(%1 - 1900) * 12 + %2 - 1"_s.arg(year, month), sql.firstDayOf1900()));
     const QString moment = added(
-        u"MILLISECOND"_s, sql.milliseconds(timePart(21, 3)),
+        u"MILLISECOND"_s, sql.milliseconds(timePart(u"7"_s, u"3"_s)),
         added(u"SECOND"_s, u"%1 * 3600 + %2 * 60 + %3"_s.arg(hour, minute, second), dayStart));
     // each step only where the one before holds: SQL Server raises on a day past the month's end
-    return u"CASE WHEN %1 THEN CASE WHEN %2 >= 1753 AND %3 BETWEEN 1 AND 12 AND %4 BETWEEN 1 AND 31 AND %5 <= 23 "
-           "AND %6 <= 59 AND %7 <= 59 THEN CASE WHEN %8 = %4 THEN %9 END END END"_s.arg(
-               anyOf(forms), year, month, day, hour, minute, second, sql.dayOfMonth(dayStart), moment);
+    return u"CASE WHEN %1 AND %2 THEN CASE WHEN %3 >= %4 AND %5 BETWEEN 1 AND 12 AND %6 BETWEEN 1 AND 31 AND %7 <= 23 "
+           "AND %8 <= 59 AND %9 <= 59 THEN CASE WHEN %10 = %6 THEN %11 END END END"_s.arg(
+               anyOf(sql, text, nkValueText::MomentPatterns()), fraction, year,
+               QString::number(nkValueText::FirstYear), month, day, hour, minute, second, sql.dayOfMonth(dayStart),
+               moment);
 }
 
-// The text without a leading "-".
+// The text without a leading sign.
 QString unsignedText(const EngineWords &sql, const QString &text)
 {
-    return u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(sql.matches(text, u"[-]%"_s),
+    return u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(sql.matches(text, nkValueText::Signed),
                                                      sql.part(text, u"2"_s, u"100"_s), text);
+}
+
+// Firebird gives a choice between literals the longest one's length, in blanks.
+QString choice(const EngineWords &sql, const QString &condition, const QString &then, const QString &otherwise)
+{
+    return sql.trim(u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(condition, then, otherwise));
+}
+
+QString negative(const EngineWords &sql, const QString &text)
+{
+    return choice(sql, sql.matches(text, nkValueText::Negative), u"'-'"_s, u"''"_s);
 }
 
 QString wholeValue(const EngineWords &sql, const QString &text)
 {
     const QString digits = unsignedText(sql, text);
-    const QString form = u"%1 AND %2 AND %3 <= 9"_s.arg(
-        sql.matches(digits, u"[0-9]%"_s), sql.matches(digits, u"%[^0-9]%"_s, true), sql.length(digits));
-    return u"CASE WHEN %1 THEN CASE WHEN %2 BETWEEN -32768 AND 32767 THEN %2 END END"_s.arg(form, integer(text));
+    const QString form = u"%1 AND %2"_s.arg(sql.matches(digits, nkValueText::DigitFirst),
+                                           sql.matches(digits, nkValueText::NotDigit, true));
+    // zeros before the last nine digits leave the number as it is
+    const QString length = sql.length(digits);
+    const QString lastNine = u"CASE WHEN %1 <= 9 THEN %2 WHEN %3 THEN %4 END"_s.arg(
+        length, digits,
+        sql.matches(sql.part(digits, u"1"_s, length + u" - 9"_s), u"%[^0]%"_s, true),
+        sql.part(digits, length + u" - 8"_s, u"9"_s));
+    const QString value = integer(sql.joined(negative(sql, text), lastNine));
+    return u"CASE WHEN %1 THEN CASE WHEN %2 BETWEEN -32768 AND 32767 THEN %2 END END"_s.arg(form, value);
 }
 
 QString numberValue(const EngineWords &sql, const QString &text, const QString &type)
 {
     const QString digits = unsignedText(sql, text);
-    const QString mantissa = u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(
-        sql.matches(digits, u"%[eE][-+][0-9][0-9]"_s), sql.part(digits, u"1"_s, sql.length(digits) + u" - 4"_s),
-        digits);
-    const QString form = u"%1 AND %2 AND %3 AND %4"_s.arg(
-        sql.matches(mantissa, u"[0-9]%"_s), sql.matches(mantissa, u"%[0-9]"_s),
-        sql.matches(mantissa, u"%[^0-9.]%"_s, true), sql.matches(mantissa, u"%.%.%"_s, true));
-    return u"CASE WHEN %1 THEN CAST(%2 AS %3) END"_s.arg(form, text, type);
+    QStringList endings;
+    for (const nkValueText::Ending &ending : nkValueText::ExponentEndings())
+        endings << u"WHEN %1 THEN %2"_s.arg(sql.matches(digits, ending.pattern)).arg(ending.length);
+    const QString ending = u"CASE %1 ELSE 0 END"_s.arg(endings.join(u' '));
+    const QString mantissa = sql.part(digits, u"1"_s, u"%1 - %2"_s.arg(sql.length(digits), ending));
+    const QString form = u"%1 AND %2 AND %3"_s.arg(sql.matches(mantissa, nkValueText::HasDigit),
+                                                  sql.matches(mantissa, nkValueText::NotMantissa, true),
+                                                  sql.matches(mantissa, nkValueText::TwoPoints, true));
+    // the plain form every engine reads: digits on both sides of the point, the exponent after "E"
+    const QString plain = sql.joined(
+        sql.joined(sql.joined(negative(sql, text), u"'0'"_s), mantissa),
+        sql.joined(choice(sql, sql.matches(mantissa, u"%.%"_s), u"'0'"_s, u"'.0'"_s),
+                   sql.joined(u"'E'"_s, u"CASE WHEN %1 > 0 THEN %2 ELSE '0' END"_s.arg(
+                                             ending, sql.part(digits, u"%1 - %2 + 2"_s.arg(sql.length(digits), ending),
+                                                              u"3"_s)))));
+    return u"CASE WHEN %1 THEN CAST(%2 AS %3) END"_s.arg(form, plain, type);
 }
 
 } // namespace
 
 QString nkTrimmedSql(const QString &keptColumn, TDatabaseType engine)
 {
-    return EngineWords(engine).trim(keptColumn);
+    return EngineWords(engine, {}).trim(keptColumn);
 }
 
-QString nkRetypedValueSql(const NkRetypedColumn &column, const QString &keptColumn, TDatabaseType engine)
+QString nkRetypedValueSql(const NkRetypedColumn &column, const QString &keptColumn, TDatabaseType engine,
+                          const QString &exactCollation)
 {
-    const EngineWords sql(engine);
+    const EngineWords sql(engine, exactCollation);
     const QString text = sql.trim(keptColumn);
     const QString kind = column.type.value(0);
     if (kind == u"stamp")

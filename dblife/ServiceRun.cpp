@@ -24,12 +24,30 @@ void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
     service.SetActive(false);
 }
 
-void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani)
+namespace {
+
+[[noreturn]] void baglanilamadi(const NkServisGirisi &giris, const platform::FirebirdServiceError &error)
+{
+    throw NkError(u"Firebird servis yöneticisine bağlanılamadı (%1): %2"_s.arg(giris.server, error.message()));
+}
+
+} // namespace
+
+std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const NkServisGirisi &giris)
 {
     try {
-        platform::FirebirdServiceConnection server(giris.server, giris.kullanici, giris.sifre);
-        nkRequireDetached(server, veritabani);
+        return std::make_unique<platform::FirebirdServiceConnection>(giris.server, giris.kullanici, giris.sifre);
     } catch (const platform::FirebirdServiceError &error) {
-        throw NkError(u"Firebird servis yöneticisine bağlanılamadı (%1): %2"_s.arg(giris.server, error.message()));
+        baglanilamadi(giris, error);
+    }
+}
+
+void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani)
+{
+    const auto server = nkServisBaglantisi(giris);
+    try {
+        nkRequireDetached(*server, veritabani);
+    } catch (const platform::FirebirdServiceError &error) {
+        baglanilamadi(giris, error);
     }
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 
 class NkFirebirdService;
+namespace platform {
+class FirebirdServiceConnection;
+}
 
 // The server and login a backup or restore service is run with.
 struct NkServisGirisi
@@ -16,5 +20,7 @@ struct NkServisGirisi
 // a 32000-byte buffer, verbose, passing each output line on. Raises NkError.
 void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
                       const std::function<void(const QString &)> &satir);
+// A service-manager attachment with the login; NkError when the server refuses it.
+std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const NkServisGirisi &giris);
 // Raises NkError when the server has the database attached.
 void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani);

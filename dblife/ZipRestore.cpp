@@ -1,5 +1,6 @@
 #include "dblife/ZipRestore.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/FirebirdBackupServices.h"
@@ -211,6 +212,7 @@ QString NkZipGeriYukleme::RestoreStatement(const NkGeriYuklemeSatiri &row, const
 void NkZipGeriYukleme::Yukle(const NkGeriYuklemeSatiri &row, const QString &hedef)
 {
     m_gozlemci.LogEkle(nkTranslate(u"Geri yükleme işlemi başlatıldı : "_s) + row.GDBDOSYA);
+    const NkKeptConnections::Hold ownConnections;
     if (m_ortam.motor == dbtSQLServer) {
         m_ortam.masterCalistir(RestoreStatement(row, m_ortam.dbOnEki, extracted(row)));
     } else {

@@ -2,6 +2,7 @@
 
 #include "core/NkSettings.h"
 #include "core/NkTranslation.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/files/DatabaseLayout.h"
 #include "gateway/NkDataServiceCodec.h"
 #include "gateway/TKPHttp.h"
@@ -30,10 +31,12 @@ NkDataService::NkDataService(QTcpServer *server, NkDataServiceLimits limits, QOb
     JvThreadXML = QThread::create([this] { JvThreadXMLExecute(); });
     JvThreadXML->setObjectName(u"JvThreadXML"_s);
     JvThreadXML->start();
+    m_tutulanlar = std::make_unique<NkKeptConnections::Keeper>([this] { BaglantilariBirak(); });
 }
 
 NkDataService::~NkDataService()
 {
+    m_tutulanlar.reset();
     {
         const QMutexLocker lock(&m_sdkKilidi);
         m_bitir = true;
@@ -169,13 +172,25 @@ void NkDataService::JvThreadXMLExecute()
                 : QDeadlineTimer(std::min(kpHttp->Baglantilar.Bosta, std::chrono::milliseconds(1000)));
             if (const auto bitis = kpHttp ? kpHttp->Baglantilar.SirketIslemiBitisi() : std::nullopt)
                 denetim = std::min(denetim, QDeadlineTimer(*bitis, Qt::PreciseTimer));
-            while (m_sdkKuyruk.empty() && !m_bitir && !denetim.hasExpired())
+            while (m_sdkKuyruk.empty() && !m_bitir && !denetim.hasExpired() && m_birakilan == m_birakIstegi)
                 m_sdkVar.wait(&m_sdkKilidi, denetim);
             if (m_bitir) {
                 // the connections belong to this thread
                 if (kpHttp)
                     kpHttp->Baglantilar.Kapat();
+                m_isciBitti = true;
+                m_birakildi.wakeAll();
                 return;
+            }
+            if (m_birakilan != m_birakIstegi) {
+                const quint64 istenen = m_birakIstegi;
+                lock.unlock();
+                if (kpHttp)
+                    kpHttp->Baglantilar.Kapat();
+                lock.relock();
+                m_birakilan = istenen;
+                m_birakildi.wakeAll();
+                continue;
             }
             if (m_sdkKuyruk.empty()) {
                 lock.unlock();
@@ -186,7 +201,19 @@ void NkDataService::JvThreadXMLExecute()
             m_sdkKuyruk.pop_front();
         }
         SDKIstekIsle(request);
+        // a run holds the databases: nothing stays open for the next request
+        if (kpHttp && !NkKeptConnections::KeepingAllowed())
+            kpHttp->Baglantilar.Kapat();
     }
+}
+
+void NkDataService::BaglantilariBirak()
+{
+    QMutexLocker lock(&m_sdkKilidi);
+    const quint64 istek = ++m_birakIstegi;
+    m_sdkVar.wakeAll();
+    while (m_birakilan < istek && !m_isciBitti)
+        m_birakildi.wait(&m_sdkKilidi);
 }
 
 void NkDataService::TCPKuyrukEkle(quint64 connection, const QString &text)

@@ -10,6 +10,11 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <deque>
+#include <memory>
+
+namespace NkKeptConnections {
+class Keeper;
+}
 
 class QTcpServer;
 class QThread;
@@ -82,6 +87,9 @@ public:
 
     // ---- Any thread
     void TCPKuyrukEkle(quint64 connection, const QString &text);
+    // The worker closes the connections it keeps; returns once it has (after
+    // the request under way, if any).
+    void BaglantilariBirak();
 
     // ---- Worker thread
     // Works one request: log-in, log-out, token check, the command's routine;
@@ -108,6 +116,12 @@ private:
     QWaitCondition m_sdkVar;
     std::deque<TSDKKuyruk> m_sdkKuyruk;
     bool m_bitir = false;
+    // release asked and done, counted; the worker's end answers every ask
+    quint64 m_birakIstegi = 0;
+    quint64 m_birakilan = 0;
+    bool m_isciBitti = false;
+    QWaitCondition m_birakildi;
+    std::unique_ptr<NkKeptConnections::Keeper> m_tutulanlar;
 
     QMutex KuyrukKilidi;
     QList<TTCPQueue> TCPKuyruk;

@@ -1,6 +1,7 @@
 #include "gateway/NkGatewayLoginPool.h"
 
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkKeptConnections.h"
 #include "gateway/NkGatewayLoginWorker.h"
 #include "gateway/TTcpSrvClient.h"
 
@@ -11,10 +12,12 @@ NkGatewayLoginPool::NkGatewayLoginPool(NkGatewayLoginOptions options, Steps step
     : QObject(parent), m_options(std::move(options)), m_steps(std::move(steps))
 {
     qRegisterMetaType<NkGatewayLoginJobPtr>();
+    m_keeper = std::make_unique<NkKeptConnections::Keeper>([this] { closeConnections(); });
 }
 
 NkGatewayLoginPool::~NkGatewayLoginPool()
 {
+    m_keeper.reset();
     for (const Worker &worker : m_workers) {
         worker.thread->quit();
         worker.thread->wait();
@@ -41,6 +44,15 @@ void NkGatewayLoginPool::start()
         connect(worker, &NkGatewayLoginWorker::Done, this, &NkGatewayLoginPool::stepDone);
         thread->start();
         m_workers.push_back({thread, worker, 0});
+    }
+}
+
+void NkGatewayLoginPool::closeConnections()
+{
+    // after the log-in under way, on the thread that owns the connection
+    for (const Worker &worker : m_workers) {
+        NkGatewayLoginWorker *const own = worker.worker;
+        QMetaObject::invokeMethod(own, [own] { own->CloseConnection(); }, Qt::BlockingQueuedConnection);
     }
 }
 

@@ -3,7 +3,12 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 #include <vector>
+
+namespace NkKeptConnections {
+class Keeper;
+}
 
 class NkGatewayLoginWorker;
 class QThread;
@@ -61,4 +66,7 @@ private:
     };
     std::vector<Worker> m_workers;
     int m_generation = 0;
+    std::unique_ptr<NkKeptConnections::Keeper> m_keeper;
+    // Each worker closes its connection; returns once all have.
+    void closeConnections();
 };

@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/db/NkLostConnection.h"
 #include "gateway/NkExceptionClassName.h"
 
@@ -12,8 +13,14 @@ NkGatewayLoginWorker::NkGatewayLoginWorker(NkGatewayLoginOptions options) : m_op
 // The connection is closed here, on the worker's thread, which owns it.
 NkGatewayLoginWorker::~NkGatewayLoginWorker()
 {
+    CloseConnection();
+}
+
+void NkGatewayLoginWorker::CloseConnection()
+{
     m_login.reset();
     m_connection.reset();
+    m_lostMessage.clear();
 }
 
 NkGatewayLogin &NkGatewayLoginWorker::login(const NkGatewayLoginJob &job)
@@ -64,6 +71,9 @@ void NkGatewayLoginWorker::Run(const NkGatewayLoginJobPtr &job)
         job->stage = NkGatewayLoginJob::Stage::Answered;
     }
     noteLostConnection(*job);
+    // a run holds the databases: the connection stays only between a log-in's own steps
+    if (job->stage == NkGatewayLoginJob::Stage::Answered && !NkKeptConnections::KeepingAllowed())
+        CloseConnection();
     Q_EMIT Done(job);
 }
 
@@ -82,7 +92,5 @@ void NkGatewayLoginWorker::noteLostConnection(NkGatewayLoginJob &job)
         return;
     if (!nkConnectionGone(failure, true))
         failure += u"\n"_s + m_lostMessage;
-    m_login.reset();
-    m_connection.reset();
-    m_lostMessage.clear();
+    CloseConnection();
 }

@@ -18,6 +18,8 @@ public:
     ~NkGatewayLoginWorker() override;
 
     void Run(const NkGatewayLoginJobPtr &job);
+    // Closes the connection; the next log-in opens one.
+    void CloseConnection();
 
 Q_SIGNALS:
     // The job's next stage is for the socket thread.

@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkBindValue.h"
 
 #include <QSqlError>
 
@@ -21,7 +22,7 @@ bool NkGatewayStatement::tryRun(const QVariantList &values)
     }
     m_query->finish();
     for (qsizetype i = 0; i < values.size(); ++i)
-        m_query->bindValue(int(i), values[i]);
+        m_query->bindValue(int(i), nkBindValue(values[i]));
     return m_query->exec();
 }
 

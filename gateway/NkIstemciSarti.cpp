@@ -137,19 +137,20 @@ public:
             ilerle();
             return ikili(op, std::move(sol), toplam(derinlik));
         }
-        if (al(u"STARTING"_s)) {
-            al(u"WITH"_s);
-            return ikili(u"STARTING WITH"_s, std::move(sol), toplam(derinlik));
-        }
         if (al(u"IS"_s)) {
             const bool not_ = al(u"NOT"_s);
             bekle(u"NULL"_s);
             return {Dugum::BosMu, {}, not_, {std::move(sol)}};
         }
         const bool not_ = al(u"NOT"_s);
-        for (const QString &op : {u"LIKE"_s, u"CONTAINING"_s})
+        for (const QString &op : {u"LIKE"_s, u"CONTAINING"_s, u"STARTING"_s})
             if (al(op)) {
-                Dugum d = ikili(op, std::move(sol), toplam(derinlik));
+                QString ad = op;
+                if (op == u"STARTING"_s) {
+                    al(u"WITH"_s); // the server takes STARTING without its WITH too
+                    ad = u"STARTING WITH"_s;
+                }
+                Dugum d = ikili(ad, std::move(sol), toplam(derinlik));
                 d.degil = not_;
                 return d;
             }

@@ -29,8 +29,9 @@ private:
 // A condition an HTTP client sends (ekSart, subeSart ...), read into a tree
 // under a small grammar so that it can only narrow a statement: columns
 // (qualified, if at all, by one of the command's tables or aliases), text and
-// number literals, comparisons, LIKE, STARTING WITH, CONTAINING, IN lists of
-// literals, BETWEEN, IS [NOT] NULL, NOT, AND, OR, parentheses, arithmetic and
+// number literals, comparisons, [NOT] LIKE, [NOT] STARTING WITH, [NOT]
+// CONTAINING, [NOT] IN lists of literals, [NOT] BETWEEN, IS [NOT] NULL, NOT,
+// AND, OR, parentheses, arithmetic and
 // the functions UPPER, LOWER, TRIM, COALESCE and CAST, and the server's date
 // and time (CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP, LOCALTIME,
 // LOCALTIMESTAMP). Anything else (another statement, a comment, a subquery,

@@ -8,6 +8,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkTextEncodings.h"
@@ -360,7 +361,7 @@ QDateTime TKPHttp::TarihCevir(const QString &text, const QDateTime &defaultValue
     static const QStringList formats{u"d.M.yyyy H:m:s"_s, u"d.M.yyyy H:m"_s, u"d.M.yyyy"_s};
     const QString trimmed = text.trimmed();
     for (const QString &format : formats) {
-        const QDateTime value = QDateTime::fromString(trimmed, format);
+        const QDateTime value = nkMomentFromText(trimmed, format);
         if (value.isValid())
             return value.date() < QDate(1899, 12, 31) ? defaultValue : value;
     }

@@ -180,10 +180,11 @@ void TK_SirketDevirF::FormShow()
         setWindowTitle(m_baglantilar.AnaFormBasligi());
     nkSirketFiltresiDenetle(SirketFiltresi);
     sirketleriDoldur();
-    // a source year behind the program's structure would fail halfway: the wizard does not open on it
+    // before anything reads the years: a killed run may have left a source year shut
     const NkDevirOrtami ortam = acilisOrtami();
+    yarimKalanlariGeriAl(ortam);
+    // a source year behind the program's structure would fail halfway: the wizard does not open on it
     if (const QStringList geride = NkSirketDevir(ortam, {}).YapiKontrol(Sirketler()); !geride.isEmpty()) {
-        yarimKalanlariGeriAl(ortam);
         NkGenelCmp()->MesajBilgi(geride.join(u"\r\n"_s), 1);
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
@@ -211,7 +212,6 @@ void TK_SirketDevirF::FormShow()
         return alan.IsNull() ? QString() : evetHayir.value(alan.AsBoolean() ? 0 : 1);
     };
     butonlariAyarla();
-    yarimKalanlariGeriAl(ortam);
 }
 
 NkDevirOrtami TK_SirketDevirF::acilisOrtami()

@@ -1,5 +1,6 @@
 #include "organisation/NkAktarimKurallari.h"
 
+#include "core/db/NkFieldText.h"
 #include "core/text/NkNumbers.h"
 
 #include <QRegularExpression>
@@ -63,7 +64,7 @@ QDateTime nkAktarimFisTarihi(const QVariant &fistar)
 {
     // day value 1.0 of the suite's date-times
     static const QDateTime birinciGun(QDate(1899, 12, 31), QTime(0, 0));
-    const QDateTime tarih = fistar.toDateTime();
+    const QDateTime tarih = nkAsDateTime(fistar);
     return !fistar.isNull() && tarih.isValid() && tarih > birinciGun ? tarih : birinciGun;
 }
 

@@ -1,14 +1,25 @@
 #include "organisation/NkAktarimYili.h"
 
+#include "core/NkErrors.h"
 #include "core/NkTranslation.h"
+#include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkAktarimKaynagi.h"
 #include "organisation/NkAktarimKurallari.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A text that is there, even when it is empty: the driver binds a null text as NULL.
+QString metin(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
 
 // A column of the chart just written, looked up by the target itself.
 QString hesapPlaniAlani(const QString &alan, const QString &hesapKodu)
@@ -73,25 +84,30 @@ void NkAktarimYili::HesapPlaniAktar()
     const QList<NkZirveHesap> hesaplar = m_kaynak.HesapPlani();
     baslat(DilCevir(u"Hesap planı aktarılıyor."_s), int(hesaplar.size()));
     NkAnahtarBlogu anahtar(m_genel, m_hedef, u"HESAP_PLANI_GEN"_s, Parti);
+    // the chart's values go as they were read: line breaks and empty texts stay
+    const QString sql = u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU, HESAP_ADI, UST_HESAP_KODU, AKPS, "
+                        "BILANCO_DURUM, BAS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
+    QSqlQuery ekle(m_hedef.Database());
+    if (!ekle.prepare(sql))
+        throw NkDbError(ekle.lastError().text(), sql, ekle.lastError().nativeErrorCode());
     int konum = 0;
     for (const NkZirveHesap &hesap : hesaplar) {
-        const QString kod = hesap.Kod.trimmed();
+        const QString kod = metin(hesap.Kod.trimmed());
         const std::optional<NkMuhasebeKodlari::Degerler> ana = m_kodlar.Bul(kod.left(3));
-        m_ifade.AddField(NkDataType::LargeInt, u"BLKODU"_s, true, anahtar.Sonraki());
-        m_ifade.AddField(NkDataType::String, u"HESAP_KODU"_s, true, kod);
-        m_ifade.AddField(NkDataType::String, u"HESAP_ADI"_s, true, hesap.Aciklama);
-        m_ifade.AddField(NkDataType::String, u"UST_HESAP_KODU"_s, true, nkAktarimUstHesapKodu(kod));
-        if (ana) {
-            m_ifade.AddField(NkDataType::String, u"AKPS"_s, true, ana->AKPS);
-            m_ifade.AddField(NkDataType::String, u"BILANCO_DURUM"_s, true, ana->BILANCO);
-            m_ifade.AddField(NkDataType::String, u"BAS"_s, true, ana->BAS);
-        }
-        m_ifadeler << m_ifade.GetInsertSQL(u"HESAP_PLANI"_s, true);
-        if (m_ifadeler.size() >= Parti)
-            gonder();
+        const QVariant yok(QMetaType::fromType<QString>());
+        const QVariantList degerler{anahtar.Sonraki(),
+                                    kod,
+                                    hesap.Aciklama,
+                                    metin(nkAktarimUstHesapKodu(kod)),
+                                    ana ? QVariant(metin(ana->AKPS)) : yok,
+                                    ana ? QVariant(metin(ana->BILANCO)) : yok,
+                                    ana ? QVariant(metin(ana->BAS)) : yok};
+        for (int i = 0; i < degerler.size(); ++i)
+            ekle.bindValue(i, degerler[i]);
+        if (!ekle.exec())
+            throw NkDbError(ekle.lastError().text(), sql, ekle.lastError().nativeErrorCode());
         ilerle(++konum);
     }
-    gonder();
 }
 
 void NkAktarimYili::YevmiyeAktar()

@@ -35,10 +35,11 @@ private:
 };
 
 // Copies the open year of the source into the general-ledger database the
-// target connection is open on: the chart (HesapPlaniAktar), then the
-// journal (YevmiyeAktar). Rows are sent as INSERT scripts of at least 100
-// statements, inside the target's one transaction: the caller commits the
-// year or rolls it back. A failing script raises.
+// target connection is open on: the chart (HesapPlaniAktar), its values as
+// read through one prepared INSERT, then the journal (YevmiyeAktar) as INSERT
+// scripts of at least 100 statements; all inside the target's one
+// transaction: the caller commits the year or rolls it back. A failing
+// statement or script raises.
 class NkAktarimYili
 {
 public:

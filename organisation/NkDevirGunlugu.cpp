@@ -1,6 +1,8 @@
 #include "organisation/NkDevirGunlugu.h"
 
 #include "core/NkErrors.h"
+#include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/HeldDatabase.h"
 #include "platform/TreeRemoval.h"
 
 #include <QDir>
@@ -17,18 +19,6 @@ QString gunlukAdi(qint64 sirket, int yil)
     return u"DevirGunlugu_%1_%2.txt"_s.arg(sirket).arg(yil);
 }
 
-// A file and what was being built beside it when the run stopped.
-void dosyaSil(const QString &yol)
-{
-    const QFileInfo bilgi(yol);
-    const QStringList yanindakiler =
-        bilgi.absoluteDir().entryList({bilgi.fileName() + u".*tmp"_s}, QDir::Files | QDir::Hidden);
-    for (const QString &yan : yanindakiler)
-        QFile::remove(bilgi.absoluteDir().filePath(yan));
-    if (bilgi.exists() && !QFile::remove(yol))
-        throw NkError(u"%1 silinemedi"_s.arg(yol));
-}
-
 } // namespace
 
 NkDevirGunlugu::NkDevirGunlugu(const QString &programDizini, qint64 sirketBlKodu, int yil)
@@ -41,12 +31,17 @@ NkDevirGunlugu::NkDevirGunlugu(Dosya dosya, qint64 sirket, int yil)
 {
 }
 
-void NkDevirGunlugu::GeriAl(const std::function<void(const QString &)> &veritabaniSil, const QString &kok) const
+void NkDevirGunlugu::GeriAl(const std::function<void(const QString &)> &veritabaniSil,
+                            const std::function<void(const QString &)> &tutulanBirak, const QString &kok) const
 {
     m_journal.RollBack(
-        [&veritabaniSil](const QString &kayit) {
+        [&veritabaniSil, &tutulanBirak](const QString &kayit) {
             if (!QDir::isAbsolutePath(kayit)) {
                 veritabaniSil(kayit);
+                return;
+            }
+            if (nkIsHeldEntry(kayit)) {
+                tutulanBirak(kayit);
                 return;
             }
             const QFileInfo bilgi(kayit);
@@ -55,7 +50,7 @@ void NkDevirGunlugu::GeriAl(const std::function<void(const QString &)> &veritaba
                 if (!platform::removeTree(kayit))
                     throw NkError(u"%1 silinemedi"_s.arg(kayit));
             } else {
-                dosyaSil(kayit);
+                nkRemoveWithBuilds(kayit);
             }
         },
         kok);

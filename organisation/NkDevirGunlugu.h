@@ -22,10 +22,12 @@ public:
 
     // Enters a target before it is made; one already there raises.
     void Ekle(const QString &hedef, bool zatenVar) { m_journal.Enter(hedef, zatenVar); }
-    // Removes every entry, the last first: files and folders here, SQL Server
-    // databases through `veritabaniSil`; then the journal. Raises when
-    // something cannot be removed; the journal then stays for the next try.
-    void GeriAl(const std::function<void(const QString &ad)> &veritabaniSil, const QString &kok) const;
+    // Undoes every entry, the last first: files and folders go here, SQL Server
+    // databases through `veritabaniSil`, a rebuild's hold is undone through
+    // `tutulanBirak`; then the journal goes. Raises when something cannot be
+    // undone; the journal then stays for the next try.
+    void GeriAl(const std::function<void(const QString &ad)> &veritabaniSil,
+                const std::function<void(const QString &kayit)> &tutulanBirak, const QString &kok) const;
     // The run is complete: the journal goes, nothing is undone any more.
     void Bitir() const;
 

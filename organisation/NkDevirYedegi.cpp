@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/HeldDatabase.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkSqlNames.h"
@@ -71,24 +72,24 @@ void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ve
     // beside the database: the server writes it, in a folder it may write to
     const QString yedek = nkBesideFile(veritabani, u"."_s + yeniBelirtec() + u".yedek.tmp"_s);
     const QString yeni = nkBesideFile(veritabani, u".restore.tmp"_s);
-    yapilacak(ortam, yedek);
-    yapilacak(ortam, yeni);
     const auto temizle = qScopeGuard([&] {
         QFile::remove(yedek);
         QFile::remove(yeni);
     });
     platform::FirebirdServiceConnection servis(u"localhost"_s, ortam.kullanici, ortam.parola);
-    nkRequireDetached(servis, veritabani);
+    // nobody can change it from its backup to the swap: nothing a client commits meanwhile is lost
+    NkHeldDatabase tutulan(servis, veritabani, [&ortam](const QString &dosya) { yapilacak(ortam, dosya); });
+    yapilacak(ortam, yedek);
+    yapilacak(ortam, yeni);
     const QString ad = QFileInfo(veritabani).fileName();
     bildir(ortam, nkTranslate(u"\"%s\" Yedekleme işlemi devam ediyor..."_s).replace(u"%s"_s, ad));
-    servis.backup(veritabani, yedek, {});
+    servis.backup(tutulan.Copy(), yedek, {});
     bildir(ortam, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s).replace(u"%s"_s, ad));
     nkRemoveStaleFile(yeni);
     servis.restore(yedek, yeni, {});
-    if (nkDevirSatirSayilari(*ortam.model, veritabani) != geriYuklenenSatirSayilari(*ortam.model, yeni))
+    if (nkDevirSatirSayilari(*ortam.model, tutulan.Copy()) != geriYuklenenSatirSayilari(*ortam.model, yeni))
         throw NkError(nkTranslate(u"Geri yüklenen veritabanının kayıt sayıları farklı : "_s) + veritabani);
-    nkRequireDetached(servis, veritabani);
-    nkReplaceFile(yeni, veritabani);
+    tutulan.Replace(yeni);
     bildir(ortam, nkTranslate(u"Geri yükleme işlemi tamamlandı : "_s) + ad);
 }
 
@@ -122,6 +123,12 @@ void msYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ad)
 }
 
 } // namespace
+
+void nkDevirTutulaniBirak(const NkDevirYedekOrtami &ortam, const QString &kayit)
+{
+    platform::FirebirdServiceConnection servis(u"localhost"_s, ortam.kullanici, ortam.parola);
+    nkReleaseHeld(servis, kayit);
+}
 
 void nkDevirYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &veritabani)
 {

@@ -1,5 +1,6 @@
 #include "organisation/NkSirketDevir.h"
 
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
@@ -10,6 +11,7 @@
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
 #include "organisation/NkGenelDBCalistirici.h"
+#include "platform/FolderLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -145,6 +147,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
     m_bitenAdim = 0;
     m_adimPayi = 0;
     m_dosya.Kilitle();
+    const NkKeptConnections::Hold kendiBaglantilari;
     if (m_ortam.SunucuAktifAyarla)
         m_ortam.SunucuAktifAyarla(false);
     const auto sunucular = qScopeGuard([this] {
@@ -157,7 +160,12 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
         m_sirket = sirket;
         m_adim = nkTranslate(u"Devir hazırlığı"_s);
         NkDevirGunlugu gunluk(m_ortam.programDizini, sirket.BLKODU, m_secenekler.Yil);
+        // a removal of the company from another program waits for the run, its undoing included
+        const QString sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(sirket));
+        const platform::FolderLock sirketKilidi(sirketKlasoru, platform::FolderLock::Kind::Shared);
         try {
+            if (sirketKilidi.refused())
+                throw NkError(nkTranslate(u"Şirket klasörü kullanımda : "_s) + sirketKlasoru);
             sirketDevret(gunluk);
             rapor.Tamamlanan << sirket.KODU;
         } catch (const std::exception &error) {
@@ -165,8 +173,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
             m_genelDB.Close();
             QString silme;
             try {
-                gunluk.GeriAl([this](const QString &ad) { nkDevirMsSil(m_ortam.master, ad); },
-                              m_ortam.layout.SirketDizini(kaynakYili(sirket)));
+                gunluguGeriAl(m_ortam, gunluk, m_ortam.layout.SirketDizini(kaynakYili(sirket)));
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silindi."_s);
             } catch (const std::exception &silmeHatasi) {
                 silme = nkTranslate(u"Oluşturulan %s çalışma yılı klasörü ve veritabanları silinemedi : "_s)
@@ -314,15 +321,21 @@ void NkSirketDevir::erpDurumunuOku()
     Sube_Q.Close();
 }
 
+NkDevirYedekOrtami NkSirketDevir::yedekGirisi(const NkDevirOrtami &ortam)
+{
+    NkDevirYedekOrtami giris;
+    giris.engine = ortam.layout.databaseType();
+    giris.kullanici = ortam.genel->DBUserName.isEmpty() ? u"SYSDBA"_s : ortam.genel->DBUserName;
+    giris.parola = ortam.genel->DBPassword;
+    giris.model = ortam.sirketDB;
+    giris.master = ortam.master;
+    giris.geciciKlasor = ortam.geciciKlasor;
+    return giris;
+}
+
 NkDevirYedekOrtami NkSirketDevir::yedekOrtami()
 {
-    NkDevirYedekOrtami ortam;
-    ortam.engine = m_ortam.layout.databaseType();
-    ortam.kullanici = m_ortam.genel->DBUserName.isEmpty() ? u"SYSDBA"_s : m_ortam.genel->DBUserName;
-    ortam.parola = m_ortam.genel->DBPassword;
-    ortam.model = m_ortam.sirketDB;
-    ortam.master = m_ortam.master;
-    ortam.geciciKlasor = m_ortam.geciciKlasor;
+    NkDevirYedekOrtami ortam = yedekGirisi(m_ortam);
     ortam.gosterge = [this](const QString &metin) { Gosterge(metin, 0, 0); };
     ortam.yapilacakDosya = [this](const QString &dosya) {
         if (m_gunluk)

@@ -116,6 +116,10 @@ private:
     void erpDurumunuOku();
     void ModulSonrasiYedekle(const QString &kod);
     NkDevirYedekOrtami yedekOrtami();
+    // What a rebuild and the undo of its hold log in to the server with.
+    static NkDevirYedekOrtami yedekGirisi(const NkDevirOrtami &ortam);
+    // Undoes what the journal holds: the databases made go, those held come back into use.
+    static void gunluguGeriAl(const NkDevirOrtami &ortam, const NkDevirGunlugu &gunluk, const QString &kok);
     void yilKaydiVeYetkiler();
     void olaylariIsle() const;
     // Steps of the run: a copy, a reader, a replay, a follow-up or a rebuild

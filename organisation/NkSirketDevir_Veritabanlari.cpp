@@ -2,10 +2,12 @@
 // is made, and the undo of what a killed run left.
 #include "organisation/NkSirketDevir.h"
 
+#include "core/databases/DatabaseHolders.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseBackup.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/HeldDatabase.h"
 #include "core/databases/YearStructure.h"
 #include "core/db/NkSqlNames.h"
 #include "core/files/FileRoutines.h"
@@ -14,6 +16,7 @@
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkDevirGunlugu.h"
 #include "organisation/NkDevirKurallari.h"
+#include "organisation/NkDevirYedegi.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,25 +24,7 @@
 #include <QScopeGuard>
 #include <QUuid>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Mode and group of the source, as the server gave them to the databases it made.
-void izinleriKopyala(const QString &kaynak, const QString &hedef)
-{
-    struct stat bilgi {};
-    const QByteArray kaynakYolu = QFile::encodeName(kaynak);
-    const QByteArray hedefYolu = QFile::encodeName(hedef);
-    if (::stat(kaynakYolu.constData(), &bilgi) != 0 || ::chmod(hedefYolu.constData(), bilgi.st_mode & 07777) != 0
-        || (::chown(hedefYolu.constData(), uid_t(-1), bilgi.st_gid) != 0 && errno != EPERM))
-        throw NkError(u"%1 izinleri verilemedi"_s.arg(hedef));
-}
-
-} // namespace
 
 void NkSirketDevir::yilVeritabaniOlustur(NkDevirGunlugu &gunluk, const QString &kod)
 {
@@ -57,14 +42,13 @@ void NkSirketDevir::firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kayna
         throw NkError(nkTranslate(u"Kaynak veritabanı bulunamadı : "_s) + kaynak);
     // a copy of a database the server has open could be torn
     if (nkDosyaKullanimda(kaynak, m_ortam.genel->DBPassword))
-        throw NkError(nkTranslate(u"Kaynak veritabanı kullanımda : "_s) + kaynak);
+        throw NkError(nkNamingHolders(nkTranslate(u"Kaynak veritabanı kullanımda : "_s) + kaynak,
+                                      nkDatabaseHolders(*m_ortam.sirketDB, kaynak)));
     gunluk.Ekle(hedef, QFileInfo::exists(hedef));
     const QString yan = nkBesideFile(hedef, u".kopya.tmp"_s);
     nkRemoveStaleFile(yan);
     auto yaniSil = qScopeGuard([&yan] { QFile::remove(yan); });
-    if (!QFile::copy(kaynak, yan))
-        throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + kaynak);
-    izinleriKopyala(kaynak, yan);
+    nkCopyDatabaseFile(kaynak, yan);
     // rename refuses nothing on Linux: the target was checked absent when entered
     if (QFileInfo::exists(hedef) || !QFile::rename(yan, hedef))
         throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + hedef);
@@ -131,6 +115,9 @@ QStringList NkSirketDevir::YarimKalanlariGeriAl(const NkDevirOrtami &ortam)
 {
     QStringList satirlar;
     for (const NkDevirGunlugu &gunluk : NkDevirGunlugu::Bekleyenler(ortam.programDizini)) {
+        // a run still going holds one of its databases: its journal is its own
+        if (nkAnyHeldLive(gunluk.Kayitlar()))
+            continue;
         const qint64 yilKaydi =
             nkReadScalar(ortam.sirketDB, u"SELECT COUNT(*) FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=%2"_s
                                              .arg(gunluk.SirketBlKodu())
@@ -141,11 +128,16 @@ QStringList NkSirketDevir::YarimKalanlariGeriAl(const NkDevirOrtami &ortam)
         if (yilKaydi > 0)
             gunluk.Bitir();
         else
-            gunluk.GeriAl([&ortam](const QString &ad) { nkDevirMsSil(ortam.master, ad); },
-                          ortam.layout.VeritabaniDizini());
+            gunluguGeriAl(ortam, gunluk, ortam.layout.VeritabaniDizini());
         satirlar << satir.replace(u"%s"_s, QString::number(gunluk.Yil()));
     }
     return satirlar;
+}
+
+void NkSirketDevir::gunluguGeriAl(const NkDevirOrtami &ortam, const NkDevirGunlugu &gunluk, const QString &kok)
+{
+    gunluk.GeriAl([&ortam](const QString &ad) { nkDevirMsSil(ortam.master, ad); },
+                  [&ortam](const QString &kayit) { nkDevirTutulaniBirak(yedekGirisi(ortam), kayit); }, kok);
 }
 
 void nkDevirMsSil(TNkAdConnection *master, const QString &ad)

@@ -9,8 +9,8 @@
 
 namespace platform {
 
-FirebirdServiceError::FirebirdServiceError(const QString &message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+FirebirdServiceError::FirebirdServiceError(const QString &message, intptr_t code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
 {
 }
 
@@ -22,6 +22,11 @@ QString firebirdStatusText(const intptr_t *status)
     while (fb_interpret(buffer, sizeof buffer, &cursor) > 0)
         lines << QString::fromUtf8(buffer);
     return lines.join(u'\n');
+}
+
+FirebirdServiceError FirebirdServiceError::fromStatus(const intptr_t *status)
+{
+    return FirebirdServiceError(firebirdStatusText(status), status[0] == isc_arg_gds ? status[1] : 0);
 }
 
 namespace {
@@ -37,6 +42,7 @@ void appendParameter(QByteArray &spb, char tag, const QByteArray &value)
 
 FirebirdServiceConnection::FirebirdServiceConnection(const QString &host, const QString &user,
                                                      const QString &password)
+    : m_login{host, user, password}
 {
     QByteArray spb;
     spb.append(char(isc_spb_version));
@@ -50,7 +56,7 @@ FirebirdServiceConnection::FirebirdServiceConnection(const QString &host, const 
     isc_svc_handle handle = 0;
     if (isc_service_attach(status, 0, service.constData(), &handle, static_cast<unsigned short>(spb.size()),
                            spb.constData())) {
-        throw FirebirdServiceError(firebirdStatusText(status));
+        throw FirebirdServiceError::fromStatus(status);
     }
     m_handle = handle;
 }
@@ -71,7 +77,7 @@ QString FirebirdServiceConnection::queryText(char item)
     ISC_STATUS_ARRAY status = {};
     isc_svc_handle handle = m_handle;
     if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request, sizeof result, result))
-        throw FirebirdServiceError(firebirdStatusText(status));
+        throw FirebirdServiceError::fromStatus(status);
     if (result[0] != item)
         return {};
     const int length = isc_vax_integer(result + 1, 2);
@@ -96,7 +102,7 @@ QStringList FirebirdServiceConnection::attachedDatabases()
     isc_svc_handle handle = m_handle;
     if (isc_service_query(status, &handle, nullptr, 0, nullptr, sizeof request, request,
                           static_cast<unsigned short>(result.size() - 1), result.data()))
-        throw FirebirdServiceError(firebirdStatusText(status));
+        throw FirebirdServiceError::fromStatus(status);
     QStringList names;
     if (result[0] != isc_info_svc_svr_db_info)
         return names;
@@ -160,7 +166,7 @@ void startService(unsigned int handle, const QByteArray &spb)
     ISC_STATUS_ARRAY status = {};
     isc_svc_handle service = handle;
     if (isc_service_start(status, &service, nullptr, static_cast<unsigned short>(spb.size()), spb.constData()))
-        throw FirebirdServiceError(firebirdStatusText(status));
+        throw FirebirdServiceError::fromStatus(status);
 }
 
 // Reads the running service's output line by line until it ends.
@@ -208,7 +214,7 @@ std::optional<QString> FirebirdServiceConnection::nextLine(int bufferSize)
     isc_svc_handle service = m_handle;
     if (isc_service_query(status, &service, nullptr, 0, nullptr, sizeof request, request,
                           static_cast<unsigned short>(result.size()), result.data()))
-        throw FirebirdServiceError(firebirdStatusText(status));
+        throw FirebirdServiceError::fromStatus(status);
     if (result[0] != isc_info_svc_line)
         return std::nullopt;
     const int length = isc_vax_integer(result.constData() + 1, 2);
@@ -227,6 +233,51 @@ void FirebirdServiceConnection::restore(const QString &backupFile, const QString
 {
     startRestore(backupFile, database, {}, true);
     drainOutput(*this, line);
+}
+
+namespace {
+
+QByteArray propertiesOf(const QString &database)
+{
+    QByteArray spb;
+    spb.append(char(isc_action_svc_properties));
+    appendLongParameter(spb, isc_spb_dbname, database);
+    return spb;
+}
+
+// Runs a properties action to its end; false when the server refused it
+// with `refusal`.
+bool runProperties(FirebirdServiceConnection &connection, const QByteArray &spb, intptr_t refusal)
+{
+    try {
+        startService(connection.handle(), spb);
+        drainOutput(connection, {});
+    } catch (const FirebirdServiceError &error) {
+        if (error.code() == refusal)
+            return false;
+        throw;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FirebirdServiceConnection::shutDown(const QString &database)
+{
+    QByteArray spb = propertiesOf(database);
+    spb.append(char(isc_spb_prp_shutdown_mode));
+    spb.append(char(isc_spb_prp_sm_full));
+    // no wait: an attachment there now refuses the shutdown, none can come meanwhile
+    appendNumber(spb, isc_spb_prp_attachments_shutdown, 0);
+    return runProperties(*this, spb, isc_shutfail);
+}
+
+bool FirebirdServiceConnection::bringOnline(const QString &database)
+{
+    QByteArray spb = propertiesOf(database);
+    spb.append(char(isc_spb_prp_online_mode));
+    spb.append(char(isc_spb_prp_sm_normal));
+    return runProperties(*this, spb, isc_bad_shutdown_mode);
 }
 
 void FirebirdServiceConnection::setUserPassword(const QString &user, const QString &password)

@@ -12,11 +12,16 @@ namespace platform {
 class FirebirdServiceError : public std::runtime_error
 {
 public:
-    explicit FirebirdServiceError(const QString &message);
+    explicit FirebirdServiceError(const QString &message, intptr_t code = 0);
+    // The failure a call's status vector reports: its text and its first code.
+    static FirebirdServiceError fromStatus(const intptr_t *status);
     QString message() const { return m_message; }
+    // The server's error code, 0 when none came.
+    intptr_t code() const { return m_code; }
 
 private:
     QString m_message;
+    intptr_t m_code = 0;
 };
 
 // A service-manager attachment through the Firebird client library.
@@ -28,6 +33,15 @@ public:
     ~FirebirdServiceConnection();
     FirebirdServiceConnection(const FirebirdServiceConnection &) = delete;
     FirebirdServiceConnection &operator=(const FirebirdServiceConnection &) = delete;
+
+    // What the attachment was made with, for a database attachment to the same server.
+    struct Login
+    {
+        QString host;
+        QString user;
+        QString password;
+    };
+    const Login &login() const { return m_login; }
 
     // The server's version text, e.g. "LI-V3.0.11.33703 Firebird 3.0".
     QString serverVersion();
@@ -44,6 +58,13 @@ public:
     using LineSink = std::function<void(const QString &)>;
     void backup(const QString &database, const QString &backupFile, const LineSink &line);
     void restore(const QString &backupFile, const QString &database, const LineSink &line);
+
+    // Shuts a database to every attachment, its owner's too, at once and
+    // until it is brought online: false, with nothing changed, while anything
+    // has it open. Any other failure raises with the server's message.
+    bool shutDown(const QString &database);
+    // Brings a shut database back into normal use; false when it was not shut.
+    bool bringOnline(const QString &database);
 
     // Gives a user of the server's security database a new password; waits
     // until the server has done it and raises with its message otherwise.
@@ -70,6 +91,7 @@ private:
     QString queryText(char item);
 
     unsigned int m_handle = 0;
+    Login m_login;
 };
 
 // Version of the client library in use, e.g. "3.0.11.33703".

@@ -10,13 +10,16 @@
 # disk's flush) and gives each database a small page cache (attaching one
 # costs less).
 # The server runs from a root folder of its own beside the data folder
-# (<data-dir>/../firebird): configuration, lock files and security database are
-# its own, so the SYSDBA password set there never reaches the machine's
-# installation (its security3.fdb and configuration stay as they are).
+# (<data-dir>/../firebird): configuration, lock files, security database and
+# log (<root>/firebird.log) are its own, so the SYSDBA password set there never
+# reaches the machine's installation (its security3.fdb and configuration stay
+# as they are) and its log holds this server's entries alone.
 
 FB_PID=""
 FB_PORT=${FB_PORT:-3050}
 FB_SECURITY_SQL=/usr/share/firebird/3.0/security.sql
+# Where the package's server writes its log: built in, whatever $FIREBIRD says.
+FB_SYSTEM_LOG=/var/log/firebird/firebird3.0.log
 
 fb_port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$FB_PORT") 2>/dev/null; }
 
@@ -57,6 +60,13 @@ security.db = $root/security3.fdb
 }
 EOF
   for name in firebird.msg plugins.conf fbtrace.conf; do ln -sfn "$system/$name" "$root/$name"; done
+  # The log folder stands in the place of the machine's for the server alone
+  # (fb_start); the log is there from the start, so a reader finds it before
+  # the server's first entry.
+  install -d -o firebird -g firebird -m 0750 "$root/log"
+  name=$(basename "$FB_SYSTEM_LOG")
+  [ -f "$root/log/$name" ] || install -o firebird -g firebird -m 0640 /dev/null "$root/log/$name"
+  ln -sfn "log/$name" "$root/firebird.log"
   # Character sets load from a copy of the package's folder only (through a link
   # WIN1254 is "not installed").
   rm -rf "$root/intl"
@@ -83,8 +93,12 @@ fb_start() {
   local root
   root=$(cd "$data_dir/.." && pwd)/firebird
   fb_private_root "$root" || return 1
-  # a simple command, so that $! is the server itself
-  FIREBIRD=$root FIREBIRD_LOCK=$root/lock setpriv --reuid=firebird --regid=firebird --init-groups \
+  # In a mount namespace of its own, where the root's log folder stands in
+  # the place of the machine's; each step execs the next, so that $! is the
+  # server itself.
+  unshare --mount --propagation private \
+    sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' fb-log "$root/log" "$(dirname "$FB_SYSTEM_LOG")" \
+    env FIREBIRD="$root" FIREBIRD_LOCK="$root/lock" setpriv --reuid=firebird --regid=firebird --init-groups \
     ${FB_THROWAWAY:+eatmydata} /usr/sbin/firebird >"$root/firebird.out" 2>&1 &
   FB_PID=$!
   for _ in $(seq 1 100); do fb_port_open && return 0; sleep 0.1; done

@@ -13,7 +13,8 @@ public:
     void close();
     QString path() const { return m_file.fileName(); }
 
-    // "date-time : text"; a blank text is skipped.
+    // "date-time : text" as one line, the lines of a text of several joined
+    // by " | "; a blank text is skipped.
     void LogYaz(const QString &text);
 
     static QString fileName(const QDate &month);

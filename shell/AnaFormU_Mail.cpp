@@ -12,6 +12,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/senders/MailSender.h"
 #include "core/senders/SmsSender.h"
+#include "core/db/NkKeptConnections.h"
 #include "shell/MailGonderilenler.h"
 #include "shell/MailKuyrukCalismasi.h"
 #include "shell/ZamanliGorevCalismasi.h"
@@ -49,7 +50,9 @@ QTime ayarSaati(const char *ad)
 
 void TAnaF::TimerMAILTimer()
 {
-    if (FMailMesgul || (!ayarAcik("OTOMATIK_MAIL_GONDER") && !ayarAcik("OTOMATIK_SMS_GONDER")))
+    // not while a run holds the databases: the next tick sends
+    if (FMailMesgul || !NkKeptConnections::KeepingAllowed()
+        || (!ayarAcik("OTOMATIK_MAIL_GONDER") && !ayarAcik("OTOMATIK_SMS_GONDER")))
         return;
     if (nkMailSaatAraligiAcik(ayarSaati("SMS_BASLAMA_SAATI"), ayarSaati("SMS_BITIS_SAATI"), Saat().time()))
         JvThreadMAILBaslat(nullptr);
@@ -121,7 +124,8 @@ void TAnaF::TimerGENELTimer()
 {
     const QDateTime simdi = Saat();
     TD_Genel *data = TD_Genel::First();
-    if (ZamanliGorevSuruyor || !data || (FSonZamanliGorev.isValid() && FSonZamanliGorev.secsTo(simdi) < 3600))
+    if (ZamanliGorevSuruyor || !data || !NkKeptConnections::KeepingAllowed()
+        || (FSonZamanliGorev.isValid() && FSonZamanliGorev.secsTo(simdi) < 3600))
         return;
     FSonZamanliGorev = simdi;
     ZamanliGorevSuruyor = true;

@@ -1,6 +1,7 @@
 #include "shell/AnaFormU.h"
 
 #include "controls/NkStorage.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/datamodule/D_Genel.h"
@@ -28,6 +29,8 @@ void TAnaF::SunucuAktifAyarla(bool active)
     if (!active) {
         WSocketServer1->Stop();
         VeriServisi->Stop();
+        // what the servers kept open goes with them
+        NkKeptConnections::ReleaseAll();
         return;
     }
     const quint16 port = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055));

@@ -85,6 +85,7 @@ private:
     bool baglan();
     void BaglantiOzeti();
     void yarimKalanUpgradeGeriAl();
+    void yarimKalanBakimiGeriAl();
     bool sunuculariBaslat();
     void ayarlariKaydet();
     void ortakSon();

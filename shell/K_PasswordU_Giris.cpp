@@ -19,6 +19,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "core/text/NkTextUtils.h"
+#include "dblife/FbMaintenance.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
 #include "platform/FirebirdServices.h"
@@ -104,8 +105,10 @@ void TK_PasswordF::programBasiGirisi()
     m_genel.SqlServerOSAuthent = false;
     m_genel.SqlServerInstance = ui->ComboINSTANCE->currentText();
     m_genel.DBServer = ui->ComboINSTANCE->currentText();
-    if (!sqlServer())
+    if (!sqlServer()) {
         m_genel.WaitForFirebird(ui->EditPass->text(), 15, 2000, true);
+        yarimKalanBakimiGeriAl();
+    }
     if (!ilkCalistirmaVeritabanlari())
         return;
     VeritabaniAyarlariniYukle();
@@ -441,6 +444,15 @@ void TK_PasswordF::yarimKalanUpgradeGeriAl()
     TNkAdConnection &sirket = *m_data.Sirket_DB;
     if (NkUpgradeRun::RollBackInterrupted(m_genel.IniDizini(), NkUpgradeRun::InstallationSide(m_genel, sirket), sirket))
         m_anaForm.LogEkle(m_genel._(u"Yarım kalan upgrade işlemi geri alındı."_s), false);
+}
+
+// A killed maintenance left a database shut, the company's own among them: it
+// is back in use before the log-in looks for one or opens it.
+void TK_PasswordF::yarimKalanBakimiGeriAl()
+{
+    const NkServisGirisi giris{firebirdSunucusu(), m_genel.DBUserName, m_genel.DBPassword};
+    if (NkFbBakim::YarimKalanlariGeriAl(giris, m_genel.DataDizini()))
+        m_anaForm.LogEkle(m_genel._(u"Yarım kalan veritabanı bakımı geri alındı."_s), false);
 }
 
 bool TK_PasswordF::sunuculariBaslat()

@@ -1,5 +1,6 @@
 #include "web/OIIWUserSession.h"
 
+#include "core/databases/DatabaseHolders.h"
 #include "core/files/IniFile.h"
 #include "core/NkErrors.h"
 #include "core/db/NkAdQuery.h"
@@ -104,6 +105,8 @@ TNkAdConnection *TOIIWUserSession::connection(const QString &name)
 {
     auto *made = new TNkAdConnection(&Bilesenler);
     made->setObjectName(name);
+    // a run that finds the session holding a database names it
+    made->AfterConnect = [](TNkAdConnection &open) { nkNameHolder(open, u"Ruvove Zuvirediz"_s); };
     return made;
 }
 

@@ -5,6 +5,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/text/NkNumbers.h"
 #include "web/NkIWButton.h"
@@ -323,7 +324,7 @@ QDateTime TOIIW_IsMerkezleriF::girilenZaman(TNkIWDateEdit &date, TNkIWTimeEdit &
     const QDate gun = date.Date();
     const QTime saat = time.GetTime();
     MesajGosterExit(date.Text().trimmed().isEmpty() || !gun.isValid() || !saat.isValid(), eksik(fieldName));
-    return QDateTime(gun, saat);
+    return nkMoment(gun, saat);
 }
 
 void TOIIW_IsMerkezleriF::IWButton2AsyncClick()
@@ -354,7 +355,7 @@ void TOIIW_IsMerkezleriF::OperasyonDurumUygula(const QDateTime &zaman)
         case kBitir: islemler().Bitir(satir, zaman, miktar); break;
         case kBaslat:
             // hidden or not, the edits hold the time the dialog was opened at
-            uyari = islemler().Baslat(satir, zaman.isValid() ? zaman : QDateTime(EDITTARIH->Date(), EDITSAAT->GetTime()));
+            uyari = islemler().Baslat(satir, zaman.isValid() ? zaman : nkMoment(EDITTARIH->Date(), EDITSAAT->GetTime()));
             break;
         default: break;
         }

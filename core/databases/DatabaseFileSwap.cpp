@@ -1,12 +1,18 @@
 #include "core/databases/DatabaseFileSwap.h"
 
 #include "core/NkErrors.h"
+#include "core/NkTranslation.h"
+#include "core/databases/DatabaseHolders.h"
 #include "platform/FirebirdServices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <filesystem>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +43,29 @@ void nkPutFileInPlace(const QString &from, const QString &to)
         notRenamed(from, to, file.errorString());
 }
 
+void nkCopyDatabaseFile(const QString &from, const QString &to)
+{
+    if (!QFile::copy(from, to))
+        throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + from);
+    // the server made the original: its mode and group let the server open the copy
+    struct stat original {};
+    const QByteArray fromPath = QFile::encodeName(from);
+    const QByteArray toPath = QFile::encodeName(to);
+    if (::stat(fromPath.constData(), &original) != 0 || ::chmod(toPath.constData(), original.st_mode & 07777) != 0
+        || (::chown(toPath.constData(), uid_t(-1), original.st_gid) != 0 && errno != EPERM))
+        throw NkError(u"%1 izinleri verilemedi"_s.arg(to));
+}
+
+void nkRemoveWithBuilds(const QString &path)
+{
+    const QFileInfo file(path);
+    const QStringList builds = file.absoluteDir().entryList({file.fileName() + u".*tmp"_s}, QDir::Files | QDir::Hidden);
+    for (const QString &build : builds)
+        QFile::remove(file.absoluteDir().filePath(build));
+    if (file.exists() && !QFile::remove(path))
+        throw NkError(u"%1 silinemedi"_s.arg(path));
+}
+
 void nkRemoveStaleFile(const QString &path)
 {
     // a link goes as a name, whether what it names is there or not
@@ -58,7 +87,14 @@ bool nkAttachedOnServer(platform::FirebirdServiceConnection &service, const QStr
 void nkRequireDetached(platform::FirebirdServiceConnection &service, const QString &database)
 {
     if (nkAttachedOnServer(service, database))
-        throw NkError(u"Veritabanı kullanımda: %1"_s.arg(database));
+        nkRefuseInUse(service, database);
+}
+
+void nkRefuseInUse(platform::FirebirdServiceConnection &service, const QString &database, const QStringList &others)
+{
+    const platform::FirebirdServiceConnection::Login &login = service.login();
+    throw NkError(nkNamingHolders(u"Veritabanı kullanımda: %1"_s.arg(database),
+                                  nkDatabaseHolders(login.host, login.user, login.password, database) + others));
 }
 
 void nkWaitUntilDetached(platform::FirebirdServiceConnection &service, const QString &database,

@@ -173,7 +173,10 @@ private:
         QStringList baglilar;                      // dependent rows deleted with the company
         QStringList sirketKlasorleri;              // removed when empty once the deletion is saved
         QString kalanlar;                          // folders a failed move could not put back
+        QString kullananlar;                       // who has a year's database open, a line each
     };
+    // Who else has a database under the moves' folders open (Firebird).
+    QString yillariKullananlar(const SilmeIslemi &islem) const;
     void sirketBeforeDelete();
     void sirketAfterDelete();
     void yilBeforeDelete();

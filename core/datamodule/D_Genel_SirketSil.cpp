@@ -10,14 +10,21 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkKeptConnections.h"
+#include "core/databases/DatabaseHolders.h"
+#include "core/files/FileRoutines.h"
+#include "core/sql/NkScalarQuery.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/TreeRemoval.h"
+#include "platform/FolderLock.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <filesystem>
 
@@ -151,6 +158,20 @@ QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calisma
 // files open), then moves the folders; on any failure what was done is undone.
 bool TD_Genel::tasi(SilmeIslemi &islem)
 {
+    // a rollover or a year's making in another program holds the company's folder
+    QSet<QString> sirketKlasorleri;
+    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
+        sirketKlasorleri.insert(QFileInfo(tasima.kaynak).path());
+    std::vector<std::unique_ptr<platform::FolderLock>> kilitler;
+    for (const QString &klasor : std::as_const(sirketKlasorleri)) {
+        kilitler.push_back(std::make_unique<platform::FolderLock>(klasor, platform::FolderLock::Kind::Exclusive));
+        if (kilitler.back()->refused())
+            return false;
+    }
+    const NkKeptConnections::Hold kendiBaglantilari;
+    islem.kullananlar = yillariKullananlar(islem);
+    if (!islem.kullananlar.isEmpty())
+        return false;
     try {
         for (const YilTasima &tasima : std::as_const(islem.tasimalar))
             islem.ayrilanlar += MSSQLVeritabanlariniAyir(tasima.kaynak + u'/');
@@ -167,6 +188,29 @@ bool TD_Genel::tasi(SilmeIslemi &islem)
         }
     }
     return true;
+}
+
+// A rename never fails on an open file here: a year whose databases anyone
+// has open is refused before anything moves, or the holder's later commits
+// would go into the moved copy.
+QString TD_Genel::yillariKullananlar(const SilmeIslemi &islem) const
+{
+    if (nkEngineOf(Sirket_DB) != dbtFirebird)
+        return {};
+    const QString parola = NkGenelCmp() ? NkGenelCmp()->DBPassword : QString();
+    QStringList satirlar;
+    for (const YilTasima &tasima : islem.tasimalar) {
+        QDirIterator dosyalar(tasima.kaynak, {u"*.FDB"_s, u"*.GDB"_s}, QDir::Files | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+        while (dosyalar.hasNext()) {
+            const QString dosya = dosyalar.next();
+            if (!nkDosyaKullanimda(dosya, parola))
+                continue;
+            satirlar << QDir::toNativeSeparators(dosya);
+            satirlar << nkDatabaseHolders(*Sirket_DB, dosya);
+        }
+    }
+    return satirlar.isEmpty() ? QString() : SilCRLF + satirlar.join(SilCRLF);
 }
 
 bool TD_Genel::yilTasinmis(const QString &yilKlasoru)
@@ -220,7 +264,7 @@ void TD_Genel::sirketBeforeDelete()
     if (!tasi(m_silme)) {
         NkGenelCmp()->MesajBilgi(
             DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
-                + m_silme.kalanlar,
+                + m_silme.kullananlar + m_silme.kalanlar,
             1);
         m_silme = {};
         throw NkAbort();
@@ -284,9 +328,11 @@ void TD_Genel::yilBeforeDelete()
     m_silme.tasimalar.append(
         {kaynak, silinenlerHedefi(silinenlerKlasoru(), Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
     if (!tasi(m_silme)) {
-        m_silme = {};
+        const QString kullananlar = std::exchange(m_silme, {}).kullananlar;
         NkGenelCmp()->MesajBilgi(
-            DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s), 1);
+            DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
+                + kullananlar,
+            1);
         throw NkAbort();
     }
 }

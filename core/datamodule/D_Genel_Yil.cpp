@@ -9,6 +9,9 @@
 #include "core/db/NkAdQuery.h"
 #include "core/files/DatabaseFolder.h"
 #include "core/files/DatabaseLayout.h"
+#include "platform/FolderLock.h"
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,6 +47,8 @@ void TD_Genel::yilAfterPost()
 
     const bool yapiKendisinde = yilYapisiBaskaIste();
     YeniVeritabanlari yapilan{};
+    // a removal of the company from another program waits for the making and the update
+    std::optional<platform::FolderLock> sirketKilidi;
     {
         NkBusyScope busy(!yapiKendisinde, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
         const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
@@ -51,6 +56,9 @@ void TD_Genel::yilAfterPost()
             throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)
                           + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString());
         nkEnsureDatabaseFolder(yol + u'/' + Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString() + u'/');
+        sirketKilidi.emplace(yol, platform::FolderLock::Kind::Shared);
+        if (sirketKilidi->refused())
+            throw NkError(DilCevir(u"Şirket klasörü kullanımda : "_s) + yol);
         // made aside as the log-in makes them, so a run killed on the way leaves no half-made database in
         // place; where no update follows here (the upgrade and the engine transfer bring the structure
         // themselves and journal what is made) at their places

@@ -162,6 +162,7 @@ void TNkAdConnection::Open()
         return;
     m_scalarStatements.clear();
     m_keptStatements.clear();
+    m_attachmentAnswers.clear();
     QSqlDatabase db = Database();
     const QString password = m_params.Value(u"Password"_s);
     nkTraceMaskSecret(password);
@@ -198,6 +199,7 @@ void TNkAdConnection::Close()
     QStringList failures;
     m_scalarStatements.clear();
     m_keptStatements.clear();
+    m_attachmentAnswers.clear();
     if (Connected()) {
         if (BeforeDisconnect && !m_lost)
             BeforeDisconnect(*this);
@@ -412,6 +414,18 @@ std::optional<qint64> TNkAdConnection::ReadInteger(const QString &sql)
     bool whole = false;
     const qint64 value = nkNextRow(query, sql, this) ? query.value(0).toLongLong(&whole) : 0;
     return whole ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<qint64> TNkAdConnection::ReadIntegerOnce(const QString &sql)
+{
+    if (!Connected())
+        Open();
+    const auto kept = m_attachmentAnswers.find(sql);
+    if (kept != m_attachmentAnswers.end())
+        return kept->second;
+    const std::optional<qint64> answer = ReadInteger(sql);
+    m_attachmentAnswers.emplace(sql, answer);
+    return answer;
 }
 
 bool TNkAdConnection::Answers()

@@ -91,6 +91,9 @@ public:
     // text: statements run thousands of times (key draws) cost far less so.
     // Raises NkDbError.
     std::optional<qint64> ReadInteger(const QString &sql);
+    // The same for a statement whose answer stays while the attachment lives
+    // (the database's creation, say): asked once per attachment.
+    std::optional<qint64> ReadIntegerOnce(const QString &sql);
 
     // A statement prepared in the open transaction and kept for its later runs
     // with other values, with the result columns the server described; the
@@ -153,4 +156,5 @@ private:
     // Prepared on the present attachment, freed before it is detached.
     std::map<QString, std::unique_ptr<platform::FirebirdScalarStatement>> m_scalarStatements;
     std::map<QString, KeptStatement> m_keptStatements; // by text, in the open transaction
+    std::map<QString, std::optional<qint64>> m_attachmentAnswers; // by text, for the present attachment
 };

@@ -2,8 +2,10 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkDecimal.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkNextRow.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTrace.h"
@@ -64,7 +66,8 @@ ColumnField fieldFor(const QSqlField &column, const platform::FirebirdColumn *de
 
 // A fetched value the field holds otherwise: exact decimals arrive as their
 // count of units from Firebird (as text or doubles from other engines), CHAR
-// values padded to their length in bytes.
+// values padded to their length in bytes, a moment the machine's zone skips
+// invalid.
 struct FetchedColumn
 {
     const NkField *field;
@@ -76,6 +79,8 @@ QVariant fieldValueOf(const FetchedColumn &column, const QVariant &value)
 {
     if (value.isNull())
         return value;
+    if (value.metaType() == QMetaType::fromType<QDateTime>())
+        return nkMomentValue(value);
     const NkField &field = *column.field;
     if (column.fixedCharacters >= 0) {
         QString text = value.toString();
@@ -261,13 +266,15 @@ void TNkAdQuery::fetchRows(QSqlQuery &query, const std::vector<int> &slots, cons
     for (int i = 0; i < columns && direct; ++i)
         direct = slots[size_t(i)] == i;
     std::vector<FetchedColumn> converted;
+    const QSqlRecord record = query.record();
     for (int i = 0; i < columns; ++i) {
         const int slot = slots[size_t(i)];
         const platform::FirebirdColumn described =
             size_t(i) < m_describedColumns.size() ? m_describedColumns[size_t(i)] : platform::FirebirdColumn();
         if (slot < 0)
             continue;
-        if (described.exactDecimal || described.fixedLength || Fields(slot)->DataType() == NkDataType::BCD)
+        if (described.exactDecimal || described.fixedLength || Fields(slot)->DataType() == NkDataType::BCD
+            || record.field(i).metaType() == QMetaType::fromType<QDateTime>())
             converted.push_back({Fields(slot), described.fixedLength ? described.characters : -1,
                                  described.exactDecimal ? described.scale : -1});
     }

@@ -6,7 +6,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
-#include "core/db/NkDecimal.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkSqlNames.h"
 #include "core/db/NkSqlText.h"
 #include "core/db/NkSqlTranslate.h"

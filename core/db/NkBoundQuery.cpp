@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkNextRow.h"
 
 #include <QSqlError>
@@ -25,7 +26,7 @@ QSqlQuery prepared(TNkAdConnection &connection, const QString &sql)
 void run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values[i]);
+        query.bindValue(i, nkBindValue(values[i]));
     if (!query.exec() || (!query.isSelect() && !nkReadLaterResults(query)))
         fail(query, sql);
 }

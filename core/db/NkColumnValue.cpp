@@ -1,9 +1,9 @@
 #include "core/db/NkColumnValue.h"
 
-#include <QDateTime>
-#include <QRegularExpression>
+#include "core/db/NkMoment.h"
+#include "core/db/NkValueTexts.h"
 
-#include <cmath>
+#include <QDateTime>
 
 using namespace Qt::StringLiterals;
 
@@ -11,8 +11,7 @@ namespace {
 
 std::optional<QVariant> integerValue(const QString &text)
 {
-    static const QRegularExpression whole(u"^[+-]?[0-9]+$"_s);
-    if (!whole.match(text).hasMatch())
+    if (!nkWholeNumberText(text))
         return std::nullopt;
     bool fits = false;
     const qint64 value = text.toLongLong(&fits);
@@ -22,41 +21,16 @@ std::optional<QVariant> integerValue(const QString &text)
 
 std::optional<QVariant> numberValue(const QString &text)
 {
-    static const QRegularExpression decimal(u"^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"_s);
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    bool read = false;
-    const double value = text.toDouble(&read);
-    if (!read || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-int part(const QRegularExpressionMatch &match, int index)
-{
-    return match.captured(index).isEmpty() ? 0 : match.captured(index).toInt();
+    const std::optional<double> value = nkNumberText(text);
+    return value ? std::optional<QVariant>(*value) : std::nullopt;
 }
 
 std::optional<QVariant> stampValue(const QString &text)
 {
-    static const QRegularExpression iso(
-        u"^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2})(?:\\.([0-9]{1,9}))?)?)?$"_s);
-    static const QRegularExpression turkish(
-        u"^([0-9]{1,2})\\.([0-9]{1,2})\\.([0-9]{4})(?: ([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?$"_s);
-    QDate date;
-    QTime time(0, 0);
-    QRegularExpressionMatch match = iso.match(text);
-    if (match.hasMatch()) {
-        date = QDate(part(match, 1), part(match, 2), part(match, 3));
-        const int milliseconds = match.captured(7).left(3).leftJustified(3, u'0').toInt();
-        time = QTime(part(match, 4), part(match, 5), part(match, 6), milliseconds);
-    } else if ((match = turkish.match(text)).hasMatch()) {
-        date = QDate(part(match, 3), part(match, 2), part(match, 1));
-        time = QTime(part(match, 4), part(match, 5), part(match, 6));
-    }
-    if (!date.isValid() || !time.isValid())
+    const std::optional<NkMomentText> moment = nkMomentText(text);
+    if (!moment)
         return std::nullopt;
-    return QDateTime(date, time);
+    return nkMoment(moment->date, moment->time);
 }
 
 } // namespace

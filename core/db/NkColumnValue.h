@@ -12,11 +12,11 @@ enum class NkColumnKind { Text, Integer, Number, Stamp, Other };
 // scale, or a SQL Server DATA_TYPE name.
 NkColumnKind nkColumnKind(const QString &type, int scale);
 
-// The text as the value a column of the kind holds: a whole number for an
-// integer column, a number with "." decimals for a number column, a moment
-// (ISO 8601 with or without "T", or dd.mm.yyyy, the time optional) for a
-// stamp column; a blank text is NULL. None when the text reads as no such
-// value; a text column's text, and any other kind's, as it stands.
+// The text as the value a column of the kind holds, read by the forms of
+// NkValueTexts: a whole number for an integer column, a number for a number
+// column, a moment for a stamp column; a blank text is NULL. None when the
+// text reads as no such value; a text column's text, and any other kind's,
+// as it stands.
 std::optional<QVariant> nkColumnValue(NkColumnKind kind, const QString &text);
 
 // The reason listed for a text that reads as no value of the kind.

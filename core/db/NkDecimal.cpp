@@ -142,10 +142,3 @@ int compare(const NkDecimal &a, const NkDecimal &b)
     const Wide y = Wide(b.m_units) * powersOfTen[size_t(NkDecimal::MaxScale - b.m_scale)];
     return x < y ? -1 : (x > y ? 1 : 0);
 }
-
-QVariant nkBindValue(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<NkDecimal>())
-        return value.value<NkDecimal>().toString();
-    return value;
-}

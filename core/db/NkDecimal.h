@@ -49,7 +49,3 @@ private:
 // Kept inside QVariant without an allocation of its own.
 Q_DECLARE_TYPEINFO(NkDecimal, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(NkDecimal)
-
-// The value as a database driver binds it: exact decimals as C-form text,
-// which every engine converts to its own decimal type without loss.
-QVariant nkBindValue(const QVariant &value);

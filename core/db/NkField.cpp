@@ -4,6 +4,7 @@
 #include "core/db/NkDataSet.h"
 #include "core/db/NkDecimal.h"
 #include "core/db/NkFieldText.h"
+#include "core/db/NkMoment.h"
 
 #include <QLocale>
 
@@ -227,8 +228,7 @@ int nkCompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive)
         return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime;
     };
     if (dateLike(a) && dateLike(b)) {
-        const QDateTime x = nkAsDateTime(a), y = nkAsDateTime(b);
-        return x < y ? -1 : (x > y ? 1 : 0);
+        return nkCompareMoments(nkAsDateTime(a), nkAsDateTime(b));
     }
     if (isNumeric(a) != isNumeric(b)) {
         // a number against text typed by a user: compare as numbers when the text is one
@@ -247,7 +247,7 @@ bool nkSameValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
-    if (a.typeId() == b.typeId())
+    if (a.typeId() == b.typeId() && a.typeId() != QMetaType::QDateTime)
         return a == b;
     return nkCompareValues(a, b) == 0;
 }

@@ -98,6 +98,7 @@ private:
     QString m_displayLabel;
 };
 
-// Value comparison used by filters, locate and indexes: null sorts first.
+// Value comparison used by filters, locate and indexes: null sorts first,
+// moments go by their date and time as stored.
 int nkCompareValues(const QVariant &a, const QVariant &b, bool caseInsensitive = false);
 bool nkSameValue(const QVariant &a, const QVariant &b);

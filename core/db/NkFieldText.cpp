@@ -1,5 +1,7 @@
 #include "core/db/NkFieldText.h"
 
+#include "core/db/NkMoment.h"
+
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -106,10 +108,10 @@ std::optional<QString> nkNumberTextInCForm(const QString &text, const QLocale &l
 QDateTime nkAsDateTime(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
+        return nkMoment(value.toDate(), QTime(0, 0));
     if (value.typeId() == QMetaType::QTime)
-        return QDateTime(QDate(1899, 12, 30), value.toTime()); // day zero of the suite's date-times
-    return value.toDateTime();
+        return nkMoment(QDate(1899, 12, 30), value.toTime()); // day zero of the suite's date-times
+    return nkMoment(value.toDateTime());
 }
 
 QString nkFloatText(double value, const QLocale &locale)
@@ -143,7 +145,7 @@ QVariant nkDateTimeFromText(const QString &text, NkDataType type, const QLocale 
     case NkDataType::Time: return parts.time ? QVariant(*parts.time) : QVariant();
     default:
         if (parts.date)
-            return QDateTime(*parts.date, parts.time.value_or(QTime(0, 0)));
+            return nkMoment(*parts.date, parts.time.value_or(QTime(0, 0)));
         return parts.time ? QVariant(nkAsDateTime(*parts.time)) : QVariant();
     }
 }

@@ -16,7 +16,8 @@ class QLocale;
 // tried first, so a Turkish "1.125" is one and an eighth, as the C form shows it.
 std::optional<QString> nkNumberTextInCForm(const QString &text, const QLocale &locale);
 
-// A date, time or date-time as a date-time: a date at midnight, a time on 30.12.1899.
+// A date, time or date-time as a whole moment (core/db/NkMoment.h): a date at
+// midnight, a time on 30.12.1899.
 QDateTime nkAsDateTime(const QVariant &value);
 
 // A float as shown: up to 15 significant digits, never grouped.

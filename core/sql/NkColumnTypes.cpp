@@ -30,13 +30,20 @@ void eachRow(TNkAdConnection *connection, const QString &sql, const QString &tab
 // every change of its columns rewrites that row (an ALTER of the table or of
 // a domain it uses, and a column's rename, which leaves the format as it
 // was); a table made again is another relation. Transaction numbers take 48
-// bits. Asked on every call, so kept prepared on the attachment.
+// bits. Asked on every call, so kept prepared on the attachment. A restore
+// writes the catalog anew in transactions whose numbers repeat, so the
+// database's creation, which stays while an attachment lives, comes first.
 QString firebirdVersion(TNkAdConnection *connection, const QString &table)
 {
     const std::optional<qint64> version = connection->ReadInteger(
         u"SELECT RDB$RELATION_ID * 281474976710656 + RDB$RECORD_VERSION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME="_s
         + nkSqlQuoted(table));
-    return version ? QString::number(*version) : QString();
+    if (!version)
+        return {};
+    const std::optional<qint64> created = connection->ReadIntegerOnce(
+        u"SELECT CAST(DATEDIFF(MILLISECOND FROM TIMESTAMP '2000-01-01 00:00:00' TO MON$CREATION_DATE) AS BIGINT) "
+        "FROM MON$DATABASE"_s);
+    return QString::number(created.value_or(0)) + u'/' + QString::number(*version);
 }
 
 NkColumnType firebirdType(TNkAdQuery &q)

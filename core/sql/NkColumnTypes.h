@@ -24,9 +24,10 @@ struct NkColumnType
 
 // The column types of tables, read from the database's own catalog and kept
 // per database and table. A kept table is checked on every call against its
-// version in the catalog (Firebird's relation and the last change of its
-// catalog row, SQL Server's object and its last change), so a table altered,
-// a column renamed, a table dropped or made again is read anew.
+// version in the catalog (Firebird's database creation, relation and the last
+// change of its catalog row, SQL Server's object and its last change), so a
+// table altered, a column renamed, a table dropped or made again, or a
+// database restored at the same path is read anew.
 // Shared by the threads that serve requests.
 class NkColumnTypes
 {

@@ -1,6 +1,7 @@
 #include "core/sql/NkSqlLiterals.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkSqlTranslate_CodeView.h"
 
 #include <array>
@@ -30,7 +31,8 @@ int millisecondsFor(TDatabaseType engine, int milliseconds)
 bool nkDateTimeIsSet(const QDateTime &value)
 {
     static const QDateTime zeroDate(QDate(1899, 12, 30), QTime(0, 0));
-    return value.isValid() && value > zeroDate;
+    const QDateTime moment = nkMoment(value);
+    return moment.isValid() && moment > zeroDate;
 }
 
 QString nkSqlTime(TDatabaseType engine, const QTime &value)

@@ -1,6 +1,7 @@
 #include "core/sql/TSQLHelper.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkMoment.h"
 #include "core/sql/NkEngineLiterals.h"
 #include "core/sql/NkSqlLiterals.h"
 
@@ -69,10 +70,10 @@ QDateTime toDateTime(const QVariant &value)
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
+        return nkMoment(value.toDateTime());
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().isValid() ? value.toDate().startOfDay() : QDateTime();
-    const QDateTime dateTime = value.toDateTime();
+        return nkMoment(value.toDate(), QTime(0, 0));
+    const QDateTime dateTime = nkMoment(value.toDateTime());
     if (!dateTime.isValid())
         throw ConversionFailed{};
     return dateTime;

@@ -72,56 +72,6 @@ QString comboFilter(bool sqlCode, int index)
     return sql;
 }
 
-QString codedFilter(int index, TDateFilterType type = dftEsit, const QStringList &values = {u"1"_s, u"2"_s, u""_s})
-{
-    TNkFiltreLangCombo combo;
-    combo.F_FieldName = u"GONDERIM_TIPI"_s;
-    combo.addItems({u"Mail Gönder"_s, u"SMS Gönder"_s, u"Tümü"_s});
-    combo.Values = values;
-    combo.F_FilterType = type;
-    combo.setCurrentIndex(index);
-    QString sql;
-    combo.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
-QString radioFilter(int index)
-{
-    TNkFiltreRadioGroup group;
-    group.SetItems({u"Hatalı"_s, u"Hatasız"_s, u"Hepsi"_s});
-    group.F_SQLValues = {u"HATA_ACIKLAMA<>''"_s, u"COALESCE(HATA_ACIKLAMA,'')=''"_s, u""_s};
-    group.SetItemIndex(index);
-    QString sql;
-    group.GetFilterCode({}, sql);
-    return sql;
-}
-
-struct LangSetup
-{
-    TNkFiltreLangEditSQLOperator op = soprIN;
-    TNkFiltreLangEditSQLCompare compare = lngEdCmpOR;
-    TNkFFieldType fieldType = FtString;
-    QString checked = {};
-    bool allItems = false;
-    QStringList values{u"A"_s, u"B"_s, u"C'D"_s};
-};
-
-QString langFilter(const LangSetup &setup)
-{
-    TNkFiltreLangEdit edit;
-    edit.NK_FieldName = u"KOD"_s;
-    edit.NK_FieldType = setup.fieldType;
-    edit.NK_FilterAllItems = setup.allItems;
-    edit.SetNK_SQLOperator(setup.op);
-    edit.SetNK_SQLCompare(setup.compare);
-    edit.SetNK_Items({u"Birinci"_s, u"İkinci"_s, u"Üçüncü"_s});
-    edit.SetNK_Values(setup.values);
-    edit.NK_SetCheckedValue(setup.checked);
-    QString sql;
-    edit.GetFilterCode({}, {}, sql);
-    return sql;
-}
-
 } // namespace
 
 class TestFiltreCode : public QObject

@@ -3,7 +3,9 @@
 // point to kill it at.
 //   merkan_backup_child backup <root>
 //   merkan_backup_child restore <root> <archive> <entry> <target>
+//   merkan_backup_child maintenance <root> <database>
 #include "dblife/BackupProgress.h"
+#include "dblife/FbMaintenance.h"
 #include "dblife/ZipBackup.h"
 #include "dblife/ZipRestore.h"
 #include "tests/dblife/BackupInstallation.h"
@@ -44,6 +46,10 @@ int main(int argc, char **argv)
             NkZipGeriYukleme geri(site.restoreContext(), echo);
             geri.Cikar(row);
             geri.Yukle(row, args[5]);
+        } else if (args[1] == QLatin1String("maintenance") && args.size() == 4) {
+            QStringList log;
+            if (!NkFbBakim(site.backupContext().servis, echo, site.iniDir).DosyaBakimi(args[3], log))
+                throw std::runtime_error(log.join(u'\n').toStdString());
         } else {
             return 2;
         }

@@ -133,6 +133,9 @@ std::unique_ptr<TNkAdConnection> sqlServerYear()
     return connection;
 }
 
+// The collation SQL Server matches the kept texts in.
+const QString binary = u"Latin1_General_BIN"_s;
+
 QList<NkRetypedColumn> retypedColumns(const QString &name)
 {
     QList<NkRetypedColumn> columns = nkModuleRetypedColumns(u"pelmardb"_s);
@@ -144,7 +147,7 @@ QList<NkRetypedColumn> retypedColumns(const QString &name)
 // none of the types and words of later versions is used.
 bool sqlServer2005Runs(const QStringList &statements)
 {
-    static const QStringList calls{u"LTRIM"_s,   u"RTRIM"_s, u"SUBSTRING"_s, u"LEN"_s,    u"CAST"_s,
+    static const QStringList calls{u"LTRIM"_s,   u"RTRIM"_s, u"SUBSTRING"_s, u"LEN"_s,    u"CAST"_s, u"CHARINDEX"_s,
                                    u"DATEADD"_s, u"DAY"_s,   u"COUNT"_s,     u"TABLE"_s,  u"IN"_s,
                                    u"AND"_s,     u"OR"_s,    u"NOT"_s,       u"WHEN"_s,   u"THEN"_s,
                                    u"ELSE"_s,    u"WITH"_s,  u"VARCHAR"_s};
@@ -279,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(result.kept, QStringList{u"CARIHR.VADESI_METIN (3)"_s});
         const QString value = u"LTRIM(RTRIM(VADESI_METIN))"_s;
         const QString converted =
-            nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer);
+            nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer, binary);
         const auto steps = [&](const QString &table, bool dropped) {
             QStringList statements{
                 columnState(table, u"VADESI"_s),
@@ -324,10 +327,13 @@ private Q_SLOTS:
             QCOMPARE(result.failures, refused ? 1 : 0);
             QVERIFY(result.kept.isEmpty());
             const QString text = u"LTRIM(RTRIM(FATURALANDI_METIN))"_s;
-            const QString digits = u"CASE WHEN %1 LIKE '[-]%' THEN SUBSTRING(%1, 2, 100) ELSE %1 END"_s.arg(text);
-            const QString value = u"CASE WHEN %1 LIKE '[0-9]%' AND %1 NOT LIKE '%[^0-9]%' AND LEN(%1) <= 9 THEN CASE "
-                                  "WHEN CAST(%2 AS INTEGER) BETWEEN -32768 AND 32767 THEN CAST(%2 AS INTEGER) END "
-                                  "END"_s.arg(digits, text);
+            const QString exact = text + u" COLLATE "_s + binary;
+            const QString digits = u"CASE WHEN %1 LIKE '[-+]%' THEN SUBSTRING(%2, 2, 100) ELSE %2 END"_s.arg(exact, text);
+            const QString number = u"CAST(LTRIM(RTRIM(CASE WHEN %1 LIKE '[-]%' THEN '-' ELSE '' END)) + CASE WHEN LEN(%2) <= 9 THEN "
+                                   "%2 WHEN SUBSTRING(%2, 1, LEN(%2) - 9) COLLATE %3 NOT LIKE '%[^0]%' THEN "
+                                   "SUBSTRING(%2, LEN(%2) - 8, 9) END AS INTEGER)"_s.arg(exact, digits, binary);
+            const QString value = u"CASE WHEN %1 COLLATE %2 LIKE '[0-9]%' AND %1 COLLATE %2 NOT LIKE '%[^0-9]%' THEN "
+                                  "CASE WHEN %3 BETWEEN -32768 AND 32767 THEN %3 END END"_s.arg(digits, binary, number);
             const QString converting =
                 u"FATURALANDI_METIN IS NOT NULL AND (%1 = '' OR %2 IS NOT NULL)"_s.arg(text, value);
             QStringList expected{

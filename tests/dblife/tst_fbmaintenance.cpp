@@ -3,6 +3,7 @@
 #include "dblife/NKFBUtil.h"
 #include "tests/dblife/BackupInstallation.h"
 #include "tests/support/FullValidation.h"
+#include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -17,6 +18,27 @@ struct Lines : NkYedekGozlemci
     QStringList progress;
     void Ilerleme(const QString &line) override { progress << line; }
 };
+
+// Another program commits a row at each line of the run's backup and restore.
+struct Intruder : NkYedekGozlemci
+{
+    QString database;
+    QStringList refusals;
+    void Ilerleme(const QString &) override
+    {
+        refusals << otherProgramCommits(database, u"INSERT INTO KAYIT VALUES (%1, 'arada');"_s.arg(100 + refusals.size()));
+    }
+};
+
+// What the run left beside the database or in the journal's folder.
+QStringList leftovers(const BackupInstallation &site, const QString &database)
+{
+    const QFileInfo file(database);
+    QStringList left = file.absoluteDir().entryList({file.fileName() + u"*"_s, file.completeBaseName() + u".FBK"_s},
+                                                    QDir::Files | QDir::Hidden);
+    left.removeAll(file.fileName());
+    return left + QDir(site.iniDir).entryList({u"BakimGunlugu_*"_s}, QDir::Files);
+}
 } // namespace
 
 class TestFbMaintenance : public QObject
@@ -55,33 +77,59 @@ private Q_SLOTS:
         BackupInstallation site;
         const QString path = site.createDatabase(file, {u"bir"_s, u"iki"_s});
         Lines lines;
-        NkFbBakim bakim(site.backupContext().servis, lines);
+        NkFbBakim bakim(site.backupContext().servis, lines, site.iniDir);
         QStringList log;
         QVERIFY(bakim.DosyaBakimi(path, log));
         QCOMPARE(log, (QStringList{path, u"Yedekleniyor : OK..."_s, u"Geri Yükleniyor : OK..."_s}));
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"iki"_s}));
         QCOMPARE(fullValidationFindings(path), QString());
-        QVERIFY(!QFileInfo::exists(nkBakimYedekDosyasi(path)));
-        QVERIFY(!QFileInfo::exists(path + u'2'));
+        QCOMPARE(leftovers(site, path), QStringList());
         QVERIFY(lines.progress.contains(u"Yedek dosyası kapatılıyor..."_s));
     }
 
+    // From the backup to the swap the database is shut to every other
+    // attachment: another program's commit at any line of the run is refused,
+    // none is lost, and the database is in use again afterwards.
+    void nothingCommittedDuringTheRebuildIsLost()
+    {
+        BackupInstallation site;
+        const QString path = site.createDatabase(u"Database_FB/ABC/2024/PELMAR.FDB"_s, {u"bir"_s, u"iki"_s});
+        Intruder intruder;
+        intruder.database = path;
+        NkFbBakim bakim(site.backupContext().servis, intruder, site.iniDir);
+        QStringList log;
+        QVERIFY(bakim.DosyaBakimi(path, log));
+        QVERIFY(intruder.refusals.size() > 2);
+        for (const QString &refusal : std::as_const(intruder.refusals))
+            QVERIFY2(refusal.contains(u"shutdown"_s), qPrintable(refusal));
+        QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"iki"_s}));
+        QCOMPARE(leftovers(site, path), QStringList());
+        QVERIFY(otherProgramCommits(path, u"INSERT INTO KAYIT VALUES (9, 'sonra');"_s).isEmpty());
+        QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"iki"_s, u"sonra"_s}));
+    }
+
+    // Another program attached with its work open: refused, naming it, and
+    // the work it commits afterwards is in the database.
     void attachedDatabaseIsLeftAsItWas()
     {
         BackupInstallation site;
         const QString path = site.createDatabase(u"Database_FB/SIRKET.FDB"_s, {u"bir"_s});
-        auto holder = TestDatabase::connectionTo(path);
-        holder->Open();
         Lines lines;
-        NkFbBakim bakim(site.backupContext().servis, lines);
+        NkFbBakim bakim(site.backupContext().servis, lines, site.iniDir);
         QStringList log;
-        QVERIFY(!bakim.DosyaBakimi(path, log));
+        {
+            OtherProgramAttachment holder(path);
+            QVERIFY(holder.waitAttached());
+            holder.send(u"INSERT INTO KAYIT VALUES (2, 'tutan');"_s);
+            QVERIFY(!bakim.DosyaBakimi(path, log));
+            holder.send(u"COMMIT;"_s);
+        }
         QCOMPARE(log.size(), 2);
-        QVERIFY2(log[1].startsWith(u"Yedekleniyor : "_s) && log[1].contains(u"kullanımda"_s), qPrintable(log[1]));
-        holder.reset();
-        QCOMPARE(BackupInstallation::names(path), QStringList{u"bir"_s});
-        QVERIFY(!QFileInfo::exists(nkBakimYedekDosyasi(path)));
-        QVERIFY(!QFileInfo::exists(path + u'2'));
+        QVERIFY2(log[1].startsWith(u"Yedekleniyor : Veritabanı kullanımda: "_s + path + u'\n')
+                     && log[1].contains(u"isql"_s),
+                 qPrintable(log[1]));
+        QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"tutan"_s}));
+        QCOMPARE(leftovers(site, path), QStringList());
     }
 
     void listOfFilesUnderTheRoot()

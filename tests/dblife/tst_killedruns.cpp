@@ -1,7 +1,10 @@
 #include "dblife/BackupProgress.h"
+#include "dblife/FbMaintenance.h"
 #include "dblife/ZipArchive.h"
 #include "dblife/ZipBackup.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "tests/support/KilledChild.h"
+#include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -9,6 +12,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -134,6 +138,35 @@ private Q_SLOTS:
             const QStringList after = BackupInstallation::names(target);
             QVERIFY2(after == before || after == (QStringList{u"fatura"_s, u"irsaliye"_s}), qPrintable(after.join(u',')));
             QCOMPARE(digest(archive), archiveDigest);
+        }
+    }
+
+    // A maintenance killed at a line of its backup or restore, while it holds
+    // the database shut: the next opening brings it back into use with its
+    // rows, and nothing of the run stays beside it or in the settings folder.
+    void killedMaintenanceLeavesTheDatabaseInUse()
+    {
+        BackupInstallation site;
+        const QStringList seeded{u"fatura"_s, u"irsaliye"_s};
+        const QString path = site.createDatabase(u"Database_FB/ABC/2024/PELMAR.FDB"_s, seeded);
+        const QStringList arguments{u"maintenance"_s, site.root, path};
+        const QStringList full = runAndKill(arguments, std::numeric_limits<int>::max());
+        QCOMPARE(full.last(), u"done"_s);
+        const int lines = int(full.size()) - 1;
+        for (const int at : {1, QRandomGenerator::global()->bounded(1, lines), lines}) {
+            runAndKill(arguments, at);
+            // the server ends the killed child's backup or restore on its own
+            waitUntilStill(site.root);
+            // the first line comes from the backup: the run held the database when it died
+            if (at == 1)
+                QVERIFY(otherProgramCommits(path, u"UPDATE KAYIT SET AD = AD;"_s).contains(u"shutdown"_s));
+            NkFbBakim::YarimKalanlariGeriAl(site.backupContext().servis, site.iniDir);
+            const QString where = u"killed after line %1: "_s.arg(at);
+            QCOMPARE(BackupInstallation::names(path), seeded);
+            const QStringList left = contents(site.root).filter(QRegularExpression(u"PELMAR\\.F|BakimGunlugu"_s));
+            QVERIFY2(left == QStringList{u"Database_FB/ABC/2024/PELMAR.FDB"_s}, qPrintable(where + left.join(u", "_s)));
+            const QString commit = otherProgramCommits(path, u"UPDATE KAYIT SET AD = AD;"_s);
+            QVERIFY2(commit.isEmpty(), qPrintable(where + commit));
         }
     }
 };

@@ -384,7 +384,9 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_companyConnection.reset();
-        QDir(m_folder).removeRecursively();
+        // an initTestCase that stopped early named no folder: QDir("") is the working folder
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
     }
 
     void eachKindComesToItsVersion_data()

@@ -4,9 +4,11 @@
 #include "core/databases/OfflineTriggers.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkValueTexts.h"
 #include "dblife/ColumnRetype.h"
 #include "dblife/RetypeConversion.h"
 #include "dblife/StructureHolders.h"
+#include "tests/dblife/ValueTextCases.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ErpYearSite.h"
 #include "tests/support/TestMain.h"
@@ -17,63 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A text as stored in the old column and what the update makes of it: the
-// value as Firebird writes it, or empty when the text stays in the kept column.
-struct Conversion
-{
-    QString column;
-    QString stored;
-    QString converted;
-};
-
-const QList<Conversion> &conversions()
-{
-    static const QList<Conversion> cases{
-        // moments: what a bound date-time became, ISO 8601 with or without "T", dd.mm.yyyy
-        {u"VADESI"_s, u"2024-03-05 14:30:15.2500"_s, u"2024-03-05 14:30:15.2500"_s},
-        {u"VADESI"_s, u"2024-03-05T14:30:15"_s, u"2024-03-05 14:30:15.0000"_s},
-        {u"VADESI"_s, u"2024-03-05T14:30:15.125"_s, u"2024-03-05 14:30:15.1250"_s},
-        {u"VADESI"_s, u"2024-03-05"_s, u"2024-03-05 00:00:00.0000"_s},
-        {u"VADESI"_s, u"05.03.2024"_s, u"2024-03-05 00:00:00.0000"_s},
-        {u"VADESI"_s, u" 05.03.2024 14:30 "_s, u"2024-03-05 14:30:00.0000"_s},
-        {u"VADESI"_s, u"29.02.2024"_s, u"2024-02-29 00:00:00.0000"_s},
-        {u"VADESI"_s, u"5.3"_s, {}},
-        {u"VADESI"_s, u"03/05/2024"_s, {}},
-        {u"VADESI"_s, u"31.02.2024"_s, {}},
-        {u"VADESI"_s, u"yarın"_s, {}},
-        {u"VADESI"_s, u"now"_s, {}},
-        {u"VADESI"_s, u"2024-03-05 25:00:00"_s, {}},
-        {u"VADESI"_s, u"2024-03-05 14:60"_s, {}},
-        {u"VADESI"_s, u"2024-3-5"_s, {}},
-        {u"VADESI"_s, u"05.03.2024T14:30"_s, {}},
-        {u"VADESI"_s, u"2024-03-05T14:30:15+03:00"_s, {}},
-        {u"VADESI"_s, u"1700-01-01"_s, {}},
-        // flags: whole numbers
-        {u"DOVIZ_HES_ISLE"_s, u"1"_s, u"1"_s},
-        {u"DOVIZ_HES_ISLE"_s, u"0"_s, u"0"_s},
-        {u"DOVIZ_HES_ISLE"_s, u" 2 "_s, u"2"_s},
-        {u"DOVIZ_HES_ISLE"_s, u"-1"_s, u"-1"_s},
-        {u"DOVIZ_HES_ISLE"_s, u"1.6"_s, {}},
-        {u"DOVIZ_HES_ISLE"_s, u"2.5"_s, {}},
-        {u"DOVIZ_HES_ISLE"_s, u"1.0"_s, {}},
-        {u"DOVIZ_HES_ISLE"_s, u"40000"_s, {}},
-        {u"DOVIZ_HES_ISLE"_s, u"evet"_s, {}},
-        {u"DOVIZ_HES_ISLE"_s, u"-"_s, {}},
-        // rates: numbers with a decimal point, as a bound double was written
-        {u"DOVIZ_ALIS"_s, u"38.1234"_s, u"38.12340000000000"_s},
-        {u"DOVIZ_ALIS"_s, u"38.12340000000000"_s, u"38.12340000000000"_s},
-        {u"DOVIZ_ALIS"_s, u"1.000000000000000e-05"_s, u"1.000000000000000e-05"_s},
-        {u"DOVIZ_ALIS"_s, u"-1.5"_s, u"-1.500000000000000"_s},
-        {u"DOVIZ_ALIS"_s, u"5"_s, u"5.000000000000000"_s},
-        {u"DOVIZ_ALIS"_s, u"1,5"_s, {}},
-        {u"DOVIZ_ALIS"_s, u"1.2.3"_s, {}},
-        {u"DOVIZ_ALIS"_s, u".5"_s, {}},
-        {u"DOVIZ_ALIS"_s, u"5."_s, {}},
-        {u"DOVIZ_ALIS"_s, u"1e999"_s, {}},
-    };
-    return cases;
-}
 
 QList<NkRetypedColumn> retyped(const QStringList &names)
 {
@@ -90,7 +35,7 @@ QStringList asText(const QList<NkRetypedColumn> &columns)
     QStringList statements;
     for (const NkRetypedColumn &column : columns)
         statements << u"ALTER TABLE %1 DROP %2"_s.arg(column.table, column.column)
-                   << u"ALTER TABLE %1 ADD %2 VARCHAR(50)"_s.arg(column.table, column.column);
+                   << u"ALTER TABLE %1 ADD %2 VARCHAR(60) COLLATE PXW_TURK_CI_AI"_s.arg(column.table, column.column);
     return statements;
 }
 
@@ -131,8 +76,9 @@ class TestRetypeConversion : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Firebird converts the moments, flags and rates the writers stored and
-    // keeps every other text in the kept column, which the run names.
+    // Firebird converts the table's texts the writers read to the values they
+    // write, in a column of the installation's collation, and keeps every other
+    // text in the kept column, which the run names; a blank text is NULL.
     void firebirdConvertsOnlyTheWritersForms()
     {
         REQUIRE_TEST_DATABASE();
@@ -143,25 +89,31 @@ private Q_SLOTS:
         site.OpenYear({asText(columns)});
         const auto close = qScopeGuard([&site] { site.CloseYear(); });
         TNkAdConnection &year = *site.year;
-        for (int i = 0; i < conversions().size(); ++i)
-            insertRow(year, u"CARIHR"_s, i + 1, conversions()[i].column, conversions()[i].stored);
+        const QList<ValueTextCase> &cases = valueTextCases();
+        for (int i = 0; i < cases.size(); ++i)
+            insertRow(year, u"CARIHR"_s, i + 1, cases[i].column, cases[i].text);
         QStringList log;
         const NkRetypeResult result =
             nkRetypeColumns(year, dbtFirebird, columns, [&log](const QString &line) { log << line; });
         QCOMPARE(result.failures, 0);
         QMap<QString, int> kept;
-        for (int i = 0; i < conversions().size(); ++i) {
-            const Conversion &conversion = conversions()[i];
-            const QString row = dbColumn(year, u"SELECT COALESCE(CAST(%1 AS VARCHAR(40)), '-') || '|' || "
-                                               "COALESCE(%1_METIN, '-') FROM CARIHR WHERE BLKODU = %2"_s.arg(
-                                                   conversion.column)
+        QStringList differences;
+        for (int i = 0; i < cases.size(); ++i) {
+            const ValueTextCase &text = cases[i];
+            const QString row = dbColumn(year, u"SELECT %1 || '|' || COALESCE(%2_METIN, '<null>') FROM CARIHR WHERE "
+                                               "BLKODU = %3"_s.arg(storedTextSql(text.column), text.column)
                                                    .arg(i + 1))
                                     .value(0);
-            const bool converts = !conversion.converted.isEmpty();
-            QCOMPARE(row, converts ? conversion.converted + u"|-"_s : u"-|"_s + conversion.stored);
-            if (!converts)
-                ++kept[conversion.column];
+            const bool keeps = text.kind == ValueTextCase::None || text.kind == ValueTextCase::OutOfRange;
+            const QString expected = keeps ? u"<null>|"_s + text.text
+                                     : text.kind == ValueTextCase::Blank ? u"<null>|<null>"_s
+                                                                         : text.stored + u"|<null>"_s;
+            if (row != expected)
+                differences << u"%1 (%2): %3, not %4"_s.arg(text.name, text.text, row, expected);
+            if (keeps)
+                ++kept[text.column];
         }
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
         QStringList named;
         QStringList keptColumns;
         for (const NkRetypedColumn &column : columns) {
@@ -174,7 +126,8 @@ private Q_SLOTS:
         QCOMPARE(result.kept, keptColumns);
     }
 
-    // Both engines read a column's forms by the same patterns.
+    // Both engines read a column's forms by the same patterns, the writers'
+    // own, each matched in the collation that compares characters as they are.
     void bothEnginesReadTheSameForms()
     {
         const QList<NkRetypedColumn> columns =
@@ -182,10 +135,23 @@ private Q_SLOTS:
         QCOMPARE(columns.size(), 3);
         for (const NkRetypedColumn &column : columns) {
             const QString kept = NkColumnRetype::keptColumn(column);
-            const QStringList firebird = patternsOf(nkRetypedValueSql(column, kept, dbtFirebird), u"SIMILAR TO"_s);
-            const QStringList sqlServer = patternsOf(nkRetypedValueSql(column, kept, dbtSQLServer), u"LIKE"_s);
+            const QString firebirdSql = nkRetypedValueSql(column, kept, dbtFirebird, u"WIN1254"_s);
+            const QString sqlServerSql = nkRetypedValueSql(column, kept, dbtSQLServer, u"Latin1_General_BIN"_s);
+            QStringList firebird = patternsOf(firebirdSql, u"SIMILAR TO"_s);
+            QStringList sqlServer = patternsOf(sqlServerSql, u"LIKE"_s);
+            QCOMPARE(firebirdSql.count(u" COLLATE WIN1254 "_s), firebird.size());
+            QCOMPARE(sqlServerSql.count(u" COLLATE Latin1_General_BIN "_s), sqlServer.size());
+            // SQL Server repeats a part where it keeps its moments within DATETIME
+            firebird.removeDuplicates();
+            sqlServer.removeDuplicates();
             QVERIFY(firebird.size() >= 3);
             QCOMPARE(firebird, sqlServer);
+            const QStringList forms = column.type.value(0) == u"stamp"_s ? nkValueText::MomentPatterns()
+                                      : column.type.value(0) == u"smallint"_s
+                                          ? QStringList{nkValueText::Signed, nkValueText::DigitFirst}
+                                          : QStringList{nkValueText::Signed, nkValueText::HasDigit};
+            for (const QString &form : forms)
+                QVERIFY2(firebird.contains(form), qPrintable(form));
         }
     }
 
@@ -274,9 +240,9 @@ private Q_SLOTS:
                         "CARIHR (BLKODU, DOVIZ_HES_ISLE) VALUES (:I, MOD(:I, 3)); I = I + 1; END END"_s}});
         const auto close = qScopeGuard([&site] { site.CloseYear(); });
         TNkAdConnection &year = *site.year;
-        const NkColumnRetype retype(year, dbtFirebird);
+        NkColumnRetype retype(year, dbtFirebird);
         const QStringList done{retype.renameStatement(flag), retype.addStatement(flag),
-                               retype.convertStatement(flag, true)};
+                               retype.convertStatement(flag, true, retype.exactCollation(flag))};
         for (const QString &statement : done.mid(0, steps))
             dbRun(year, {statement});
         QStringList log;

@@ -7,7 +7,9 @@
 #include "dblife/NkUpgradeOlderTransfer.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "dblife/NkUpgradeTables.h"
+#include "dblife/NkIntegerRange.h"
 #include "tests/dblife/OlderProductSite.h"
+#include "tests/dblife/ValueTextCases.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -73,53 +75,117 @@ const QStringList oldRows{
 // Firebird's text of a stored value; "<null>" for NULL.
 QString stored(TNkAdConnection &target, const QString &table, const QString &column, const QString &where)
 {
-    return dbScalar(target, u"SELECT COALESCE(CAST(%2 AS VARCHAR(40)), '<null>') FROM %1 WHERE %3"_s.arg(table, column,
-                                                                                                         where))
-        .toString();
+    return dbScalar(target, u"SELECT %1 FROM %2 WHERE %3"_s.arg(storedTextSql(column), table, where)).toString();
 }
 
-// An earlier description's CARIHR, its flag, rate and due date kept as texts.
-QStringList textSource(const QString &column, const QString &value)
+// What a writer left of the table's rows: each row's stored text ("<absent>"
+// for no row), the list's entries and the errors it raised, by key.
+struct Written
 {
-    return {u"CREATE TABLE CARIHR (BLKODU BIGINT NOT NULL PRIMARY KEY, %1 VARCHAR(50))"_s.arg(column),
-            u"INSERT INTO CARIHR (BLKODU, %1) VALUES (7, '%2')"_s.arg(column, value)};
+    QHash<int, QString> stored;
+    QHash<int, QList<NkTransferProblem>> listed;
+    QHash<int, QString> raised;
+};
+
+using Writer = std::function<Written(OlderProductSite &, TNkAdConnection &)>;
+
+QList<int> keysOf(const std::function<bool(const ValueTextCase &)> &which)
+{
+    QList<int> keys;
+    for (int i = 0; i < valueTextCases().size(); ++i)
+        if (which(valueTextCases()[i]))
+            keys << i + 1;
+    return keys;
 }
 
-using Writer = std::function<QList<NkTransferProblem>(OlderProductSite &, TNkAdConnection &, const QString &column,
-                                                      const QString &value)>;
-
-QList<NkTransferProblem> olderTransfer(OlderProductSite &, TNkAdConnection &target, const QString &column,
-                                       const QString &value)
+void readBack(TNkAdConnection &target, Written &written, const QList<NkTransferProblem> &problems)
 {
+    for (int key = 1; key <= valueTextCases().size(); ++key) {
+        const QString column = valueTextCases()[key - 1].column;
+        const QStringList row =
+            dbColumn(target, u"SELECT %1 FROM CARIHR WHERE BLKODU=%2"_s.arg(storedTextSql(column)).arg(key));
+        written.stored[key] = row.isEmpty() ? u"<absent>"_s : row[0];
+    }
+    for (const NkTransferProblem &problem : problems)
+        written.listed[problem.key.toInt()] << problem;
+}
+
+Written olderTransfer(OlderProductSite &, TNkAdConnection &target)
+{
+    Written written;
     NkUpgradeRowWriter writer(target, {});
-    writer.Begin(u"CARIHR"_s, u"7"_s);
-    writer.Key(u"BLKODU"_s, 7);
-    writer.Text(column, value);
-    writer.Write();
+    for (int key = 1; key <= valueTextCases().size(); ++key) {
+        const ValueTextCase &row = valueTextCases()[key - 1];
+        writer.Begin(u"CARIHR"_s, QString::number(key));
+        writer.Key(u"BLKODU"_s, key);
+        writer.Text(row.column, row.text);
+        try {
+            writer.Write();
+        } catch (const NkDbError &error) {
+            written.raised[key] = error.message();
+        }
+    }
     writer.Finish();
-    return writer.Problems();
+    readBack(target, written, writer.Problems());
+    return written;
 }
 
-QList<NkTransferProblem> upgradeCopy(OlderProductSite &site, TNkAdConnection &target, const QString &column,
-                                     const QString &value)
+// The upgrade copy stops at a number below its small integers' range: those rows go one by one.
+Written upgradeCopy(OlderProductSite &site, TNkAdConnection &target)
 {
-    const auto source = TestDatabase::createdWith(textSource(column, value));
-    auto connection = source->connection();
-    connection->Open();
-    NkUpgradeCopy copy(site.genel, *connection, target);
-    copy.TabloAktar(NkUpgradeEntry::Parse(u"CARIHR"_s));
-    return copy.Problems();
+    Written written;
+    const auto belowRange = [](const ValueTextCase &row) {
+        return row.kind == ValueTextCase::OutOfRange && row.text.startsWith(u'-');
+    };
+    QList<NkTransferProblem> problems;
+    const auto copy = [&](const QList<int> &keys) {
+        const auto source = TestDatabase::createdWith(valueTextSource(keys));
+        auto connection = source->connection();
+        connection->Open();
+        NkUpgradeCopy upgrade(site.genel, *connection, target);
+        try {
+            upgrade.TabloAktar(NkUpgradeEntry::Parse(u"CARIHR"_s));
+        } catch (const NkDbError &error) {
+            written.raised[keys.value(0)] = error.message();
+        }
+        problems << upgrade.Problems();
+    };
+    copy(keysOf([&](const ValueTextCase &row) { return !belowRange(row); }));
+    for (const int key : keysOf(belowRange))
+        copy({key});
+    readBack(target, written, problems);
+    return written;
 }
 
-QList<NkTransferProblem> engineTransfer(OlderProductSite &site, TNkAdConnection &target, const QString &column,
-                                        const QString &value)
+Written engineTransfer(OlderProductSite &site, TNkAdConnection &target)
 {
-    const auto source = TestDatabase::createdWith(textSource(column, value));
+    Written written;
+    const auto source = TestDatabase::createdWith(valueTextSource());
     auto connection = source->connection();
     connection->Open();
     NkTransferCopier copier(site.genel, *connection, target, 100);
     copier.Copy({});
-    return copier.Problems();
+    readBack(target, written, copier.Problems());
+    return written;
+}
+
+// What the whole number's range says of a text the column cannot hold, as the older products' writer says it.
+QString outOfRange(const QString &text, int key)
+{
+    return u"CARIHR.DOVIZ_HES_ISLE sütunu %1 değerini tutamaz (-32768 - 32767 arası; kayıt: %2)"_s.arg(text.trimmed())
+        .arg(key);
+}
+
+NkColumnKind kindOf(const QString &column)
+{
+    return column == u"VADESI"_s ? NkColumnKind::Stamp
+           : column == u"DOVIZ_ALIS"_s ? NkColumnKind::Number
+                                       : NkColumnKind::Integer;
+}
+
+QString reasonOf(const QString &column)
+{
+    return nkColumnValueReason(kindOf(column));
 }
 
 } // namespace
@@ -134,52 +200,43 @@ class TestRetypedWriters : public QObject
     std::unique_ptr<TNkAdConnection> m_source;
     std::unique_ptr<TNkAdConnection> m_erp;
     QList<NkTransferProblem> m_problems;
-    QHash<QString, std::shared_ptr<TNkAdConnection>> m_targets; // one ERP database per writer
 
 private Q_SLOTS:
-    // The forms a text of a flag, a rate or a moment takes; the rest is none.
+    // The table's texts as the writers' reader takes them: the value the
+    // column's type says, or none.
     void readsTheColumnsForms_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QVariant>("expected"); // invalid: reads as none
-        const auto row = [](const char *name, NkColumnKind kind, const QString &text, const QVariant &expected) {
-            QTest::newRow(name) << int(kind) << text << expected;
-        };
-        const auto stamp = [](int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0) {
-            return QVariant(QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms)));
-        };
-        row("flag", NkColumnKind::Integer, u" 2 "_s, QVariant(qint64(2)));
-        row("negative flag", NkColumnKind::Integer, u"-1"_s, QVariant(qint64(-1)));
-        row("flag with a fraction", NkColumnKind::Integer, u"1.6"_s, QVariant());
-        row("flag as a word", NkColumnKind::Integer, u"E"_s, QVariant());
-        row("rate", NkColumnKind::Number, u"1.2345"_s, QVariant(1.2345));
-        row("rate with an exponent", NkColumnKind::Number, u"1.2345E+000"_s, QVariant(1.2345));
-        row("rate with a comma", NkColumnKind::Number, u"1,2345"_s, QVariant());
-        row("rate that is no number", NkColumnKind::Number, u"inf"_s, QVariant());
-        row("ISO with T", NkColumnKind::Stamp, u"2024-05-03T10:20:30"_s, stamp(2024, 5, 3, 10, 20, 30));
-        row("ISO with a blank and a fraction", NkColumnKind::Stamp, u"2024-05-03 10:20:30.1234"_s,
-            stamp(2024, 5, 3, 10, 20, 30, 123));
-        row("ISO day", NkColumnKind::Stamp, u"2024-05-03"_s, stamp(2024, 5, 3));
-        row("day first", NkColumnKind::Stamp, u"03.05.2024"_s, stamp(2024, 5, 3));
-        row("day first with the time", NkColumnKind::Stamp, u"3.5.2024 10:20"_s, stamp(2024, 5, 3, 10, 20));
-        row("day and month only", NkColumnKind::Stamp, u"5.3"_s, QVariant());
-        row("month first", NkColumnKind::Stamp, u"03/05/2024"_s, QVariant());
-        row("no such day", NkColumnKind::Stamp, u"31.02.2024"_s, QVariant());
-        row("hour 25", NkColumnKind::Stamp, u"2024-05-03 25:00:00"_s, QVariant());
-        row("a word", NkColumnKind::Stamp, u"yarın"_s, QVariant());
+        QTest::addColumn<int>("row");
+        for (int i = 0; i < valueTextCases().size(); ++i)
+            QTest::addRow("%s", qPrintable(valueTextCases()[i].name)) << i;
     }
     void readsTheColumnsForms()
     {
-        QFETCH(int, kind);
-        QFETCH(QString, text);
-        QFETCH(QVariant, expected);
-        const std::optional<QVariant> value = nkColumnValue(NkColumnKind(kind), text);
-        QCOMPARE(value.has_value(), expected.isValid());
-        if (value)
-            QCOMPARE(*value, expected);
-        // a blank text is no value, of the column's type
-        QVERIFY(nkColumnValue(NkColumnKind(kind), u"  "_s)->isNull());
+        QFETCH(int, row);
+        const ValueTextCase &text = valueTextCases()[row];
+        const NkColumnKind kind = kindOf(text.column);
+        const std::optional<QVariant> value = nkColumnValue(kind, text.text);
+        switch (text.kind) {
+        case ValueTextCase::Value:
+            QVERIFY(value.has_value());
+            if (kind == NkColumnKind::Number)
+                QVERIFY2(qFuzzyCompare(value->toDouble(), text.stored.toDouble()), qPrintable(value->toString()));
+            else if (kind == NkColumnKind::Stamp)
+                QCOMPARE(value->toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz0"_s), text.stored);
+            else
+                QCOMPARE(value->toString(), text.stored);
+            break;
+        case ValueTextCase::None:
+            QVERIFY(!value.has_value());
+            break;
+        case ValueTextCase::Blank:
+            QVERIFY(value.has_value() && value->isNull());
+            break;
+        case ValueTextCase::OutOfRange:
+            QVERIFY(value.has_value());
+            QVERIFY(!NkIntegerRange::OfType(u"smallint"_s, 0)->Holds(*value));
+            break;
+        }
     }
 
     void initTestCase()
@@ -204,7 +261,6 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        m_targets.clear();
         m_source.reset();
         m_erp.reset();
         m_site.reset();
@@ -284,72 +340,82 @@ private Q_SLOTS:
             QVERIFY2(problem.reason != u"metin sütunun boyuna kesildi"_s, qPrintable(problem.table + u'.' + problem.column));
     }
 
-    // Every writer that takes a value of a retyped column from a text: the
-    // flag, the rate and the due date arrive as the column's value; a text
-    // that reads as none is NULL and named.
-    void everyWriterTypesTheValue_data()
+    // Every writer that takes a value of a retyped column from a text, over
+    // the one table: a text of the column's forms arrives as its value; one of
+    // no form is NULL and named (0 by the upgrade copy's small-integer rule);
+    // a blank one is what each writer's rule makes of it, unnamed; a number
+    // the column cannot hold is never written as another.
+    void everyWriterReadsTheTable_data()
     {
         QTest::addColumn<Writer>("writer");
-        QTest::addColumn<QString>("column");
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("expected");
-        QTest::addColumn<QString>("reason"); // empty: nothing listed for the column
-        struct Kind
-        {
-            const char *name;
-            Writer writer;
-            QString noWholeNumber; // what a flag that is no whole number gives
-        };
-        // the upgrade copy's smallint rule gives 0 to a text that is no number
-        const QList<Kind> writers{{"older transfer", olderTransfer, u"<null>"_s},
-                                  {"upgrade copy", upgradeCopy, u"0"_s},
-                                  {"engine transfer", engineTransfer, u"<null>"_s}};
-        for (const auto &[name, writer, noWholeNumber] : writers) {
-            const auto row = [&](const char *what, const QString &column, const QString &value, const QString &expected,
-                                 const QString &reason = {}) {
-                QTest::addRow("%s: %s", name, what) << writer << column << value << expected << reason;
-            };
-            row("flag", u"DOVIZ_HES_ISLE"_s, u"2"_s, u"2"_s);
-            row("rate", u"DOVIZ_ALIS"_s, u"1.2345"_s, u"1.234500000000000"_s);
-            row("rate written by a bound number", u"DOVIZ_SATIS"_s, u"1.234500000000000"_s, u"1.234500000000000"_s);
-            row("due date, ISO", u"VADESI"_s, u"2024-05-03T10:20:30"_s, u"2024-05-03 10:20:30.0000"_s);
-            row("due date, day first", u"VADESI"_s, u"03.05.2024"_s, u"2024-05-03 00:00:00.0000"_s);
-            row("due date, as the server wrote it", u"VADESI"_s, u"2024-05-03 00:00:00.0000"_s,
-                u"2024-05-03 00:00:00.0000"_s);
-            row("rate with a comma", u"DOVIZ_ALIS"_s, u"1,5"_s, u"<null>"_s, u"değer bir sayı değil"_s);
-            row("no such day", u"VADESI"_s, u"31.02.2024"_s, u"<null>"_s, u"değer bir tarih değil"_s);
-            row("hour 25", u"VADESI"_s, u"2024-05-03 25:00:00"_s, u"<null>"_s, u"değer bir tarih değil"_s);
-            row("flag that is no whole number", u"GM_ENTEGRASYON"_s, u"1.6"_s, noWholeNumber,
-                u"değer bir tam sayı değil"_s);
-        }
+        QTest::newRow("older transfer") << Writer(olderTransfer);
+        QTest::newRow("upgrade copy") << Writer(upgradeCopy);
+        QTest::newRow("engine transfer") << Writer(engineTransfer);
     }
-    void everyWriterTypesTheValue()
+    void everyWriterReadsTheTable()
     {
         QFETCH(Writer, writer);
-        QFETCH(QString, column);
-        QFETCH(QString, value);
-        QFETCH(QString, expected);
-        QFETCH(QString, reason);
-        const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u':', 0, 0);
-        if (!m_targets.contains(name))
-            m_targets.insert(name, m_site->target(u"pelmardb"_s));
-        TNkAdConnection &target = *m_targets.value(name);
-        dbRun(target, {u"DELETE FROM CARIHR WHERE BLKODU=7"_s});
-        QList<NkTransferProblem> problems;
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        const bool older = name == u"older transfer"_s;
+        const bool upgrade = name == u"upgrade copy"_s;
+        const std::unique_ptr<TNkAdConnection> target = m_site->target(u"pelmardb"_s);
+        dbRun(*target, {u"DELETE FROM CARIHR"_s});
+        Written written;
         try {
-            problems = writer(*m_site, target, column, value);
+            written = writer(*m_site, *target);
         } catch (const NkDbError &error) {
             QFAIL(qPrintable(error.message() + u" : "_s + error.statement()));
         }
-        QCOMPARE(stored(target, u"CARIHR"_s, column, u"BLKODU=7"_s), expected);
-        QList<NkTransferProblem> listed;
-        for (const NkTransferProblem &problem : std::as_const(problems))
-            if (problem.column == column)
-                listed << problem;
-        QList<NkTransferProblem> expectedList;
-        if (!reason.isEmpty())
-            expectedList << NkTransferProblem{u"CARIHR"_s, u"7"_s, column, reason};
-        QCOMPARE(listed, expectedList);
+        QStringList differences;
+        for (int key = 1; key <= valueTextCases().size(); ++key) {
+            const ValueTextCase &row = valueTextCases()[key - 1];
+            const NkTransferProblem named{u"CARIHR"_s, QString::number(key), row.column, reasonOf(row.column)};
+            const bool flag = kindOf(row.column) == NkColumnKind::Integer;
+            QString stored = row.stored;
+            QList<NkTransferProblem> listed;
+            QString raised;
+            switch (row.kind) {
+            case ValueTextCase::Value:
+                break;
+            case ValueTextCase::None:
+                stored = upgrade && flag ? u"0"_s : u"<null>"_s;
+                listed << named;
+                break;
+            case ValueTextCase::Blank:
+                stored = kindOf(row.column) == NkColumnKind::Stamp || !(older || (upgrade && flag)) ? u"<null>"_s
+                         : flag                                                                      ? u"0"_s
+                                                                                                     : u"0.000000000000000"_s;
+                break;
+            case ValueTextCase::OutOfRange:
+                // the upgrade copy's rule gives a number above the range the range's top
+                if (upgrade && !row.text.startsWith(u'-')) {
+                    stored = u"32767"_s;
+                    break;
+                }
+                stored = u"<absent>"_s;
+                if (older || upgrade)
+                    raised = outOfRange(row.text, key);
+                else
+                    listed << NkTransferProblem{u"CARIHR"_s, QString::number(key), row.column,
+                                                outOfRange(row.text, key)};
+                break;
+            }
+            const auto differ = [&](const QString &what, const QString &actual, const QString &expected) {
+                if (actual != expected)
+                    differences << u"%1 (%2): %3 %4, not %5"_s.arg(row.name, row.text, what, actual, expected);
+            };
+            differ(u"stored"_s, written.stored.value(key), stored);
+            differ(u"raised"_s, written.raised.value(key), raised);
+            const auto text = [](const QList<NkTransferProblem> &problems) {
+                QStringList lines;
+                for (const NkTransferProblem &problem : problems)
+                    lines << problem.column + u": "_s + problem.reason;
+                return lines.join(u"; "_s);
+            };
+            differ(u"listed"_s, text(written.listed.value(key)), text(listed));
+        }
+        QVERIFY2(written.listed.value(0).isEmpty(), qPrintable(written.listed.value(0).value(0).reason));
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "dblife/NkTransferCopier.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FailingReads.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestDatabasePair.h"
 #include "tests/support/TestMain.h"
@@ -198,6 +199,60 @@ private Q_SLOTS:
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM OZELALANTANIM"_s).toInt(), 4);
     }
 
+    // A number its integer column cannot hold keeps its row back, named with
+    // the column and the value as the older products' writer names them; it is
+    // never written as another number, and the rows around it move whole.
+    void numbersTheTargetCannotHoldKeepTheirRowBack_data()
+    {
+        QTest::addColumn<QString>("sourceType");
+        QTest::addColumn<QString>("targetType");
+        QTest::addColumn<QString>("tooLarge"); // as the source holds it
+        QTest::addColumn<QString>("named");    // the value as the list names it
+        QTest::addColumn<QString>("range");
+        const QString smallint = u"-32768 - 32767"_s;
+        QTest::newRow("text into a small integer") << u"VARCHAR(30)"_s << u"SMALLINT"_s << u"'40000'"_s << u"40000"_s
+                                                   << smallint;
+        QTest::newRow("integer into a small integer") << u"INTEGER"_s << u"SMALLINT"_s << u"70000"_s << u"70000"_s
+                                                      << smallint;
+        QTest::newRow("negative into a small integer") << u"INTEGER"_s << u"SMALLINT"_s << u"-32769"_s
+                                                       << u"-32769"_s << smallint;
+        QTest::newRow("big integer into an integer") << u"BIGINT"_s << u"INTEGER"_s << u"3000000000"_s
+                                                     << u"3000000000"_s << u"-2147483648 - 2147483647"_s;
+        QTest::newRow("fraction into a small integer") << u"DOUBLE PRECISION"_s << u"SMALLINT"_s << u"40000.5"_s
+                                                       << u"40000.5"_s << smallint;
+        QTest::newRow("text beyond 64 bits") << u"VARCHAR(30)"_s << u"BIGINT"_s << u"'99999999999999999999'"_s
+                                             << u"99999999999999999999"_s
+                                             << u"-9223372036854775808 - 9223372036854775807"_s;
+    }
+    void numbersTheTargetCannotHoldKeepTheirRowBack()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, sourceType);
+        QFETCH(QString, targetType);
+        QFETCH(QString, tooLarge);
+        QFETCH(QString, named);
+        QFETCH(QString, range);
+        CopierPair pair;
+        pair.open();
+        const QString table = u"CREATE TABLE CARIHR (BLKODU BIGINT NOT NULL PRIMARY KEY, ACIKLAMA VARCHAR(20), "
+                              "DOVIZ_ALIS DOUBLE PRECISION, GM_ENTEGRASYON %1)"_s;
+        const QString row = u"INSERT INTO CARIHR VALUES (%1, 'satır %1', 1.25, %2)"_s;
+        dbRun(*pair.source, {table.arg(sourceType), row.arg(10).arg(u"1"_s), row.arg(11).arg(tooLarge),
+                             row.arg(12).arg(u"2"_s)});
+        dbRun(*pair.target, {table.arg(targetType)});
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        copier.Copy({});
+
+        const QString reason =
+            u"CARIHR.GM_ENTEGRASYON sütunu %1 değerini tutamaz (%2 arası; kayıt: 11)"_s.arg(named, range);
+        QCOMPARE(copier.Problems(),
+                 QList<NkTransferProblem>({{u"CARIHR"_s, u"11"_s, u"GM_ENTEGRASYON"_s, reason}}));
+        QCOMPARE(dbColumn(*pair.target, u"SELECT BLKODU || '|' || ACIKLAMA || '|' || CAST(DOVIZ_ALIS AS NUMERIC(9, 2)) "
+                                        "|| '|' || GM_ENTEGRASYON FROM CARIHR ORDER BY BLKODU"_s),
+                 QStringList({u"10|satır 10|1.25|1"_s, u"12|satır 12|1.25|2"_s}));
+    }
+
     // A read of the source that the server fails raises its error with the
     // read; the target keeps whole ranges only, the one being read goes back.
     void aFailedReadRaisesAfterWholeRanges_data()
@@ -235,6 +290,37 @@ private Q_SLOTS:
             QVERIFY2(error.message().contains(failing.message, Qt::CaseInsensitive), qPrintable(error.message()));
         }
         QCOMPARE(dbScalar(*pair.target, u"SELECT COUNT(*) FROM STOK"_s).toInt(), kept);
+    }
+
+    // Moments move as the source holds them, readings the machine's zone
+    // skips too, and so do texts naming one for a moment column.
+    void readingsTheZoneSkipsMoveAsStored()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        CopierPair pair;
+        pair.open();
+        dbRun(*pair.source, copierStructure);
+        dbRun(*pair.target, copierStructure);
+        dbRun(*pair.source, {u"ALTER TABLE STOK ADD ZAMAN VARCHAR(30)"_s});
+        dbRun(*pair.target, {u"ALTER TABLE STOK ADD ZAMAN TIMESTAMP"_s});
+        dbRun(*pair.source, {u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (1, '2015-03-29 03:30:00', "
+                              "'2015-03-29 03:30')"_s,
+                              u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (2, '2016-03-27 03:59:59.999', "
+                              "'29.03.2015 03:30')"_s,
+                              u"INSERT INTO STOK (BLKODU, TARIH, ZAMAN) VALUES (3, '1964-05-15 00:00:00', "
+                              "'2016-03-27 03:30')"_s});
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 250);
+        copier.Copy({});
+
+        QVERIFY2(copier.Problems().isEmpty(), qPrintable(copier.Problems().value(0).reason));
+        QCOMPARE(dbColumn(*pair.target, u"SELECT CAST(TARIH AS VARCHAR(30)) || '|' || CAST(ZAMAN AS VARCHAR(30)) "
+                                        "FROM STOK ORDER BY BLKODU"_s),
+                 (QStringList{u"2015-03-29 03:30:00.0000|2015-03-29 03:30:00.0000"_s,
+                              u"2016-03-27 03:59:59.9990|2015-03-29 03:30:00.0000"_s,
+                              u"1964-05-15 00:00:00.0000|2016-03-27 03:30:00.0000"_s}));
     }
 
     void writesTheListOwnerOnly()

@@ -35,18 +35,11 @@ namespace {
 constexpr int Kills = 120;
 const QString itemHeader = u"Update Database Version : "_s;
 
-// The server's own log: in the root folder scripts/firebird.sh gives it
-// beside its data folder, or where the distribution's server keeps its logs.
+// The test server's own log, in the root folder scripts/firebird.sh gives it
+// beside its data folder: that server writes there alone.
 QString serverLogPath()
 {
-    const QStringList candidates{
-        QFileInfo(qEnvironmentVariable("MERKAN_TEST_FB_DIR") + u"/../firebird/firebird.log"_s).absoluteFilePath(),
-        u"/var/log/firebird/firebird3.0.log"_s, u"/var/log/firebird/firebird.log"_s};
-    for (const QString &path : candidates) {
-        if (QFileInfo(path).isReadable())
-            return path;
-    }
-    return {};
+    return QFileInfo(qEnvironmentVariable("MERKAN_TEST_FB_DIR") + u"/../firebird/firebird.log"_s).absoluteFilePath();
 }
 
 qint64 serverLogSize()
@@ -55,13 +48,13 @@ qint64 serverLogSize()
 }
 
 // What the server logged from `offset` on about the database's records or
-// its own state; the server's other databases are other tests'.
+// its own state (the server's other databases are other tests'); a log that
+// cannot be read says so, since it shows nothing.
 QString serverTrouble(qint64 offset, const QString &database)
 {
     QFile log(serverLogPath());
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    log.seek(offset);
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(offset))
+        return u"the server's log cannot be read: "_s + log.fileName();
     static const QRegularExpression trouble(u"consistency check|bugcheck|decompression|wrong length|corrupt"_s,
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList found;
@@ -175,7 +168,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         REQUIRE_TEST_DATABASE();
-        QVERIFY2(!serverLogPath().isEmpty(), "the server's log is out of reach");
+        QVERIFY2(QFileInfo(serverLogPath()).isReadable(),
+                 qPrintable(u"the server's log %1 is out of reach: the test server is started by "
+                            "scripts/firebird.sh"_s.arg(serverLogPath())));
         m_sqlHelper.GenelCmp = &m_genel;
         TPelmarBase::SetComponents(&m_genel, &m_sqlHelper);
         m_folder = TestDatabase::folder() + u"/k_"_s + QUuid::createUuid().toString(QUuid::Id128);
@@ -191,7 +186,24 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         m_companyConnection.reset();
-        QDir(m_folder).removeRecursively();
+        // an initTestCase that stopped early named no folder: QDir("") is the working folder
+        if (!m_folder.isEmpty())
+            QDir(m_folder).removeRecursively();
+    }
+
+    // The check itself: an entry the server would write about a database's
+    // record, put into its log, is found for that database alone.
+    void plantedTroubleIsFound()
+    {
+        const QString database = m_folder + u"/planted.fdb"_s;
+        const qint64 offset = serverLogSize();
+        QFile log(serverLogPath());
+        QVERIFY2(log.open(QIODevice::WriteOnly | QIODevice::Append), qPrintable(log.errorString()));
+        log.write(u"\nvm\tFri Dec 18 00:41:46 2026\n\tDatabase: %1\n\tinternal Firebird consistency check "
+                  "(decompression overran buffer (179), file: sqz.cpp line: 293)\n\n"_s.arg(database).toLatin1());
+        log.close();
+        QVERIFY(serverTrouble(offset, database).contains(u"decompression overran buffer"_s));
+        QCOMPARE(serverTrouble(offset, m_folder + u"/other.fdb"_s), QString());
     }
 
     // Each kill is followed by the server's log read from where it stood and

@@ -6,6 +6,7 @@
 #include "dblife/NkUpgradeTables.h"
 #include "dblife/NkUpgradeValues.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestDatabasePair.h"
@@ -245,6 +246,80 @@ private Q_SLOTS:
         QCOMPARE(AzeriHarfCevir(u"a~b!"_s, false), u"a~b!"_s);
     }
 
+    // A date-plus-time mapping reads each part as a moment: a date, a time, a
+    // date and time, or a text of the writers' moment and time forms; a part
+    // that reads as none counts as none and is told.
+    void joinsMomentParts_data()
+    {
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::addColumn<QVariant>("expected");
+        QTest::addColumn<QList<int>>("unread");
+        const QDate day(2024, 3, 5);
+        const QDate noDay(1899, 12, 30);
+        const auto at = [](const QDate &date, int hour, int minute, int second = 0) {
+            return QVariant(QDateTime(date, QTime(hour, minute, second)));
+        };
+        const QList<int> none;
+        QTest::newRow("date and time texts") << QVariant(u"05.03.2024"_s) << QVariant(u"10:30"_s) << at(day, 10, 30)
+                                             << none;
+        QTest::newRow("ISO date text, time") << QVariant(u" 2024-03-05 "_s) << QVariant(QTime(9, 5, 7))
+                                             << at(day, 9, 5, 7) << none;
+        QTest::newRow("date, one-digit hour text") << QVariant(day) << QVariant(u"9:05:07"_s) << at(day, 9, 5, 7)
+                                                   << none;
+        QTest::newRow("moment text alone keeps its time") << QVariant(u"2024-03-05T08:15"_s) << QVariant()
+                                                          << at(day, 8, 15) << none;
+        QTest::newRow("time alone") << QVariant(QTime(11, 0)) << QVariant() << at(noDay, 11, 0) << none;
+        QTest::newRow("time text alone") << QVariant(u"11:00"_s) << QVariant() << at(noDay, 11, 0) << none;
+        QTest::newRow("no date, a time") << QVariant() << QVariant(u"11:00"_s) << at(noDay, 11, 0) << none;
+        QTest::newRow("no such day") << QVariant(u"31.02.2024"_s) << QVariant(u"10:30"_s) << at(noDay, 10, 30)
+                                     << QList<int>{0};
+        QTest::newRow("a word for the time") << QVariant(day) << QVariant(u"öğle"_s) << at(day, 0, 0)
+                                             << QList<int>{1};
+        QTest::newRow("hour 24") << QVariant(day) << QVariant(u"24:00"_s) << at(day, 0, 0) << QList<int>{1};
+        QTest::newRow("neither reads") << QVariant(u"dün"_s) << QVariant(u"öğle"_s) << QVariant()
+                                       << QList<int>{0, 1};
+        QTest::newRow("blank texts") << QVariant(u" "_s) << QVariant(u""_s) << QVariant() << none;
+    }
+    void joinsMomentParts()
+    {
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(QVariant, expected);
+        QList<int> unread;
+        const QVariant value = nkUpgradeMapped(true, first, second, false, &unread);
+        QCOMPARE(value.isNull(), expected.isNull());
+        if (!expected.isNull())
+            QCOMPARE(value.toDateTime(), expected.toDateTime());
+        QTEST(unread, "unread");
+    }
+
+    // An earlier structure that kept the date and the time as texts: each part
+    // is read by the writers' forms; a part that reads as none is named.
+    void readsDateAndTimeKeptAsText()
+    {
+        REQUIRE_TEST_DATABASE();
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"DELETE FROM STOKHR"_s, u"ALTER TABLE STOKHR ALTER TARIHI TYPE VARCHAR(30)"_s,
+                             u"ALTER TABLE STOKHR ALTER SAATI TYPE VARCHAR(30)"_s});
+        dbRun(*pair.source, {u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (1, '05.03.2024', '10:30')"_s,
+                             u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (2, '2024-03-06', '9:05:07.25')"_s,
+                             u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (3, '31.02.2024', '10:30')"_s,
+                             u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (4, '7.3.2024', 'öğle')"_s,
+                             u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (5, NULL, '11:00')"_s,
+                             u"INSERT INTO STOKHR (BLKODU, TARIHI, SAATI) VALUES (6, '08.03.2024', NULL)"_s});
+        auto copy = pair.copy();
+        copy->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
+        QCOMPARE(targetRows(*pair.target, u"SELECT BLKODU||'|'||COALESCE(CAST(TARIHI AS VARCHAR(30)),'-') FROM "
+                                          "STOKHR ORDER BY BLKODU"_s),
+                 QStringList({u"1|2024-03-05 10:30:00.0000"_s, u"2|2024-03-06 09:05:07.2500"_s,
+                              u"3|1899-12-30 10:30:00.0000"_s, u"4|2024-03-07 00:00:00.0000"_s,
+                              u"5|1899-12-30 11:00:00.0000"_s, u"6|2024-03-08 00:00:00.0000"_s}));
+        QCOMPARE(copy->Problems(), (QList<NkTransferProblem>{{u"STOKHR"_s, u"3"_s, u"TARIHI"_s, u"değer bir tarih değil"_s},
+                                                             {u"STOKHR"_s, u"4"_s, u"SAATI"_s, u"değer bir tarih değil"_s}}));
+    }
+
     void reworksFileKeys_data()
     {
         QTest::addColumn<QString>("key");
@@ -315,6 +390,29 @@ private Q_SLOTS:
         QCOMPARE(copy->KayitSayaci(), 3 + 2 + 2 + 2 + 3);
         for (auto it = before.cbegin(); it != before.cend(); ++it)
             QCOMPARE(dbTableRows(*pair.source, it.key()), it.value());
+    }
+
+    // Dates and times join, and moments and texts naming one move, as the
+    // source holds them, also where the machine's zone skips the reading.
+    void readingsTheZoneSkipsMoveAsStored()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s, u"ALTER TABLE STOKHR ADD DEGISTI VARCHAR(20)"_s});
+        dbRun(*pair.source, {u"UPDATE STOKHR SET TARIHI='2016-03-27', SAATI='03:30:00', KAYIT='2015-03-29 03:30:00', "
+                              "DEGISTI='29.03.2015 03:45' WHERE BLKODU=1"_s,
+                              u"UPDATE STOKHR SET TARIHI='1964-05-15', SAATI=NULL WHERE BLKODU=2"_s});
+        dbRun(*pair.target, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s, u"ALTER TABLE STOKHR ADD DEGISTI TIMESTAMP"_s});
+        auto copy = pair.copy();
+        QVERIFY(copy->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s)));
+        QCOMPARE(targetRows(*pair.target, u"SELECT BLKODU||'|'||COALESCE(CAST(TARIHI AS VARCHAR(30)),'-')||'|'||"
+                                          "COALESCE(CAST(KAYIT AS VARCHAR(30)),'-')||'|'||"
+                                          "COALESCE(CAST(DEGISTI AS VARCHAR(30)),'-') FROM STOKHR ORDER BY BLKODU"_s),
+                 QStringList({u"1|2016-03-27 03:30:00.0000|2015-03-29 03:30:00.0000|2015-03-29 03:45:00.0000"_s,
+                              u"2|1964-05-15 00:00:00.0000|-|-"_s, u"3|-|-|-"_s}));
     }
 
     // A number the target's integer column cannot hold stops the copy naming

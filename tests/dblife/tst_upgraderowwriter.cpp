@@ -2,6 +2,7 @@
 #include "core/db/NkAdConnection.h"
 #include "dblife/NkUpgradeRowWriter.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/QueryDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +11,7 @@
 #include <QDateTime>
 #include <QTest>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -21,15 +23,16 @@ class TestUpgradeRowWriter : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Each value kind as the target stores it; every row is one case.
+    // Each value kind as the target stores it; every row is one case. Some
+    // run where the machine's zone skips the moment's reading.
     void storesEachKindAsItsLiteralWould_data()
     {
         QTest::addColumn<Put>("put");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("stored"); // "<null>" for NULL
-        const auto row = [](const char *name, Put put, const QString &column, const QString &stored) {
-            QTest::newRow(name) << put << column << stored;
-        };
+        QTest::addColumn<bool>("inIstanbul");
+        const auto row = [](const char *name, Put put, const QString &column, const QString &stored,
+                            bool inIstanbul = false) { QTest::newRow(name) << put << column << stored << inIstanbul; };
         row("text cut to the width", [](auto &w) { w.Text(u"KISA"_s, u"ABCDEFG"_s); }, u"KISA"_s, u"ABCDE"_s);
         row("line breaks become blanks", [](auto &w) { w.Text(u"UZUN"_s, u"a\r\nb\rc\nd"_s); }, u"UZUN"_s,
             u"a b c d"_s);
@@ -51,6 +54,16 @@ private Q_SLOTS:
             u"2024-03-05 00:00:00.0000"_s);
         row("date and time", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QDate(2024, 3, 5), QTime(14, 25, 30)); },
             u"ZAMAN"_s, u"2024-03-05 14:25:30.0000"_s);
+        row("a moment in the gap, as the driver reads it",
+            [](auto &w) { w.Date(u"ZAMAN"_s, QDateTime(QDate(2016, 3, 27), QTime(3, 30))); }, u"ZAMAN"_s,
+            u"2016-03-27 03:30:00.0000"_s, true);
+        row("date and time in the gap",
+            [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QDate(2015, 3, 29), QTime(3, 30, 15)); }, u"ZAMAN"_s,
+            u"2015-03-29 03:30:15.0000"_s, true);
+        row("a date whose midnight is skipped", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1964, 5, 15)); }, u"ZAMAN"_s,
+            u"1964-05-15 00:00:00.0000"_s, true);
+        row("a text naming a moment in the gap", [](auto &w) { w.Text(u"ZAMAN"_s, u"29.03.2015 03:30"_s); },
+            u"ZAMAN"_s, u"2015-03-29 03:30:00.0000"_s, true);
         row("upper name", [](auto &w) { w.UpperName(u"KISA"_s, u"abc"_s, 5); }, u"KISA"_s, u"ABC"_s);
         row("constant", [](auto &w) { w.Constant(u"TAM"_s, 1); }, u"TAM"_s, u"1"_s);
         row("key NULL stays NULL", [](auto &w) { w.Key(u"TAM"_s, QVariant()); }, u"TAM"_s, u"<null>"_s);
@@ -61,6 +74,12 @@ private Q_SLOTS:
         QFETCH(Put, put);
         QFETCH(QString, column);
         QFETCH(QString, stored);
+        QFETCH(bool, inIstanbul);
+        std::optional<MachineZone> zone;
+        if (inIstanbul) {
+            zone.emplace(IstanbulZone);
+            REQUIRE_ISTANBUL_GAP();
+        }
         const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), "
                                 "UZUN VARCHAR(40), SAYI DOUBLE PRECISION, TAM BIGINT, ZAMAN TIMESTAMP)"_s});
         TNkAdConnection *target = db.connection.get();

@@ -2,6 +2,7 @@
 #include "core/text/NkTextEncodings.h"
 #include "tests/gateway/DataServiceFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestMain.h"
 
 #include <QRegularExpression>
@@ -205,6 +206,26 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
         QCOMPARE(TKPHttp::TarihCevir(text, QDateTime(QDate(2000, 1, 1), QTime(0, 0))), expected);
+    }
+
+    // A request's date and time the machine's zone skips is the one asked for.
+    void datesInTheGap_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reading");
+        QTest::newRow("2015's gap") << u"29.03.2015 03:30"_s << u"29.03.2015 03:30:00"_s;
+        QTest::newRow("2016's gap, with seconds") << u"27.03.2016 3:59:59"_s << u"27.03.2016 03:59:59"_s;
+        QTest::newRow("a day whose midnight is skipped") << u"15.05.1964"_s << u"15.05.1964 00:00:00"_s;
+    }
+    void datesInTheGap()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, reading);
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        const QDateTime value = TKPHttp::TarihCevir(text, QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
+        QVERIFY(value.isValid());
+        QCOMPARE(value.toString(u"dd.MM.yyyy HH:mm:ss"_s), reading);
     }
 };
 

@@ -1,10 +1,15 @@
 // A live session follows the company and working-year rows as they change:
 // it answers what a session logged in after the change answers.
+#include "core/databases/DatabaseBackup.h"
+#include "core/databases/DatabaseFileSwap.h"
 #include "core/db/NkAdConnection.h"
 #include "core/text/NkTextEncodings.h"
+#include "platform/FirebirdServices.h"
 #include "tests/gateway/DataServiceErpYear.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/WorkWait.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -68,6 +73,18 @@ bool listsAccount(const QString &reply, const QString &code)
 
 const QString failed = u"ERROR : 1002\r\n"_s;
 
+// The year's database made from a backup and swapped in, as the program's
+// restore does, once the service has let go of it.
+void restoreYear(const QString &database, const QString &backup)
+{
+    {
+        platform::FirebirdServiceConnection service(u"localhost"_s, TestDatabase::user(), TestDatabase::password());
+        nkWaitUntilDetached(service, database, QDeadlineTimer(WorkWaitMs));
+    }
+    nkYedekleGeriYukle({dbtFirebird, TestDatabase::password()}, YedekIslemGeriYukle, database, backup, nullptr, {},
+                       false, false, true);
+}
+
 } // namespace
 
 class TestDataServiceYearChanges : public QObject
@@ -124,6 +141,46 @@ private Q_SLOTS:
             QVERIFY2(listsAccount(keptAnswer, answer) && !listsAccount(keptAnswer, u"A1"_s), qPrintable(keptAnswer));
         // asked again, the kept session stays with the rows
         QCOMPARE(x.carilist(kept), newAnswer);
+    }
+
+    // A year restored at its path under the running service, from backups
+    // whose catalogs were written in the same transactions: the user's
+    // statement keeps a part on a column that has become text inside the
+    // limits, where no row of a branch closed to the user is tested, and puts
+    // it beside them again once the column is a number.
+    void restoredYearIsReadAnew()
+    {
+        YearsFixture x;
+        // connections close after each request, so that a restore finds the year free
+        x.f.kpHttp.Baglantilar.Bosta = std::chrono::milliseconds(0);
+        x.f.run({u"INSERT INTO SUBE (BLKODU, BLSRKODU, SUBE_KODU, KULLANICILAR) VALUES (2, 1, 'UZAK', '|VELI|')"_s});
+        const QString year = x.first.path + u"/ABC/2024/PELMAR.FDB"_s;
+        const QString numbers = x.first.path + u"/ABC/numbers.fbk"_s;
+        const QString texts = x.first.path + u"/ABC/texts.fbk"_s;
+        const NkBackupLogin login{dbtFirebird, TestDatabase::password()};
+        nkYedekleGeriYukle(login, YedekIslemYedekle, year, numbers, nullptr, {}, false, false, true);
+        {
+            auto connection = TestDatabase::connectionTo(year);
+            connection->Open();
+            dbRun(*connection, {u"ALTER TABLE CARI ALTER ISKONTO TYPE VARCHAR(50)"_s,
+                                u"INSERT INTO CARI (BLKODU, CARIKODU, SUBE_KODU, ISKONTO) VALUES (2, 'Z1', 'UZAK', "
+                                "'Zed')"_s});
+        }
+        nkYedekleGeriYukle(login, YedekIslemYedekle, year, texts, nullptr, {}, false, false, true);
+
+        const QString user = x.token(false);
+        // how often the part stands in the statement: beside the limits and
+        // inside them, or inside alone
+        const auto partsShown = [&] {
+            const QString reply =
+                x.f.ask(u"command=get_carilist&tPwd=%1&sirketKodu=ABC&calismaYili=2024&ekSart=ISKONTO = 5"_s.arg(user));
+            return reply.startsWith(failed) ? -1 : int(reply.count(u"(ISKONTO = 5)"_s));
+        };
+        const std::pair<QString, int> restores[]{{numbers, 2}, {texts, 1}, {numbers, 2}, {texts, 1}};
+        for (const auto &[backup, shown] : restores) {
+            restoreYear(year, backup);
+            QCOMPARE(partsShown(), shown);
+        }
     }
 
     // A year database the server cannot open is answered with the company

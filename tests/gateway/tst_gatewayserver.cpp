@@ -1,3 +1,4 @@
+#include "core/db/NkKeptConnections.h"
 #include "core/cipher/NkLineCipher.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkLostConnection.h"
@@ -369,6 +370,29 @@ private Q_SLOTS:
 
         QVERIFY(g.loggedInPeer());
         QCOMPARE(g.host().lostChecks.size(), 1);
+    }
+
+    // The log-ins' connections are this program's own: a run that needs the
+    // company database to itself is not refused by them, during the run a
+    // log-in keeps nothing open, and after it they are kept again.
+    void aRunTakesTheLogInsConnections()
+    {
+        GatewayFixture g;
+        const auto logInsAttached = [&g] {
+            return dbScalar(g.connection(), u"SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 "
+                                             "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION"_s)
+                .toInt();
+        };
+        QVERIFY(g.loggedInPeer());
+        QCOMPARE(logInsAttached(), 1);
+        {
+            const NkKeptConnections::Hold run;
+            QCOMPARE(logInsAttached(), 0);
+            QVERIFY(g.loggedInPeer());
+            QCOMPARE(logInsAttached(), 0);
+        }
+        QVERIFY(g.loggedInPeer());
+        QCOMPARE(logInsAttached(), 1);
     }
 };
 

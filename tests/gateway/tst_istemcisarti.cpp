@@ -38,6 +38,11 @@ private Q_SLOTS:
         QTest::newRow("starting, containing") << u"A STARTING WITH 'x' AND B NOT CONTAINING 'y'"_s
                                               << u" AND (((A STARTING WITH CAST(:ISP0 AS VARCHAR(1))) AND (B NOT CONTAINING CAST(:ISP1 AS VARCHAR(1)))))"_s
                                               << u" AND (((A STARTING WITH 'x') AND (B NOT CONTAINING 'y')))"_s;
+        QTest::newRow("not starting, with or without its WITH")
+            << u"(A NOT STARTING WITH 'İ' OR A IS NULL) AND B not starting 'x'"_s
+            << u" AND ((((A NOT STARTING WITH CAST(:ISP0 AS VARCHAR(1))) OR (A IS NULL)) AND (B NOT STARTING WITH "
+               "CAST(:ISP1 AS VARCHAR(1)))))"_s
+            << u" AND ((((A NOT STARTING WITH 'İ') OR (A IS NULL)) AND (B NOT STARTING WITH 'x')))"_s;
         QTest::newRow("a pattern ending as the program's do")
             << u"A LIKE 'x#004 #004' OR B IN ('#004 #004')"_s
             << u" AND (((A LIKE CAST(:ISP0 AS VARCHAR(10))) OR (B IN (CAST(:ISP1 AS VARCHAR(9))))))"_s
@@ -83,6 +88,8 @@ private Q_SLOTS:
         QTest::newRow("concatenation") << u"A || 'x' = 'y'"_s;
         QTest::newRow("union") << u"A=1 UNION SELECT 1"_s;
         QTest::newRow("dangling") << u"A="_s;
+        QTest::newRow("not before is") << u"A NOT IS NULL"_s;
+        QTest::newRow("not starting without its pattern") << u"A NOT STARTING WITH"_s;
         QTest::newRow("markers") << u"A=1 #003"_s;
         QTest::newRow("cast to another type") << u"CAST(A AS BLOB)=1"_s;
         // names the server answers itself, bare, qualified or inside a function
@@ -142,6 +149,9 @@ private Q_SLOTS:
         QTest::newRow("keyed part beside a raising one")
             << u"BLKODU=3 AND 1/(BLKODU-3)=1 AND KODU STARTING WITH 'C'"_s
             << u" AND ((BLKODU = 3)) AND ((KODU STARTING WITH CAST(:ISP0 AS VARCHAR(1))))"_s;
+        QTest::newRow("not starting, or null") << u"(KODU NOT STARTING WITH 'B' OR KODU IS NULL)"_s
+                                               << u" AND (((KODU NOT STARTING WITH CAST(:ISP0 AS VARCHAR(1))) OR "
+                                                  u"(KODU IS NULL)))"_s;
         QTest::newRow("like, containing, not") << u"NOT KODU LIKE 'a%' AND ADI NOT CONTAINING 'Ş'"_s
                                                << u" AND ((NOT (KODU LIKE CAST(:ISP0 AS VARCHAR(2))))) AND "
                                                   u"((ADI NOT CONTAINING CAST(:ISP1 AS VARCHAR(1))))"_s;

@@ -3,6 +3,7 @@
 #include "core/db/NkField.h"
 #include "offline/NkOfflineGonderim.h"
 #include "tests/offline/OfflineSendSites.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -225,6 +226,26 @@ private Q_SLOTS:
         sites.send(&hata);
         QVERIFY2(hata.isEmpty(), qPrintable(hata));
         QCOMPARE(sites.centreCounts(), before);
+    }
+
+    // A branch's moments reach the centre as stored, also where the
+    // machine's zone skips their reading.
+    void readingsTheZoneSkipsArriveAsStored()
+    {
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        OfflineSendSites sites;
+        sites.centreKeysFrom1000();
+        run(sites.branchErp(), {u"INSERT INTO CARIHR (BLKODU, BLCRKODU, KPB_BTUT, TARIHI, DEGISTIRME_TARIHI) VALUES "
+                                "(5001, 1, 8, '2016-03-27 03:30:00', '2015-03-29 03:59:59')"_s,
+                                u"DELETE FROM OFFLINE_UPDATE_LOG"_s});
+        QString hata;
+        const QStringList log = sites.send(&hata);
+        QVERIFY2(hata.isEmpty(), qPrintable(hata));
+        QVERIFY2(!log.join(u'\n').contains(u"Hata : "_s), qPrintable(log.join(u'\n')));
+        QCOMPARE(rows(sites.centreErp(), u"SELECT CAST(TARIHI AS VARCHAR(30)), CAST(DEGISTIRME_TARIHI AS VARCHAR(30)) "
+                                         "FROM CARIHR WHERE KPB_BTUT=8"_s),
+                 Rows{u"2016-03-27 03:30:00.0000|2015-03-29 03:59:59.0000"_s});
     }
 
     // A centre without the general ledger: the records go, their vouchers stay.

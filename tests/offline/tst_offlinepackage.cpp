@@ -5,6 +5,7 @@
 #include "tests/offline/OfflinePackageSites.h"
 #include "tests/support/FailingReads.h"
 #include "tests/support/ImmutableFile.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -79,6 +80,24 @@ private Q_SLOTS:
 
         branch.baglanti.DosyaSil(zip);
         QTRY_VERIFY(!QFileInfo::exists(zip));
+    }
+
+    // The centre's moments reach the branch as stored, also where the
+    // machine's zone skips their reading.
+    void readingsTheZoneSkipsTravelAsStored()
+    {
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        OfflinePackageSites sites;
+        OfflinePackageSites::run(sites.erpPath(u"DEMO"_s, 2026),
+                                 {u"UPDATE CARI SET DEGISTIRME_TARIHI='2016-03-27 03:30:00' WHERE BLKODU=1"_s});
+        OfflineBranch branch(sites.gatewayPort());
+        QVERIFY(branch.logIn(u"ali"_s, OfflineCentre::parola()));
+        const QStringList lines = branch.requestPackage();
+        QVERIFY2(lines.constLast().startsWith(u"|FILEDOWNLOAD="_s), qPrintable(lines.join(u'\n')));
+        const QString erp = sites.extract(branch.announced.fileName, u"DEMO/2026/PELMAR.FDB"_s);
+        QCOMPARE(OfflinePackageSites::rows(erp, u"SELECT CARIKODU, CAST(DEGISTIRME_TARIHI AS VARCHAR(30)) FROM CARI"_s),
+                 QStringList{u"C1|2016-03-27 03:30:00.0000"_s});
     }
 
     // The administrator takes every company, offline or not, and every right.

@@ -40,7 +40,7 @@ const QStringList YearTables{
 // An account's name carries the translation's tokens: it is stored as written.
 const QStringList Year2015{
     u"INSERT INTO hesplan VALUES ('1', 'DÖNEN VARLIKLAR')"_s,
-    u"INSERT INTO hesplan VALUES ('10', 'HAZIR DEĞERLER')"_s,
+    u"INSERT INTO hesplan VALUES ('10', 'HAZIR' || ASCII_CHAR(13) || ASCII_CHAR(10) || 'DEĞERLER')"_s,
     u"INSERT INTO hesplan VALUES ('100', 'KASA')"_s,
     u"INSERT INTO hesplan VALUES ('100 01', 'K GEN_ID(||#001T#001 LEFT JOIN1 GM_FISNOURET(1) ,1)')"_s,
     u"INSERT INTO hesplan VALUES (' 120 ', 'ALICILAR')"_s,
@@ -244,8 +244,9 @@ private Q_SLOTS:
         QCOMPARE(gmRows(u"ABC"_s, 2015,
                         u"SELECT HESAP_KODU, HESAP_ADI, UST_HESAP_KODU, AKPS, BILANCO_DURUM, BAS FROM HESAP_PLANI "
                         "ORDER BY BLKODU"_s),
-                 (QStringList{u"1|DÖNEN VARLIKLAR|<null>|<null>|<null>|<null>"_s,
-                              u"10|HAZIR DEĞERLER|1|<null>|<null>|<null>"_s, u"100|KASA|10|A|1|Z"_s,
+                 // the chart's values as read: a name's line break stays, a one-character code's parent is empty
+                 (QStringList{u"1|DÖNEN VARLIKLAR||<null>|<null>|<null>"_s,
+                              u"10|HAZIR\r\nDEĞERLER|1|<null>|<null>|<null>"_s, u"100|KASA|10|A|1|Z"_s,
                               u"100 01|K GEN_ID(||#001T#001 LEFT JOIN1 GM_FISNOURET(1) ,1)|100|A|1|Z"_s, u"120|ALICILAR|12|A|2|C"_s,
                               u"12001|O'NEIL ALICILARI|120|A|2|C"_s}));
         QCOMPARE(gmRows(u"ABC"_s, 2015,

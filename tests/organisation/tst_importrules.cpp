@@ -4,6 +4,7 @@
 #include "organisation/NkAktarimKurallari.h"
 #include "organisation/NkMuhasebeKodlari.h"
 #include "platform/CodePage1254.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TempProgramFolder.h"
 #include "tests/support/TestMain.h"
 
@@ -217,6 +218,17 @@ private Q_SLOTS:
         QFETCH(QVariant, fistar);
         QFETCH(QDateTime, date);
         QCOMPARE(nkAktarimFisTarihi(fistar), date);
+    }
+
+    // A voucher's date and time the machine's zone skips is its date and time.
+    void voucherDatesInTheGap()
+    {
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        const QString reading = u"yyyy-MM-dd HH:mm"_s;
+        QCOMPARE(nkAktarimFisTarihi(QDateTime(QDate(2016, 3, 27), QTime(3, 30))).toString(reading),
+                 u"2016-03-27 03:30"_s);
+        QCOMPARE(nkAktarimFisTarihi(QDate(1964, 5, 15)).toString(reading), u"1964-05-15 00:00"_s);
     }
 
     void voucherNumbers_data()

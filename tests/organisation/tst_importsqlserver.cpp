@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     // 120 vouchers of one line each reach a SQL Server target as three
     // scripts: 100 statements, 100 statements and the last 40, with the
-    // chart's script before them and no commit in between.
+    // chart's rows before them and no commit in between.
     void sqlServerTargetScripts()
     {
         RecordingSqlServer server;
@@ -192,32 +192,36 @@ private Q_SLOTS:
         copy.YevmiyeAktar();
 
         const QStringList statements = server.statements();
-        // keys come from a session of their own, which commits each draw at once
+        const QList<QVariantList> values = server.boundValues();
+        // keys come from a session of their own, which commits each draw at once;
+        // the chart's rows go through one INSERT, their values bound as read
+        const QString chartInsert = u"INSERT INTO HESAP_PLANI (BLKODU, HESAP_KODU, HESAP_ADI, UST_HESAP_KODU, AKPS, "
+                                    "BILANCO_DURUM, BAS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s;
         QStringList sent;
+        QList<QVariantList> chart;
         for (qsizetype i = 0; i < statements.size(); ++i) {
             if (statements[i] == u"BEGIN TRANSACTION"_s && i + 2 < statements.size()
                 && statements[i + 1].contains(u"SP_GEN_ID"_s) && statements[i + 2] == u"COMMIT"_s) {
                 i += 2;
                 continue;
             }
-            sent << statements[i];
+            if (statements[i] == chartInsert)
+                chart << values[i];
+            else
+                sent << statements[i];
         }
+        QCOMPARE(chart, (QList<QVariantList>{{qint64(401), u"100"_s, u"KASA"_s, u"10"_s, u"A"_s, u"1"_s, u"B"_s},
+                                             {qint64(402), u"100 01"_s, u"O'Neil Kasası"_s, u"100"_s, u"A"_s, u"1"_s,
+                                              u"B"_s}}));
         QVERIFY(!sent.contains(u"COMMIT"_s));
         QVERIFY(!sent.contains(u"ROLLBACK"_s));
-        QCOMPARE(scriptShapes(sent), (QStringList{u"2/0/0"_s, u"0/50/50"_s, u"0/50/50"_s, u"0/20/20"_s}));
+        QCOMPARE(scriptShapes(sent), (QStringList{u"0/50/50"_s, u"0/50/50"_s, u"0/20/20"_s}));
         const auto first = [&sent](const QString &part) {
             for (const QString &statement : sent)
                 if (statement.contains(part))
                     return statement;
             return QString();
         };
-        QCOMPARE(first(u"INSERT INTO HESAP_PLANI"_s),
-                 u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"
-                 "INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,AKPS,BILANCO_DURUM,BAS) "
-                 "VALUES(401,'100','KASA','10','A','1','B')"_s);
-        QCOMPARE(first(u"VALUES(402,"_s),
-                 u"INSERT INTO HESAP_PLANI (BLKODU,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,AKPS,BILANCO_DURUM,BAS) "
-                 "VALUES(402,'100 01','O''Neil Kasası','100','A','1','B')"_s);
         QCOMPARE(first(u"INSERT INTO YEVMIYE "_s),
                  u"DECLARE @GEN_VALUE2 BIGINT,@GEN_VALUE3 BIGINT\n"
                  "INSERT INTO YEVMIYE (BLKODU,TARIHI,FIS_TIPI,FIS_NO,MADDE_NO,TOPLAM_BORC,TOPLAM_ALACAK,"

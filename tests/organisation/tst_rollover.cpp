@@ -9,6 +9,7 @@
 #include "organisation/NkDevirOkuma.h"
 #include "organisation/NkGenelDBCalistirici.h"
 #include "organisation/NkSirketDevir.h"
+#include "platform/FolderLock.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FailingReads.h"
@@ -175,9 +176,36 @@ private Q_SLOTS:
         attached.RollbackAfterFailure();
         attached.Close();
         QVERIFY(report.Hata.contains(u"Kaynak veritabanı kullanımda"_s));
+        // the holder named: the user, the machine and this process
+        QVERIFY2(report.Hata.contains(TestDatabase::user().toUpper() + u" - "_s)
+                     && report.Hata.contains(u"["_s + QString::number(QCoreApplication::applicationPid()) + u']'),
+                 qPrintable(report.Hata));
         QVERIFY(report.Tamamlanan.isEmpty());
         QVERIFY(!QFileInfo::exists(site.yearFolder(u"ABC"_s, 2025)));
         QCOMPARE(site.f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL WHERE CALISMA_YILI=2025"_s).toInt(), 0);
+    }
+
+    // A removal of the company in another program meets its folder held
+    // while the run works on it.
+    void runHoldsTheCompanysFolder()
+    {
+        RolloverSite site(withErp(false));
+        NkDevirOrtami environment = site.environment();
+        const QString folder = QFileInfo(QDir::cleanPath(site.yearFolder(u"ABC"_s, 2024))).path();
+        int tried = 0;
+        int refusedCount = 0;
+        const auto gauge = environment.Gosterge;
+        environment.Gosterge = [&](const QString &text, double at, int most) {
+            gauge(text, at, most);
+            ++tried;
+            if (platform::FolderLock(folder, platform::FolderLock::Kind::Exclusive).refused())
+                ++refusedCount;
+        };
+        NkSirketDevir devir(environment, site.options());
+        const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QVERIFY(tried > 0);
+        QCOMPARE(refusedCount, tried);
     }
 
     // A statement failing in the general ledger's replay undoes the company's

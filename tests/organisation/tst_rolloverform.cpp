@@ -7,9 +7,12 @@
 #include "core/files/InstalledModules.h"
 #include "grid/NKRXDBGrid.h"
 #include "grid/NkDGEditors.h"
+#include "organisation/NkDevirGunlugu.h"
+#include "platform/FirebirdServices.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/GaugeSamples.h"
 #include "tests/support/Screenshot.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QGroupBox>
@@ -428,6 +431,28 @@ private Q_SLOTS:
                      && texts[0].contains(u"\"Veritabanı Güncelle\""_s),
                  qPrintable(texts[0]));
         QVERIFY(w.servers.isEmpty());
+    }
+
+    // A run killed while it held a source year shut: the wizard's opening
+    // undoes it before it reads the years, and the source is in use again.
+    void killedRunsHoldIsUndoneOnOpening()
+    {
+        RolloverSite site(NkInstalledModules{false, true, false, false});
+        const QString source = site.database(u"ABC"_s, 2024, u"GM"_s);
+        const QStringList rows = site.rows(source);
+        NkDevirGunlugu journal(site.f.programFolder.path(), site.companies.at(0).BLKODU, 2025);
+        journal.Ekle(source + u".kapali.tmp"_s, false);
+        platform::FirebirdServiceConnection service(TestDatabase::server(), TestDatabase::user(),
+                                                    TestDatabase::password());
+        QVERIFY(service.shutDown(source));
+        site.f.dialogs->clear();
+        Wizard w;
+        TK_SirketDevirF form(w.links());
+        form.show();
+        QCOMPARE(site.f.dialogs->texts(), QStringList{u"Yarım kalan 2025 devri geri alındı."_s});
+        QVERIFY(form.isVisible());
+        QCOMPARE(site.rows(source), rows);
+        QVERIFY(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty());
     }
 
     // Through the form: the question, the run and its message.

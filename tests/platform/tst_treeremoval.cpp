@@ -81,6 +81,59 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(outside + u"/inner/kept.txt"_s));
     }
 
+    // A link in place of a company's year folder: where others may write in
+    // the company's folder (the database server's user, say), it is never
+    // followed to what stands under the making folder's name at its target;
+    // where only the program's own user or root can have put it, it is.
+    void followsALinkAboveOnlyWhereNoOneElseWrites_data()
+    {
+        QTest::addColumn<QString>("link");          // the year folder's link, from the company's folder
+        QTest::addColumn<bool>("othersWrite");      // in the company's folder
+        QTest::addColumn<bool>("sharedOthersWrite"); // in "shared", where the relative link leads
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("others write beside the link") << u"{outside}/2024"_s << true << false << false;
+        QTest::newRow("only the owner writes beside the link") << u"{outside}/2024"_s << false << false << true;
+        QTest::newRow("a relative link, only the owner writes") << u"../../outside/2024"_s << false << false << true;
+        QTest::newRow("a link to a link beside which others write")
+            << u"../../shared/2024"_s << false << true << false;
+        QTest::newRow("a link to a link, only the owner writes") << u"../../shared/2024"_s << false << false << true;
+    }
+
+    void followsALinkAboveOnlyWhereNoOneElseWrites()
+    {
+        QFETCH(QString, link);
+        QFETCH(bool, othersWrite);
+        QFETCH(bool, sharedOthersWrite);
+        QFETCH(bool, followed);
+        QTemporaryDir work;
+        const QString outside = work.filePath(u"outside"_s);
+        QVERIFY(QDir().mkpath(outside + u"/2024/olusturuluyor.tmp"_s));
+        writeFile(outside + u"/2024/olusturuluyor.tmp/PELMAR.FDB"_s, "korunur");
+        const QString company = work.filePath(u"data/ABC"_s);
+        const QString shared = work.filePath(u"shared"_s);
+        QVERIFY(QDir().mkpath(company));
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QFile::link(outside + u"/2024"_s, shared + u"/2024"_s));
+        QVERIFY(QFile::link(QString(link).replace(u"{outside}"_s, outside), company + u"/2024"_s));
+        const auto open = [](const QString &folder, bool others) {
+            const QFileDevice::Permissions owner =
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+            return QFile::setPermissions(folder, others ? owner | QFileDevice::ReadOther | QFileDevice::WriteOther
+                                                                | QFileDevice::ExeOther
+                                                         : owner);
+        };
+        QVERIFY(open(company, othersWrite));
+        QVERIFY(open(shared, sharedOthersWrite));
+
+        const QString making = company + u"/2024/olusturuluyor.tmp"_s;
+        QCOMPARE(platform::removeTree(making), followed);
+        QCOMPARE(QFile::exists(outside + u"/2024/olusturuluyor.tmp/PELMAR.FDB"_s), !followed);
+        QVERIFY(QFileInfo(company + u"/2024"_s).isSymLink());
+        // nothing under the name: nothing to remove, wherever the link leads
+        if (followed)
+            QVERIFY(platform::removeTree(making));
+    }
+
     // removing goes on past what cannot go, and says so
     void saysWhenSomethingStays()
     {

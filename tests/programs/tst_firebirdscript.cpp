@@ -27,7 +27,8 @@ done
 } // namespace
 
 // The private server of the run command and the test suite (scripts/firebird.sh)
-// keeps its security database beside its data and leaves the machine's alone.
+// keeps its security database and its log beside its data and leaves the
+// machine's alone.
 class TestFirebirdScript : public QObject
 {
     Q_OBJECT
@@ -62,6 +63,12 @@ private Q_SLOTS:
         QVERIFY(!before.isEmpty());
         QVERIFY2(securityDatabase(work.path(), false) == before, "the machine's security database was written");
         QVERIFY(QFileInfo(work.filePath(u"run/firebird/security3.fdb"_s)).size() > 0);
+        // the server notes at each start that it listens on IPv4 alone: in its own log
+        QVERIFY2(machineServerLog(work.path(), false) == machineServerLog(work.path(), true),
+                 "the machine's server log was written");
+        QFile log(work.filePath(u"run/firebird/firebird.log"_s));
+        QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.errorString()));
+        QCOMPARE(log.readAll().count("IPV6_V6ONLY"), passwords.size());
     }
 };
 

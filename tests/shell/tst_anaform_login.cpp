@@ -13,8 +13,10 @@
 #include "dblife/SchemaDescription.h"
 #include "dblife/StructureHolders.h"
 #include "dblife/DatabaseUpdate.h"
+#include "dblife/NkTransferJournal.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
+#include "platform/FirebirdServices.h"
 #include "formkit/NkFormRegistry.h"
 #include "shell/AnaFormU.h"
 #include "shell/K_PasswordU.h"
@@ -336,6 +338,30 @@ private Q_SLOTS:
                  (QStringList{u"DOSYA_2.FDB"_s, u"GMUHASEBE.FDB"_s, u"PELMAR.FDB"_s}));
         QCOMPARE(QDir(year2026).entryList(QDir::Files, QDir::Name),
                  (QStringList{u"DOSYA_2.FDB"_s, u"GMUHASEBE.FDB"_s, u"PELMAR.FDB"_s}));
+    }
+
+    // A maintenance killed while it held the company database shut: the next
+    // log-in brings it back into use before it looks for it or opens it.
+    void killedMaintenanceIsUndoneBeforeTheLogIn()
+    {
+        LoginFixture f;
+        const QString company = companyAndFileDatabases(f);
+        const QString journal = f.folder.path() + u"Settings/BakimGunlugu_olen.txt"_s;
+        NkTransferJournal(journal).Enter(company + u".kapali.tmp"_s, false);
+        platform::FirebirdServiceConnection service(TestDatabase::server(), TestDatabase::user(),
+                                                    TestDatabase::password());
+        QVERIFY(service.shutDown(company));
+        TD_Genel data;
+        {
+            TAnaF form;
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            QVERIFY(form.Form().DisplayMemo->toPlainText().contains(u"Yarım kalan veritabanı bakımı geri alındı."_s));
+            data.Sirket_DB->Close();
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(company + u".kapali.tmp"_s));
     }
 
     // A log-in killed once an item's lines are applied, where it migrates

@@ -9,13 +9,21 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The database on the test server as isql names it; the credentials travel
+// in the environment, as the test's own do.
+QString onServer(const QString &databaseFile)
+{
+    return TestDatabase::server() + u':' + databaseFile;
+}
+
+} // namespace
+
 OtherProgramAttachment::OtherProgramAttachment(const QString &databaseFile, const QString &program)
     : m_database(databaseFile)
 {
-    const QString port = qEnvironmentVariable("MERKAN_TEST_FB_PORT");
-    const QString server = port.isEmpty() ? TestDatabase::host() : TestDatabase::host() + u'/' + port;
-    // the credentials travel in the environment, as the test's own do
-    m_process.start(program.isEmpty() ? isqlProgram() : program, {u"-q"_s, server + u':' + databaseFile});
+    m_process.start(program.isEmpty() ? isqlProgram() : program, {u"-q"_s, onServer(databaseFile)});
 }
 
 OtherProgramAttachment::~OtherProgramAttachment()
@@ -36,6 +44,30 @@ bool OtherProgramAttachment::waitAttached()
         check->Open();
         return nkReadScalar(check.get(), sql).toInt() > 0;
     }, 30'000);
+}
+
+void OtherProgramAttachment::send(const QString &statements)
+{
+    m_process.write((statements + u'\n').toUtf8());
+    m_process.waitForBytesWritten();
+}
+
+QString otherProgramCommits(const QString &databaseFile, const QString &statements)
+{
+    QProcess isql;
+    isql.setProcessChannelMode(QProcess::MergedChannels);
+    isql.start(OtherProgramAttachment::isqlProgram(), {u"-q"_s, u"-b"_s, onServer(databaseFile)});
+    isql.write((statements + u"\nCOMMIT;\n"_s).toUtf8());
+    isql.closeWriteChannel();
+    if (!isql.waitForFinished(WorkWaitMs)) {
+        isql.kill();
+        isql.waitForFinished();
+        return u"isql did not end"_s;
+    }
+    const QString said = QString::fromUtf8(isql.readAll()).trimmed();
+    if (isql.exitStatus() == QProcess::NormalExit && isql.exitCode() == 0)
+        return {};
+    return said.isEmpty() ? u"isql ended with %1"_s.arg(isql.exitCode()) : said;
 }
 
 QString OtherProgramAttachment::isqlProgram()

@@ -18,7 +18,15 @@ public:
     bool waitAttached();
     static QString isqlProgram();
 
+    // Runs statements in the session (isql's own syntax, each ended by ";").
+    void send(const QString &statements);
+
 private:
     QString m_database;
     QProcess m_process;
 };
+
+// Runs the statements in a session of another program of their own (isql-fb,
+// stopping at the first failure, its connection's included) and commits them:
+// empty when they were committed, else what the program said.
+QString otherProgramCommits(const QString &databaseFile, const QString &statements);

@@ -12,11 +12,7 @@ namespace {
 
 QString serverPrefix()
 {
-    QString prefix = TestDatabase::host();
-    const QString port = qEnvironmentVariable("MERKAN_TEST_FB_PORT");
-    if (!port.isEmpty())
-        prefix += u'/' + port;
-    return prefix + u':';
+    return TestDatabase::server() + u':';
 }
 
 void runIsql(const QString &statement, bool raise)
@@ -109,6 +105,12 @@ void TestDatabase::configure(TNkAdConnection &connection, const QString &file)
     connection.Params().SetValue(u"Database"_s, file);
     connection.Params().SetValue(u"User_Name"_s, user());
     connection.Params().SetValue(u"Password"_s, password());
+}
+
+QString TestDatabase::server()
+{
+    const QString port = qEnvironmentVariable("MERKAN_TEST_FB_PORT");
+    return port.isEmpty() ? host() : host() + u'/' + port;
 }
 
 QString TestDatabase::host() { return qEnvironmentVariable("MERKAN_TEST_FB_HOST"); }

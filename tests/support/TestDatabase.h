@@ -49,6 +49,8 @@ public:
 
     QString path() const { return m_path; }
     static QString host();
+    // "host", or "host/port" where a port is given: as the services name the server.
+    static QString server();
     static QString folder();
     static QString user();
     static QString password();

@@ -1,3 +1,4 @@
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestMain.h"
 #include "tests/web/GanttTakvimVerisi.h"
 #include "web/gantt/GanttTakvim.h"
@@ -40,6 +41,16 @@ private Q_SLOTS:
         QFETCH(QString, zaman);
         QFETCH(QString, yuvarlanmis);
         QCOMPARE(Zaman(GanttZaman::SaniyeyeYuvarla(GanttZaman::ZamanMs(GanttZamani(zaman)))), yuvarlanmis);
+    }
+
+    // A plan's moment the machine's zone skips keeps its reading both ways.
+    void readingsTheZoneSkipsKeepTheirTime()
+    {
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        const GanttZaman::Ms gap = GanttZaman::ZamanMs(GanttZamani(u"26.03.2016 03:30:00"_s)) + GanttZaman::GunMs;
+        QCOMPARE(Zaman(gap), u"27.03.2016 03:30:00.000"_s);
+        QCOMPARE(GanttZaman::ZamanMs(GanttZaman::TarihSaat(gap)), gap);
     }
 
     void nightShiftGetsItsBreaksOnBothDays()

@@ -1,5 +1,7 @@
 #include "web/gantt/GanttZaman.h"
 
+#include "core/db/NkMoment.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -19,7 +21,7 @@ Ms ZamanMs(const QDateTime &zaman)
 QDateTime TarihSaat(Ms zaman)
 {
     const Ms gun = zaman >= 0 ? zaman / GunMs : -((-zaman + GunMs - 1) / GunMs);
-    return QDateTime(Baslangic.addDays(gun), QTime::fromMSecsSinceStartOfDay(int(zaman - gun * GunMs)));
+    return nkMoment(Baslangic.addDays(gun), QTime::fromMSecsSinceStartOfDay(int(zaman - gun * GunMs)));
 }
 
 Ms GunSayisindan(const QString &metin)

@@ -1,7 +1,11 @@
 // Deleting companies and working years: the year folders move into the backup
 // folder's "Silinenler", dependent rows go in the same transaction, and any
 // failure leaves folders and rows as they were.
+#include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdQuery.h"
+#include "platform/FolderLock.h"
+#include "tests/support/DbTestStatements.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/ImmutableFile.h"
 #include "tests/support/TestMain.h"
@@ -13,6 +17,7 @@
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -21,6 +26,8 @@ namespace {
 
 const QString SilinemediSirket =
     u"Şirket kaydı silinemedi.\r\nDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s;
+const QString SilinemediYil =
+    u"Çalışma yılı silinemedi.\r\nDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s;
 const QString SilOnayi = u"Bu kaydı silmek istediğinizden emin misiniz?"_s;
 
 QStringList subfolders(const QString &path)
@@ -89,6 +96,10 @@ private Q_SLOTS:
     void folderThatCannotGoBackIsNamed_data();
     void folderThatCannotGoBackIsNamed();
     void yearInUseAttachesTheOthersAgain();
+    void attachedYearIsNotMoved_data();
+    void attachedYearIsNotMoved();
+    void yearMadeOrRolledOverElsewhereIsNotMoved();
+    void aYearsMakingHoldsItsCompanysFolder();
 };
 
 void TestDGenelSilme::companyDeletionMovesYearsAndDeletesRows()
@@ -399,6 +410,106 @@ void TestDGenelSilme::yearInUseAttachesTheOthersAgain()
     QCOMPARE(f.module->attached, QStringList{u"DB1|"_s + f.dataFolder() + u"ABC/2022/X.MDF"_s});
     QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), (QStringList{u"2022"_s, u"2023"_s, u"2024"_s}));
     QCOMPARE(rowsOf(f, 2), 7);
+}
+
+// On Firebird a rename never fails on an open file: an outside attachment
+// holding a transaction on a year's database refuses the removal before
+// anything moves, the holder named; its later commit goes into the live
+// database.
+void TestDGenelSilme::attachedYearIsNotMoved_data()
+{
+    QTest::addColumn<bool>("wholeCompany");
+    QTest::newRow("year") << false;
+    QTest::newRow("company") << true;
+}
+
+void TestDGenelSilme::attachedYearIsNotMoved()
+{
+    QFETCH(bool, wholeCompany);
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    const QString database = f.dataFolder() + u"ABC/2024/DOSYA_2.FDB"_s;
+    QVERIFY(QFileInfo::exists(database));
+    auto holder = TestDatabase::connectionTo(database);
+    holder->Open();
+    dbRun(*holder, {u"CREATE TABLE SONRA (AD VARCHAR(10))"_s});
+    const QStringList before = filesWithDigests(f.dataFolder() + u"ABC"_s);
+    holder->StartTransaction();
+    holder->ExecuteDirect(u"INSERT INTO SONRA (AD) VALUES ('SONRA')"_s);
+
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    if (wholeCompany)
+        QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Sirket_Ds->Delete());
+    else
+        QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
+    const QString refusal = f.dialogs->texts().value(1);
+    QVERIFY2(refusal.startsWith(wholeCompany ? SilinemediSirket : SilinemediYil), qPrintable(refusal));
+    QVERIFY2(refusal.contains(QDir::toNativeSeparators(database)), qPrintable(refusal));
+    QVERIFY2(refusal.contains(TestDatabase::user().toUpper()), qPrintable(refusal));
+    QCOMPARE(filesWithDigests(f.dataFolder() + u"ABC"_s).size(), before.size());
+    QVERIFY(!QDir(f.backupFolder() + u"/Silinenler/ABC"_s).exists() || subfolders(f.backupFolder() + u"/Silinenler/ABC"_s).isEmpty());
+    QCOMPARE(f.scalar(u"SELECT COUNT(*) FROM SIRKET_YIL"_s).toInt(), 1);
+
+    holder->Commit();
+    holder.reset();
+    auto live = TestDatabase::connectionTo(database);
+    live->Open();
+    QCOMPARE(dbScalar(*live, u"SELECT AD FROM SONRA"_s).toString(), u"SONRA"_s);
+}
+
+// A rollover or a year's making in another program holds the company's
+// folder (shared) while it works: the removal is refused, nothing moves.
+void TestDGenelSilme::yearMadeOrRolledOverElsewhereIsNotMoved()
+{
+    DataModuleFixture f;
+    f.start();
+    f.newCompany(u"ABC"_s);
+    f.newYear(2024);
+    {
+        const platform::FolderLock elsewhere(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Shared);
+        QVERIFY(!elsewhere.refused());
+        f.dialogs->clear();
+        f.dialogs->answer(NkDialogService::Yes);
+        QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
+        QCOMPARE(f.dialogs->texts(), (QStringList{SilOnayi, SilinemediYil}));
+        QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), QStringList{u"2024"_s});
+    }
+    f.dialogs->clear();
+    f.dialogs->answer(NkDialogService::Yes);
+    f.module->Yil_Ds->Delete();
+    QVERIFY(subfolders(f.dataFolder() + u"ABC"_s).isEmpty());
+}
+
+// What the removal in another program meets while this one makes a year's
+// databases.
+void TestDGenelSilme::aYearsMakingHoldsItsCompanysFolder()
+{
+    DataModuleFixture f;
+    f.start();
+    f.createDatabasesForReal();
+    f.newCompany(u"ABC"_s);
+    int tried = 0;
+    int refusedCount = 0;
+    QTimer removalElsewhere;
+    QObject::connect(&removalElsewhere, &QTimer::timeout, [&] {
+        if (nkCreationLock().tryLock()) {
+            nkCreationLock().unlock();
+            return;
+        }
+        ++tried;
+        if (platform::FolderLock(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Exclusive).refused())
+            ++refusedCount;
+    });
+    removalElsewhere.start(5);
+    f.newYear(2024);
+    removalElsewhere.stop();
+    QVERIFY(tried > 0);
+    QCOMPARE(refusedCount, tried);
+    QVERIFY(!platform::FolderLock(f.dataFolder() + u"ABC"_s, platform::FolderLock::Kind::Exclusive).refused());
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelSilme)

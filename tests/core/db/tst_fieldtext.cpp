@@ -2,6 +2,7 @@
 // decimals, dates and times show, and that each reads back what it shows as
 // well as the C and ISO forms.
 #include "core/NkErrors.h"
+#include "core/db/NkBindValue.h"
 #include "core/db/NkDecimal.h"
 #include "core/db/NkMemTable.h"
 #include "tests/support/TestMain.h"

@@ -2,6 +2,7 @@
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/TSQLHelper.h"
 #include "tests/support/DatabaseTypeMetaType.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -100,6 +101,29 @@ private Q_SLOTS:
         TSQLHelper helper;
         helper.GenelCmp = &genel;
         QCOMPARE(helper.FieldValueSQL(RSQLHelper{fieldClass, u"F"_s, value, quote, nullValue}), expected);
+    }
+
+    // Values the machine's zone would read otherwise are written as they read.
+    void momentsTheZoneSkipsKeepTheirReading_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a date whose midnight is skipped") << QVariant(QDate(1964, 5, 15)) << u"'15.May.1964 0.0.0'"_s;
+        QTest::newRow("ISO text in the gap") << QVariant(u"2016-03-27T03:30:00"_s) << u"'27.Mar.2016 3.30.0'"_s;
+    }
+    void momentsTheZoneSkipsKeepTheirReading()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QString, expected);
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        TNkGenelCmp genel;
+        TSQLHelper helper;
+        helper.GenelCmp = &genel;
+        QCOMPARE(helper.FieldValueSQL(RSQLHelper{NkDataType::DateTime, u"F"_s, value, false, {}}), expected);
+        const QVariant skipped(QDateTime(QDate(2016, 3, 27), QTime(3, 30)));
+        QCOMPARE(helper.FieldValueSQL(RSQLHelper{NkDataType::DateTime, u"F"_s, skipped, false, {}}),
+                 u"'27.Mar.2016 3.30.0'"_s);
     }
 
     void noColumnsNoStatement()

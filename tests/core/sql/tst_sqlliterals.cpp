@@ -8,6 +8,7 @@
 #include "core/sql/NkSqlLiterals.h"
 #include "tests/core/sql/RowsDataSet.h"
 #include "tests/support/DatabaseTypeMetaType.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestMain.h"
 
 #include <QLocale>
@@ -97,6 +98,36 @@ private Q_SLOTS:
         genel.SadeceTarih = dateOnlySwitch;
         QCOMPARE(genel.SQLTarihCevir(u"-"_s, mode, value), expected);
         QCOMPARE(genel.SQLTarihCevirQ(mode, value), expectedQuoted);
+    }
+
+    // A reading the machine's zone skips is written as it reads, as is a
+    // date whose midnight the zone skips.
+    void readingsTheZoneSkipsKeepTheirLiteral_data()
+    {
+        QTest::addColumn<TDatabaseType>("engine");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("firebird, 2016's gap") << dbtFirebird << 1 << QDate(2016, 3, 27) << QTime(3, 30)
+                                              << u"27.Mar.2016 3.30.0"_s;
+        QTest::newRow("sql server, 2015's gap") << dbtSQLServer << 1 << QDate(2015, 3, 29) << QTime(3, 30, 15)
+                                                << u"29.Mar.2015 3:30:15"_s;
+        QTest::newRow("date only, its midnight skipped") << dbtFirebird << 2 << QDate(1964, 5, 15) << QTime(0, 0)
+                                                         << u"15.May.1964"_s;
+    }
+    void readingsTheZoneSkipsKeepTheirLiteral()
+    {
+        QFETCH(TDatabaseType, engine);
+        QFETCH(int, mode);
+        QFETCH(QDate, date);
+        QFETCH(QTime, time);
+        QFETCH(QString, expected);
+        const MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        TNkGenelCmp genel;
+        genel.DatabaseType = engine;
+        QCOMPARE(genel.SQLTarihCevir(u"-"_s, mode, QDateTime(date, time)), expected);
     }
 
     void timeLiterals_data()

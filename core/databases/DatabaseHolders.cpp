@@ -1,0 +1,114 @@
+#include "core/databases/DatabaseHolders.h"
+
+#include "core/db/NkAdConnection.h"
+#include "core/db/NkAdQuery.h"
+#include "core/db/NkField.h"
+#include "core/sql/NkSqlLiterals.h"
+
+#include <QScopeGuard>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The attachment's session variable that names the part holding it.
+constexpr char16_t HolderVariable[] = u"NK_TUTAN";
+
+} // namespace
+
+QString nkDatabaseHoldersStatement()
+{
+    return u"SELECT TRIM(A.MON$USER) AS KULLANICI, TRIM(COALESCE(A.MON$REMOTE_HOST, '')) AS MAKINE, "
+           "TRIM(COALESCE(A.MON$REMOTE_ADDRESS, '')) AS ADRES, TRIM(COALESCE(A.MON$REMOTE_PROCESS, '')) AS PROGRAM, "
+           "COALESCE(A.MON$REMOTE_PID, 0) AS SUREC, (SELECT FIRST 1 CAST(V.MON$VARIABLE_VALUE AS VARCHAR(200)) "
+           "FROM MON$CONTEXT_VARIABLES V WHERE V.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID "
+           "AND V.MON$TRANSACTION_ID IS NULL AND V.MON$VARIABLE_NAME = '%1') AS PARCA "
+           "FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0 "
+           "ORDER BY A.MON$ATTACHMENT_ID"_s.arg(QStringView(HolderVariable));
+}
+
+void nkNameHolder(TNkAdConnection &connection, const QString &part)
+{
+    if (connection.Dialect() != NkDialect::Firebird)
+        return;
+    // the part's name is the program's own text, never a user's
+    connection.ReadInteger(u"SELECT RDB$SET_CONTEXT('USER_SESSION', '%1', %2) FROM RDB$DATABASE"_s.arg(
+        QStringView(HolderVariable), nkSqlQuoted(part)));
+}
+
+namespace {
+
+QString holderLine(const TNkAdQuery &query)
+{
+    const auto text = [&query](const QString &name) { return query.FieldByName(name).AsString(); };
+    QString where = text(u"MAKINE"_s);
+    const QString address = text(u"ADRES"_s);
+    if (!address.isEmpty())
+        where = where.isEmpty() ? address : where + u" ("_s + address + u')';
+    const QString part = text(u"PARCA"_s);
+    QString line = part.isEmpty() ? text(u"KULLANICI"_s) : part + u" : "_s + text(u"KULLANICI"_s);
+    if (!where.isEmpty())
+        line += u" - "_s + where;
+    const QString program = text(u"PROGRAM"_s);
+    const qint64 process = query.FieldByName(u"SUREC"_s).AsLargeInt();
+    if (!program.isEmpty() || process != 0)
+        line += u" - "_s + program + (process != 0 ? u" ["_s + QString::number(process) + u']' : QString());
+    return line;
+}
+
+QStringList holdersOn(TNkAdConnection &connection)
+{
+    QStringList lines;
+    try {
+        connection.Open();
+        const auto close = qScopeGuard([&connection] {
+            try {
+                connection.Close();
+            } catch (const std::exception &) {
+                // only read: nothing of it is lost
+            }
+        });
+        TNkAdQuery query;
+        query.SetConnection(&connection);
+        query.SetSQL(nkDatabaseHoldersStatement());
+        query.Open();
+        for (query.First(); !query.Eof(); query.Next())
+            lines << holderLine(query);
+    } catch (const std::exception &) {
+        // the refusal the caller raises stands on its own check
+        return {};
+    }
+    return lines;
+}
+
+} // namespace
+
+QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &database)
+{
+    if (model.Dialect() != NkDialect::Firebird)
+        return {};
+    TNkAdConnection connection;
+    connection.SetDriverName(model.DriverName());
+    connection.Params() = model.Params();
+    connection.Params().SetValue(u"Database"_s, database);
+    return holdersOn(connection);
+}
+
+QStringList nkDatabaseHolders(const QString &server, const QString &user, const QString &password,
+                              const QString &database)
+{
+    TNkAdConnection connection;
+    const qsizetype port = server.indexOf(u'/');
+    connection.Params().SetValue(u"Server"_s, server.left(port));
+    if (port >= 0)
+        connection.Params().SetValue(u"Port"_s, server.mid(port + 1));
+    connection.Params().SetValue(u"User_Name"_s, user);
+    connection.Params().SetValue(u"Password"_s, password);
+    connection.Params().SetValue(u"Database"_s, database);
+    return holdersOn(connection);
+}
+
+QString nkNamingHolders(const QString &text, const QStringList &holders)
+{
+    return holders.isEmpty() ? text : text + u'\n' + holders.join(u'\n');
+}
