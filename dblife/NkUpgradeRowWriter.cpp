@@ -107,9 +107,18 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
     m_values.clear();
 }
 
+void NkUpgradeRowWriter::requirePlainName(const QString &name)
+{
+    // matching a name for every row costs as much as binding the row
+    if (!m_plainNames.contains(name)) {
+        requirePlainColumn(name);
+        m_plainNames.insert(name);
+    }
+}
+
 void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
 {
-    requirePlainColumn(column);
+    requirePlainName(column);
     m_columns << column;
     m_marks << mark;
     m_values << value;
@@ -288,7 +297,7 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 
 void NkUpgradeRowWriter::Write()
 {
-    requirePlainColumn(m_table);
+    requirePlainName(m_table);
     const QString insert =
         u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
     for (int i = 0; i < m_columns.size(); ++i) {

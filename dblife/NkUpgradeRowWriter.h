@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -102,6 +103,8 @@ private:
     int run(const QString &sql, const QVariantList &values, bool countRows);
     // The same, one of the count committed after every 10,000th.
     int counted(const QString &sql, const QVariantList &values, bool countRows);
+    // Raises unless the name is a plain identifier, checked once per name.
+    void requirePlainName(const QString &name);
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
     // A text kind's value: the text for a text column, else the column's value of it.
     void putText(const QString &column, const QString &text);
@@ -127,6 +130,7 @@ private:
     TableColumns m_loaded;
     QHash<QString, TableColumns> m_widthsByTable;
     QList<NkTransferProblem> m_problems;
+    QSet<QString> m_plainNames; // table and column names found plain
     QStringList m_columns;
     QStringList m_marks;
     QVariantList m_values;
