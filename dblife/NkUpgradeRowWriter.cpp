@@ -4,6 +4,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkFieldText.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -239,10 +240,15 @@ void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)
 void NkUpgradeRowWriter::DateAndTime(const QString &column, const QVariant &date, const QVariant &time)
 {
     QList<int> unread;
-    const QDateTime value = nkUpgradeMapped(true, date, time, false, &unread).toDateTime();
+    const std::optional<NkMomentText> moment = nkUpgradeMappedMoment(date, time, &unread);
     if (!unread.isEmpty())
         List(column, nkColumnValueReason(NkColumnKind::Stamp));
-    const bool empty = !value.isValid() || value <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    // Held as read, in no zone of the machine's: the driver binds a moment's
+    // date and time, and placing each one in the machine's zone costs a look
+    // at the zone's rules, as much as binding the rest of its row.
+    const QDateTime value = moment ? QDateTime(moment->date, moment->time, Qt::UTC) : QDateTime();
+    static const QDateTime noDate(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const bool empty = !value.isValid() || nkCompareMoments(value, noDate) <= 0;
     put(column, empty ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(value));
 }
 
