@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const QString Table = u"CREATE TABLE SATIR (BLKODU INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(10))"_s;
 const QString Insert = u"INSERT INTO SATIR (BLKODU, AD) VALUES (?, ?)"_s;
 
 } // namespace
@@ -23,7 +24,7 @@ private Q_SLOTS:
 
     void rowsShareOnePreparedStatement()
     {
-        QueryDatabase db({u"CREATE TABLE SATIR (BLKODU INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(10))"_s});
+        QueryDatabase db({Table});
         TNkAdConnection &connection = *db.connection;
         connection.StartTransaction();
         QCOMPARE(nkRunBoundKept(connection, Insert, {1, u"bir"_s}, true), 1);
@@ -48,7 +49,7 @@ private Q_SLOTS:
     // A refused row raises with the statement; the rows after it run on.
     void aRefusedRowIsRaised()
     {
-        QueryDatabase db({u"CREATE TABLE SATIR (BLKODU INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(10))"_s});
+        QueryDatabase db({Table});
         TNkAdConnection &connection = *db.connection;
         connection.StartTransaction();
         nkRunBoundKept(connection, Insert, {1, u"bir"_s}, false);
@@ -68,7 +69,7 @@ private Q_SLOTS:
     // statement that answers rows is not kept: neither is prepared again.
     void keptOnlyForWritesInATransaction()
     {
-        QueryDatabase db({u"CREATE TABLE SATIR (BLKODU INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(10))"_s});
+        QueryDatabase db({Table});
         TNkAdConnection &connection = *db.connection;
         QCOMPARE(nkRunBoundKept(connection, Insert, {1, u"bir"_s}, true), 1);
         QVERIFY(!connection.FindKeptStatement(Insert));
