@@ -50,6 +50,10 @@ private Q_SLOTS:
         row("integer of no number", [](auto &w) { w.Integer(u"TAM"_s, u"12x"_s); }, u"TAM"_s, u"0"_s);
         row("empty date", [](auto &w) { w.Date(u"ZAMAN"_s, QVariant()); }, u"ZAMAN"_s, u"<null>"_s);
         row("zero date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1899, 12, 30)); }, u"ZAMAN"_s, u"<null>"_s);
+        row("a date before the zero date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1850, 6, 1)); }, u"ZAMAN"_s,
+            u"<null>"_s);
+        row("a time alone, on the zero date", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QVariant(), QTime(10, 15)); },
+            u"ZAMAN"_s, u"1899-12-30 10:15:00.0000"_s);
         row("date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(2024, 3, 5)); }, u"ZAMAN"_s,
             u"2024-03-05 00:00:00.0000"_s);
         row("date and time", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QDate(2024, 3, 5), QTime(14, 25, 30)); },
