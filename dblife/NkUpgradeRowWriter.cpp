@@ -303,9 +303,13 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 
 void NkUpgradeRowWriter::Write()
 {
-    requirePlainName(m_table);
-    const QString insert =
-        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
+    // a table's rows put the same columns: their statement is built once
+    if (m_table != m_insert.table || m_columns != m_insert.columns || m_marks != m_insert.marks) {
+        requirePlainName(m_table);
+        m_insert = {m_table, m_columns, m_marks,
+                    u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s))};
+    }
+    const QString &insert = m_insert.text;
     for (int i = 0; i < m_columns.size(); ++i) {
         const auto integers = m_loaded.integers.constFind(m_columns[i]);
         if (integers != m_loaded.integers.cend())

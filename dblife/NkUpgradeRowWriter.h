@@ -134,6 +134,13 @@ private:
     QStringList m_columns;
     QStringList m_marks;
     QVariantList m_values;
+    // The last row's INSERT and what it was built of.
+    struct Insert
+    {
+        QString table;
+        QStringList columns, marks;
+        QString text;
+    } m_insert;
     qint64 m_komutSayaci = 0;
     bool m_open = false;
     QString m_sonKomut;

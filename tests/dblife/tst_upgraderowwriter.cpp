@@ -227,6 +227,37 @@ private Q_SLOTS:
         }
     }
 
+    // Rows of one table may put other columns, or the same ones in other
+    // forms, and rows of another table may come between: each row gets the
+    // statement of what it put.
+    void eachRowGetsTheStatementOfItsColumns()
+    {
+        REQUIRE_TEST_DATABASE();
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), TAM BIGINT)"_s,
+                                u"CREATE TABLE DIGER (BLKODU BIGINT NOT NULL PRIMARY KEY)"_s});
+        TNkAdConnection &target = *db.connection;
+        NkUpgradeRowWriter writer(target, {});
+        const QList<std::function<void()>> rows{
+            [&] { writer.Text(u"KISA"_s, u"bir"_s); },
+            [&] { writer.Integer(u"TAM"_s, 2); },
+            [&] { writer.UpperName(u"KISA"_s, u"uc"_s, 5); },
+            [&] { writer.Text(u"KISA"_s, u"dört"_s); },
+        };
+        for (int key = 1; key <= rows.size(); ++key) {
+            writer.Begin(u"SATIR"_s);
+            writer.Key(u"BLKODU"_s, key);
+            rows[key - 1]();
+            writer.Write();
+            writer.Begin(u"DIGER"_s);
+            writer.Key(u"BLKODU"_s, key);
+            writer.Write();
+        }
+        writer.Finish();
+        QCOMPARE(dbColumn(target, u"SELECT COALESCE(KISA, '-') || '/' || COALESCE(TAM, '-') FROM SATIR ORDER BY BLKODU"_s),
+                 QStringList({u"bir/-"_s, u"-/2"_s, u"UC/-"_s, u"dört/-"_s}));
+        QCOMPARE(dbScalar(target, u"SELECT COUNT(*) FROM DIGER"_s).toInt(), 4);
+    }
+
     // Nothing is seen by others before the commit that ends the routine.
     void commitsAtTheEnd()
     {
