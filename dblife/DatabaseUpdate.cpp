@@ -109,6 +109,11 @@ NkProcedureSettings nkProcedureSettings(const TNkGenelCmp &genel)
     return procedures;
 }
 
+void nkReleaseUpdateRecord(TNkGenelCmp &genel, TNkAdConnection &connection)
+{
+    NkUpdateProgress(genel, connection, genel.DatabaseType).release();
+}
+
 NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &connection,
                                         const NkApplySettings &settings, NkUpdateReport *report,
                                         const NkScriptHolder *generic, const NkScriptHolder &engineHolder,
@@ -172,7 +177,10 @@ NkDatabaseUpdateResult nkUpdateDatabase(TNkGenelCmp &genel, TNkAdConnection &con
     }
     QStringList scripts;
     RecreateStoredProcedures(genel, scripts, connection, procedurePart, procedures);
-    applier.endRun();
+    if (settings.keepRecord)
+        result.recordKept = applier.recordOpen();
+    else
+        applier.endRun();
     if (progress)
         progress(++done, planned);
     result.failures += applier.failures();

@@ -37,7 +37,14 @@ struct NkDatabaseUpdateResult
     // Columns brought to their type whose values that did not convert stay
     // in a kept column beside them: "T.C_METIN (n)".
     QStringList keptValues;
+    // With NkApplySettings::keepRecord: its record of the commands not run
+    // stands, for nkReleaseUpdateRecord.
+    bool recordKept = false;
 };
+
+// Drops the record a run kept past the database's update, once the run's
+// final text has been shown; raises what the server refused.
+void nkReleaseUpdateRecord(TNkGenelCmp &genel, TNkAdConnection &connection);
 
 // One database of a run: the server functions installed, the generic holder
 // with tokens (when given), the engine's holder, in the normal mode the

@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -214,7 +215,22 @@ bool TK_DBUpdateF::run(NkUpdateMode mode)
     ui->NKProgress1->SetPosition(ui->NKProgress1->Max());
     if (!Otomatik)
         m_genel.MesajBilgi(message, 1);
+    releaseRecords();
     return true;
+}
+
+void TK_DBUpdateF::releaseRecords()
+{
+    for (const QString &database : std::exchange(m_recordedDatabases, {})) {
+        try {
+            m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, database);
+            nkReleaseUpdateRecord(m_genel, Genel_DB);
+        } catch (const NkError &error) {
+            // the next run counts its commands not run once more
+            HataLogYaz(error.message());
+        }
+        Genel_DB.Close();
+    }
 }
 
 void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &failures, int &newerDatabases,
@@ -246,8 +262,9 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, opened);
         ui->LabelGDB->setText(NkText::PathLines(database, NkText::DatabasePathColumns));
         QCoreApplication::processEvents();
-        const NkApplySettings settings{nkStatementSettings(m_genel), mode,
-                                       nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
+        NkApplySettings settings{nkStatementSettings(m_genel), mode,
+                                 nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
+        settings.keepRecord = true;
         const std::optional<NkScriptHolder> generic =
             schema.genericHolder.isEmpty() ? std::nullopt : std::optional(Holder(schema.genericHolder));
         const auto progress = [&](int done, int planned) {
@@ -258,6 +275,8 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
                              Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
                              kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures, progress);
         failures += result.failures;
+        if (result.recordKept)
+            m_recordedDatabases << opened;
         newerDatabases += result.newerThanProgram ? 1 : 0;
         for (const QString &kept : result.keptValues)
             keptValues << database + u": "_s + kept;

@@ -88,8 +88,15 @@ private:
                     QStringList &keptValues, int yearsDone);
     // Walks the companies' years; false when there was nothing to update.
     bool run(NkUpdateMode mode);
+    // The run's final text has been shown: the records of the commands not
+    // run that its databases kept until now go.
+    void releaseRecords();
 
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_sirketDB;
+    // The databases (as opened) whose record this run keeps until its final
+    // text, so that a run killed between two databases names every command
+    // not run again at its end.
+    QStringList m_recordedDatabases;
     std::unique_ptr<Ui::TK_DBUpdateF> ui;
 };

@@ -36,7 +36,8 @@ bool holdsAny(const QStringList &held, const QStringList &wanted)
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
                                           const std::function<void(qint64 from, qint64 to)> &beforeVersion,
-                                          const QString &logFolder)
+                                          const QString &logFolder,
+                                          const std::function<void(int done, int planned)> &progress)
 {
     qint64 version = 0;
     try {
@@ -59,7 +60,7 @@ NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &c
         ++result.applied;
     };
     result.failures = nkUpdateDatabase(genel, connection, settings, nullptr, nullptr, holder, {}, part,
-                                       nkProcedureSettings(genel))
+                                       nkProcedureSettings(genel), progress)
                           .failures;
     return result;
 }

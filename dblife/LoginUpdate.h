@@ -21,7 +21,8 @@ class TNkGenelCmp;
 // from the general component; the lines are logged in "<part>.Log" of
 // `logFolder` (ending in "/"; empty: the engine's update log folder). A version
 // that cannot be read raises: applying every item again would repeat its data
-// statements.
+// statements. `progress` hears the steps done of those planned, as
+// nkUpdateDatabase's does; nothing when the database is at the version.
 struct NkLoginUpdateResult
 {
     int applied = 0;
@@ -31,7 +32,8 @@ struct NkLoginUpdateResult
 NkLoginUpdateResult nkLoginDatabaseUpdate(TNkGenelCmp &genel, TNkAdConnection &connection,
                                           const NkScriptHolder &holder, const QString &part,
                                           const std::function<void(qint64 from, qint64 to)> &beforeVersion = {},
-                                          const QString &logFolder = {});
+                                          const QString &logFolder = {},
+                                          const std::function<void(int done, int planned)> &progress = {});
 
 // The rights migration items passed when a database moves from one version to
 // another: those numbered above `from` up to `to`. A migration item whose

@@ -25,10 +25,15 @@ QStringList NkTransferJournal::Entries() const
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+QString NkTransferJournal::AlreadyThere(const QString &target)
+{
+    return nkTranslate(u"Hedef veritabanı zaten var : "_s) + target;
+}
+
 void NkTransferJournal::Enter(const QString &target, bool alreadyThere)
 {
     if (alreadyThere)
-        throw NkError(nkTranslate(u"Hedef veritabanı zaten var : "_s) + target);
+        throw NkError(AlreadyThere(target));
     QFile file(m_path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || !platform::restrictToOwner(file)
         || file.write((target + u'\n').toUtf8()) < 0 || !file.flush())

@@ -17,6 +17,8 @@ public:
     // Enters a target before it is made; an existing one stops the transfer
     // (NkError naming it) and is not entered.
     void Enter(const QString &target, bool alreadyThere);
+    // Why a target that stands already is not taken: the run did not make it.
+    static QString AlreadyThere(const QString &target);
     // Removes the entries, the last first, through `remove` (which raises when
     // it cannot); then each entry's folders below `root` that are left empty,
     // and the journal itself.

@@ -12,6 +12,7 @@
 #include "dblife/NkReadOnlySource.h"
 #include "dblife/NkTransferJournal.h"
 #include "dblife/NkTransferStructure.h"
+#include "dblife/NkUpgradeDatabases.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -52,6 +53,7 @@ struct NkTransferRun::Private
     void copyYears(TNkAdQuery &company);
     void keepEncodedPasswords(TNkAdQuery &company);
     void requireOwnTargets();
+    void refuseStandingTargets(const NkCompanyYear &year);
     void counters() { progress->CountersChanged(databasesDone, databases, tables); }
     void closeConnections();
 };
@@ -154,6 +156,17 @@ void NkTransferRun::Private::requireOwnTargets()
         if (!made.contains(path))
             throw NkError(DilCevir(u"Hedef veritabanı bu transferle oluşturulmadı : "_s) + path);
     }
+}
+
+// A year's databases are the transfer's to make: one already at its place (a
+// user's own, one left by another installation) would take the copy and, the
+// journal not naming it, keep it past a roll-back.
+void NkTransferRun::Private::refuseStandingTargets(const NkCompanyYear &year)
+{
+    NkUpgradeDatabases targets(settings.target);
+    for (const auto &kind : NkUpgradeDatabases::YearKinds())
+        if (targets.Stands(kind.first, year))
+            throw NkError(NkTransferJournal::AlreadyThere(targets.Name(kind.first, year)));
 }
 
 void NkTransferRun::Private::copyDatabase(NkTransferKind kind, const QStringList &excluded,
@@ -269,6 +282,7 @@ void NkTransferRun::Private::copyYears(TNkAdQuery &company)
                                DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
         if (!target.Active())
             target.Open();
+        refuseStandingTargets(NkCompanyYear::fromDataSets(*data.Sirket_Ds, year));
         target.Append();
         target.Tag = 1;
         genel.AssignDsRecord(&year, &target, {});

@@ -6,7 +6,9 @@
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/NkReadOnlySource.h"
+#include "dblife/NkTransferJournal.h"
 #include "dblife/NkTransferStructure.h"
+#include "dblife/NkUpgradeDatabases.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -40,6 +42,19 @@ struct SourceCheck
     }
 };
 
+// A Firebird database already at a place the transfer is to make one would
+// take its rows (a year's databases are made only where missing); SQL Server's
+// are known only once the target's server is logged in to, and the run
+// refuses them then.
+void requireNoTarget(const NkTransferSide &target, NkTransferKind kind, const NkCompanyYear &year = {})
+{
+    if (target.layout.databaseType != dbtFirebird)
+        return;
+    const QString name = target.DatabaseName(kind, year);
+    if (QFileInfo::exists(name))
+        throw NkError(NkTransferJournal::AlreadyThere(name));
+}
+
 } // namespace
 
 QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSide &source,
@@ -48,11 +63,8 @@ QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSi
     try {
         if (dbType.trimmed() != u"0"_s && dbType.trimmed() != u"1"_s)
             throw NkError(DilCevir(u"Veritabanı türü tanınmıyor (DB_TYPE) : "_s) + dbType);
-        if (target.layout.databaseType == dbtFirebird) {
-            for (NkTransferKind kind : {NkTransferKind::SRK, NkTransferKind::D1})
-                if (QFileInfo::exists(target.DatabaseName(kind)))
-                    throw NkError(DilCevir(u"Hedef veritabanı zaten var : "_s) + target.DatabaseName(kind));
-        }
+        for (NkTransferKind kind : {NkTransferKind::SRK, NkTransferKind::D1})
+            requireNoTarget(target, kind);
         const SourceCheck check{genel, source};
         check.requireCurrent(NkTransferKind::SRK);
         check.requireCurrent(NkTransferKind::D1);
@@ -80,6 +92,8 @@ QString NkTransferRun::CheckBeforeRestart(TNkGenelCmp &genel, const NkTransferSi
             codes.insert(plain, year.sirketKodu);
             if (year.calismaYili.isEmpty())
                 continue;
+            for (const auto &kind : NkUpgradeDatabases::YearKinds())
+                requireNoTarget(target, kind.first, year);
             for (NkTransferKind kind : nkTransferYearKinds())
                 check.requireCurrent(kind, year);
         }

@@ -92,6 +92,11 @@ bool NkUpgradeDatabases::Exists(const QString &name)
     return nkNextRow(found) && found.value(0).toLongLong() > 0;
 }
 
+bool NkUpgradeDatabases::Stands(NkTransferKind kind, const NkCompanyYear &year)
+{
+    return Exists(Name(kind, year)) || QFileInfo::exists(CreationFile(kind, year));
+}
+
 void NkUpgradeDatabases::Remove(const QString &name)
 {
     if (!Exists(name))

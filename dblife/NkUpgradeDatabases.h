@@ -8,10 +8,10 @@
 
 class TNkAdConnection;
 
-// The year databases of the current installation that the upgrade makes and,
-// on a failure or the developer's wipe, removes again: files on Firebird,
-// databases by their exact names on SQL Server (dropped through its master
-// database, their backup history with them).
+// The year databases of the current installation that the upgrade and the
+// engine transfer make and, on a failure or the developer's wipe, the upgrade
+// removes again: files on Firebird, databases by their exact names on SQL
+// Server (dropped through its master database, their backup history with them).
 class NkUpgradeDatabases
 {
 public:
@@ -26,6 +26,9 @@ public:
     // What the creation is given: the path itself, or the data file on SQL Server.
     QString CreationFile(NkTransferKind kind, const NkCompanyYear &year) const;
     bool Exists(const QString &name);
+    // The database by its name, or under SQL Server a data file at its place
+    // that a making would attach.
+    bool Stands(NkTransferKind kind, const NkCompanyYear &year);
     // Raises NkError when the database stays.
     void Remove(const QString &name);
     // YilVeritabanlariniSil: the company-year's databases and its folder; a

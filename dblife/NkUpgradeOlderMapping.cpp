@@ -17,10 +17,42 @@ qint64 nkOlderInteger(const QVariant &old)
     return value;
 }
 
+namespace {
+
+// A column whose old value is read: a looked-up one is filled by its routine.
+bool readsOld(const NkOlderColumn &column)
+{
+    return !column.old.isEmpty() && column.form != NkOlderForm::LookedUp;
+}
+
+} // namespace
+
+const QList<int> &NkOlderPlaces::Of(const QSqlRecord &old, const QList<NkOlderColumn> &columns)
+{
+    bool hold = m_places.size() == columns.size();
+    for (qsizetype i = 0; hold && i < columns.size(); ++i)
+        hold = !readsOld(columns[i]) || (m_places[i] >= 0 && old.fieldName(m_places[i]) == columns[i].old);
+    if (!hold) {
+        m_places.clear();
+        for (const NkOlderColumn &column : columns)
+            m_places << (readsOld(column) ? old.indexOf(column.old) : -1);
+    }
+    return m_places;
+}
+
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns)
 {
-    for (const NkOlderColumn &column : columns) {
-        const QVariant value = column.old.isEmpty() ? QVariant() : old.value(column.old);
+    NkOlderPlaces places;
+    nkPutOlderColumns(writer, old, columns, places);
+}
+
+void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns,
+                       NkOlderPlaces &places)
+{
+    const QList<int> &at = places.Of(old, columns);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const NkOlderColumn &column = columns[i];
+        const QVariant value = at[i] < 0 ? QVariant() : old.value(at[i]);
         switch (column.form) {
         case NkOlderForm::Key:
             writer.Key(column.target, value);

@@ -64,8 +64,24 @@ QVariant nkOlderNull()
     return QVariant(QMetaType::fromType<T>());
 }
 
+// Where a table's old columns stand in the records of a read (-1: none read
+// or none the record has). Looking a name up in a record copies every
+// field before it, which costs as much as the rest of the row, so the places
+// found on one row serve the next ones as long as their names hold there.
+class NkOlderPlaces
+{
+public:
+    const QList<int> &Of(const QSqlRecord &old, const QList<NkOlderColumn> &columns);
+
+private:
+    QList<int> m_places;
+};
+
 // Puts every column of the table whose form is not LookedUp.
 void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns);
+// The same for row after row of one read, its places kept in `places`.
+void nkPutOlderColumns(NkUpgradeRowWriter &writer, const QSqlRecord &old, const QList<NkOlderColumn> &columns,
+                       NkOlderPlaces &places);
 // The old value as an integer, 0 when it is none (StrToIntDef); an integer
 // beyond 64 bits raises naming the value.
 qint64 nkOlderInteger(const QVariant &old);

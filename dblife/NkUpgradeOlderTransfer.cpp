@@ -21,6 +21,18 @@ void requirePlain(const QString &name)
         throw NkError(u"Geçersiz ad: %1"_s.arg(name));
 }
 
+// Each row of a read as one record, its fields described once for the whole
+// read: describing them again for every row costs as much as the row itself.
+void eachRow(QSqlQuery &read, const std::function<void(const QSqlRecord &)> &row)
+{
+    QSqlRecord record = read.record();
+    while (nkNextRow(read)) {
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, read.value(i));
+        row(record);
+    }
+}
+
 } // namespace
 
 NkUpgradeOlderTransfer::NkUpgradeOlderTransfer(NkUpgradeCopy &copy)
@@ -52,10 +64,10 @@ void NkUpgradeOlderTransfer::Rows(const QString &routine, const QString &caption
     m_copy.Gosterge(NkUpgradeGauge::Tablo, 0, count, caption);
     QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
     qint64 position = 0;
-    while (nkNextRow(read)) {
-        row(m_copy.DuzeltilmisSatir(table, read.record()));
+    eachRow(read, [&](const QSqlRecord &record) {
+        row(m_copy.DuzeltilmisSatir(table, record));
         m_copy.Gosterge(NkUpgradeGauge::Tablo, ++position, count, caption);
-    }
+    });
 }
 
 void NkUpgradeOlderTransfer::TableRows(const QString &routine, const QString &caption, const QString &table,
@@ -79,7 +91,7 @@ void NkUpgradeOlderTransfer::OneToOne(const QString &routine, const QString &cap
 void NkUpgradeOlderTransfer::Put(const NkOlderTable &table, const QSqlRecord &old, const QString &key)
 {
     m_writer.Begin(table.target, key);
-    nkPutOlderColumns(m_writer, old, table.columns);
+    nkPutOlderColumns(m_writer, old, table.columns, m_places[&table]);
 }
 
 void NkUpgradeOlderTransfer::WriteRow(const NkOlderTable &table, const QSqlRecord &old, const QString &key,
@@ -102,8 +114,7 @@ void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select
                                      const Row &row)
 {
     QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
-    while (nkNextRow(read))
-        row(m_copy.DuzeltilmisSatir(table, read.record()));
+    eachRow(read, [&](const QSqlRecord &record) { row(m_copy.DuzeltilmisSatir(table, record)); });
 }
 
 QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantList &values)

@@ -2,6 +2,7 @@
 #include "dblife/NkUpgradeOlderMapping.h"
 #include "dblife/NkUpgradeRowWriter.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSqlRecord>
 #include <QString>
@@ -77,6 +78,7 @@ public:
 private:
     NkUpgradeCopy &m_copy;
     NkUpgradeRowWriter m_writer;
+    QHash<const NkOlderTable *, NkOlderPlaces> m_places;
     QString m_routine;
     QMap<QString, QMap<QString, qint64>> m_skipped;
 };

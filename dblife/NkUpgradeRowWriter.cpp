@@ -4,8 +4,10 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkFieldText.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkNextRow.h"
 #include "core/sql/NkScalarQuery.h"
+#include "core/sql/NkSqlLiterals.h"
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
@@ -85,7 +87,7 @@ QString NkUpgradeRowWriter::SatirSonuTemizle(const QString &text)
 
 QString NkUpgradeRowWriter::SayiMetni(double value)
 {
-    return QString::number(value, 'g', 15);
+    return nkSqlNumber(value);
 }
 
 void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
@@ -106,9 +108,18 @@ void NkUpgradeRowWriter::Begin(const QString &table, const QString &rowKey)
     m_values.clear();
 }
 
+void NkUpgradeRowWriter::requirePlainName(const QString &name)
+{
+    // matching a name for every row costs as much as binding the row
+    if (!m_plainNames.contains(name)) {
+        requirePlainColumn(name);
+        m_plainNames.insert(name);
+    }
+}
+
 void NkUpgradeRowWriter::put(const QString &column, const QVariant &value, const QString &mark)
 {
-    requirePlainColumn(column);
+    requirePlainName(column);
     m_columns << column;
     m_marks << mark;
     m_values << value;
@@ -229,10 +240,15 @@ void NkUpgradeRowWriter::Date(const QString &column, const QVariant &old)
 void NkUpgradeRowWriter::DateAndTime(const QString &column, const QVariant &date, const QVariant &time)
 {
     QList<int> unread;
-    const QDateTime value = nkUpgradeMapped(true, date, time, false, &unread).toDateTime();
+    const std::optional<NkMomentText> moment = nkUpgradeMappedMoment(date, time, &unread);
     if (!unread.isEmpty())
         List(column, nkColumnValueReason(NkColumnKind::Stamp));
-    const bool empty = !value.isValid() || value <= QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    // Held as read, in no zone of the machine's: the driver binds a moment's
+    // date and time, and placing each one in the machine's zone costs a look
+    // at the zone's rules, as much as binding the rest of its row.
+    const QDateTime value = moment ? QDateTime(moment->date, moment->time, Qt::UTC) : QDateTime();
+    static const QDateTime noDate(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+    const bool empty = !value.isValid() || nkCompareMoments(value, noDate) <= 0;
     put(column, empty ? QVariant(QMetaType::fromType<QDateTime>()) : QVariant(value));
 }
 
@@ -287,32 +303,48 @@ void NkUpgradeRowWriter::Code(const QString &column, const std::optional<int> &c
 
 void NkUpgradeRowWriter::Write()
 {
-    requirePlainColumn(m_table);
-    const QString insert =
-        u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s));
+    // a table's rows put the same columns: their statement is built once
+    if (m_table != m_insert.table || m_columns != m_insert.columns || m_marks != m_insert.marks) {
+        requirePlainName(m_table);
+        m_insert = {m_table, m_columns, m_marks,
+                    u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(m_table, m_columns.join(u", "_s), m_marks.join(u", "_s))};
+    }
+    const QString &insert = m_insert.text;
     for (int i = 0; i < m_columns.size(); ++i) {
         const auto integers = m_loaded.integers.constFind(m_columns[i]);
         if (integers != m_loaded.integers.cend())
             nkRequireInRange(*integers, m_values[i], m_table, m_columns[i], m_rowKey, insert);
     }
-    UpgradeSQLCalistir(insert, m_values);
+    // what an INSERT touched is known: asking would cost a round trip per row
+    counted(insert, m_values, false);
     if (m_rowWritten)
         m_rowWritten();
 }
 
-int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)
+int NkUpgradeRowWriter::run(const QString &sql, const QVariantList &values, bool countRows)
 {
     if (!m_open) {
         m_target.StartTransaction();
         m_open = true;
     }
-    return nkRunBound(m_target, sql, values).numRowsAffected();
+    // a table's rows share their statement: prepared once in the transaction
+    return nkRunBoundKept(m_target, sql, values, countRows);
+}
+
+int NkUpgradeRowWriter::SQLCalistir(const QString &sql, const QVariantList &values)
+{
+    return run(sql, values, true);
 }
 
 int NkUpgradeRowWriter::UpgradeSQLCalistir(const QString &sql, const QVariantList &values)
 {
+    return counted(sql, values, true);
+}
+
+int NkUpgradeRowWriter::counted(const QString &sql, const QVariantList &values, bool countRows)
+{
     m_sonKomut = sql;
-    const int touched = SQLCalistir(sql, values);
+    const int touched = run(sql, values, countRows);
     if (++m_komutSayaci >= CommitEvery) {
         m_komutSayaci = 0;
         m_target.Commit();

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -19,8 +20,9 @@ class TNkAdConnection;
 // (a text its cut text, a quoted number its text, a date a date value), so
 // no old value is ever part of a statement's text. Statements run in one
 // transaction that is committed after every 10,000th (UpgradeSQLCalistir)
-// and by Finish. A text kind's value bound for a column that holds no text
-// goes in as that column's number or moment. Values written otherwise than
+// and by Finish; each statement text is prepared once in it and bound for
+// every row. A text kind's value bound for a column that holds no text goes
+// in as that column's number or moment. Values written otherwise than
 // they stand (a cut text, a text that reads as no value of its column, then
 // NULL) are listed by table, row key and column - never with the value. A
 // number an integer column of the table cannot hold stops the row with an
@@ -96,6 +98,13 @@ public:
     static QVariant SayiVeyaNull(const QVariant &old);
 
 private:
+    // A statement in the open transaction (started when none is); the rows
+    // it touched when counted, else -1.
+    int run(const QString &sql, const QVariantList &values, bool countRows);
+    // The same, one of the count committed after every 10,000th.
+    int counted(const QString &sql, const QVariantList &values, bool countRows);
+    // Raises unless the name is a plain identifier, checked once per name.
+    void requirePlainName(const QString &name);
     void put(const QString &column, const QVariant &value, const QString &mark = QStringLiteral("?"));
     // A text kind's value: the text for a text column, else the column's value of it.
     void putText(const QString &column, const QString &text);
@@ -121,9 +130,17 @@ private:
     TableColumns m_loaded;
     QHash<QString, TableColumns> m_widthsByTable;
     QList<NkTransferProblem> m_problems;
+    QSet<QString> m_plainNames; // table and column names found plain
     QStringList m_columns;
     QStringList m_marks;
     QVariantList m_values;
+    // The last row's INSERT and what it was built of.
+    struct Insert
+    {
+        QString table;
+        QStringList columns, marks;
+        QString text;
+    } m_insert;
     qint64 m_komutSayaci = 0;
     bool m_open = false;
     QString m_sonKomut;

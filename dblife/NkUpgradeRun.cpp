@@ -186,6 +186,14 @@ struct NkUpgradeRun::Private
             journal->Enter(QStringList{RowMark, database, table, keyColumn, key.toString()}.join(u'\t'), false);
     }
     void createYearDatabases(const NkUpgradeCompanyYear &row, const QString &year);
+    // A year database is written only where this company-year made it: one
+    // that stood before (the target's own year, a user's file at its place)
+    // keeps what it holds.
+    void requireMadeHere(const QString &name)
+    {
+        if (!journal->Entries().contains(name) && NkUpgradeDatabases(settings.target).Exists(name))
+            throw NkError(NkTransferJournal::AlreadyThere(name));
+    }
     void makeFolder(const QString &folder);
     QString yearFolder(const NkUpgradeCompanyYear &row) const;
     // The target's non-unique indices are switched on again before it closes.
@@ -232,6 +240,8 @@ void NkUpgradeRun::Private::openTarget(NkTransferKind kind, const NkUpgradeCompa
     year.sirketKodu = row.srKodu;
     year.calismaYili = row.cYili;
     closeTarget();
+    if (settings.target.IsYearKind(kind))
+        requireMadeHere(settings.target.DatabaseName(kind, year));
     settings.target.Configure(target, kind, year);
     const QString path = target.Params().Value(u"Database"_s);
     log << u"\"%1\" Database bağlantısı yapılıyor"_s.arg(path);
@@ -266,7 +276,7 @@ void NkUpgradeRun::Private::createYearDatabases(const NkUpgradeCompanyYear &row,
         const QString name = databases.Name(kind, companyYear);
         const QString file = databases.CreationFile(kind, companyYear);
         makeFolder(QFileInfo(file).absolutePath());
-        journal->Enter(name, databases.Exists(name));
+        journal->Enter(name, databases.Stands(kind, companyYear));
         settings.createDatabase(file, row.srKodu, year, part);
     }
 }

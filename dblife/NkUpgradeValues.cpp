@@ -100,22 +100,28 @@ std::optional<NkMomentText> nkUpgradeMoment(const QVariant &value, bool *unreada
     return blank ? std::nullopt : moment;
 }
 
+std::optional<NkMomentText> nkUpgradeMappedMoment(const QVariant &first, const QVariant &second, QList<int> *unread)
+{
+    const auto read = [unread](const QVariant &part, int index) {
+        bool unreadable = false;
+        const std::optional<NkMomentText> moment = nkUpgradeMoment(part, &unreadable);
+        if (unreadable && unread)
+            *unread << index;
+        return moment;
+    };
+    const std::optional<NkMomentText> date = read(first, 0);
+    const std::optional<NkMomentText> time = read(second, 1);
+    if (!date && !time)
+        return std::nullopt;
+    return NkMomentText{date ? date->date : NoDay, time ? time->time : date->time};
+}
+
 QVariant nkUpgradeMapped(bool timestampTarget, const QVariant &first, const QVariant &second, bool azeri,
                          QList<int> *unread)
 {
     if (timestampTarget) {
-        const auto read = [unread](const QVariant &part, int index) {
-            bool unreadable = false;
-            const std::optional<NkMomentText> moment = nkUpgradeMoment(part, &unreadable);
-            if (unreadable && unread)
-                *unread << index;
-            return moment;
-        };
-        const std::optional<NkMomentText> date = read(first, 0);
-        const std::optional<NkMomentText> time = read(second, 1);
-        if (!date && !time)
-            return {};
-        return nkMoment(date ? date->date : NoDay, time ? time->time : date->time);
+        const std::optional<NkMomentText> moment = nkUpgradeMappedMoment(first, second, unread);
+        return moment ? QVariant(nkMoment(moment->date, moment->time)) : QVariant();
     }
     if (first.isNull())
         return {};

@@ -26,6 +26,11 @@ QVariant nkUpgradeSmallint(const QString &table, const QString &field, const QVa
 // moment, which `unreadable` tells.
 std::optional<NkMomentText> nkUpgradeMoment(const QVariant &value, bool *unreadable = nullptr);
 
+// The date and time a timestamp column's mapped parts give, as nkUpgradeMapped
+// reads them; none when both hold none.
+std::optional<NkMomentText> nkUpgradeMappedMoment(const QVariant &first, const QVariant &second,
+                                                  QList<int> *unread = nullptr);
+
 // A mapped column's value: `first` plus, when there is one, `second`; for a
 // timestamp target the date of the first (30.12.1899 without one) and the
 // time of the second, or of the first while the second holds none; null when

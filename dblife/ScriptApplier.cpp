@@ -67,17 +67,15 @@ int NkScriptApplier::ScriptUygula(const NkScriptHolder &holder, bool withTokens,
             continue;
         if (recording) {
             recording = false;
-            openProgress();
+            openRecord([this] { m_progress.open(m_failures); });
         }
         applyItem(item, withTokens, routines);
         ++applied;
         if (m_settings.itemApplied)
             m_settings.itemApplied();
     }
-    if (recording) {
-        m_progress.dropPassed(version, runEnds);
-        takeUpRecord();
-    }
+    if (recording)
+        openRecord([&] { m_progress.dropPassed(version, runEnds); });
     if (runEnds)
         m_progress.close();
     m_log.close();
@@ -89,20 +87,26 @@ void NkScriptApplier::endRun()
     m_progress.close();
 }
 
-void NkScriptApplier::openProgress()
+void NkScriptApplier::openRecord(const std::function<void()> &open)
 {
     try {
-        m_progress.open(m_failures);
-        takeUpRecord();
+        open();
     } catch (const std::exception &error) {
+        // a lost connection or a lock says nothing about the record: the run
+        // stops, and the record stays for the next to go on from
+        if (!nkIsServerDamage(errorText(error)))
+            throw;
         // the failure shows in the totals
-        logFailure(u"DBUPDATE_ADIM"_s, errorText(error));
-        setAsideUnreadableRecord();
+        logFailure(NkUpdateProgress::Table, errorText(error));
+        setAsideDamagedRecord();
     }
+    takeUpRecord();
 }
 
-void NkScriptApplier::setAsideUnreadableRecord()
+void NkScriptApplier::setAsideDamagedRecord()
 {
+    // what the damaged row counted is lost with it; a new record counts this run's
+    m_recordTakenUp = true;
     try {
         // after an internal error the server serves the database again only
         // once every attachment has left it

@@ -27,6 +27,10 @@ struct NkApplySettings
     std::function<void(const NkScriptItem &)> beforeVersion = {};
     // Called after each applied item, its version written.
     std::function<void()> itemApplied = {};
+    // The record of the commands not run outlives the database's update
+    // (nkUpdateDatabase), for a run over many databases to release once its
+    // final text has been shown: a run killed before names them all again.
+    bool keepRecord = false;
 };
 
 // Applies structure holders to one open database (ScriptUygula): the items
@@ -48,6 +52,8 @@ public:
                      bool runEnds = true);
     // The database's update is done: its record goes.
     void endRun();
+    // Whether a record of this run stands (until endRun()).
+    bool recordOpen() const { return m_progress.isOpen(); }
 
     // VERSION_ID_GEN read with step 0; 0 when missing or unreadable.
     qint64 structureVersion();
@@ -61,12 +67,13 @@ public:
 
 private:
     bool itemRuns(const NkScriptItem &item, qint64 version) const;
-    // Keeps the line records of a normal run; one that cannot be kept is
-    // logged as a failure and the run goes on without them.
-    void openProgress();
-    // A record the server cannot read would stop every later run too: it
-    // goes, and the run goes on from the database's version with a new one.
-    void setAsideUnreadableRecord();
+    // Opens the line records of a normal run (through `open`) and takes up
+    // what a killed run recorded. A record the server reports damaged is set
+    // aside; any other failure reaches the caller, the record left as it is.
+    void openRecord(const std::function<void()> &open);
+    // A damaged record would stop every later run too: it goes, counted as a
+    // failure, and the run goes on from the database's version with a new one.
+    void setAsideDamagedRecord();
     // Once an applier: the commands not run that a killed run recorded count as this run's.
     void takeUpRecord();
     void applyItem(const NkScriptItem &item, bool withTokens, const NkRoutineList &routines);

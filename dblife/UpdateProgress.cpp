@@ -5,9 +5,18 @@
 #include "core/db/NkField.h"
 #include "core/genel/NkGenelCmp.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 const QString NkUpdateProgress::Table = u"DBUPDATE_ADIM"_s;
+
+bool nkIsServerDamage(const QString &errorText)
+{
+    static const QRegularExpression damage(u"consistency check|bugcheck|wrong (?:\\w+ )?length"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    return damage.match(errorText).hasMatch();
+}
 
 namespace {
 
@@ -81,6 +90,11 @@ bool NkUpdateProgress::makeTable()
 
 void NkUpdateProgress::open(int failures)
 {
+    // nothing of a row an earlier open could not read is taken for this one's
+    m_stoppedItem = 0;
+    m_stoppedLine = -1;
+    m_stoppedCopies.clear();
+    m_stoppedFailures.reset();
     m_countsFailures = makeTable();
     bool hasRow = false;
     {
@@ -136,28 +150,35 @@ void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinis
     m_connection.ExecuteDirect(update);
 }
 
+bool NkUpdateProgress::tableStands()
+{
+    if (m_engine == dbtSQLServer)
+        return m_genel
+                   .SQLCalistir1(&m_connection,
+                                 u"SELECT CASE WHEN OBJECT_ID('%1') IS NULL THEN 0 ELSE 1 END"_s.arg(progressTable), 0,
+                                 true)
+                   .toInt()
+            > 0;
+    return firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable));
+}
+
 void NkUpdateProgress::dropPassed(qint64 version, bool runEnds)
 {
-    try {
-        const bool exists = m_engine == dbtSQLServer
-            ? m_genel.SQLCalistir1(&m_connection,
-                                   u"SELECT CASE WHEN OBJECT_ID('%1') IS NULL THEN 0 ELSE 1 END"_s.arg(progressTable),
-                                   0, true)
-                      .toInt()
-                  > 0
-            : firebirdHas(u"RDB$RELATIONS WHERE RDB$RELATION_NAME='%1'"_s.arg(progressTable));
-        if (!exists)
-            return;
-        open(0);
-    } catch (const std::exception &) {
-        return; // as in close(): a row of a passed item is passed over
-    }
+    if (!tableStands())
+        return;
+    open(0);
     if (!runEnds)
         return;
     if (m_stoppedItem <= version)
         close();
     else
         m_open = false;
+}
+
+void NkUpdateProgress::release()
+{
+    if (tableStands())
+        discard();
 }
 
 void NkUpdateProgress::close()

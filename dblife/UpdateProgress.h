@@ -8,6 +8,12 @@
 class TNkAdConnection;
 class TNkGenelCmp;
 
+// Whether the server's message says the database itself is damaged (an
+// internal consistency check, a bugcheck, a record of the wrong length): a
+// record it cannot read that way gives way, while any other failure (a lost
+// connection, a lock) says nothing about the record and stops the run.
+bool nkIsServerDamage(const QString &errorText);
+
 // Where a structure update stopped: the item, the last of its lines whose
 // work is committed, the item's lines whose copies did not succeed (their
 // drops are held back) and how many commands of the update were not run so
@@ -15,7 +21,8 @@ class TNkGenelCmp;
 // transaction of that line's work, so a run killed inside an item goes on at
 // the next line instead of running the item's data moves and creations
 // again, holds back the same drops and names the same commands not run at its
-// end. The row's table lives while a database's update runs.
+// end. The row's table lives while a database's update runs, or while the
+// update form's run over many databases lasts, until its final text.
 class NkUpdateProgress
 {
 public:
@@ -48,10 +55,15 @@ public:
     // A run killed after its last item's version was written, before the
     // table went, leaves the table to the next run, which has no item to run:
     // opened here, and dropped when `runEnds` unless its row names an item
-    // still ahead of `version`.
+    // still ahead of `version`. What keeps it from opening reaches the caller.
     void dropPassed(qint64 version, bool runEnds);
+    // Drops the table when it stands, whatever its row holds: the run that
+    // kept it past the database's update has shown its final text. What the
+    // server refuses reaches the caller.
+    void release();
 
 private:
+    bool tableStands();
     // Whether the catalog rows named ("RDB$RELATIONS WHERE ...") exist.
     bool firebirdHas(const QString &catalogRows);
     // Makes the table, or brings one an older build made up to the columns

@@ -1,6 +1,7 @@
 #include "organisation/K_CalismaYilU.h"
 #include "ui_K_CalismaYilU.h"
 
+#include "controls/NkDatabaseStep.h"
 #include "controls/NkMainFormCaption.h"
 #include "core/NkExceptionGuard.h"
 #include "core/NkTranslation.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QRegularExpressionValidator>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -66,6 +68,8 @@ void TK_CalismaYilF::IQGrap1Click()
                                   ui->EditYIL);
 
     genel->Yil_Ds->Tag = 1;
+    genel->YilForm = this;
+    const auto kayitSil = qScopeGuard([genel] { genel->YilForm = nullptr; });
     try {
         genel->Yil_Ds->Append();
         genel->Yil_Ds->FieldByName(u"CALISMA_YILI"_s).SetAsInteger(yil.toInt());
@@ -78,4 +82,11 @@ void TK_CalismaYilF::IQGrap1Click()
     }
     NkGenelCmp()->MesajBilgi(yilMetni(u"\"%s\" çalışma yılı oluşturuldu."_s, yil), 1);
     accept();
+}
+
+void TK_CalismaYilF::VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet)
+{
+    ui->NKProgress1->SetStatement(metin);
+    ui->NKProgress1->SetMax(adet);
+    nkShowDatabaseStep(*ui->NKProgress1, *ui->LabelGDB, veritabani, yapilan);
 }

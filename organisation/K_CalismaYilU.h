@@ -1,5 +1,6 @@
 #pragma once
 #include "controls/NkFormBaseU.h"
+#include "core/datamodule/D_GenelForms.h"
 
 #include <memory>
 
@@ -9,8 +10,8 @@ class TK_CalismaYilF;
 
 // "Çalışma Yılı Oluştur": the current company's first working year. Posting
 // the year with the data module's creation request makes its folder and
-// databases.
-class TK_CalismaYilF : public TNkFormBaseF
+// databases, the gauge under the year showing each database as it is made.
+class TK_CalismaYilF : public TNkFormBaseF, public NkYearFormLink
 {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
 
     // "Çalışma Yılını Oluştur" and Enter in the year edit.
     void IQGrap1Click();
+
+    void VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet) override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -50,9 +50,11 @@ public:
     void ComboINSTANCEDropDown();
 
     // The company database and, unless offline, the file database brought up
-    // to the program's structure version.
+    // to the program's structure version, the gauge showing the database in
+    // hand and moving with its items.
     void SirketVeDosyaDBGuncelle();
-    void VeritabaniGuncelle(TNkAdConnection &connection, const NkScriptHolder &holder, const QString &part);
+    // `sira`: the database's place among those the gauge counts.
+    void VeritabaniGuncelle(TNkAdConnection &connection, const NkScriptHolder &holder, const QString &part, int sira);
     // One rights migration item over every PERSONEL_YETKI row.
     void YetkileriGuncelle(const QStringList &lines);
 
@@ -75,6 +77,13 @@ private:
     bool firebirdHazir();
     void geriYuklemeAc();
     bool ilkCalistirmaVeritabanlari();
+    // The gauge's text over `adet` databases; each step (gostergede) shows it
+    // with the database in hand under it, as the structure update shows its
+    // own; gostergeyiGizle ends it.
+    void gostergeyiGoster(const QString &metin, int adet);
+    // The database in hand and the gauge's position, shown and painted at once.
+    void gostergede(const QString &veritabani, double konum);
+    void gostergeyiGizle();
     bool AliasKontrol();
     bool MSSQLSirketDBKontrol();
     void VeritabaniAyarlariniYukle();

@@ -5,6 +5,7 @@
 #include "ui_AnaFormU.h"
 
 #include "controls/NkDBDosya.h"
+#include "controls/NkDatabaseStep.h"
 #include "controls/NkStorage.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
@@ -18,7 +19,6 @@
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
-#include "core/text/NkTextUtils.h"
 #include "dblife/FbMaintenance.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
@@ -242,23 +242,34 @@ bool TK_PasswordF::ilkCalistirmaVeritabanlari()
     const QString collate = MerkanIni::Text(ayar, MerkanIni::DB_COLLATE);
     const QList<std::pair<QString, QString>> veritabanlari{{klasor + adlar.SirketDBDosyaAdi, u"sirketdb"_s},
                                                           {klasor + adlar.DosyaDBDosyaAdi, u"dosyadb"_s}};
-    // the gauge and the database being made, as the structure update shows its own
-    ui->NKProgress1->SetStatement(metin);
-    ui->NKProgress1->SetMax(veritabanlari.size());
-    ui->NKProgress1->SetPosition(0);
-    ui->NKProgress1->show();
-    ui->LabelGDB->show();
-    const auto gizle = qScopeGuard([this] {
-        ui->NKProgress1->hide();
-        ui->LabelGDB->hide();
-    });
+    gostergeyiGoster(metin, int(veritabanlari.size()));
+    const auto gizle = qScopeGuard([this] { gostergeyiGizle(); });
     for (qsizetype n = 0; n < veritabanlari.size(); ++n) {
         const auto &[dosya, parca] = veritabanlari[n];
-        ui->LabelGDB->setText(NkText::PathLines(dosya, NkText::DatabasePathColumns));
+        gostergede(dosya, double(n));
         m_data.VeritabaniOlustur(dosya, {}, {}, parca, charset, collate, {});
         ui->NKProgress1->SetPosition(double(n + 1));
     }
     return true;
+}
+
+void TK_PasswordF::gostergeyiGoster(const QString &metin, int adet)
+{
+    ui->NKProgress1->SetStatement(metin);
+    ui->NKProgress1->SetMax(adet);
+    ui->NKProgress1->SetPosition(0);
+}
+
+void TK_PasswordF::gostergede(const QString &veritabani, double konum)
+{
+    nkShowDatabaseStep(*ui->NKProgress1, *ui->LabelGDB, veritabani, konum);
+}
+
+void TK_PasswordF::gostergeyiGizle()
+{
+    ui->NKProgress1->hide();
+    ui->LabelGDB->hide();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 bool TK_PasswordF::AliasKontrol()

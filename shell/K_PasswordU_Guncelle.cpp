@@ -14,21 +14,29 @@
 #include "dblife/StructureHolders.h"
 #include "shell/AnaFormU.h"
 
+#include <QScopeGuard>
+
 using namespace Qt::StringLiterals;
 
 void TK_PasswordF::SirketVeDosyaDBGuncelle()
 {
-    VeritabaniGuncelle(*m_data.Sirket_DB, SirketStr(m_genel.DatabaseType), u"sirketdb"_s);
-    if (ui->CheckOL->isChecked())
+    const bool dosyaDa = !ui->CheckOL->isChecked();
+    gostergeyiGoster(m_genel._(u"Veritabanı güncelleniyor."_s), dosyaDa ? 2 : 1);
+    const auto gizle = qScopeGuard([this] { gostergeyiGizle(); });
+    VeritabaniGuncelle(*m_data.Sirket_DB, SirketStr(m_genel.DatabaseType), u"sirketdb"_s, 0);
+    if (!dosyaDa)
         return;
     TNkDBResDosya &dosyaDeposu = *m_anaForm.NkDBResDosya1;
     if (!dosyaDeposu.Connection()->Connected())
         dosyaDeposu.Connection()->Open();
-    VeritabaniGuncelle(*dosyaDeposu.Connection(), StrDosya(m_genel.DatabaseType), u"dosyadb"_s);
+    VeritabaniGuncelle(*dosyaDeposu.Connection(), StrDosya(m_genel.DatabaseType), u"dosyadb"_s, 1);
 }
 
-void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScriptHolder &holder, const QString &part)
+void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScriptHolder &holder, const QString &part,
+                                      int sira)
 {
+    const QString veritabani = connection.Params().Value(u"Database"_s);
+    gostergede(veritabani, sira);
     std::function<void(qint64, qint64)> yetkiler;
     if (part == u"sirketdb") {
         // before the item's version is written: a log-in killed in between
@@ -38,7 +46,10 @@ void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScrip
                 YetkileriGuncelle(item.Strings);
         };
     }
-    const NkLoginUpdateResult result = nkLoginDatabaseUpdate(m_genel, connection, holder, part, yetkiler);
+    const NkLoginUpdateResult result =
+        nkLoginDatabaseUpdate(m_genel, connection, holder, part, yetkiler, {}, [&](int done, int planned) {
+            gostergede(veritabani, sira + double(done) / planned);
+        });
     if (result.failures == 0)
         return;
     const QString mesaj = m_genel._(u"Veritabanı güncellemesinde %1 komut çalıştırılamadı: %2"_s)

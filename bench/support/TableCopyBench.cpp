@@ -22,9 +22,14 @@ int nkRunTableCopyBench(const TableCopyBench &bench)
     try {
         TestDatabase sourceDb, targetDb;
         sourceDb.create();
-        targetDb.create();
         auto source = sourceDb.connection();
-        auto target = targetDb.connection();
+        std::unique_ptr<TNkAdConnection> target;
+        if (bench.target) {
+            target = bench.target();
+        } else {
+            targetDb.create();
+            target = targetDb.connection();
+        }
         source->Open();
         target->Open();
         bench.prepare(*source, *target);
@@ -114,9 +119,9 @@ void nkCreateCopyTargets(TNkAdConnection &target, const QString &columns)
     dbRun(target, {u"CREATE TABLE STOKHR "_s + columns, u"CREATE TABLE STOKHR_TWIN "_s + columns});
 }
 
-void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows)
+void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows, const QString &table)
 {
-    if (problems > 0 || dbScalar(target, u"SELECT COUNT(*) FROM STOKHR"_s).toInt() != rows)
+    if (problems > 0 || dbScalar(target, u"SELECT COUNT(*) FROM "_s + table).toInt() != rows)
         throw std::runtime_error("the copy is incomplete");
 }
 

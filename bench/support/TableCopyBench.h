@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class TNkAdConnection;
 
@@ -17,6 +18,9 @@ struct TableCopyBench
     int rows = 0;
     std::function<void(TNkAdConnection &source, TNkAdConnection &target)> prepare;
     std::function<double(TNkAdConnection &source, TNkAdConnection &target)> ours, reference;
+    // The target both write into, not yet open; a fresh empty database on the
+    // test server when not given.
+    std::function<std::unique_ptr<TNkAdConnection>()> target = {};
 };
 
 // Runs the bench and prints its report; the program's exit code.
@@ -40,8 +44,9 @@ void nkFillStokHr(TNkAdConnection &source, const QString &columns, int rows, con
                   const QString &lastValues = {});
 // An empty STOKHR on the target for ours, and its twin STOKHR_TWIN for the reference.
 void nkCreateCopyTargets(TNkAdConnection &target, const QString &columns);
-// Raises unless the copy met no problem and the target's STOKHR holds `rows` rows.
-void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows);
+// Raises unless the copy met no problem and the target's table holds `rows` rows.
+void nkExpectCopied(TNkAdConnection &target, qsizetype problems, int rows,
+                    const QString &table = QStringLiteral("STOKHR"));
 
 // Every row of a statement on the source, read forward-only.
 QSqlQuery nkReadForward(TNkAdConnection &source, const QString &sql);

@@ -7,8 +7,8 @@
 // (scripts/test.sh sets them).
 #include "bench/support/BenchServer.h"
 #include "bench/support/TableCopyBench.h"
+#include "bench/support/UpgradeCopyBench.h"
 #include "core/db/NkAdConnection.h"
-#include "core/genel/NkGenelCmp.h"
 #include "dblife/NkUpgradeCopy.h"
 #include "tests/support/DbTestStatements.h"
 
@@ -29,16 +29,10 @@ const QString NewColumns = nkStokHrColumns(u"TARIHI TIMESTAMP"_s);
 
 double ours(TNkAdConnection &source, TNkAdConnection &target)
 {
-    dbRun(target, {u"DELETE FROM STOKHR"_s});
-    TNkGenelCmp genel;
-    QElapsedTimer timer;
-    timer.start();
-    NkUpgradeCopy copy(genel, source, target);
-    copy.limit = Limit;
-    copy.TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
-    const double taken = nkSeconds(timer);
-    nkExpectCopied(target, copy.Problems().size(), Rows);
-    return taken;
+    return nkTimedUpgradeCopy(source, target, u"STOKHR"_s, Rows, [](NkUpgradeCopy &copy) {
+        copy.limit = Limit;
+        copy.TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s));
+    });
 }
 
 double reference(TNkAdConnection &source, TNkAdConnection &target)

@@ -83,6 +83,7 @@ public:
     // ---- Forms and services reached by the handlers; null while absent
     NkMainFormLink *AnaForm = nullptr;
     NkCompanyFormLink *SirketForm = nullptr;
+    NkYearFormLink *YilForm = nullptr;
     NkBranchFormLink *SubeForm = nullptr;
     NkUserFormLink *PersonelForm = nullptr;
     NkRightsFormLink *PersonelYetkiForm = nullptr;
@@ -230,6 +231,8 @@ private:
     // ones attached under SQL Server.
     YeniVeritabanlari yilVeritabanlariniTamamla(bool yerinde = false);
     bool yilYapisiBaskaIste() const;
+    // "Veritabanları kontrol ediliyor ve oluşturuluyor.", translated.
+    static QString yapimMetni();
     // Brings the databases to the structure; those made aside go to their
     // places when brought (or when nobody here brings them), else are removed.
     void yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yillar);

@@ -63,6 +63,17 @@ public:
     virtual void IQGrap1Click() = 0;
 };
 
+// The working-year form, while it makes a new year's databases.
+class NkYearFormLink
+{
+public:
+    virtual ~NkYearFormLink() = default;
+    // Before each database the year's making makes (its path; `yapilan` of
+    // the `adet` to make are made), and once more, with the last, when all
+    // are made. `metin` says what is under way.
+    virtual void VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet) = 0;
+};
+
 // The branch form.
 class NkBranchFormLink
 {

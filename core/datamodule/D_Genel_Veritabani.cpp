@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 NkDatabaseCreationLink &TD_Genel::veritabaniIslemleri() const
@@ -66,7 +68,7 @@ void TD_Genel::VeritabanlariniKontrolEt()
     QList<YeniVeritabanlari> yeniler;
     {
         const bool mesgul = !(AnaForm && AnaForm->UpgradeFormOpen());
-        NkBusyScope busy(mesgul, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+        NkBusyScope busy(mesgul, yapimMetni());
         // the company scroll re-opens the working years of each company
         for (Sirket_Ds->First(); !Sirket_Ds->Eof(); Sirket_Ds->Next()) {
             if (!Yil_Ds->Active())
@@ -81,6 +83,11 @@ void TD_Genel::VeritabanlariniKontrolEt()
     }
     // as a year made in the year form
     yeniVeritabanlariniGuncelle(yeniler);
+}
+
+QString TD_Genel::yapimMetni()
+{
+    return DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
 }
 
 TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla(bool yerinde)
@@ -102,25 +109,39 @@ TD_Genel::YeniVeritabanlari TD_Genel::yilVeritabanlariniTamamla(bool yerinde)
     yarimKalanYapimiSil(yeni.yapimKlasoru);
     const NkCompanyYear sirketYili = NkCompanyYear::fromDataSets(*Sirket_Ds, *Yil_Ds);
     TNkGenelCmp *genel = NkGenelCmp();
-    for (const YilModulu &modul : yilModulleri()) {
+    const QList<YilModulu> moduller = yilModulleri();
+    const int adet = int(std::count_if(moduller.cbegin(), moduller.cend(), [&klasor](const YilModulu &modul) {
+        return modul.kurulu && !QFileInfo::exists(klasor + modul.dosya);
+    }));
+    int yapilan = 0;
+    QString sonYapilan;
+    for (const YilModulu &modul : moduller) {
         const QString dosya = klasor + modul.dosya;
-        const bool var = QFileInfo::exists(dosya);
         const QString ad = layout.VeritabaniYolu(modul.desen, u"S"_s, sirketYili);
-        if (modul.kurulu && !var && yerinde) {
-            VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
-            yeni.parcalar << modul.parca;
-        } else if (modul.kurulu && !var) {
-            nkEnsureDatabaseFolder(yeni.yapimKlasoru);
-            const QString yapimDosyasi = yeni.yapimKlasoru + modul.dosya;
-            VeritabaniOlustur(yapimDosyasi, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate,
-                              sqlServer() ? YapimOnEki : QString());
-            yeni.parcalar << modul.parca;
-            yeni.yanaYapilanlar.append(
-                {dosya, ad, yapimDosyasi, sqlServer() ? YapimOnEki + u'_' + ad : yapimDosyasi});
-        } else if (var && sqlServer()) {
-            MSSQLVeritabaniBagla(ad, dosya);
+        if (QFileInfo::exists(dosya)) {
+            if (sqlServer())
+                MSSQLVeritabaniBagla(ad, dosya);
+            continue;
         }
+        if (!modul.kurulu)
+            continue;
+        if (YilForm)
+            YilForm->VeritabaniYapiliyor(yapimMetni(), dosya, yapilan, adet);
+        ++yapilan;
+        sonYapilan = dosya;
+        yeni.parcalar << modul.parca;
+        if (yerinde) {
+            VeritabaniOlustur(dosya, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate, {});
+            continue;
+        }
+        nkEnsureDatabaseFolder(yeni.yapimKlasoru);
+        const QString yapimDosyasi = yeni.yapimKlasoru + modul.dosya;
+        VeritabaniOlustur(yapimDosyasi, kod, yil, modul.parca, genel->DBCharSet, genel->DBCollate,
+                          sqlServer() ? YapimOnEki : QString());
+        yeni.yanaYapilanlar.append({dosya, ad, yapimDosyasi, sqlServer() ? YapimOnEki + u'_' + ad : yapimDosyasi});
     }
+    if (YilForm && yapilan > 0)
+        YilForm->VeritabaniYapiliyor(yapimMetni(), sonYapilan, yapilan, adet);
     return yeni;
 }
 

@@ -50,7 +50,7 @@ void TD_Genel::yilAfterPost()
     // a removal of the company from another program waits for the making and the update
     std::optional<platform::FolderLock> sirketKilidi;
     {
-        NkBusyScope busy(!yapiKendisinde, DilCevir(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s));
+        NkBusyScope busy(!yapiKendisinde, yapimMetni());
         const QString yol = Yil_Ds->FieldByName(u"YOL"_s).AsString();
         if (yol.isEmpty())
             throw NkError(DilCevir(u"Şirketin veri klasörü belirlenemedi; şirket kodu bir klasör adı olamaz : "_s)

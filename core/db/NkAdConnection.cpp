@@ -444,10 +444,16 @@ const TNkAdConnection::KeptStatement *TNkAdConnection::FindKeptStatement(const Q
     return kept == m_keptStatements.end() ? nullptr : &kept->second;
 }
 
-void TNkAdConnection::KeepStatement(const QString &text, const KeptStatement &statement)
+TNkAdConnection::KeptStatement *TNkAdConnection::FindKeptStatement(const QString &text)
+{
+    const auto kept = m_keptStatements.find(text);
+    return kept == m_keptStatements.end() ? nullptr : &kept->second;
+}
+
+void TNkAdConnection::KeepStatement(const QString &text, KeptStatement statement)
 {
     if (m_inTransaction)
-        m_keptStatements.insert_or_assign(text, statement);
+        m_keptStatements.insert_or_assign(text, std::move(statement));
 }
 
 void TNkAdConnection::ForgetKeptStatement(const QString &text)

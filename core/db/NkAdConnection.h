@@ -105,7 +105,8 @@ public:
         std::vector<platform::FirebirdColumn> columns;
     };
     const KeptStatement *FindKeptStatement(const QString &text) const;
-    void KeepStatement(const QString &text, const KeptStatement &statement);
+    KeptStatement *FindKeptStatement(const QString &text);
+    void KeepStatement(const QString &text, KeptStatement statement);
     void ForgetKeptStatement(const QString &text);
 
     // Called with the message of every database error raised on this connection,

@@ -1,3 +1,4 @@
+#include "core/NkErrors.h"
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/genel/NkGenelCmp.h"
@@ -6,6 +7,7 @@
 #include "platform/CodePage1254.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/RecordingSqlServer.h"
+#include "tests/support/ServerRelay.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -167,26 +169,106 @@ private Q_SLOTS:
         QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
     }
 
-    // A record the server cannot read (here its count fails when read) goes:
-    // the run says so in its log, counts it among the commands not run and
-    // goes on from the database's version, and the next run meets no record.
-    void unreadableRecordGivesWay()
+    // A record the server cannot read: its count fails when read, with the
+    // words of the server's own damage report (raised from inside the read)
+    // or with any other error. A damaged record goes: the run says so in its
+    // log, counts it among the commands not run and goes on from the
+    // database's version, and the next run meets no record. Any other error
+    // says nothing about the record: the run stops and leaves it, and once
+    // the read works again the next run goes on at the line after it.
+    void recordThatCannotBeRead_data()
     {
+        QTest::addColumn<QStringList>("failingRead");
+        QTest::addColumn<bool>("givesWay");
+        const QString table = u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
+                              "AKTARILMAYAN BLOB SUB_TYPE 1, CALISTIRILMAYAN COMPUTED BY (%1))"_s;
+        const QStringList damage{u"CREATE EXCEPTION KAYIT_HASARI 'internal Firebird consistency check (wrong record "
+                                 "length (183), file: vio.cpp line: 1659)'"_s,
+                                 u"CREATE FUNCTION KAYIT_OKU RETURNS INTEGER AS BEGIN EXCEPTION KAYIT_HASARI; "
+                                 "RETURN 0; END"_s};
+        QTest::newRow("damaged") << damage + QStringList{table.arg(u"KAYIT_OKU()"_s)} << true;
+        QTest::newRow("another error") << QStringList{table.arg(u"1 / 0"_s)} << false;
+    }
+    void recordThatCannotBeRead()
+    {
+        QFETCH(QStringList, failingRead);
+        QFETCH(bool, givesWay);
         const NkScriptHolder holder{u"StrTest_FB"_s,
                                     {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s}}}};
-        dbRun(*m_connection, {u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
-                              "AKTARILMAYAN BLOB SUB_TYPE 1, CALISTIRILMAYAN COMPUTED BY (1 / 0))"_s,
-                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (2, 0)"_s});
+        // a killed run made the table and left its record at that line
+        dbRun(*m_connection, failingRead + QStringList{u"CREATE TABLE SAYAC(N INTEGER)"_s,
+                                                       u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR) VALUES (2, 0)"_s});
+        const auto records = [this] {
+            return dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
+                .toInt();
+        };
+        const QString setAside =
+            u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor.\r\n"_s;
         NkScriptApplier next(m_genel, *m_connection, settings());
-        QCOMPARE(next.ScriptUygula(holder, false), 1);
-        QCOMPARE(next.failures(), 1);
-        QCOMPARE(next.structureVersion(), 2);
+        if (givesWay) {
+            QCOMPARE(next.ScriptUygula(holder, false), 1);
+            QCOMPARE(next.failures(), 2); // the record and the table the item makes again
+            QCOMPARE(next.structureVersion(), 2);
+            QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC"_s), QStringList{u"1"_s});
+            QVERIFY(readLog(next.logPath()).contains(setAside));
+            QCOMPARE(records(), 0);
+            return;
+        }
+        QVERIFY_THROWS_EXCEPTION(NkError, next.ScriptUygula(holder, false));
+        QCOMPARE(next.structureVersion(), 0);
+        QVERIFY(!readLog(next.logPath()).contains(setAside));
+        QCOMPARE(dbColumn(*m_connection, u"SELECT VERSIYON || ':' || SATIR FROM DBUPDATE_ADIM"_s), QStringList{u"2:0"_s});
+        dbRun(*m_connection, {u"ALTER TABLE DBUPDATE_ADIM DROP CALISTIRILMAYAN"_s});
+        NkScriptApplier again(m_genel, *m_connection, settings());
+        QCOMPARE(again.ScriptUygula(holder, false), 1);
+        QCOMPARE(again.failures(), 0);
         QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC"_s), QStringList{u"1"_s});
-        QVERIFY(readLog(next.logPath()).contains(
-            u"Güncelleme kaydı okunamadığı için kaldırıldı; güncelleme veritabanının sürümünden devam ediyor.\r\n"_s));
-        QCOMPARE(dbScalar(*m_connection, u"SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='DBUPDATE_ADIM'"_s)
-                     .toInt(),
-                 0);
+        QCOMPARE(records(), 0);
+    }
+
+    // A run killed inside an item; the next one loses its connection as it
+    // opens the record (the network takes it again at once). It stops and
+    // leaves the record: the run after it goes on at the line after the
+    // record's, moves no data twice and names as many commands not run as a
+    // run never stopped.
+    void lostConnectionAtTheRecordLeavesIt()
+    {
+        struct Killed
+        {
+        };
+        const NkScriptHolder holder{
+            u"StrTest_FB"_s,
+            {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s}},
+             {u"3"_s,
+              {u"UPDATE SAYAC SET N = N + 10;"_s, u"ALTER TABLE YOK ADD N INTEGER;"_s, u"CALLPROC=0"_s,
+               u"INSERT INTO SAYAC VALUES (2);"_s}}}};
+        const QStringList whole{u"2"_s, u"11"_s};
+        {
+            NkScriptApplier killed(m_genel, *m_connection, settings());
+            QVERIFY_THROWS_EXCEPTION(Killed, killed.ScriptUygula(holder, false, {[] { throw Killed{}; }}));
+        }
+        m_connection->Close();
+        m_connection->Open();
+        const QString recorded = u"SELECT VERSIYON || ':' || SATIR || ':' || CALISTIRILMAYAN FROM DBUPDATE_ADIM"_s;
+        const QStringList record = dbColumn(*m_connection, recorded);
+        QCOMPARE(record, QStringList{u"3:1:1"_s});
+        {
+            ServerRelay relay(TestDatabase::host(), TestDatabase::port());
+            TNkAdConnection relayed;
+            m_db->configure(relayed);
+            relayed.Params().SetValue(u"Port"_s, QString::number(relay.port()));
+            relayed.Open();
+            relay.dropConnections();
+            NkScriptApplier cut(m_genel, relayed, settings());
+            QVERIFY_THROWS_EXCEPTION(NkError, cut.ScriptUygula(holder, false, {[] {}}));
+        }
+        QCOMPARE(dbColumn(*m_connection, recorded), record);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), QStringList{u"11"_s});
+        NkScriptApplier next(m_genel, *m_connection, settings());
+        QCOMPARE(next.ScriptUygula(holder, false, {[] {}}), 1);
+        QCOMPARE(next.failures(), 1);
+        QCOMPARE(next.structureVersion(), 3);
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), whole);
     }
 
     // A run killed after its last item's version, before its record went:

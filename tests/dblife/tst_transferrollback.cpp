@@ -8,6 +8,7 @@
 #include "tests/support/OwnerOnly.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UsersDatabase.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -49,15 +50,19 @@ class TestTransferRollBack : public QObject
         dbRun(*connection, statements);
     }
 
-    // What a roll-back leaves: the foreign file alone, the old settings back, the source as it was.
-    void verifyRolledBack(const TransferSite::Snapshot &source) const
+    // What a roll-back leaves: the foreign file alone, the old settings back,
+    // the source as it was (but for a database of the source's folder the
+    // snapshot was taken without).
+    void verifyRolledBack(const TransferSite::Snapshot &source, const QString &notInSnapshot = {}) const
     {
         const QString folder = m_site->settingsFolder();
         QCOMPARE(contents(m_site->targetFolder()).join(u", "_s), u"yabanci.txt"_s);
         QVERIFY(!QFile::exists(folder + u"merkan_OLD.ini"_s));
         QVERIFY(!QFile::exists(folder + u"DBTransfer.Journal"_s));
         QCOMPARE(TransferSite::fileText(folder + u"merkan.ini"_s), m_site->oldSettingsText());
-        QVERIFY(TransferSite::snapshot(m_site->sourceFolder(), true) == source);
+        TransferSite::Snapshot now = TransferSite::snapshot(m_site->sourceFolder(), true);
+        now.remove(notInSnapshot);
+        QVERIFY(now == source);
     }
 
     // A run on a target made for it, as a pending transfer's log-in leaves it.
@@ -91,28 +96,32 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("change");
         QTest::addColumn<QStringList>("undo");
         QTest::addColumn<QString>("dbType");
-        QTest::addColumn<bool>("targetThere");
+        QTest::addColumn<QString>("targetThere"); // a file already at its place in the target's folder
         QTest::addColumn<QString>("message"); // "%source" and "%target" stand for the data folders
         const QString company = u"SIRKET.FDB"_s;
         const QStringList secondCompany{u"DELETE FROM SIRKET WHERE BLKODU = 99"_s};
         const QString version = QString::number(nkTransferProgramVersion(NkTransferKind::D2, dbtFirebird));
-        QTest::newRow("all in order") << company << QStringList() << QStringList() << u"0"_s << false << QString();
-        QTest::newRow("unknown engine") << company << QStringList() << QStringList() << u"2"_s << false
+        QTest::newRow("all in order") << company << QStringList() << QStringList() << u"0"_s << QString() << QString();
+        QTest::newRow("unknown engine") << company << QStringList() << QStringList() << u"2"_s << QString()
                                         << u"Veritabanı türü tanınmıyor (DB_TYPE) : 2"_s;
         QTest::newRow("codes alike in capitals")
             << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'abc', 'küçük')"_s}
-            << secondCompany << u"0"_s << false << u"Şirket kodları büyük harfe çevrildiğinde aynı oluyor : ABC, abc"_s;
+            << secondCompany << u"0"_s << QString() << u"Şirket kodları büyük harfe çevrildiğinde aynı oluyor : ABC, abc"_s;
         QTest::newRow("code no folder can have")
             << company << QStringList{u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, KISA_ADI) VALUES (99, 'A/B', 'yol')"_s}
-            << secondCompany << u"0"_s << false
+            << secondCompany << u"0"_s << QString()
             << u"Şirket kodu yalnızca harf, rakam, \"_\" ve \"-\" içerebilir : \"A/B\""_s;
         QTest::newRow("behind the structure version")
             << u"ABC/2024/DOSYA_2.FDB"_s << QStringList{u"SET GENERATOR VERSION_ID_GEN TO 1"_s}
-            << QStringList{u"SET GENERATOR VERSION_ID_GEN TO "_s + version} << u"0"_s << false
+            << QStringList{u"SET GENERATOR VERSION_ID_GEN TO "_s + version} << u"0"_s << QString()
             << u"Veritabanı programın yapı sürümünde değil, önce veritabanlarını güncelleyiniz : "
                "%source/ABC/2024/DOSYA_2.FDB"_s;
-        QTest::newRow("target there already") << company << QStringList() << QStringList() << u"0"_s << true
+        QTest::newRow("target there already") << company << QStringList() << QStringList() << u"0"_s << company
                                               << u"Hedef veritabanı zaten var : %target/SIRKET.FDB"_s;
+        // the ERP is not installed here: the making would still take a file at its place
+        QTest::newRow("a year's database there already")
+            << company << QStringList() << QStringList() << u"0"_s << u"ABC/2024/PELMAR.FDB"_s
+            << u"Hedef veritabanı zaten var : %target/ABC/2024/PELMAR.FDB"_s;
     }
 
     void checksBeforeTheRestart()
@@ -121,13 +130,14 @@ private Q_SLOTS:
         QFETCH(QStringList, change);
         QFETCH(QStringList, undo);
         QFETCH(QString, dbType);
-        QFETCH(bool, targetThere);
+        QFETCH(QString, targetThere);
         QFETCH(QString, message);
         sourceRun(file, change);
         const auto undoChange = qScopeGuard([&] { sourceRun(file, undo); });
         const NkTransferSettings settings = m_site->transferSettings();
-        if (targetThere) {
-            QFile existing(m_site->targetFolder() + u"SIRKET.FDB"_s);
+        if (!targetThere.isEmpty()) {
+            QFile existing(m_site->targetFolder() + targetThere);
+            QVERIFY(QDir().mkpath(QFileInfo(existing).path()));
             QVERIFY(existing.open(QIODevice::WriteOnly));
         }
         const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
@@ -193,6 +203,28 @@ private Q_SLOTS:
         run.RollBack(quiet);
 
         verifyRolledBack(source);
+    }
+
+    // A company that keeps its own data folder, where a working year's ERP
+    // database of the user's stands at the place the transfer is to make the
+    // year's (the module is not even installed here): the run stops before it
+    // takes it over, names it, and the roll-back leaves it byte for byte.
+    void yearDatabaseAtItsPlaceIsLeftAlone()
+    {
+        const QString ownFolder = u"UPDATE SIRKET SET VERIYOLU_KUL = %1, VERIYOLU = %2 WHERE SIRKETKODU = 'ABC'"_s;
+        sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"1"_s, u"'%1'"_s.arg(m_site->sourceFolder()))});
+        const auto ownFolderBack = qScopeGuard([&] { sourceRun(u"SIRKET.FDB"_s, {ownFolder.arg(u"0"_s, u"NULL"_s)}); });
+        const TransferSite::Snapshot source = TransferSite::snapshot(m_site->sourceFolder(), true);
+        const UsersDatabase users(m_site->sourceFolder() + u"ABC/2024/PELMAR.FDB"_s);
+        NkTransferRun run = preparedRun();
+        Quiet quiet;
+
+        const NkTransferResult result = run.Run(quiet);
+
+        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + users.path());
+        run.RollBack(quiet);
+        QCOMPARE(users.bytes(), users.made());
+        verifyRolledBack(source, u"ABC/2024/PELMAR.FDB"_s);
     }
 
     // A read of the source that fails after rows of the table were already

@@ -5,6 +5,7 @@
 #include "dblife/NkUpgradeOlderCodes.h"
 #include "dblife/NkUpgradeOlderFinance.h"
 #include "dblife/NkUpgradeOlderLedger.h"
+#include "dblife/NkUpgradeOlderMapping.h"
 #include "dblife/NkUpgradeOlderNotes.h"
 #include "dblife/NkUpgradeOlderProduction.h"
 #include "dblife/NkUpgradeOlderRoutines.h"
@@ -17,6 +18,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
 #include <functional>
@@ -180,6 +182,27 @@ private Q_SLOTS:
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"IM"_s));
         QVERIFY(NkUpgradeOlderRoutines::Complete(u"OM"_s));
         QCOMPARE(NkUpgradeOlderRoutines::Modules().keys().size(), 3);
+    }
+
+    // Places found on one record serve another only while its names stand
+    // there; a name a record lacks is looked for again.
+    void placesFollowTheNames()
+    {
+        const auto record = [](const QStringList &names) {
+            QSqlRecord fields;
+            for (const QString &name : names)
+                fields.append(QSqlField(name, QMetaType::fromType<QString>()));
+            return fields;
+        };
+        const QList<NkOlderColumn> columns{{u"A"_s, u"X"_s, NkOlderForm::Text},
+                                           {u"B"_s, u"Y"_s, NkOlderForm::Number},
+                                           {u"C"_s, {}, NkOlderForm::Constant, 1},
+                                           {u"D"_s, u"Z"_s, NkOlderForm::LookedUp}};
+        NkOlderPlaces places;
+        QCOMPARE(places.Of(record({u"X"_s, u"Y"_s}), columns), QList<int>({0, 1, -1, -1}));
+        QCOMPARE(places.Of(record({u"Y"_s, u"Z"_s, u"X"_s}), columns), QList<int>({2, 0, -1, -1}));
+        QCOMPARE(places.Of(record({u"W"_s, u"Y"_s}), columns), QList<int>({-1, 1, -1, -1}));
+        QCOMPARE(places.Of(record({u"X"_s, u"Y"_s}), columns), QList<int>({0, 1, -1, -1}));
     }
 
     void initTestCase()

@@ -50,6 +50,10 @@ private Q_SLOTS:
         row("integer of no number", [](auto &w) { w.Integer(u"TAM"_s, u"12x"_s); }, u"TAM"_s, u"0"_s);
         row("empty date", [](auto &w) { w.Date(u"ZAMAN"_s, QVariant()); }, u"ZAMAN"_s, u"<null>"_s);
         row("zero date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1899, 12, 30)); }, u"ZAMAN"_s, u"<null>"_s);
+        row("a date before the zero date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(1850, 6, 1)); }, u"ZAMAN"_s,
+            u"<null>"_s);
+        row("a time alone, on the zero date", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QVariant(), QTime(10, 15)); },
+            u"ZAMAN"_s, u"1899-12-30 10:15:00.0000"_s);
         row("date", [](auto &w) { w.Date(u"ZAMAN"_s, QDate(2024, 3, 5)); }, u"ZAMAN"_s,
             u"2024-03-05 00:00:00.0000"_s);
         row("date and time", [](auto &w) { w.DateAndTime(u"ZAMAN"_s, QDate(2024, 3, 5), QTime(14, 25, 30)); },
@@ -94,6 +98,47 @@ private Q_SLOTS:
         QCOMPARE(dbColumn(*target, sql), QStringList({stored}));
         target->Commit();
         QCOMPARE(writer.SonKomut().contains(u'\''), false);
+    }
+
+    // Both number kinds keep every digit: the value a number-or-NULL column
+    // is given is the shortest text that reads back as the same number.
+    void numbersKeepEveryDigit_data()
+    {
+        QTest::addColumn<bool>("orNull");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("text"); // what the number-or-NULL kind binds
+        for (const bool orNull : {false, true}) {
+            const char *kind = orNull ? "number or NULL" : "number";
+            const auto row = [&](const char *name, double number, const QString &text) {
+                QTest::addRow("%s: %s", kind, name) << orNull << number << text;
+            };
+            row("17 digits", 1.2345678901234567, u"1.2345678901234567"_s);
+            row("a sum's last digit", 0.1 + 0.2, u"0.30000000000000004"_s);
+            row("negative", -98765.43210987654, u"-98765.43210987654"_s);
+            row("small, with an exponent", 1.0000000000000002e-7, u"1.0000000000000002E-07"_s);
+            row("large", 1.2345678901234568e+20, u"123456789012345680000"_s);
+        }
+    }
+    void numbersKeepEveryDigit()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(bool, orNull);
+        QFETCH(double, number);
+        QFETCH(QString, text);
+        QCOMPARE(NkUpgradeRowWriter::SayiVeyaNull(number), QVariant(text));
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, SAYI DOUBLE PRECISION)"_s});
+        TNkAdConnection *target = db.connection.get();
+        NkUpgradeRowWriter writer(*target, {});
+        writer.Begin(u"SATIR"_s);
+        writer.Key(u"BLKODU"_s, 7);
+        if (orNull)
+            writer.NumberOrNull(u"SAYI"_s, number);
+        else
+            writer.Number(u"SAYI"_s, number);
+        writer.Write();
+        writer.Finish();
+        const double stored = dbScalar(*target, u"SELECT SAYI FROM SATIR WHERE BLKODU=7"_s).toDouble();
+        QCOMPARE(QString::number(stored, 'g', 17), QString::number(number, 'g', 17));
     }
 
     // Integer columns take a number whole or refuse it naming it: never
@@ -180,6 +225,37 @@ private Q_SLOTS:
         } catch (const NkError &error) {
             QCOMPARE(error.message(), u"SATIR: BLKODU bir tam sayı anahtar değil"_s);
         }
+    }
+
+    // Rows of one table may put other columns, or the same ones in other
+    // forms, and rows of another table may come between: each row gets the
+    // statement of what it put.
+    void eachRowGetsTheStatementOfItsColumns()
+    {
+        REQUIRE_TEST_DATABASE();
+        const QueryDatabase db({u"CREATE TABLE SATIR (BLKODU BIGINT NOT NULL PRIMARY KEY, KISA VARCHAR(5), TAM BIGINT)"_s,
+                                u"CREATE TABLE DIGER (BLKODU BIGINT NOT NULL PRIMARY KEY)"_s});
+        TNkAdConnection &target = *db.connection;
+        NkUpgradeRowWriter writer(target, {});
+        const QList<std::function<void()>> rows{
+            [&] { writer.Text(u"KISA"_s, u"bir"_s); },
+            [&] { writer.Integer(u"TAM"_s, 2); },
+            [&] { writer.UpperName(u"KISA"_s, u"uc"_s, 5); },
+            [&] { writer.Text(u"KISA"_s, u"dört"_s); },
+        };
+        for (int key = 1; key <= rows.size(); ++key) {
+            writer.Begin(u"SATIR"_s);
+            writer.Key(u"BLKODU"_s, key);
+            rows[key - 1]();
+            writer.Write();
+            writer.Begin(u"DIGER"_s);
+            writer.Key(u"BLKODU"_s, key);
+            writer.Write();
+        }
+        writer.Finish();
+        QCOMPARE(dbColumn(target, u"SELECT COALESCE(KISA, '-') || '/' || COALESCE(TAM, '-') FROM SATIR ORDER BY BLKODU"_s),
+                 QStringList({u"bir/-"_s, u"-/2"_s, u"UC/-"_s, u"dört/-"_s}));
+        QCOMPARE(dbScalar(target, u"SELECT COUNT(*) FROM DIGER"_s).toInt(), 4);
     }
 
     // Nothing is seen by others before the commit that ends the routine.

@@ -8,7 +8,9 @@
 #include "tests/support/FailingReads.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UsersDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -402,6 +404,52 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(side.DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA2"_s))));
         QVERIFY(!QFileInfo::exists(side.DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA3"_s))));
         QVERIFY(!site.structureUpdateRan);
+    }
+
+    // A year database of the user's standing where the run would write: at
+    // the place of a company-year the target does not have yet, or as the
+    // target's own year. The company-year stops before anything of it is
+    // written there, is taken back, and the user's database stays byte for
+    // byte.
+    void yearDatabaseAtItsPlaceIsLeftAlone_data()
+    {
+        QTest::addColumn<bool>("targetsOwnYear");
+        QTest::newRow("a file at the year's place") << false;
+        QTest::newRow("the target's own year") << true;
+    }
+    void yearDatabaseAtItsPlaceIsLeftAlone()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(bool, targetsOwnYear);
+        UpgradeSite site(1);
+        const auto before = site.sourceSnapshot();
+        if (targetsOwnYear)
+            dbRun(*site.company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'FIRMA1')"_s,
+                                  u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (101, 1, 2024)"_s});
+        const QString place = site.targetSide().DatabaseName(NkTransferKind::PO, companyYear(u"FIRMA1"_s));
+        openFolderToServer(QFileInfo(place).path(), site.targetFolder());
+        const UsersDatabase users(place);
+        TNkAdConnection &company = *site.company;
+        company.StartTransaction();
+        const QStringList branches = keys(company, u"SUBE"_s);
+        const QStringList years = keys(company, u"SIRKET_YIL"_s);
+        company.Commit();
+
+        NkUpgradeRun run(site.genel, *site.company, site.upgradeSettings());
+        const NkUpgradeResult result = run.Run(0, site.rows(), {});
+
+        QVERIFY(!result.Succeeded());
+        QCOMPARE(result.error, u"Hedef veritabanı zaten var : "_s + place);
+        QCOMPARE(users.bytes(), users.made());
+        company.StartTransaction();
+        QCOMPARE(keys(company, u"SUBE"_s), branches);
+        QCOMPARE(keys(company, u"SIRKET_YIL"_s), years);
+        company.Commit();
+        const QString ini = site.genel.IniDizini();
+        QVERIFY(!QFileInfo::exists(ini + NkUpgradeRun::JournalFile()));
+        QCOMPARE(fileLines(ini + NkUpgradeRun::StateFile()), QStringList{u"FIRMA1_2024=-1"_s});
+        QVERIFY(!site.structureUpdateRan);
+        QCOMPARE(site.sourceSnapshot(), before);
     }
 
     // The developer's wipe after a run: the year databases and their folders

@@ -3,7 +3,9 @@
 
 #include "core/db/NkAdQuery.h"
 #include "core/files/InstalledModules.h"
+#include "core/text/NkTextUtils.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
+#include "tests/support/GaugeWatch.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
@@ -74,7 +76,8 @@ private Q_SLOTS:
         QVERIFY(form.isVisible());
     }
 
-    // The year is saved and its databases made on the server.
+    // The year is saved and its databases made on the server, the gauge under
+    // the year showing each one as it is made, painted while the work runs.
     void firstYearWithItsDatabases()
     {
         DataModuleFixture f;
@@ -87,13 +90,23 @@ private Q_SLOTS:
         TK_CalismaYilF form;
         form.show();
         QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_CalismaYilF"_s).isEmpty());
+        const GaugeWatch making([&form] { return &form; }, u"TK_CalismaYilF_making_"_s);
         enterYear(form, u"2024"_s);
+        const QString gauge = u"Veritabanları kontrol ediliyor ve oluşturuluyor. %"_s;
+        const QString folder = f.dataFolder() + u"ABC/2024/"_s;
+        QCOMPARE(making.seen,
+                 (QStringList{gauge + u"0 | "_s + NkText::PathLines(folder + u"PELMAR.FDB"_s, 50),
+                              gauge + u"50 | "_s + NkText::PathLines(folder + u"DOSYA_2.FDB"_s, 50),
+                              gauge + u"100 | "_s + NkText::PathLines(folder + u"DOSYA_2.FDB"_s, 50)}));
+        QVERIFY(!making.pictures.contains(QString()));
+        QVERIFY(!making.squeezed);
+        QVERIFY(making.paintsWhile(gauge) >= making.seen.size());
         QCOMPARE(f.dialogs->texts(), QStringList{u"\"2024\" çalışma yılı oluşturuldu."_s});
+        QVERIFY(!f.module->YilForm);
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QCOMPARE(f.scalar(u"SELECT BLMASKODU FROM SIRKET_YIL WHERE CALISMA_YILI=2024"_s).toLongLong(), company);
         QCOMPARE(f.module->Yil_Ds->Tag, 0);
-        const QString folder = f.dataFolder() + u"ABC/2024/"_s;
         QVERIFY(QFile::exists(folder + u"PELMAR.FDB"_s));
         QVERIFY(QFile::exists(folder + u"DOSYA_2.FDB"_s));
     }

@@ -22,6 +22,7 @@
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/GaugeWatch.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/Screenshot.h"
@@ -97,36 +98,6 @@ private:
     QString m_objectName;
 };
 
-// What the log-in form shows while it makes the first run's databases: the
-// gauge's text and the database in view, each change once, with a picture.
-class MakingWatch
-{
-public:
-    MakingWatch()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *login = qobject_cast<TK_PasswordF *>(QApplication::activeModalWidget());
-            if (!login || !login->Form().NKProgress1->isVisible())
-                return;
-            const TNKProgress &gauge = *login->Form().NKProgress1;
-            squeezed = squeezed || gauge.height() < gauge.sizeHint().height();
-            const QString shown = gauge.Text() + u" | "_s + login->Form().LabelGDB->text();
-            if (!seen.isEmpty() && seen.last() == shown)
-                return;
-            seen << shown;
-            pictures << nkSaveScreenshot(login->grab(), u"login_form_making_"_s + QString::number(seen.size()));
-        });
-        m_timer.start();
-    }
-    QStringList seen;
-    QStringList pictures;
-    bool squeezed = false;
-
-private:
-    QTimer m_timer;
-};
-
 // A later start that logs in by itself finds the company and file databases
 // made, at the base structure; the company database's path.
 QString companyAndFileDatabases(const LoginFixture &f)
@@ -176,7 +147,10 @@ private Q_SLOTS:
         {
             TAnaF form;
             const auto loggingIn = typeAndLogIn(TestDatabase::password(), true);
-            const MakingWatch making;
+            // what the form shows while it makes the databases and brings them to the structure
+            const GaugeWatch making(
+                []() -> QWidget * { return qobject_cast<TK_PasswordF *>(QApplication::activeModalWidget()); },
+                u"login_form_making_"_s);
             form.show();
             QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
             QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
@@ -189,6 +163,19 @@ private Q_SLOTS:
                      qPrintable(making.seen.join(u'\n')));
             QVERIFY(!making.pictures.contains(QString()));
             QVERIFY(!making.squeezed);
+            // then it brought each to the structure, the gauge moving with the items and painted while
+            // the work ran
+            const QString updating = u"Veritabanı güncelleniyor. %"_s;
+            const QStringList updates = making.seen.filter(updating);
+            QVERIFY2(updates.size() >= 4, qPrintable(making.seen.join(u'\n')));
+            QCOMPARE(updates.first(), updating + u"0 | "_s + NkText::PathLines(f.dataFolder() + u"SIRKET.FDB"_s, 50));
+            QVERIFY2(updates.last().endsWith(u" | "_s + NkText::PathLines(f.dataFolder() + u"DOSYA.FDB"_s, 50)),
+                     qPrintable(updates.join(u'\n')));
+            QVERIFY2(std::is_sorted(updates.cbegin(), updates.cend(),
+                                    [](const QString &a, const QString &b) { return gaugePercentage(a) < gaugePercentage(b); }),
+                     qPrintable(updates.join(u'\n')));
+            QVERIFY(gaugePercentage(updates.last()) > 50);
+            QVERIFY(making.paintsWhile(updating) >= updates.size());
             QVERIFY(data.Sirket_DB->Connected());
             QVERIFY(form.WSocketServer1->isListening());
             QVERIFY(form.TimerGENEL->isActive());

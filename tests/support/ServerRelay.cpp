@@ -42,9 +42,12 @@ ServerRelay::~ServerRelay()
 
 void ServerRelay::cut()
 {
-    onRelayThread([this] {
-        m_server->close();
-        // each client takes its connection to the server with it
-        qDeleteAll(m_server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly));
-    });
+    onRelayThread([this] { m_server->close(); });
+    dropConnections();
+}
+
+void ServerRelay::dropConnections()
+{
+    // each client takes its connection to the server with it
+    onRelayThread([this] { qDeleteAll(m_server->findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)); });
 }

@@ -19,6 +19,9 @@ public:
     quint16 port() const { return m_port; }
     // Closes every passed connection and takes no new one.
     void cut();
+    // Closes every passed connection, as a network losing them for a moment
+    // does, and goes on taking new ones.
+    void dropConnections();
 
 private:
     template <class Work> void onRelayThread(Work work);

@@ -114,6 +114,11 @@ QString TestDatabase::server()
 }
 
 QString TestDatabase::host() { return qEnvironmentVariable("MERKAN_TEST_FB_HOST"); }
+quint16 TestDatabase::port()
+{
+    return qEnvironmentVariableIsEmpty("MERKAN_TEST_FB_PORT") ? quint16(3050)
+                                                              : quint16(qEnvironmentVariableIntValue("MERKAN_TEST_FB_PORT"));
+}
 QString TestDatabase::folder() { return qEnvironmentVariable("MERKAN_TEST_FB_DIR"); }
 QString TestDatabase::user() { return qEnvironmentVariable("ISC_USER"); }
 QString TestDatabase::password() { return qEnvironmentVariable("ISC_PASSWORD"); }

@@ -49,6 +49,8 @@ public:
 
     QString path() const { return m_path; }
     static QString host();
+    // MERKAN_TEST_FB_PORT, or the server's own 3050.
+    static quint16 port();
     // "host", or "host/port" where a port is given: as the services name the server.
     static QString server();
     static QString folder();
