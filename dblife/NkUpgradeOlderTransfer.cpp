@@ -131,8 +131,18 @@ QSqlRecord NkUpgradeOlderTransfer::SourceRow(const QString &table, const QString
 
 QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Target(), sql, values);
-    return nkNextRow(query) ? query.record() : QSqlRecord();
+    return nkFirstRowKept(m_copy.Target(), sql, values);
+}
+
+QSqlRecord NkUpgradeOlderTransfer::UnchangedTargetRow(const QString &sql, const QVariantList &values)
+{
+    QString key = sql;
+    for (const QVariant &value : values)
+        key += value.isNull() ? u"\x1f<null>"_s : u'\x1f' + value.toString();
+    const auto found = m_unchanged.constFind(key);
+    if (found != m_unchanged.cend())
+        return *found;
+    return *m_unchanged.insert(key, TargetRow(sql, values));
 }
 
 void NkUpgradeOlderTransfer::DovizKuruAktar(const QString &rateTable, const QString &rateMaster,
@@ -168,6 +178,7 @@ void NkUpgradeOlderTransfer::GrowGenerator(const QString &generator, qint64 valu
 void NkUpgradeOlderTransfer::Finish(const QList<QPair<QString, QString>> &tableGenerators)
 {
     m_writer.Finish();
+    m_unchanged.clear();
     for (const auto &[table, generator] : tableGenerators)
         m_copy.GeneratorSonDegerAyarla(table, u"BLKODU"_s, 0, generator);
     const QMap<QString, qint64> skipped = m_skipped.take(m_routine);

@@ -57,7 +57,12 @@ public:
     // an empty record when there is none.
     QSqlRecord SourceRow(const QString &table, const QString &sql, const QVariantList &values);
     // The first row of a target query; an empty record when there is none.
+    // Prepared once in the target's open transaction: the routines look up
+    // their rows' banks, accounts and cards this way, row after row.
     QSqlRecord TargetRow(const QString &sql, const QVariantList &values = {});
+    // TargetRow of a target table the routine writes nothing to: read once
+    // per routine for the same values (a bank named by many rows).
+    QSqlRecord UnchangedTargetRow(const QString &sql, const QVariantList &values);
 
     // DovizKuruAktar: when the old row's master key is above 0 and the target
     // rate table has a row for that document in the old row's currency, the
@@ -81,4 +86,5 @@ private:
     QHash<const NkOlderTable *, NkOlderPlaces> m_places;
     QString m_routine;
     QMap<QString, QMap<QString, qint64>> m_skipped;
+    QHash<QString, QSqlRecord> m_unchanged; // this routine's, by statement and values
 };

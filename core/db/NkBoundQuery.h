@@ -1,5 +1,6 @@
 #pragma once
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
@@ -15,3 +16,8 @@ QSqlQuery nkRunBound(TNkAdConnection &connection, const QString &sql, const QVar
 // is nkRunBound. The rows it touched when `countRows` (asking costs Firebird a
 // round trip), else -1.
 int nkRunBoundKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values, bool countRows);
+
+// The first row of a statement that answers rows, run again and again with
+// other values (a look-up for each row of a transfer): kept as
+// nkRunBoundKept keeps its statements. An empty record when it answers none.
+QSqlRecord nkFirstRowKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values);

@@ -80,6 +80,32 @@ private Q_SLOTS:
         connection.Commit();
         QCOMPARE(dbColumn(connection, u"SELECT AD FROM SATIR"_s), QStringList({u"bir"_s}));
     }
+
+    // A look-up for row after row: one prepared statement in the transaction,
+    // each run reading its own first row, the rows written before it seen.
+    void lookUpsShareOnePreparedStatement()
+    {
+        QueryDatabase db({Table});
+        TNkAdConnection &connection = *db.connection;
+        const QString lookUp = u"SELECT AD FROM SATIR WHERE BLKODU>=? ORDER BY BLKODU"_s;
+        connection.StartTransaction();
+        nkRunBoundKept(connection, Insert, {1, u"bir"_s}, false);
+        nkRunBoundKept(connection, Insert, {2, u"iki"_s}, false);
+        QCOMPARE(nkFirstRowKept(connection, lookUp, {1}).value(0).toString(), u"bir"_s);
+        const TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(lookUp);
+        QVERIFY(kept);
+        const QSqlResult *prepared = kept->query.result();
+        QCOMPARE(nkFirstRowKept(connection, lookUp, {2}).value(0).toString(), u"iki"_s);
+        QVERIFY(nkFirstRowKept(connection, lookUp, {3}).isEmpty());
+        nkRunBoundKept(connection, Insert, {3, u"üç"_s}, false);
+        QCOMPARE(nkFirstRowKept(connection, lookUp, {3}).value(0).toString(), u"üç"_s);
+        QCOMPARE(connection.FindKeptStatement(lookUp)->query.result(), prepared);
+        connection.Commit();
+        QVERIFY(!connection.FindKeptStatement(lookUp));
+        // outside a transaction it is run as it stands
+        QCOMPARE(nkFirstRowKept(connection, lookUp, {2}).value(0).toString(), u"iki"_s);
+        QVERIFY(!connection.FindKeptStatement(lookUp));
+    }
 };
 
 MERKAN_TEST_MAIN(TestKeptStatements)
