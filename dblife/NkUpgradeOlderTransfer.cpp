@@ -39,10 +39,18 @@ NkUpgradeOlderTransfer::NkUpgradeOlderTransfer(NkUpgradeCopy &copy)
     : m_copy(copy), m_writer(copy.Target(), copy.Genel().DBCollate)
 {
     m_writer.SetRowWritten([&copy] { copy.KayitYazildi(); });
+    // the source is read in one transaction, so its per-row look-ups are prepared once
+    if (!copy.Source().InTransaction()) {
+        copy.Source().StartTransaction();
+        m_sourceTransaction = true;
+    }
 }
 
 NkUpgradeOlderTransfer::~NkUpgradeOlderTransfer()
 {
+    // nothing was written through it: ending it cannot lose anything
+    if (m_sourceTransaction)
+        m_copy.Source().RollbackAfterFailure();
     for (const NkTransferProblem &problem : m_writer.Problems())
         m_copy.Listele(problem);
 }
@@ -113,25 +121,24 @@ NkUpgradeOlderTransfer::More NkUpgradeOlderTransfer::NewKey(const QString &gener
 void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select, const QVariantList &values,
                                      const Row &row)
 {
-    QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
-    eachRow(read, [&](const QSqlRecord &record) { row(m_copy.DuzeltilmisSatir(table, record)); });
+    for (const QSqlRecord &record : nkRowsKept(m_copy.Source(), select, values))
+        row(m_copy.DuzeltilmisSatir(table, record));
 }
 
 QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return nkNextRow(query) ? query.value(0) : QVariant();
+    return nkRowsKept(m_copy.Source(), sql, values, 1).value(0).value(0);
 }
 
 QSqlRecord NkUpgradeOlderTransfer::SourceRow(const QString &table, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return nkNextRow(query) ? m_copy.DuzeltilmisSatir(table, query.record()) : QSqlRecord();
+    const QList<QSqlRecord> found = nkRowsKept(m_copy.Source(), sql, values, 1);
+    return found.isEmpty() ? QSqlRecord() : m_copy.DuzeltilmisSatir(table, found[0]);
 }
 
 QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
 {
-    return nkFirstRowKept(m_copy.Target(), sql, values);
+    return nkRowsKept(m_copy.Target(), sql, values, 1).value(0);
 }
 
 QSqlRecord NkUpgradeOlderTransfer::UnchangedTargetRow(const QString &sql, const QVariantList &values)

@@ -50,7 +50,8 @@ public:
     // A routine whose every old row is one row of the target table (WriteRow); then Finish.
     void OneToOne(const QString &routine, const QString &caption, const QString &oldTable, const QString &oldKey,
                   const NkOlderTable &table, const QList<QPair<QString, QString>> &generators, const More &more = {});
-    // Rows of another old table, read while a routine's rows are.
+    // Rows of another old table, read while a routine's rows are. These and
+    // the source's look-ups below are prepared once in the source's transaction.
     void SubRows(const QString &table, const QString &select, const QVariantList &values, const Row &row);
     QVariant SourceValue(const QString &sql, const QVariantList &values = {});
     // The first row of another old table's query, corrected as SubRows' are;
@@ -87,4 +88,5 @@ private:
     QString m_routine;
     QMap<QString, QMap<QString, qint64>> m_skipped;
     QHash<QString, QSqlRecord> m_unchanged; // this routine's, by statement and values
+    bool m_sourceTransaction = false;       // started here
 };

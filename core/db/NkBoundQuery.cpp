@@ -74,17 +74,19 @@ int nkRunBoundKept(TNkAdConnection &connection, const QString &sql, const QVaria
     return rows;
 }
 
-QSqlRecord nkFirstRowKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values)
+QList<QSqlRecord> nkRowsKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values, int most)
 {
-    const auto first = [&sql](QSqlQuery &query) {
-        const QSqlRecord row = nkNextRow(query, sql) ? query.record() : QSqlRecord();
-        // the rest is not wanted: the cursor is let go for the next run
+    const auto read = [&sql, most](QSqlQuery &query) {
+        QList<QSqlRecord> rows;
+        while ((most < 0 || rows.size() < most) && nkNextRow(query, sql))
+            rows << query.record();
+        // rows past `most` are not wanted: the cursor is let go for the next run
         query.finish();
-        return row;
+        return rows;
     };
     if (!connection.InTransaction()) {
         QSqlQuery query = nkRunBound(connection, sql, values);
-        return first(query);
+        return read(query);
     }
     TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(sql);
     if (!kept) {
@@ -92,5 +94,5 @@ QSqlRecord nkFirstRowKept(TNkAdConnection &connection, const QString &sql, const
         kept = connection.FindKeptStatement(sql);
     }
     runKept(connection, *kept, sql, values);
-    return first(kept->query);
+    return read(kept->query);
 }

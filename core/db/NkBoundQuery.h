@@ -17,7 +17,9 @@ QSqlQuery nkRunBound(TNkAdConnection &connection, const QString &sql, const QVar
 // round trip), else -1.
 int nkRunBoundKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values, bool countRows);
 
-// The first row of a statement that answers rows, run again and again with
-// other values (a look-up for each row of a transfer): kept as
-// nkRunBoundKept keeps its statements. An empty record when it answers none.
-QSqlRecord nkFirstRowKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values);
+// The rows of a statement that answers rows, run again and again with other
+// values (a look-up for each row of a transfer), at most `most` of them (all
+// when -1): kept as nkRunBoundKept keeps its statements. The rows are read
+// before they are handed back, so the statement is free again at once.
+QList<QSqlRecord> nkRowsKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values,
+                             int most = -1);

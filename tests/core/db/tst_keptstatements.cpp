@@ -91,19 +91,21 @@ private Q_SLOTS:
         connection.StartTransaction();
         nkRunBoundKept(connection, Insert, {1, u"bir"_s}, false);
         nkRunBoundKept(connection, Insert, {2, u"iki"_s}, false);
-        QCOMPARE(nkFirstRowKept(connection, lookUp, {1}).value(0).toString(), u"bir"_s);
+        QCOMPARE(nkRowsKept(connection, lookUp, {1}, 1).value(0).value(0).toString(), u"bir"_s);
         const TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(lookUp);
         QVERIFY(kept);
         const QSqlResult *prepared = kept->query.result();
-        QCOMPARE(nkFirstRowKept(connection, lookUp, {2}).value(0).toString(), u"iki"_s);
-        QVERIFY(nkFirstRowKept(connection, lookUp, {3}).isEmpty());
+        // every row, or as many as wanted
+        QCOMPARE(nkRowsKept(connection, lookUp, {1}).size(), 2);
+        QCOMPARE(nkRowsKept(connection, lookUp, {2}, 1).value(0).value(0).toString(), u"iki"_s);
+        QVERIFY(nkRowsKept(connection, lookUp, {3}, 1).isEmpty());
         nkRunBoundKept(connection, Insert, {3, u"üç"_s}, false);
-        QCOMPARE(nkFirstRowKept(connection, lookUp, {3}).value(0).toString(), u"üç"_s);
+        QCOMPARE(nkRowsKept(connection, lookUp, {3}, 1).value(0).value(0).toString(), u"üç"_s);
         QCOMPARE(connection.FindKeptStatement(lookUp)->query.result(), prepared);
         connection.Commit();
         QVERIFY(!connection.FindKeptStatement(lookUp));
         // outside a transaction it is run as it stands
-        QCOMPARE(nkFirstRowKept(connection, lookUp, {2}).value(0).toString(), u"iki"_s);
+        QCOMPARE(nkRowsKept(connection, lookUp, {2}, 1).value(0).value(0).toString(), u"iki"_s);
         QVERIFY(!connection.FindKeptStatement(lookUp));
     }
 };
