@@ -148,6 +148,7 @@ const QList<ValueTextCase> &valueTextCases()
         {u"too large"_s, Flag, u"40000"_s, ValueTextCase::OutOfRange, {}},
         {u"too small"_s, Flag, u"-40000"_s, ValueTextCase::OutOfRange, {}},
         {u"beyond 64 bits"_s, Flag, u"99999999999999999999"_s, ValueTextCase::OutOfRange, {}},
+        {u"beyond 1E300"_s, Flag, u"+1"_s + zeros(300), ValueTextCase::OutOfRange, {}},
         {u"blank flag"_s, Flag, u" "_s, ValueTextCase::Blank, {}},
     };
     return cases;

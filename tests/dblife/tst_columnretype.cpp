@@ -267,6 +267,24 @@ private Q_SLOTS:
         QCOMPARE(log, QStringList{u"   CARIHR.VADESI : 2 değer çevrilemedi, CARIHR.VADESI_METIN sütununda saklandı."_s});
     }
 
+    // The conversion of each kind, and its white space, in SQL Server 2005's words.
+    void sqlServerConversionsRunOn2005_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const QString &column : {u"VADESI"_s, u"DOVIZ_ALIS"_s, u"DOVIZ_HES_ISLE"_s})
+            QTest::newRow(qPrintable(column)) << column;
+    }
+    void sqlServerConversionsRunOn2005()
+    {
+        QFETCH(QString, column);
+        const QString kept = column + u"_METIN"_s;
+        const QString conversion = nkRetypedValueSql(retypedColumns(column).value(0), kept, dbtSQLServer, binary);
+        QVERIFY(sqlServer2005Runs({conversion, nkTrimmedSql(kept, dbtSQLServer, binary)}));
+        for (const char16_t character : nkValueText::WhiteSpace())
+            if (character != u' ')
+                QVERIFY(conversion.contains(u"NCHAR(%1)"_s.arg(int(character))));
+    }
+
     // SQL Server: the same steps in its own words, read from its catalogue,
     // in one transaction.
     void sqlServerStatements()
