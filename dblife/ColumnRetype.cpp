@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkValueTexts.h"
 #include "core/sql/NkScalarQuery.h"
 #include "dblife/RetypeConversion.h"
 
@@ -48,13 +49,35 @@ QString NkColumnRetype::exactCollation(const NkRetypedColumn &column)
     return set;
 }
 
+QList<char16_t> NkColumnRetype::heldWhiteSpace(const QString &characterSet)
+{
+    const QList<char16_t> &all = nkValueText::WhiteSpace();
+    if (m_engine == dbtSQLServer)
+        return all;
+    // one flag per character: whether a variable of the set takes it
+    QString tries;
+    for (const char16_t character : all)
+        tries += u" BEGIN C = _UTF8 x'%1'; H = H || '1'; WHEN ANY DO H = H || '0'; END"_s.arg(
+            QString::fromLatin1(QString(QChar(character)).toUtf8().toHex()));
+    const QString held =
+        nkReadScalarDirect(&m_connection, u"EXECUTE BLOCK RETURNS (H VARCHAR(%1)) AS DECLARE C VARCHAR(1) CHARACTER "
+                                          "SET %2; BEGIN H = '';%3 SUSPEND; END"_s.arg(all.size())
+                                              .arg(characterSet, tries))
+            .toString();
+    QList<char16_t> characters;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (i < held.size() && held[i] == u'1')
+            characters << all[i];
+    return characters;
+}
+
 QString NkColumnRetype::convertStatement(const NkRetypedColumn &column, bool keepsChangeLog,
-                                         const QString &exactCollation) const
+                                         const QString &exactCollation, const QList<char16_t> &whiteSpace) const
 {
     const QString kept = keptColumn(column);
-    const QString value = nkRetypedValueSql(column, kept, m_engine, exactCollation);
+    const QString value = nkRetypedValueSql(column, kept, m_engine, exactCollation, whiteSpace);
     const QString converting = u"%1 IS NOT NULL AND (%2 = '' OR %3 IS NOT NULL)"_s.arg(
-        kept, nkTrimmedSql(kept, m_engine), value);
+        kept, nkTrimmedSql(kept, m_engine, exactCollation, whiteSpace), value);
     const QString setting = u"%1 = %2, %3 = NULL"_s.arg(column.column, value, kept);
     if (!keepsChangeLog)
         return u"UPDATE %1 SET %2 WHERE %3;"_s.arg(column.table, setting, converting);
@@ -148,6 +171,7 @@ qint64 NkColumnRetype::apply(const NkRetypedColumn &column)
         return 0;
     const bool changeLog = keepsChangeLog();
     const QString collation = exactCollation(column);
+    const QList<char16_t> whiteSpace = heldWhiteSpace(collation);
     // SQL Server takes the whole retype in one transaction, so a conversion it
     // refuses leaves the text column as it was; Firebird reads a new column
     // only once it is committed, so each of its steps commits.
@@ -164,7 +188,7 @@ qint64 NkColumnRetype::apply(const NkRetypedColumn &column)
             step(renameStatement(column));
         if (state != 0)
             step(addStatement(column));
-        step(convertStatement(column, changeLog, collation));
+        step(convertStatement(column, changeLog, collation, whiteSpace));
         left = m_connection.ReadInteger(keptCountStatement(column)).value_or(0);
         if (left == 0)
             step(dropStatement(column));

@@ -34,9 +34,13 @@ public:
     QString renameStatement(const NkRetypedColumn &column) const;
     QString addStatement(const NkRetypedColumn &column) const;
     // keepsChangeLog: the database has OFFLINE_UPDATE_LOG, which the tables'
-    // update triggers may write; exactCollation: as exactCollation() gives it.
-    QString convertStatement(const NkRetypedColumn &column, bool keepsChangeLog,
-                             const QString &exactCollation) const;
+    // update triggers may write; exactCollation: as exactCollation() gives it;
+    // whiteSpace: as heldWhiteSpace() gives it for that collation.
+    QString convertStatement(const NkRetypedColumn &column, bool keepsChangeLog, const QString &exactCollation,
+                             const QList<char16_t> &whiteSpace) const;
+    // The white space the writers drop around a text that the character set
+    // (Firebird: exactCollation()) holds.
+    QList<char16_t> heldWhiteSpace(const QString &characterSet);
     QString keptCountStatement(const NkRetypedColumn &column) const;
     QString dropStatement(const NkRetypedColumn &column) const;
 

@@ -6,6 +6,7 @@
 #include "core/db/NkTransactionGuard.h"
 #include "core/genel/NKOzelAlan.h"
 #include "core/genel/NkGenelCmp.h"
+#include "dblife/NkStampTexts.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkNextRow.h"
 
@@ -69,6 +70,7 @@ struct NkTransferCopier::TablePlan
     QList<Column> targetColumns;
     QString insertSql;
     QSqlQuery insert; // prepared anew in each target transaction: the driver binds it to the one it starts in
+    NkStampTexts stamps; // of the copied columns
     bool keyed = false;
     qint64 sourceRows = 0;
     qint64 moved = 0;
@@ -226,8 +228,11 @@ bool NkTransferCopier::planTable(const QString &table, TablePlan &plan)
         list(table, {}, {}, u"hedefte yazılabilir sütun yok"_s);
         return false;
     }
+    plan.stamps = NkStampTexts::Of(m_source, m_target, table);
+    plan.stamps.columns.removeIf([&plan](const QString &name) { return !plan.columns.contains(name); });
     QStringList marks;
-    marks.fill(u"?"_s, plan.columns.size());
+    for (const QString &name : std::as_const(plan.columns))
+        marks << (plan.stamps.columns.contains(name) ? NkStampTexts::Mark : u"?"_s);
     plan.insertSql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, plan.columns.join(u", "_s), marks.join(u", "_s));
     return true;
 }
@@ -237,6 +242,7 @@ qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQu
     // started with the first row, so an empty range commits nothing; a failure rolls the range back
     std::optional<NkTransactionGuard> range;
     QList<int> positions; // of the copied columns in the read's row, found once a range
+    QList<int> texts;     // of their stamp texts, -1 for a column of another type
     int keyPosition = -1;
     qint64 rows = 0;
     while (rows < m_batchSize && nkNextRow(read)) {
@@ -244,8 +250,12 @@ qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQu
             range.emplace(m_target);
             const QSqlRecord first = read.record();
             positions.clear();
-            for (const QString &column : std::as_const(plan.columns))
+            texts.clear();
+            for (const QString &column : std::as_const(plan.columns)) {
                 positions << first.indexOf(column);
+                const QString text = plan.stamps.TextColumn(column);
+                texts << (text.isEmpty() ? -1 : first.indexOf(text));
+            }
             keyPosition = first.indexOf(KeyColumn);
             // prepared in the range's own transaction: the driver binds a statement to the one it starts in
             plan.insert = QSqlQuery(m_target.Database());
@@ -255,7 +265,7 @@ qint64 NkTransferCopier::moveBatch(const QString &table, TablePlan &plan, QSqlQu
         }
         if (lastKey)
             *lastKey = read.value(keyPosition);
-        insertRow(table, plan, read, positions, lastKey ? lastKey->toString() : QString());
+        insertRow(table, plan, read, positions, texts, lastKey ? lastKey->toString() : QString());
         ++rows;
     }
     if (!range)
@@ -272,7 +282,7 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
 {
     if (!plan.keyed) {
         // a table without keys moves in one piece, committed in batches all the same
-        QSqlQuery read = nkRunBound(m_source, u"SELECT * FROM %1"_s.arg(table));
+        QSqlQuery read = nkRunBound(m_source, u"SELECT %1 FROM %2"_s.arg(plan.stamps.SelectList(table), table));
         while (moveBatch(table, plan, read, nullptr) == m_batchSize) {
         }
         return;
@@ -280,8 +290,9 @@ void NkTransferCopier::copyRows(const QString &table, TablePlan &plan)
     const bool sqlServer = m_source.Dialect() == NkDialect::SqlServer;
     const QString limit = sqlServer ? u"TOP %1"_s.arg(m_batchSize) : u"FIRST %1"_s.arg(m_batchSize);
     // ranges go by the keys present, so keys of any sign move and gaps cost nothing
-    const QString firstRange = u"SELECT %1 * FROM %2 ORDER BY BLKODU"_s.arg(limit, table);
-    const QString nextRange = u"SELECT %1 * FROM %2 WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(limit, table);
+    const QString columns = plan.stamps.SelectList(table);
+    const QString firstRange = u"SELECT %1 %2 FROM %3 ORDER BY BLKODU"_s.arg(limit, columns, table);
+    const QString nextRange = u"SELECT %1 %2 FROM %3 WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(limit, columns, table);
     QVariant lastKey;
     for (;;) {
         QSqlQuery read = lastKey.isNull() ? nkRunBound(m_source, firstRange) : nkRunBound(m_source, nextRange, {lastKey});
@@ -311,7 +322,7 @@ void NkTransferCopier::copyIdentityRows(const QString &table, TablePlan &plan)
 }
 
 void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QSqlQuery &read,
-                                 const QList<int> &positions, const QString &key)
+                                 const QList<int> &positions, const QList<int> &texts, const QString &key)
 {
     for (int i = 0; i < plan.columns.size(); ++i) {
         QVariant value = read.value(positions[i]);
@@ -333,7 +344,9 @@ void NkTransferCopier::insertRow(const QString &table, TablePlan &plan, const QS
             list(table, key, plan.columns[i], nkOutOfRangeText(*integers, value, table, plan.columns[i], key));
             return;
         }
-        plan.insert.bindValue(i, nkBindValue(value));
+        plan.insert.bindValue(i, texts[i] < 0 ? nkBindValue(value)
+                                              : NkStampTexts::Bound(value, read.value(positions[i]),
+                                                                    read.value(texts[i])));
     }
     if (plan.insert.exec())
         return;

@@ -62,7 +62,7 @@ private:
     void copyRows(const QString &table, TablePlan &plan);
     void copyIdentityRows(const QString &table, TablePlan &plan);
     void insertRow(const QString &table, TablePlan &plan, const QSqlQuery &read, const QList<int> &positions,
-                   const QString &key);
+                   const QList<int> &texts, const QString &key);
     void addCustomFieldColumns();
     void addCustomFieldColumn(const QSqlRecord &definition, const QString &key);
     void syncGenerators();

@@ -12,6 +12,7 @@
 #include "core/text/NkTextEncodings.h"
 #include "core/db/NkBoundQuery.h"
 #include "core/db/NkNextRow.h"
+#include "dblife/NkStampTexts.h"
 #include "dblife/NkTransferCopier.h"
 #include "dblife/NkUpgradeValues.h"
 
@@ -106,6 +107,7 @@ struct NkUpgradeCopy::Plan
     QHash<QString, NkTransferCopier::Column> targetColumns; // by name
     QSet<QString> sourceColumns;
     QString insertSql;
+    NkStampTexts stamps; // read again as text from the source
     QString keyColumn; // the key a row is known by, empty when the target has none
     qint64 count = 0;
     qint64 recNo = 0;
@@ -120,6 +122,7 @@ struct NkUpgradeCopy::Plan
         bool copied = false;
         bool timestamp = false;
         bool smallint = false;
+        int text = -1; // the source's text of the stamp, where read
         NkColumnKind kind = NkColumnKind::Other;
         std::optional<NkIntegerRange> integers;
     };
@@ -140,6 +143,8 @@ void NkUpgradeCopy::Plan::placeSlots(const QSqlRecord &record)
         slot.integers = column.integers;
         slot.smallint = column.integers && column.integers->max == std::numeric_limits<qint16>::max();
         slot.kind = column.kind;
+        if (const QString text = stamps.TextColumn(name); !text.isEmpty())
+            slot.text = record.indexOf(text);
         if (mapped.contains(name)) {
             const QStringList parts = mapped.value(name).split(u'+');
             slot.mapped = true;
@@ -321,7 +326,8 @@ bool NkUpgradeCopy::planTable(const NkUpgradeEntry &entry, TNkAdConnection &targ
     plan.keyColumn = plan.has(Key) ? Key : table == u"CLIENTS"_s && plan.has(u"BLCLIENTKODU"_s) ? u"BLCLIENTKODU"_s
                                                                                              : QString();
     QStringList marks;
-    marks.fill(u"?"_s, plan.columns.size());
+    for (const QString &name : std::as_const(plan.columns))
+        marks << (plan.stamps.columns.contains(name) ? NkStampTexts::Mark : u"?"_s);
     plan.insertSql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, plan.columns.join(u", "_s), marks.join(u", "_s));
     return true;
 }
@@ -389,7 +395,13 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             list(table, {}, {}, u"tablo hedef veritabanında yok"_s);
         return false;
     }
-    QSqlQuery read = nkRunBound(*plan.source, select, selectValues);
+    QString reading = select;
+    const QString everyColumn = u"SELECT * FROM "_s;
+    if (reading.startsWith(everyColumn)) {
+        plan.stamps = NkStampTexts::Of(*plan.source, *plan.target, table);
+        reading.replace(0, everyColumn.size(), u"SELECT %1 FROM "_s.arg(plan.stamps.SelectList(table)));
+    }
+    QSqlQuery read = nkRunBound(*plan.source, reading, selectValues);
     const bool any = nkNextRow(read);
     const QSqlRecord first = any ? read.record() : QSqlRecord();
     if (skipped(table, read, first)) {
@@ -431,8 +443,13 @@ bool NkUpgradeCopy::TabloAktar(const NkUpgradeEntry &entry)
             addCurrencyLimit(*plan.target, source);
         QVariantList values;
         if (convertRow(plan, source, values)) {
-            for (int i = 0; i < values.size(); ++i)
-                insert.bindValue(i, nkBindValue(values[i]));
+            for (int i = 0; i < values.size(); ++i) {
+                // the moment as read, before any correction, is the one its text gives
+                const Plan::Slot &slot = plan.slots.at(i);
+                insert.bindValue(i, slot.text < 0 ? nkBindValue(values[i])
+                                                  : NkStampTexts::Bound(values[i], read.value(slot.first),
+                                                                        read.value(slot.text)));
+            }
             if (!insert.exec())
                 throw NkDbError(insert.lastError().text() + u"\r\n"_s + HataBilgisi(), plan.insertSql,
                                 insert.lastError().nativeErrorCode());

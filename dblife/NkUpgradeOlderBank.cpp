@@ -13,7 +13,7 @@ NkOlderBank NkOlderBank::Named(NkUpgradeOlderTransfer &transfer, const QString &
     if (name.isEmpty())
         return bank;
     bank.named = true;
-    const QSqlRecord found = transfer.TargetRow(
+    const QSqlRecord found = transfer.UnchangedTargetRow(
         u"SELECT B.BANKA_ADI, H.TANIMI, H.HESAP_TURU, H.BLKODU FROM BANKA_ADI B INNER JOIN BANKA_HESAP H ON "
         "H.BLBNKODU=B.BLKODU WHERE B.BANKA_ADI=? ORDER BY H.BLKODU"_s,
         {name});

@@ -39,10 +39,18 @@ NkUpgradeOlderTransfer::NkUpgradeOlderTransfer(NkUpgradeCopy &copy)
     : m_copy(copy), m_writer(copy.Target(), copy.Genel().DBCollate)
 {
     m_writer.SetRowWritten([&copy] { copy.KayitYazildi(); });
+    // the source is read in one transaction, so its per-row look-ups are prepared once
+    if (!copy.Source().InTransaction()) {
+        copy.Source().StartTransaction();
+        m_sourceTransaction = true;
+    }
 }
 
 NkUpgradeOlderTransfer::~NkUpgradeOlderTransfer()
 {
+    // nothing was written through it: ending it cannot lose anything
+    if (m_sourceTransaction)
+        m_copy.Source().RollbackAfterFailure();
     for (const NkTransferProblem &problem : m_writer.Problems())
         m_copy.Listele(problem);
 }
@@ -113,26 +121,35 @@ NkUpgradeOlderTransfer::More NkUpgradeOlderTransfer::NewKey(const QString &gener
 void NkUpgradeOlderTransfer::SubRows(const QString &table, const QString &select, const QVariantList &values,
                                      const Row &row)
 {
-    QSqlQuery read = nkRunBound(m_copy.Source(), select, values);
-    eachRow(read, [&](const QSqlRecord &record) { row(m_copy.DuzeltilmisSatir(table, record)); });
+    for (const QSqlRecord &record : nkRowsKept(m_copy.Source(), select, values))
+        row(m_copy.DuzeltilmisSatir(table, record));
 }
 
 QVariant NkUpgradeOlderTransfer::SourceValue(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return nkNextRow(query) ? query.value(0) : QVariant();
+    return nkRowsKept(m_copy.Source(), sql, values, 1).value(0).value(0);
 }
 
 QSqlRecord NkUpgradeOlderTransfer::SourceRow(const QString &table, const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Source(), sql, values);
-    return nkNextRow(query) ? m_copy.DuzeltilmisSatir(table, query.record()) : QSqlRecord();
+    const QList<QSqlRecord> found = nkRowsKept(m_copy.Source(), sql, values, 1);
+    return found.isEmpty() ? QSqlRecord() : m_copy.DuzeltilmisSatir(table, found[0]);
 }
 
 QSqlRecord NkUpgradeOlderTransfer::TargetRow(const QString &sql, const QVariantList &values)
 {
-    QSqlQuery query = nkRunBound(m_copy.Target(), sql, values);
-    return nkNextRow(query) ? query.record() : QSqlRecord();
+    return nkRowsKept(m_copy.Target(), sql, values, 1).value(0);
+}
+
+QSqlRecord NkUpgradeOlderTransfer::UnchangedTargetRow(const QString &sql, const QVariantList &values)
+{
+    QString key = sql;
+    for (const QVariant &value : values)
+        key += value.isNull() ? u"\x1f<null>"_s : u'\x1f' + value.toString();
+    const auto found = m_unchanged.constFind(key);
+    if (found != m_unchanged.cend())
+        return *found;
+    return *m_unchanged.insert(key, TargetRow(sql, values));
 }
 
 void NkUpgradeOlderTransfer::DovizKuruAktar(const QString &rateTable, const QString &rateMaster,
@@ -168,6 +185,7 @@ void NkUpgradeOlderTransfer::GrowGenerator(const QString &generator, qint64 valu
 void NkUpgradeOlderTransfer::Finish(const QList<QPair<QString, QString>> &tableGenerators)
 {
     m_writer.Finish();
+    m_unchanged.clear();
     for (const auto &[table, generator] : tableGenerators)
         m_copy.GeneratorSonDegerAyarla(table, u"BLKODU"_s, 0, generator);
     const QMap<QString, qint64> skipped = m_skipped.take(m_routine);

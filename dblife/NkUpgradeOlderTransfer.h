@@ -50,14 +50,20 @@ public:
     // A routine whose every old row is one row of the target table (WriteRow); then Finish.
     void OneToOne(const QString &routine, const QString &caption, const QString &oldTable, const QString &oldKey,
                   const NkOlderTable &table, const QList<QPair<QString, QString>> &generators, const More &more = {});
-    // Rows of another old table, read while a routine's rows are.
+    // Rows of another old table, read while a routine's rows are. These and
+    // the source's look-ups below are prepared once in the source's transaction.
     void SubRows(const QString &table, const QString &select, const QVariantList &values, const Row &row);
     QVariant SourceValue(const QString &sql, const QVariantList &values = {});
     // The first row of another old table's query, corrected as SubRows' are;
     // an empty record when there is none.
     QSqlRecord SourceRow(const QString &table, const QString &sql, const QVariantList &values);
     // The first row of a target query; an empty record when there is none.
+    // Prepared once in the target's open transaction: the routines look up
+    // their rows' banks, accounts and cards this way, row after row.
     QSqlRecord TargetRow(const QString &sql, const QVariantList &values = {});
+    // TargetRow of a target table the routine writes nothing to: read once
+    // per routine for the same values (a bank named by many rows).
+    QSqlRecord UnchangedTargetRow(const QString &sql, const QVariantList &values);
 
     // DovizKuruAktar: when the old row's master key is above 0 and the target
     // rate table has a row for that document in the old row's currency, the
@@ -81,4 +87,6 @@ private:
     QHash<const NkOlderTable *, NkOlderPlaces> m_places;
     QString m_routine;
     QMap<QString, QMap<QString, qint64>> m_skipped;
+    QHash<QString, QSqlRecord> m_unchanged; // this routine's, by statement and values
+    bool m_sourceTransaction = false;       // started here
 };

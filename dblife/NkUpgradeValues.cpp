@@ -59,8 +59,11 @@ QVariant nkUpgradeSmallint(const QString &table, const QString &field, const QVa
         if (text == u"K"_s || text == u"Evli"_s || text == u"EVLİ"_s)
             return 2;
     }
-    const std::optional<double> asNumber = nkNumberText(text.trimmed());
-    if (asNumber && *asNumber > std::numeric_limits<qint16>::max())
+    const QString trimmed = text.trimmed();
+    const std::optional<double> asNumber = nkNumberText(trimmed);
+    // a whole number too long for a number's reading is above the range all the same
+    if (asNumber ? *asNumber > std::numeric_limits<qint16>::max()
+                 : nkWholeNumberText(trimmed) && !trimmed.startsWith(u'-'))
         return int(std::numeric_limits<qint16>::max());
     if (field == u"AKTIF"_s)
         return intOr(text, 1);

@@ -21,6 +21,40 @@ public:
     {
         return (m_sqlServer ? u"LTRIM(RTRIM(%1))"_s : u"TRIM(%1)"_s).arg(text);
     }
+    // The text without the outer white space of the list: each of its
+    // characters counted as a blank where the blanks are measured.
+    QString whiteSpaceTrimmed(const QString &text, const QList<char16_t> &whiteSpace) const
+    {
+        QString blanks = m_sqlServer ? u"%1 COLLATE %2"_s.arg(text, m_exactCollation) : text;
+        for (const char16_t character : whiteSpace)
+            if (character != u' ')
+                blanks = u"REPLACE(%1, %2, ' ')"_s.arg(blanks, literal(character));
+        if (m_sqlServer)
+            return u"SUBSTRING(%1, LEN(%2 + 'x') - LEN(LTRIM(%2) + 'x') + 1, LEN(LTRIM(%2)))"_s.arg(text, blanks);
+        return u"SUBSTRING(%1 FROM CHAR_LENGTH(%2) - CHAR_LENGTH(TRIM(LEADING FROM %2)) + 1 FOR CHAR_LENGTH(TRIM(%2)))"_s
+            .arg(text, blanks);
+    }
+    // The value of `expression` over the text `text` gives as X, the text worked out once per row.
+    QString overText(const QString &expression, const QString &text) const
+    {
+        return (m_sqlServer ? u"(SELECT %1 FROM (SELECT %2 AS X) W)"_s
+                            : u"(SELECT %1 FROM (SELECT %2 AS X FROM RDB$DATABASE) W)"_s)
+            .arg(expression, text);
+    }
+    // The text from `from` to its end.
+    QString rest(const QString &text, const QString &from) const
+    {
+        return m_sqlServer ? u"SUBSTRING(%1, %2, LEN(%1))"_s.arg(text, from) : u"SUBSTRING(%1 FROM %2)"_s.arg(text, from);
+    }
+    QString withoutLeadingZeros(const QString &digits) const
+    {
+        return m_sqlServer ? u"REPLACE(LTRIM(REPLACE(%1, '0', ' ')), ' ', '0')"_s.arg(digits)
+                           : u"TRIM(LEADING '0' FROM %1)"_s.arg(digits);
+    }
+    QString integerText(const QString &number) const
+    {
+        return u"CAST(%1 AS VARCHAR(12))"_s.arg(number);
+    }
     QString matches(const QString &text, const QString &pattern, bool negated = false) const
     {
         return u"%1 COLLATE %2 %3%4 '%5'"_s.arg(text, m_exactCollation, negated ? u"NOT "_s : QString(),
@@ -58,6 +92,16 @@ public:
     }
 
 private:
+    // One character in the statement's ASCII: by its code, a UTF-8 one's bytes on Firebird.
+    QString literal(char16_t character) const
+    {
+        if (m_sqlServer)
+            return u"NCHAR(%1)"_s.arg(int(character));
+        if (character < 0x80)
+            return u"ASCII_CHAR(%1)"_s.arg(int(character));
+        return u"_UTF8 x'%1'"_s.arg(QString::fromLatin1(QString(QChar(character)).toUtf8().toHex().toUpper()));
+    }
+
     bool m_sqlServer;
     QString m_exactCollation;
 };
@@ -131,8 +175,8 @@ QString momentValue(const EngineWords &sql, const QString &text)
 // The text without a leading sign.
 QString unsignedText(const EngineWords &sql, const QString &text)
 {
-    return u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(sql.matches(text, nkValueText::Signed),
-                                                     sql.part(text, u"2"_s, u"100"_s), text);
+    return u"CASE WHEN %1 THEN %2 ELSE %3 END"_s.arg(sql.matches(text, nkValueText::Signed), sql.rest(text, u"2"_s),
+                                                     text);
 }
 
 // Firebird gives a choice between literals the longest one's length, in blanks.
@@ -172,32 +216,41 @@ QString numberValue(const EngineWords &sql, const QString &text, const QString &
     const QString form = u"%1 AND %2 AND %3"_s.arg(sql.matches(mantissa, nkValueText::HasDigit),
                                                   sql.matches(mantissa, nkValueText::NotMantissa, true),
                                                   sql.matches(mantissa, nkValueText::TwoPoints, true));
-    // the plain form every engine reads: digits on both sides of the point, the exponent after "E"
+    // 0.<significant digits>E<n> as the writers read it: a short text the
+    // server casts whatever the text's length, within a double's range
+    const QString point = sql.position(u"."_s, mantissa, u"1"_s);
+    const QString allDigits = u"REPLACE(%1, '.', '')"_s.arg(mantissa);
+    const QString significant = sql.withoutLeadingZeros(allDigits);
+    const QString exponent = u"CASE WHEN %1 > 0 THEN CAST(%2 AS INTEGER) ELSE 0 END"_s.arg(
+        ending, sql.part(digits, u"%1 - %2 + 2"_s.arg(sql.length(digits), ending), u"3"_s));
+    const QString scale = u"CASE WHEN %1 = 0 THEN %2 ELSE %1 - 1 END - (%3 - %4) + %5"_s.arg(
+        point, sql.length(mantissa), sql.length(allDigits), sql.length(significant), exponent);
     const QString plain = sql.joined(
-        sql.joined(sql.joined(negative(sql, text), u"'0'"_s), mantissa),
-        sql.joined(choice(sql, sql.matches(mantissa, u"%.%"_s), u"'0'"_s, u"'.0'"_s),
-                   sql.joined(u"'E'"_s, u"CASE WHEN %1 > 0 THEN %2 ELSE '0' END"_s.arg(
-                                             ending, sql.part(digits, u"%1 - %2 + 2"_s.arg(sql.length(digits), ending),
-                                                              u"3"_s)))));
-    return u"CASE WHEN %1 THEN CAST(%2 AS %3) END"_s.arg(form, plain, type);
+        sql.joined(negative(sql, text), u"'0.'"_s),
+        sql.joined(sql.part(significant, u"1"_s, QString::number(nkValueText::SignificantDigits)),
+                   sql.joined(u"'E'"_s, sql.integerText(scale))));
+    return u"CASE WHEN %1 THEN CASE WHEN %2 = '' THEN CAST(%3 AS %4) WHEN %5 BETWEEN %6 AND %7 THEN CAST(%8 AS %4) "
+           "END END"_s.arg(form, significant, sql.joined(negative(sql, text), u"'0'"_s), type, scale,
+                           QString::number(nkValueText::SmallestExponent),
+                           QString::number(nkValueText::LargestExponent), plain);
 }
 
 } // namespace
 
-QString nkTrimmedSql(const QString &keptColumn, TDatabaseType engine)
+QString nkTrimmedSql(const QString &keptColumn, TDatabaseType engine, const QString &exactCollation,
+                     const QList<char16_t> &whiteSpace)
 {
-    return EngineWords(engine, {}).trim(keptColumn);
+    return EngineWords(engine, exactCollation).whiteSpaceTrimmed(keptColumn, whiteSpace);
 }
 
 QString nkRetypedValueSql(const NkRetypedColumn &column, const QString &keptColumn, TDatabaseType engine,
-                          const QString &exactCollation)
+                          const QString &exactCollation, const QList<char16_t> &whiteSpace)
 {
     const EngineWords sql(engine, exactCollation);
-    const QString text = sql.trim(keptColumn);
+    const QString text = u"W.X"_s;
     const QString kind = column.type.value(0);
-    if (kind == u"stamp")
-        return momentValue(sql, text);
-    if (kind == u"smallint")
-        return wholeValue(sql, text);
-    return numberValue(sql, text, nkColumnTypeText(column.type, engine));
+    const QString value = kind == u"stamp"      ? momentValue(sql, text)
+                          : kind == u"smallint" ? wholeValue(sql, text)
+                                                : numberValue(sql, text, nkColumnTypeText(column.type, engine));
+    return sql.overText(value, sql.whiteSpaceTrimmed(keptColumn, whiteSpace));
 }

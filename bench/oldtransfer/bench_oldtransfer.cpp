@@ -1,9 +1,9 @@
 // Moves 20,000 current-account movements of an older product into a working
 // year's ERP database made by the program: ours (the older products' routine
 // for CARIHR, its rows written through the row writer, committed every 10,000
-// statements) against the same rows read forward-only and their 24 mapped
-// columns inserted by one prepared INSERT into the same table, committed as
-// often; best of two each.
+// statements; a third of the rows name a bank it looks up) against the same
+// rows read forward-only and their 24 mapped columns inserted by one prepared
+// INSERT into the same table, committed as often; best of two each.
 // Server: ISC_USER/ISC_PASSWORD, MERKAN_TEST_FB_HOST (and MERKAN_TEST_FB_PORT)
 // and MERKAN_TEST_FB_DIR (scripts/test.sh sets them).
 #include "bench/support/BenchServer.h"
@@ -27,6 +27,7 @@ namespace {
 constexpr int Rows = 20'000;
 // the row writer's commit
 constexpr int CommitEvery = 10'000;
+constexpr int Banks = 7;
 
 // The older product's movements, as its databases keep them.
 const QString OldTable =
@@ -42,10 +43,22 @@ const QString OldRow =
     u"INSERT INTO CARIHR VALUES (:I, MOD(:I, 500) + 1, 'ÖZ-' || MOD(:I, 50), 'EVR-' || :I, "
     "DATEADD(MOD(:I, 365) DAY TO DATE '2024-01-01'), DATEADD(MOD(:I, 365) + 30 DAY TO DATE '2024-01-01'), "
     "MOD(:I, 2), '120.01.' || MOD(:I, 500), MOD(:I, 2), 31.4159 + MOD(:I, 7), 31.5 + MOD(:I, 7), '0', "
-    "IIF(MOD(:I, 2) = 0, 'TL', 'USD'), '1', 'Cari hareket açıklaması ' || :I, 'MERKEZ KASA', NULL, NULL, NULL, "
+    "IIF(MOD(:I, 2) = 0, 'TL', 'USD'), '1', 'Cari hareket açıklaması ' || :I, 'MERKEZ KASA', "
+    "IIF(MOD(:I, 3) = 0, 'BANKA ' || MOD(:I, %1), NULL), NULL, NULL, "
     "IIF(MOD(:I, 2) = 0, 125.75 + MOD(:I, 1000), 0), IIF(MOD(:I, 2) = 1, 99.5 + MOD(:I, 1000), 0), "
     "IIF(MOD(:I, 2) = 1, 3.25 + MOD(:I, 100), 0), 0, 0, 0, 'SYSDBA', 'SYSDBA', "
-    "DECODE(MOD(:I, 3), 0, 'Nakit', 1, 'Çek', 'EFT'));"_s;
+    "DECODE(MOD(:I, 3), 0, 'Nakit', 1, 'Çek', 'EFT'));"_s.arg(Banks);
+
+// The target's banks, each with an account; a third of the movements name one.
+QStringList banks()
+{
+    QStringList statements;
+    for (int bank = 1; bank <= Banks; ++bank)
+        statements << u"INSERT INTO BANKA_ADI (BLKODU, BANKA_ADI) VALUES (%1, 'BANKA %2')"_s.arg(bank).arg(bank - 1)
+                   << u"INSERT INTO BANKA_HESAP (BLKODU, BLBNKODU, TANIMI, HESAP_TURU) VALUES (%1, %1, 'Hesap %1', "
+                      "'Vadesiz')"_s.arg(bank);
+    return statements;
+}
 
 // The old and the target column of every value the routine takes from the
 // old row as it stands (not its constants nor what it looks up).
@@ -109,7 +122,7 @@ int main(int argc, char *argv[])
          },
          ours, reference,
          [&site] {
-             site.OpenYear({});
+             site.OpenYear({banks()});
              return TestDatabase::connectionTo(site.yearFile);
          }});
     site.CloseYear();

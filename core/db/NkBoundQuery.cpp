@@ -40,19 +40,29 @@ QSqlQuery nkRunBound(TNkAdConnection &connection, const QString &sql, const QVar
     return query;
 }
 
+namespace {
+
+// Runs a kept statement again; one that fails is prepared anew the next time.
+void runKept(TNkAdConnection &connection, TNkAdConnection::KeptStatement &kept, const QString &sql,
+             const QVariantList &values)
+{
+    try {
+        run(kept.query, sql, values);
+    } catch (const NkDbError &) {
+        connection.ForgetKeptStatement(sql);
+        throw;
+    }
+}
+
+} // namespace
+
 int nkRunBoundKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values, bool countRows)
 {
     const auto touched = [countRows](const QSqlQuery &query) { return countRows ? query.numRowsAffected() : -1; };
     if (!connection.InTransaction())
         return touched(nkRunBound(connection, sql, values));
     if (TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(sql)) {
-        try {
-            run(kept->query, sql, values);
-        } catch (const NkDbError &) {
-            // a statement that failed is prepared anew the next time
-            connection.ForgetKeptStatement(sql);
-            throw;
-        }
+        runKept(connection, *kept, sql, values);
         return touched(kept->query);
     }
     QSqlQuery query = prepared(connection, sql);
@@ -62,4 +72,27 @@ int nkRunBoundKept(TNkAdConnection &connection, const QString &sql, const QVaria
     if (!query.isSelect())
         connection.KeepStatement(sql, {std::move(query), {}});
     return rows;
+}
+
+QList<QSqlRecord> nkRowsKept(TNkAdConnection &connection, const QString &sql, const QVariantList &values, int most)
+{
+    const auto read = [&sql, most](QSqlQuery &query) {
+        QList<QSqlRecord> rows;
+        while ((most < 0 || rows.size() < most) && nkNextRow(query, sql))
+            rows << query.record();
+        // rows past `most` are not wanted: the cursor is let go for the next run
+        query.finish();
+        return rows;
+    };
+    if (!connection.InTransaction()) {
+        QSqlQuery query = nkRunBound(connection, sql, values);
+        return read(query);
+    }
+    TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(sql);
+    if (!kept) {
+        connection.KeepStatement(sql, {prepared(connection, sql), {}});
+        kept = connection.FindKeptStatement(sql);
+    }
+    runKept(connection, *kept, sql, values);
+    return read(kept->query);
 }

@@ -2,6 +2,7 @@
 
 #include <QPair>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -97,6 +98,15 @@ const QStringList &MomentPatterns()
     return patterns;
 }
 
+const QList<char16_t> &WhiteSpace()
+{
+    static const QList<char16_t> characters{0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,   0xA0,
+                                            0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005, 0x2006,
+                                            0x2007, 0x2008, 0x2009, 0x200A, 0x2028, 0x2029, 0x202F, 0x205F,
+                                            0x3000};
+    return characters;
+}
+
 const QList<Ending> &ExponentEndings()
 {
     static const QList<Ending> endings{{u"%[eE]"_s + Digit, 2},
@@ -164,10 +174,20 @@ std::optional<double> nkNumberText(const QString &text)
     if (!matches(forms().hasDigit, mantissa) || matches(forms().notMantissa, mantissa)
         || matches(forms().twoPoints, mantissa))
         return std::nullopt;
-    // the plain form both engines read: digits on both sides of the point, the exponent after "E"
-    const QString plain = (matches(forms().negative, text) ? u"-0"_s : u"0"_s) + mantissa
-                          + (mantissa.contains(u'.') ? u"0"_s : u".0"_s) + u'E'
-                          + (ending > 0 ? unsignedText.right(ending - 1) : u"0"_s);
+    // 0.<significant digits>E<n>, the form the retype builds too
+    const qsizetype point = mantissa.indexOf(u'.');
+    const QString digits = QString(mantissa).remove(u'.');
+    const qsizetype zeros = std::find_if(digits.cbegin(), digits.cend(), [](QChar c) { return c != u'0'; })
+                            - digits.cbegin();
+    const QString significant = digits.mid(zeros, nkValueText::SignificantDigits);
+    const qsizetype exponent = (point < 0 ? mantissa.size() : point) - zeros
+                               + (ending > 0 ? unsignedText.right(ending - 1).toInt() : 0);
+    if (!significant.isEmpty()
+        && (exponent > nkValueText::LargestExponent || exponent < nkValueText::SmallestExponent))
+        return std::nullopt;
+    const QString plain = (matches(forms().negative, text) ? u"-0."_s : u"0."_s)
+                          + (significant.isEmpty() ? u"0"_s : significant) + u'E'
+                          + QString::number(significant.isEmpty() ? 0 : exponent);
     bool read = false;
     const double value = plain.toDouble(&read);
     return read ? std::optional<double>(value) : std::nullopt;

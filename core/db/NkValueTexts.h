@@ -9,12 +9,15 @@
 // The texts a value of a whole-number, number or moment column is read from
 // when it comes as text. Defined once, for every writer that binds such a
 // text and for the statements that bring a text column to its type, so a
-// text gives the same value, or none, wherever it passes. Outer blanks do
-// not count; what a blank text gives is each writer's rule.
+// text gives the same value, or none, wherever it passes. Outer white space
+// (every character QChar::isSpace reads so, as QString::trimmed drops it)
+// does not count; what a text of nothing else gives is each writer's rule.
 // - whole number: an optional sign and digits ("+5", "-12", "007");
 // - number: an optional sign and digits with at most one decimal point
 //   ("1.25", ".5", "5."), optionally an exponent of one or two digits with an
-//   optional sign ("1E-7", "1.5e+05"), so no text reads beyond a double;
+//   optional sign ("1E-7", "1.5e+05"); read from its first 20 significant
+//   digits, and none unless 0 or of a size from 1E-300 to below 1E300, so no
+//   text reads beyond a double whatever its length;
 // - moment: yyyy-mm-dd or d.m.yyyy (a day and a month of one or two digits),
 //   alone or followed by a blank (after yyyy-mm-dd also "T") and a time; a real
 //   day from 1753 on, the first year SQL Server's DATETIME holds;
@@ -27,6 +30,14 @@
 namespace nkValueText {
 
 inline constexpr int FirstYear = 1753;
+// A number's significant digits read; the bound of its exponent once written
+// 0.d...E<n> with a first digit d above 0 (n from -299 to 300).
+inline constexpr int SignificantDigits = 20;
+inline constexpr int LargestExponent = 300;
+inline constexpr int SmallestExponent = -299;
+
+// The white space around a text, as QString::trimmed drops it.
+const QList<char16_t> &WhiteSpace();
 inline constexpr int FractionDigits = 9;
 
 // Whole moment texts; whole time texts.

@@ -19,17 +19,25 @@ struct ValueTextCase
     QString text;
     Kind kind = Value;
     QString stored; // Firebird's text of the value the column holds
+    // beyond 17 significant digits: the server's cast and the writers' reader
+    // may differ in the last place
+    bool lastPlace = false;
 };
+
+// Whether a stored text is the case's, in its last place too unless the case allows otherwise.
+bool storedAsCase(const ValueTextCase &row, const QString &stored);
 
 const QList<ValueTextCase> &valueTextCases();
 
 // The columns of the table, as the program's description types them.
 const QStringList &valueTextColumns();
+inline constexpr int ValueTextWidth = 400;
 
 // Firebird's text of a stored value, "<null>" for NULL, as `stored` gives it.
 QString storedTextSql(const QString &column);
 
-// A CARIHR of an earlier description: the columns text in the installation's
+// A CARIHR of an earlier description: the columns text (wide enough for the
+// longest case) in the installation's
 // collation, one row per case (its BLKODU the case's place in the table, from
 // 1) holding the case's text in its column; the rows of `only` when given.
 QStringList valueTextSource(const QList<int> &only = {});

@@ -2,6 +2,7 @@
 // BANKAHR.VADESI) brought to their type by the structure update.
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkValueTexts.h"
 #include "core/genel/NkGenelCmp.h"
 #include "dblife/ColumnRetype.h"
 #include "dblife/DatabaseUpdate.h"
@@ -150,7 +151,7 @@ bool sqlServer2005Runs(const QStringList &statements)
     static const QStringList calls{u"LTRIM"_s,   u"RTRIM"_s, u"SUBSTRING"_s, u"LEN"_s,    u"CAST"_s, u"CHARINDEX"_s,
                                    u"DATEADD"_s, u"DAY"_s,   u"COUNT"_s,     u"TABLE"_s,  u"IN"_s,
                                    u"AND"_s,     u"OR"_s,    u"NOT"_s,       u"WHEN"_s,   u"THEN"_s,
-                                   u"ELSE"_s,    u"WITH"_s,  u"VARCHAR"_s};
+                                   u"ELSE"_s,    u"WITH"_s,  u"VARCHAR"_s,   u"REPLACE"_s, u"NCHAR"_s, u"FROM"_s};
     static const QRegularExpression call(u"\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\("_s);
     static const QRegularExpression later(
         u"\\b(TRY_CONVERT|TRY_CAST|TRY_PARSE|PARSE|DATETIME2|DATETIMEOFFSET|DATE|TIME|IIF|CONCAT|FORMAT|EOMONTH|"
@@ -266,6 +267,24 @@ private Q_SLOTS:
         QCOMPARE(log, QStringList{u"   CARIHR.VADESI : 2 değer çevrilemedi, CARIHR.VADESI_METIN sütununda saklandı."_s});
     }
 
+    // The conversion of each kind, and its white space, in SQL Server 2005's words.
+    void sqlServerConversionsRunOn2005_data()
+    {
+        QTest::addColumn<QString>("column");
+        for (const QString &column : {u"VADESI"_s, u"DOVIZ_ALIS"_s, u"DOVIZ_HES_ISLE"_s})
+            QTest::newRow(qPrintable(column)) << column;
+    }
+    void sqlServerConversionsRunOn2005()
+    {
+        QFETCH(QString, column);
+        const QString kept = column + u"_METIN"_s;
+        const QString conversion = nkRetypedValueSql(retypedColumns(column).value(0), kept, dbtSQLServer, binary);
+        QVERIFY(sqlServer2005Runs({conversion, nkTrimmedSql(kept, dbtSQLServer, binary)}));
+        for (const char16_t character : nkValueText::WhiteSpace())
+            if (character != u' ')
+                QVERIFY(conversion.contains(u"NCHAR(%1)"_s.arg(int(character))));
+    }
+
     // SQL Server: the same steps in its own words, read from its catalogue,
     // in one transaction.
     void sqlServerStatements()
@@ -280,7 +299,7 @@ private Q_SLOTS:
                                                       [&log](const QString &line) { log << line; });
         QCOMPARE(result.failures, 0);
         QCOMPARE(result.kept, QStringList{u"CARIHR.VADESI_METIN (3)"_s});
-        const QString value = u"LTRIM(RTRIM(VADESI_METIN))"_s;
+        const QString value = nkTrimmedSql(u"VADESI_METIN"_s, dbtSQLServer, binary);
         const QString converted =
             nkRetypedValueSql(retypedColumns(u"VADESI"_s).value(0), u"VADESI_METIN"_s, dbtSQLServer, binary);
         const auto steps = [&](const QString &table, bool dropped) {
@@ -326,16 +345,26 @@ private Q_SLOTS:
                                                           [&log](const QString &line) { log << line; });
             QCOMPARE(result.failures, refused ? 1 : 0);
             QVERIFY(result.kept.isEmpty());
-            const QString text = u"LTRIM(RTRIM(FATURALANDI_METIN))"_s;
+            // the kept text without the white space the writers drop, worked out once per row
+            QString blanks = u"FATURALANDI_METIN COLLATE "_s + binary;
+            for (const char16_t character : nkValueText::WhiteSpace())
+                if (character != u' ')
+                    blanks = u"REPLACE(%1, NCHAR(%2), ' ')"_s.arg(blanks).arg(int(character));
+            const QString trimmed =
+                u"SUBSTRING(FATURALANDI_METIN, LEN(%1 + 'x') - LEN(LTRIM(%1) + 'x') + 1, LEN(LTRIM(%1)))"_s.arg(blanks);
+            const QString text = u"W.X"_s;
             const QString exact = text + u" COLLATE "_s + binary;
-            const QString digits = u"CASE WHEN %1 LIKE '[-+]%' THEN SUBSTRING(%2, 2, 100) ELSE %2 END"_s.arg(exact, text);
+            const QString digits =
+                u"CASE WHEN %1 LIKE '[-+]%' THEN SUBSTRING(%2, 2, LEN(%2)) ELSE %2 END"_s.arg(exact, text);
             const QString number = u"CAST(LTRIM(RTRIM(CASE WHEN %1 LIKE '[-]%' THEN '-' ELSE '' END)) + CASE WHEN LEN(%2) <= 9 THEN "
                                    "%2 WHEN SUBSTRING(%2, 1, LEN(%2) - 9) COLLATE %3 NOT LIKE '%[^0]%' THEN "
                                    "SUBSTRING(%2, LEN(%2) - 8, 9) END AS INTEGER)"_s.arg(exact, digits, binary);
-            const QString value = u"CASE WHEN %1 COLLATE %2 LIKE '[0-9]%' AND %1 COLLATE %2 NOT LIKE '%[^0-9]%' THEN "
-                                  "CASE WHEN %3 BETWEEN -32768 AND 32767 THEN %3 END END"_s.arg(digits, binary, number);
+            const QString value =
+                u"(SELECT CASE WHEN %1 COLLATE %2 LIKE '[0-9]%' AND %1 COLLATE %2 NOT LIKE '%[^0-9]%' THEN "
+                "CASE WHEN %3 BETWEEN -32768 AND 32767 THEN %3 END END FROM (SELECT %4 AS X) W)"_s.arg(
+                    digits, binary, number, trimmed);
             const QString converting =
-                u"FATURALANDI_METIN IS NOT NULL AND (%1 = '' OR %2 IS NOT NULL)"_s.arg(text, value);
+                u"FATURALANDI_METIN IS NOT NULL AND (%1 = '' OR %2 IS NOT NULL)"_s.arg(trimmed, value);
             QStringList expected{
                 columnState(u"IRSALIYE"_s, u"FATURALANDI"_s),
                 columnState(u"IRSALIYE"_s, u"FATURALANDI_METIN"_s),

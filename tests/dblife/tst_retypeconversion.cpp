@@ -35,7 +35,8 @@ QStringList asText(const QList<NkRetypedColumn> &columns)
     QStringList statements;
     for (const NkRetypedColumn &column : columns)
         statements << u"ALTER TABLE %1 DROP %2"_s.arg(column.table, column.column)
-                   << u"ALTER TABLE %1 ADD %2 VARCHAR(60) COLLATE PXW_TURK_CI_AI"_s.arg(column.table, column.column);
+                   << u"ALTER TABLE %1 ADD %2 VARCHAR(%3) COLLATE PXW_TURK_CI_AI"_s.arg(column.table, column.column)
+                          .arg(ValueTextWidth);
     return statements;
 }
 
@@ -108,7 +109,10 @@ private Q_SLOTS:
             const QString expected = keeps ? u"<null>|"_s + text.text
                                      : text.kind == ValueTextCase::Blank ? u"<null>|<null>"_s
                                                                          : text.stored + u"|<null>"_s;
-            if (row != expected)
+            const bool same = text.kind == ValueTextCase::Value
+                                  ? row.section(u'|', 1) == u"<null>"_s && storedAsCase(text, row.section(u'|', 0, 0))
+                                  : row == expected;
+            if (!same)
                 differences << u"%1 (%2): %3, not %4"_s.arg(text.name, text.text, row, expected);
             if (keeps)
                 ++kept[text.column];
@@ -242,7 +246,8 @@ private Q_SLOTS:
         TNkAdConnection &year = *site.year;
         NkColumnRetype retype(year, dbtFirebird);
         const QStringList done{retype.renameStatement(flag), retype.addStatement(flag),
-                               retype.convertStatement(flag, true, retype.exactCollation(flag))};
+                               retype.convertStatement(flag, true, retype.exactCollation(flag),
+                                                       retype.heldWhiteSpace(retype.exactCollation(flag)))};
         for (const QString &statement : done.mid(0, steps))
             dbRun(year, {statement});
         QStringList log;

@@ -404,7 +404,8 @@ private Q_SLOTS:
                 if (actual != expected)
                     differences << u"%1 (%2): %3 %4, not %5"_s.arg(row.name, row.text, what, actual, expected);
             };
-            differ(u"stored"_s, written.stored.value(key), stored);
+            if (row.kind != ValueTextCase::Value || !storedAsCase(row, written.stored.value(key)))
+                differ(u"stored"_s, written.stored.value(key), stored);
             differ(u"raised"_s, written.raised.value(key), raised);
             const auto text = [](const QList<NkTransferProblem> &problems) {
                 QStringList lines;

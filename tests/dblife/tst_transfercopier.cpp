@@ -261,8 +261,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("key");
         QTest::addColumn<QString>("statement");
         QTest::addColumn<int>("kept");
-        const QString first = u"SELECT FIRST 250 * FROM STOK ORDER BY BLKODU"_s;
-        const QString next = u"SELECT FIRST 250 * FROM STOK WHERE BLKODU > ? ORDER BY BLKODU"_s;
+        // the stamp read again as the server's text
+        const QString columns = u"STOK.*, CAST(STOK.TARIH AS VARCHAR(24)) AS NK$STAMP1"_s;
+        const QString first = u"SELECT FIRST 250 %1 FROM STOK ORDER BY BLKODU"_s.arg(columns);
+        const QString next = u"SELECT FIRST 250 %1 FROM STOK WHERE BLKODU > ? ORDER BY BLKODU"_s.arg(columns);
         QTest::newRow("division by zero at the first row") << 0 << qint64(-7) << first << 0;
         QTest::newRow("failing cast in the second range") << 1 << qint64(300) << next << 250;
         QTest::newRow("overflow in the last range") << 2 << qint64(3'000'000'500LL) << next << 500;
@@ -321,6 +323,36 @@ private Q_SLOTS:
                  (QStringList{u"2015-03-29 03:30:00.0000|2015-03-29 03:30:00.0000"_s,
                               u"2016-03-27 03:59:59.9990|2015-03-29 03:30:00.0000"_s,
                               u"1964-05-15 00:00:00.0000|2016-03-27 03:30:00.0000"_s}));
+    }
+
+    // A stamp keeps its 1/10000 s, in ranges and in a table without keys.
+    void stampsKeepTheirTenThousandths()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        CopierPair pair;
+        pair.open();
+        dbRun(*pair.source, copierStructure);
+        dbRun(*pair.target, copierStructure);
+        const QStringList stamps{u"2024-03-05 10:11:12.3456"_s, u"9999-12-31 23:59:59.9999"_s,
+                                 u"2015-03-29 03:30:00.0001"_s, u"0001-01-01 00:00:00.0009"_s};
+        QStringList rows;
+        for (int i = 0; i < stamps.size(); ++i)
+            rows << u"INSERT INTO STOK (BLKODU, TARIH) VALUES (%1, '%2')"_s.arg(i + 1).arg(stamps[i]);
+        dbRun(*pair.source, rows << u"INSERT INTO STOK (BLKODU) VALUES (9)"_s);
+        dbRun(*pair.source, {u"ALTER TABLE NOTLAR ADD ZAMAN TIMESTAMP"_s,
+                             u"INSERT INTO NOTLAR (ACIKLAMA, ZAMAN) VALUES ('bir', '2024-03-05 10:11:12.3456')"_s});
+        dbRun(*pair.target, {u"ALTER TABLE NOTLAR ADD ZAMAN TIMESTAMP"_s});
+
+        NkTransferCopier copier(pair.genel, *pair.source, *pair.target, 2);
+        copier.Copy({});
+
+        QVERIFY2(copier.Problems().isEmpty(), qPrintable(copier.Problems().value(0).reason));
+        QCOMPARE(dbColumn(*pair.target, u"SELECT COALESCE(CAST(TARIH AS VARCHAR(24)), '<null>') FROM STOK ORDER BY "
+                                        "BLKODU"_s),
+                 QStringList(stamps) << u"<null>"_s);
+        QCOMPARE(dbScalar(*pair.target, u"SELECT CAST(ZAMAN AS VARCHAR(24)) FROM NOTLAR"_s).toString(),
+                 u"2024-03-05 10:11:12.3456"_s);
     }
 
     void writesTheListOwnerOnly()

@@ -415,6 +415,28 @@ private Q_SLOTS:
                               u"2|1964-05-15 00:00:00.0000|-|-"_s, u"3|-|-|-"_s}));
     }
 
+    // A stamp keeps its 1/10000 s where it is copied as it stands, the last
+    // moment and a reading the machine's zone skips too.
+    void stampsKeepTheirTenThousandths()
+    {
+        REQUIRE_TEST_DATABASE();
+        const MachineZone zone(IstanbulZone);
+        Pair pair;
+        pair.open();
+        dbRun(*pair.source, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s});
+        dbRun(*pair.source, {u"UPDATE STOKHR SET KAYIT='2024-03-05 10:11:12.3456' WHERE BLKODU=1"_s,
+                             u"UPDATE STOKHR SET KAYIT='9999-12-31 23:59:59.9999' WHERE BLKODU=2"_s,
+                             u"UPDATE STOKHR SET KAYIT='2015-03-29 03:30:00.0001' WHERE BLKODU=3"_s,
+                             u"INSERT INTO STOKHR (BLKODU, BLSTKODU) VALUES (4, 11)"_s});
+        dbRun(*pair.target, {u"ALTER TABLE STOKHR ADD KAYIT TIMESTAMP"_s});
+        auto copy = pair.copy();
+        QVERIFY(copy->TabloAktar(NkUpgradeEntry::Parse(u"STOKHR[TARIHI][TARIHI+SAATI]"_s)));
+        QCOMPARE(targetRows(*pair.target, u"SELECT BLKODU||'|'||COALESCE(CAST(KAYIT AS VARCHAR(24)),'-') FROM STOKHR "
+                                          "ORDER BY BLKODU"_s),
+                 QStringList({u"1|2024-03-05 10:11:12.3456"_s, u"2|9999-12-31 23:59:59.9999"_s,
+                              u"3|2015-03-29 03:30:00.0001"_s, u"4|-"_s}));
+    }
+
     // A number the target's integer column cannot hold stops the copy naming
     // it; it is never stored as another number.
     void refusesNumbersTheTargetCannotHold_data()

@@ -80,6 +80,34 @@ private Q_SLOTS:
         connection.Commit();
         QCOMPARE(dbColumn(connection, u"SELECT AD FROM SATIR"_s), QStringList({u"bir"_s}));
     }
+
+    // A look-up for row after row: one prepared statement in the transaction,
+    // each run reading its own first row, the rows written before it seen.
+    void lookUpsShareOnePreparedStatement()
+    {
+        QueryDatabase db({Table});
+        TNkAdConnection &connection = *db.connection;
+        const QString lookUp = u"SELECT AD FROM SATIR WHERE BLKODU>=? ORDER BY BLKODU"_s;
+        connection.StartTransaction();
+        nkRunBoundKept(connection, Insert, {1, u"bir"_s}, false);
+        nkRunBoundKept(connection, Insert, {2, u"iki"_s}, false);
+        QCOMPARE(nkRowsKept(connection, lookUp, {1}, 1).value(0).value(0).toString(), u"bir"_s);
+        const TNkAdConnection::KeptStatement *kept = connection.FindKeptStatement(lookUp);
+        QVERIFY(kept);
+        const QSqlResult *prepared = kept->query.result();
+        // every row, or as many as wanted
+        QCOMPARE(nkRowsKept(connection, lookUp, {1}).size(), 2);
+        QCOMPARE(nkRowsKept(connection, lookUp, {2}, 1).value(0).value(0).toString(), u"iki"_s);
+        QVERIFY(nkRowsKept(connection, lookUp, {3}, 1).isEmpty());
+        nkRunBoundKept(connection, Insert, {3, u"üç"_s}, false);
+        QCOMPARE(nkRowsKept(connection, lookUp, {3}, 1).value(0).value(0).toString(), u"üç"_s);
+        QCOMPARE(connection.FindKeptStatement(lookUp)->query.result(), prepared);
+        connection.Commit();
+        QVERIFY(!connection.FindKeptStatement(lookUp));
+        // outside a transaction it is run as it stands
+        QCOMPARE(nkRowsKept(connection, lookUp, {2}, 1).value(0).value(0).toString(), u"iki"_s);
+        QVERIFY(!connection.FindKeptStatement(lookUp));
+    }
 };
 
 MERKAN_TEST_MAIN(TestKeptStatements)

@@ -13,6 +13,19 @@ class TestValueTexts : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The white space the retype names is all that QString::trimmed drops.
+    void whiteSpaceIsWhatTrimmedDrops()
+    {
+        QList<char16_t> spaces;
+        for (char32_t code = 0; code <= 0x10FFFF; ++code)
+            if (QChar::isSpace(code)) {
+                QVERIFY(code <= 0xFFFF);
+                QVERIFY(QString(QChar(char16_t(code))).trimmed().isEmpty());
+                spaces << char16_t(code);
+            }
+        QCOMPARE(nkValueText::WhiteSpace(), spaces);
+    }
+
     void matchesAsLikeReads_data()
     {
         QTest::addColumn<QString>("pattern");
