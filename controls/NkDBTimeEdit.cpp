@@ -3,6 +3,7 @@
 #include "controls/NkFieldDataLink.h"
 #include "core/NkErrors.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -78,7 +79,7 @@ void TNkDBTimeEdit::writeField()
     }
     const QDate day = field->IsNull() ? ZeroDate : field->AsDateTime().date();
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(qRound64(Time() * 86400000.0)));
-    field->SetAsDateTime(QDateTime(day, time));
+    field->SetAsDateTime(nkMoment(day, time));
 }
 
 void TNkDBTimeEdit::keyPressEvent(QKeyEvent *event)

@@ -16,6 +16,10 @@ public:
     void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                            const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                            const QString &onEk) override;
+    bool YarimKalmis(const QString &dosyaAdi, const QString &arsivParca) override
+    {
+        return m_inner.YarimKalmis(dosyaAdi, arsivParca);
+    }
     void MSSQLMasterBaglan() override { m_inner.MSSQLMasterBaglan(); }
     bool MSSQLVeritabaniVarMi(const QString &ad) override { return m_inner.MSSQLVeritabaniVarMi(ad); }
     void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) override

@@ -4,6 +4,7 @@
 #include "core/NkTranslation.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkBoundQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkNextRow.h"
 #include "core/db/NkSqlNames.h"
 #include "dblife/NkReadOnlySource.h"
@@ -198,7 +199,7 @@ void NkUpgradeDateScan::scanColumn(TNkAdConnection &source, const QString &path,
     const QDate earliest(1899, 12, 30);
     const QDate latest(2099, 1, 1);
     const auto bound = [fieldType](QDate date) {
-        return fieldType == 12 ? QVariant(date) : QVariant(QDateTime(date, QTime(0, 0)));
+        return fieldType == 12 ? QVariant(date) : QVariant(nkMoment(date, QTime(0, 0)));
     };
     QString sql = u"SELECT %1, %2 FROM %3 WHERE (%2<?"_s.arg(key, column, nkQuoteFirebirdIdentifier(table));
     QVariantList values{bound(earliest)};

@@ -4,6 +4,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/FirebirdBackupServices.h"
+#include "core/db/NkMoment.h"
 #include "core/db/NkSqlNames.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/BackupProgress.h"
@@ -50,8 +51,9 @@ std::optional<QDateTime> archiveTime(const QString &path)
     const QRegularExpressionMatch match = stamp.match(QFileInfo(path).fileName().section(u'.', 0, 0));
     if (!match.hasMatch())
         return std::nullopt;
-    const QDateTime time(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
-                         QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()));
+    const QDateTime time =
+        nkMoment(QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()),
+                 QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt()));
     if (!time.isValid())
         return std::nullopt;
     return time;
@@ -162,7 +164,7 @@ std::vector<NkGeriYuklemeSatiri> nkYedekleriListele(const QString &klasor, TData
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const NkGeriYuklemeSatiri &a, const NkGeriYuklemeSatiri &b) {
-        return a.YEDEKLEMEZAMANI > b.YEDEKLEMEZAMANI;
+        return nkCompareMoments(a.YEDEKLEMEZAMANI, b.YEDEKLEMEZAMANI) > 0;
     });
     return rows;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/NkField.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlDateBound.h"
 
@@ -263,5 +264,5 @@ QString TGunSonuRaporu1::GunSarti(TDatabaseType engine, const QString &expressio
 
 QString TGunSonuRaporu1::KapanisSarti(TDatabaseType engine, const QString &expression, const QDateTime &kapanis)
 {
-    return nkSqlTarihSiniri(engine, expression, u"<="_s, QDateTime(kapanis.date(), QTime(0, 0)));
+    return nkSqlTarihSiniri(engine, expression, u"<="_s, nkMoment(kapanis.date(), QTime(0, 0)));
 }

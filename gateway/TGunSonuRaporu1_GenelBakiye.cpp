@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkField.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/PelmarGenel.h"
 #include "gateway/NkIsTablosuKullanicisi.h"
 
@@ -119,7 +120,7 @@ void TGunSonuRaporu1::StokEnvanteri(BakiyeOrtami &o) const
     args.p4Tarih2 = u" "_s;
     if (nkDateTimeIsSet(o.secim.GnlBtsTarihi))
         args.p4Tarih2 += o.genel.SQLTarihCevir({}, 0,
-                                               QDateTime(o.secim.GnlBtsTarihi.date(), TNkGenelCmp::GetLastTime()));
+                                               nkMoment(o.secim.GnlBtsTarihi.date(), TNkGenelCmp::GetLastTime()));
     args.p5ParaBirimi = o.secim.GunParaBirimi;
     args.p6 = 1;
     args.p7 = o.secim.GnlEnvMiktar;

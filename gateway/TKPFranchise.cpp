@@ -6,6 +6,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenel.h"
 #include "gateway/NkFranchiseSunucu.h"
@@ -203,7 +204,7 @@ void TKPFranchise::XMLOlustur(TNkAdConnection &sirketDB, const NkDataSet &sirket
             .arg(stokHassasiyeti)
             .arg(paraHassasiyeti)
             .arg(paraHassasiyeti)
-            .arg(TKPGenel::SQLTarihCevir(yerlesim.databaseType, true, u"NULL"_s, QDateTime(gun, QTime(0, 0))));
+            .arg(TKPGenel::SQLTarihCevir(yerlesim.databaseType, true, u"NULL"_s, nkMoment(gun, QTime(0, 0))));
     const auto satis = TKPGenel::QueryCreate(*m_genel, &yil, satislar, true);
 
     QStringList satirlar{u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>"_s, u"<NKPLFC>"_s, u"<AYAR>"_s,

@@ -3,6 +3,7 @@
 #include "controls/NkFieldBinding.h"
 #include "controls/NkFieldDataLink.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "grid/NKRXDBGrid.h"
 
 #include <QCalendarWidget>
@@ -62,7 +63,7 @@ void TNkDGDateEdit::StoreDate()
         else if (field->DataType() == NkDataType::Date)
             field->SetValue(date());
         else
-            field->SetAsDateTime(QDateTime(date(), field->IsNull() ? QTime(0, 0) : field->AsDateTime().time()));
+            field->SetAsDateTime(nkMoment(date(), field->IsNull() ? QTime(0, 0) : field->AsDateTime().time()));
     });
 }
 

@@ -5,6 +5,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/text/NkTextParts.h"
 #include "offline/D_Offline.h"
@@ -86,7 +87,7 @@ void NkOfflineOtomatikAlim::VeriAl()
                                   u"SELECT SON_VERIALMA_ZAMANI FROM OFFLINE_VERIGOND WHERE BLSIRKETKODU=:SIRKET AND "_s
                                       + m_run.PersonelKosulu(),
                                   kullanici());
-    m_son = son.isNull() ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : son.toDateTime();
+    m_son = son.isNull() ? nkMoment(QDate(1899, 12, 30), QTime(0, 0)) : nkMoment(son.toDateTime());
     m_simdi = m_genel.GetServerDate(dm.Dest_DB);
     if (!m_simdi.isValid())
         throw NkError(u"Merkezin tarihi okunamadı."_s);

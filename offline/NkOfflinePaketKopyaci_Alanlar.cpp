@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/NkTranslation.h"
 #include "offline/D_Offline.h"
@@ -243,7 +244,7 @@ void NkOfflinePaketKopyaci::PaketDovizAktar()
     TNkAdQuery &target = *m_target;
     source.Close();
     source.SetSQL(u"SELECT * FROM DOVIZ_HAREKET WHERE #001TARIHI#001>=:TARIH"_s);
-    source.ParamByName(u"TARIH"_s).SetValue(QDateTime(QDate::currentDate().addDays(-15), QTime(0, 0)));
+    source.ParamByName(u"TARIH"_s).SetValue(nkMoment(QDate::currentDate().addDays(-15), QTime(0, 0)));
     source.Open();
     target.Close();
     target.SetSQL(u"SELECT * FROM DOVIZ_HAREKET"_s);

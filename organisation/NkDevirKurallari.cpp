@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
+#include "core/db/NkMoment.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QRegularExpression>
@@ -12,7 +13,7 @@ QString nkDevirTarihKosulu(TDatabaseType engine, const QString &alan, const QDat
 {
     if (!sonIslemTarihi.isValid())
         return {};
-    return u" AND #001"_s + alan + u"#001<="_s + nkSqlDateQuoted(engine, true, sonIslemTarihi.startOfDay());
+    return u" AND #001"_s + alan + u"#001<="_s + nkSqlDateQuoted(engine, true, nkMoment(sonIslemTarihi, QTime(0, 0)));
 }
 
 QDate nkDevirAcilisTarihi(const QDate &sonIslemTarihi, const QDate &bugun)

@@ -2,6 +2,7 @@
 
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkDevirOkuma.h"
@@ -63,7 +64,7 @@ QString NkErpDevir::T(const QString &alan) const
 
 QString NkErpDevir::tarih(const QDate &gun) const
 {
-    return nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true, QDateTime(gun, QTime(0, 0)));
+    return nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true, nkMoment(gun, QTime(0, 0)));
 }
 
 QString NkErpDevir::kaydeden() const

@@ -2,6 +2,7 @@
 
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkDevirKurallari.h"
@@ -146,7 +147,7 @@ void NkBelgeDevir::SeriNoDevir()
                                   + u"\nGROUP BY BLSTKODU,SERINO\nHAVING SUM(CASE WHEN ISLEM_TURU=0 THEN "
                                     "COALESCE(MIKTARI,1) END)=SUM(CASE WHEN ISLEM_TURU=1 THEN COALESCE(MIKTARI,1) END)"_s);
     m_devir.Gosterge(nkTranslate(u"Seri No bilgileri okunuyor."_s), 0, 0);
-    const QDateTime yilBasi(QDate(secenek().Yil, 1, 1), QTime(0, 0));
+    const QDateTime yilBasi = nkMoment(QDate(secenek().Yil, 1, 1), QTime(0, 0));
     for (; !seriler->Eof(); seriler->Next()) {
         const qint64 kart = seriler->FieldByName(u"BLSTKODU"_s).AsLargeInt();
         const QString seri = seriler->FieldByName(u"SERINO"_s).AsString();
@@ -302,7 +303,7 @@ void NkBelgeDevir::GenelTemizlik()
     const QDate ilkBakiye = secenek().IlkBakiyeTarihi;
     ekle(u"UPDATE AYAR SET CRBKY_ILKISLEMTRH="_s
          + (ilkBakiye.isValid() ? nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true,
-                                                  QDateTime(ilkBakiye, QTime(0, 0)))
+                                                  nkMoment(ilkBakiye, QTime(0, 0)))
                                 : u"NULL"_s));
     ekle(u"UPDATE BANKA_KREDI_KUL_DETAY SET TUTAR_ODENEN_DEVIR=COALESCE(TUTAR_ODENEN_DEVIR,0) + "
          "COALESCE(TUTAR_ODENEN,0)"_s);

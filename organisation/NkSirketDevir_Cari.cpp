@@ -4,6 +4,7 @@
 
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenel.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -302,7 +303,7 @@ void NkErpDevir::CariBakiyeValorHesapla(qint64 hesap)
     devir3.ParamByName(u"P3"_s).SetAsString(
         TNkAdQuery::TranslateText(&m_devir.GenelDB(), u" "_s + kosul + T(u"TARIHI"_s)));
     devir3.ParamByName(u"P4"_s).SetAsString(
-        nkSqlDate(engine, {}, true, QDateTime(secenek().IlkBakiyeTarihi, QTime(0, 0))));
+        nkSqlDate(engine, {}, true, nkMoment(secenek().IlkBakiyeTarihi, QTime(0, 0))));
     devir3.ParamByName(u"P5"_s).SetAsInteger(secenek().CRILKBKY ? 1 : 0);
     devir3.ParamByName(u"P6"_s).SetAsInteger(m_devir.DovizKullan ? 1 : 0);
     devir3.ParamByName(u"P7"_s).SetAsString(ValorIfadesi());
@@ -330,7 +331,7 @@ void NkErpDevir::BonusHareketleriEkle()
     for (; !devir1->Eof(); devir1->Next()) {
         BonusHrSatiri satir;
         satir.blcrkodu = devir1->FieldByName(u"BLCRKODU"_s).AsLargeInt();
-        satir.tarihi = QDateTime(m_acilis, QTime(0, 0));
+        satir.tarihi = nkMoment(m_acilis, QTime(0, 0));
         satir.borc = devir1->FieldByName(u"BORC_TUTARI"_s).AsFloat();
         satir.alacak = devir1->FieldByName(u"ALACAK_TUTARI"_s).AsFloat();
         satir.aciklama = nkTranslate(u"Devir"_s);

@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkDevirOkuma.h"
@@ -66,7 +67,7 @@ QString NkDefterDevir::HareketEkle(const QString &hesapKodu, const QString &hesa
 {
     const double tutar = miktar > 0 ? fiyat * miktar : fiyat;
     const QString gun = nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true,
-                                        QDateTime(QDate(m_devir.Secenekler().Yil, 1, 1), QTime(0, 0)));
+                                        nkMoment(QDate(m_devir.Secenekler().Yil, 1, 1), QTime(0, 0)));
     const auto sayi = [](double deger) { return nkSqlNumberIns(u"NULL"_s, deger); };
     return u"INSERT INTO HAREKET(BLKODU,HRK_TIPI,TARIHI,EVRAK_TARIHI,HESAP_KODU,HESAP_ADI,UST_HESAP_KODU,ACIKLAMA,"
            "MIKTARI,MAL_FIYATI,KDV_DAHIL,KDV_TUTARI,TOPLAM_TUTAR,OTOMATIK_KDV_HESAPLA,HESAP_KODU_TIPI,HRK_TIPI2) "
@@ -146,7 +147,7 @@ void NkDefterDevir::InsanKaynaklariDevir()
         ekle(u"DELETE FROM "_s + tablo);
     const int kaynakYil = m_devir.Secenekler().Yil - 1;
     const auto gun = [this](const QDate &tarih) {
-        return nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true, QDateTime(tarih, QTime(0, 0)));
+        return nkSqlDateQuoted(m_devir.Ortam().layout.databaseType(), true, nkMoment(tarih, QTime(0, 0)));
     };
     // entries of the last two months and visits of the last month stay
     ekle(u"DELETE FROM GIRISCIKIS WHERE GIRISTARIHI<"_s + gun(QDate(kaynakYil, 11, 1)));

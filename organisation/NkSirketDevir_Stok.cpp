@@ -4,6 +4,7 @@
 #include "organisation/NkErpDevir.h"
 
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "organisation/NkDevirOkuma.h"
@@ -253,7 +254,7 @@ void NkErpDevir::StokEnvanterHesapla(qint64 kart, const QString &doviz, const QS
     envanter.ParamByName(u"P2"_s).SetAsString(u" AND S.BLKODU="_s + QString::number(kart) + ekKosul + subeKosulu);
     envanter.ParamByName(u"P3"_s).SetAsString(u" "_s);
     envanter.ParamByName(u"P4"_s).SetAsString(
-        u" "_s + nkSqlDate(engine, {}, false, QDateTime(secenek().SonIslemTarihi, QTime(23, 59, 59))));
+        u" "_s + nkSqlDate(engine, {}, false, nkMoment(secenek().SonIslemTarihi, QTime(23, 59, 59))));
     envanter.ParamByName(u"P5"_s).SetAsString(doviz);
     envanter.ParamByName(u"P6"_s).SetAsInteger(sonucTuru);
     for (const QString &ad : {u"P7"_s, u"P8"_s, u"P9"_s, u"P13"_s, u"P15"_s})

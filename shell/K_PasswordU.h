@@ -76,7 +76,10 @@ private:
     bool sqlServerBilgileriGecerli();
     bool firebirdHazir();
     void geriYuklemeAc();
+    // The first run's databases, and those an earlier one left unmade or
+    // half-made; false when the user stopped it.
     bool ilkCalistirmaVeritabanlari();
+    bool ilkCalistirmaAyarlari();
     // The gauge's text over `adet` databases; each step (gostergede) shows it
     // with the database in hand under it, as the structure update shows its
     // own; gostergeyiGizle ends it.

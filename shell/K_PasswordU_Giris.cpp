@@ -29,7 +29,6 @@
 #include "shell/MerkanIniKeys.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -213,8 +212,44 @@ bool TK_PasswordF::ilkCalistirmaVeritabanlari()
     const NkDatabaseLayout layout = nkCurrentLayout();
     const NkDatabaseNames &adlar = m_anaForm.VeritabaniAdlari();
     const QString klasor = layout.VeritabaniDizini();
-    if (QFile::exists(klasor + adlar.SirketDBDosyaAdi))
+    // The creation service names the Firebird server by the company connection.
+    baglantiParametreleri();
+    QList<TD_Genel::KurulumVeritabani> yapilacaklar;
+    for (const TD_Genel::KurulumVeritabani &veritabani :
+         {TD_Genel::KurulumVeritabani{klasor + adlar.SirketDBDosyaAdi, layout.VeritabaniYolu(adlar.SirketDBAdi, {}, {}),
+                                      u"sirketdb"_s},
+          TD_Genel::KurulumVeritabani{klasor + adlar.DosyaDBDosyaAdi, layout.VeritabaniYolu(adlar.DosyaDBAdi, {}, {}),
+                                      u"dosyadb"_s}}) {
+        if (m_data.KurulumVeritabaniYapilacak(veritabani))
+            yapilacaklar << veritabani;
+    }
+    if (yapilacaklar.isEmpty()) {
+        // a run killed once all were in place left its making folder
+        m_data.KurulumVeritabanlariniOlustur(klasor, {}, {}, {}, {});
         return true;
+    }
+    TNkStorage &ayar = *m_anaForm.FSAyar;
+    // a file database an earlier first run left unmade beside its company's is
+    // made with the installation's settings, once they were stored
+    const bool sirketYapilacak = yapilacaklar.first().parca == u"sirketdb"_s;
+    if ((sirketYapilacak || MerkanIni::Text(ayar, MerkanIni::DB_COLLATE).isEmpty()) && !ilkCalistirmaAyarlari())
+        return false;
+    m_genel.SetDBIsUnicode(MerkanIni::Flag(ayar, MerkanIni::DB_UNICODE));
+    const QString metin = m_genel._(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
+    NkBusyScope busy(true, metin);
+    gostergeyiGoster(metin, int(yapilacaklar.size()));
+    const auto gizle = qScopeGuard([this] { gostergeyiGizle(); });
+    m_data.KurulumVeritabanlariniOlustur(klasor, yapilacaklar, MerkanIni::Text(ayar, MerkanIni::DB_CHARSET),
+                                         MerkanIni::Text(ayar, MerkanIni::DB_COLLATE),
+                                         [this](const QString &dosya, int sira) { gostergede(dosya, double(sira)); });
+    ui->NKProgress1->SetPosition(double(yapilacaklar.size()));
+    return true;
+}
+
+// The character set and collation of a new installation's databases: asked,
+// or a Turkish installation's.
+bool TK_PasswordF::ilkCalistirmaAyarlari()
+{
     TNkStorage &ayar = *m_anaForm.FSAyar;
     if (MerkanIni::Text(ayar, MerkanIni::LANGUAGEFILE).toLower() != u"türkçe") {
         if (sqlServer() && !AliasKontrol())
@@ -226,31 +261,12 @@ bool TK_PasswordF::ilkCalistirmaVeritabanlari()
         MerkanIni::Set(ayar, MerkanIni::DB_CHARSET, secim.Settings().charset);
         MerkanIni::Set(ayar, MerkanIni::DB_COLLATE, secim.Settings().collation);
         MerkanIni::Set(ayar, MerkanIni::DB_UNICODE, secim.Settings().unicode ? u"True"_s : u"False"_s);
-    } else {
-        MerkanIni::Set(ayar, MerkanIni::DB_CHARSET, sqlServer() ? QString() : u"WIN1254"_s);
-        MerkanIni::Set(ayar, MerkanIni::DB_COLLATE, sqlServer() ? u"TURKISH_CI_AI"_s : u"PXW_TURK_CI_AI"_s);
-        MerkanIni::Set(ayar, MerkanIni::DB_UNICODE, u"False"_s);
-        if (sqlServer() && !AliasKontrol())
-            return false;
+        return true;
     }
-    m_genel.SetDBIsUnicode(MerkanIni::Flag(ayar, MerkanIni::DB_UNICODE));
-    // The creation service names the Firebird server by the company connection.
-    baglantiParametreleri();
-    const QString metin = m_genel._(u"Veritabanları kontrol ediliyor ve oluşturuluyor."_s);
-    NkBusyScope busy(true, metin);
-    const QString charset = MerkanIni::Text(ayar, MerkanIni::DB_CHARSET);
-    const QString collate = MerkanIni::Text(ayar, MerkanIni::DB_COLLATE);
-    const QList<std::pair<QString, QString>> veritabanlari{{klasor + adlar.SirketDBDosyaAdi, u"sirketdb"_s},
-                                                          {klasor + adlar.DosyaDBDosyaAdi, u"dosyadb"_s}};
-    gostergeyiGoster(metin, int(veritabanlari.size()));
-    const auto gizle = qScopeGuard([this] { gostergeyiGizle(); });
-    for (qsizetype n = 0; n < veritabanlari.size(); ++n) {
-        const auto &[dosya, parca] = veritabanlari[n];
-        gostergede(dosya, double(n));
-        m_data.VeritabaniOlustur(dosya, {}, {}, parca, charset, collate, {});
-        ui->NKProgress1->SetPosition(double(n + 1));
-    }
-    return true;
+    MerkanIni::Set(ayar, MerkanIni::DB_CHARSET, sqlServer() ? QString() : u"WIN1254"_s);
+    MerkanIni::Set(ayar, MerkanIni::DB_COLLATE, sqlServer() ? u"TURKISH_CI_AI"_s : u"PXW_TURK_CI_AI"_s);
+    MerkanIni::Set(ayar, MerkanIni::DB_UNICODE, u"False"_s);
+    return !sqlServer() || AliasKontrol();
 }
 
 void TK_PasswordF::gostergeyiGoster(const QString &metin, int adet)

@@ -7,6 +7,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/db/NkFieldText.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/NkGenelCmp.h"
 #include "shell/IsciSorgusu.h"
 #include "shell/YilBaglantisi.h"
@@ -24,7 +25,7 @@ QString smsMetni(const TNkAdQuery &satir, const QString &alan)
 
 QDateTime gunBasi(QDate gun)
 {
-    return QDateTime(gun, QTime(0, 0));
+    return nkMoment(gun, QTime(0, 0));
 }
 
 // The birthday conditions of a person table (alias P) with its mobile number column.

@@ -1,4 +1,5 @@
 #include "core/databases/BackupSchedule.h"
+#include "core/db/NkMoment.h"
 
 #include <QDir>
 #include <cmath>
@@ -49,7 +50,7 @@ QDateTime nkSonYedekZamani(const QString &yil, const QString &ay, const QString 
     const QTime time(number(saat), number(dakika));
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return nkMoment(date, time);
 }
 
 namespace {
@@ -60,7 +61,7 @@ bool sameMinute(const QDateTime &a, const QDateTime &b)
 
 QDateTime toMinute(const QDateTime &at)
 {
-    return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()));
+    return nkMoment(at.date(), QTime(at.time().hour(), at.time().minute()));
 }
 
 bool dailyTimeOpen(double fraction, const QTime &now)

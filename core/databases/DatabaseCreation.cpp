@@ -6,6 +6,7 @@
 #include "core/databases/DatabaseBaseObjects.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkNextRow.h"
+#include "core/db/NkSqlNames.h"
 #include "core/db/NkSqlScript.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkSqlLiterals.h"
@@ -19,6 +20,8 @@
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -275,9 +278,8 @@ void NkDatabaseCreator::runIsql(const QString &script, const QString &dosyaAdi, 
         throw NkError(creationFailed(dosyaAdi + creationCrlf + output.trimmed()));
 }
 
-void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
+void NkDatabaseCreator::configureFirebird(TNkAdConnection &connection, const QString &dosyaAdi) const
 {
-    TNkAdConnection connection;
     connection.SetDriverName(u"IB"_s);
     const QStringList host = m_settings.firebirdHost.split(u'/');
     connection.Params().SetValue(u"Server"_s, host.value(0));
@@ -285,6 +287,12 @@ void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
     connection.Params().SetValue(u"Database"_s, dosyaAdi);
     connection.Params().SetValue(u"User_Name"_s, u"SYSDBA"_s);
     connection.Params().SetValue(u"Password"_s, m_settings.password);
+}
+
+void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
+{
+    TNkAdConnection connection;
+    configureFirebird(connection, dosyaAdi);
     connection.Open();
     QSqlQuery query(connection.Database());
     const QString check = u"SELECT GEN_VALUE FROM SP_GEN_ID('VERSION_ID_GEN', 0)"_s;
@@ -292,6 +300,59 @@ void NkDatabaseCreator::verifyFirebird(const QString &dosyaAdi)
         throw NkError(creationFailed(dosyaAdi + creationCrlf + query.lastError().text()));
     query.finish();
     connection.Close();
+}
+
+bool NkDatabaseCreator::YarimKalmis(const QString &DosyaAdi, const QString &ArsivParca)
+{
+    if (m_settings.databaseType == dbtSQLServer || !QFileInfo::exists(DosyaAdi))
+        return false;
+    try {
+        TNkAdConnection connection;
+        configureFirebird(connection, DosyaAdi);
+        connection.Open();
+        return firebirdHalfMade(connection, ArsivParca);
+    } catch (const NkError &) {
+        // what cannot be looked into stays as it is
+        return false;
+    }
+}
+
+// The creation commits the base objects one step after another, the trigger of
+// GEN_IDT last, then runs its part in order; nothing it makes writes a row.
+bool NkDatabaseCreator::firebirdHalfMade(TNkAdConnection &connection, const QString &arsivParca)
+{
+    const auto names = [&connection](const QString &sql) {
+        QSqlQuery query(connection.Database());
+        if (!query.exec(sql))
+            throw NkError(query.lastError().text());
+        QStringList found;
+        while (nkNextRow(query, sql))
+            found << query.value(0).toString().trimmed();
+        return found;
+    };
+    static const QRegularExpression created(
+        u"^\\s*CREATE\\s+(?:UNIQUE\\s+|ASC\\w*\\s+|DESC\\w*\\s+)*(?:TABLE|INDEX|GENERATOR|SEQUENCE|DOMAIN|VIEW|"
+        "PROCEDURE|TRIGGER)\\s+(\\w+)"_s,
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    // the base objects' first and last, then what the part makes
+    QStringList wanted{u"SP_GEN_ID"_s, u"GEN_IDT_GENERATOR"_s};
+    const QString part = m_settings.archivePart(u"mtsFB.azt"_s, arsivParca).join(u'\n');
+    for (const QRegularExpressionMatch &match : created.globalMatch(part))
+        wanted << match.captured(1).toUpper();
+    const QStringList present =
+        names(u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS UNION ALL SELECT RDB$INDEX_NAME FROM RDB$INDICES "
+              "UNION ALL SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS UNION ALL SELECT RDB$FIELD_NAME FROM "
+              "RDB$FIELDS UNION ALL SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES UNION ALL SELECT "
+              "RDB$TRIGGER_NAME FROM RDB$TRIGGERS"_s);
+    const bool whole = std::all_of(wanted.cbegin(), wanted.cend(),
+                                   [&present](const QString &name) { return present.contains(name); });
+    if (whole)
+        return false;
+    const QStringList tables = names(u"SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) "
+                                     "= 0 AND RDB$VIEW_BLR IS NULL"_s);
+    return std::none_of(tables.cbegin(), tables.cend(), [&names](const QString &table) {
+        return !names(u"SELECT FIRST 1 1 FROM "_s + nkQuoteFirebirdIdentifier(table)).isEmpty();
+    });
 }
 
 void NkDatabaseCreator::createSqlServer(const QString &dosyaAdi, const QString &sirketKodu,

@@ -66,6 +66,14 @@ public:
                            const QString &ArsivParca, const QString &KarakterSeti, const QString &Collation,
                            const QString &OnEk);
 
+    // Whether the Firebird database at the file is one a creation cut short
+    // left (a run of an earlier version, killed while it made the database in
+    // its place): it lacks one of the base objects made first or anything the
+    // part makes, and none of its tables holds a row. A database the server does not
+    // open, or one that holds anything, is never taken for one; SQL Server's
+    // are not judged.
+    bool YarimKalmis(const QString &DosyaAdi, const QString &ArsivParca);
+
 private:
     void createFirebird(const QString &dosyaAdi, const QString &arsivParca, const QString &karakterSeti,
                         const QString &collation, const QDeadlineTimer &deadline);
@@ -78,6 +86,8 @@ private:
                             const QDeadlineTimer &deadline);
     QString timedOut() const;
     void verifyFirebird(const QString &dosyaAdi);
+    void configureFirebird(TNkAdConnection &connection, const QString &dosyaAdi) const;
+    bool firebirdHalfMade(TNkAdConnection &connection, const QString &arsivParca);
     QString serverPrefix() const;
 
     NkCreationSettings m_settings;

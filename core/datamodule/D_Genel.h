@@ -121,6 +121,25 @@ public:
     // that are missing; under SQL Server attaches those whose files are present.
     // Nothing in offline mode.
     void VeritabanlariniKontrolEt();
+    // One of the installation's own databases the first run makes: the
+    // company's or the file database.
+    struct KurulumVeritabani
+    {
+        QString dosya; // its file in the data folder
+        QString ad;    // that file, or its SQL Server name
+        QString parca; // part of the creation script archive
+    };
+    // Whether it is to be made: missing, or left half-made in its place by a
+    // first run of an earlier version killed on the way.
+    bool KurulumVeritabaniYapilacak(const KurulumVeritabani &veritabani);
+    // Makes them aside in the data folder's making folder (what an earlier run
+    // left there removed first) and only once all are whole puts them in their
+    // places, the first last (its presence marks the first run done), a
+    // half-made one there giving way; `adim` hears of each before it is made,
+    // with its position. Given none, only removes what a run left aside.
+    void KurulumVeritabanlariniOlustur(const QString &klasor, const QList<KurulumVeritabani> &veritabanlari,
+                                       const QString &karakterSeti, const QString &collation,
+                                       const std::function<void(const QString &, int)> &adim);
     void MSSQLMasterBaglan();
     bool MSSQLVeritabaniVarMi(const QString &ad);
     // Attaches a database from its data file unless one of that name exists.

@@ -145,6 +145,9 @@ public:
     virtual void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                                    const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                                    const QString &onEk) = 0;
+    // Whether the database at the file was left half-made by a creation cut
+    // short (NkDatabaseCreator::YarimKalmis).
+    virtual bool YarimKalmis(const QString &dosyaAdi, const QString &arsivParca) = 0;
     // The SQL Server registry on the instance's master connection; under
     // Firebird each does nothing (and the questions answer false).
     virtual void MSSQLMasterBaglan() = 0;

@@ -2,6 +2,7 @@
 // e-ledger switches, and what follows a saved company.
 #include "core/datamodule/D_Genel.h"
 #include "core/datamodule/SirketDefaults.h"
+#include "core/db/NkMoment.h"
 #include "core/genel/GenelRoutines.h"
 
 #include "core/ErrorLog.h"
@@ -41,7 +42,7 @@ int sifirIse(const QVariant &value)
 void TD_Genel::wireSirket()
 {
     Sirket_Ds->AfterInsert = [this](NkDataSet &ds) {
-        ds.FieldByName(u"KAYIT_TARIHI"_s).SetAsDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        ds.FieldByName(u"KAYIT_TARIHI"_s).SetAsDateTime(nkMoment(QDate::currentDate(), QTime(0, 0)));
         for (const auto &[alan, deger] : nkSirketYeniKayitDegerleri())
             ds.FieldByName(alan).SetAsInteger(deger);
         EskiMailParolasi.clear();

@@ -2,7 +2,9 @@
 // aside and put in their places only once at the program's structure: the
 // log-in takes a year's file that is there as made, so a run killed on the way
 // must leave nothing there. What it leaves aside the next log-in removes and
-// makes again.
+// makes again. The first run's company and file databases are made the same
+// way, and put in their places once made: the log-in brings them to the
+// structure itself.
 #include "core/datamodule/D_Genel.h"
 #include "core/genel/GenelRoutines.h"
 
@@ -14,6 +16,7 @@
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/db/FirebirdServiceHost.h"
 #include "core/db/NkAdConnection.h"
+#include "core/files/DatabaseFolder.h"
 #include "core/genel/NkGenelCmp.h"
 #include "platform/FirebirdServices.h"
 #include "platform/TreeRemoval.h"
@@ -58,6 +61,38 @@ void TD_Genel::yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yilla
         if (!yil.yapimKlasoru.isEmpty())
             QDir().rmdir(yil.yapimKlasoru);
     }
+}
+
+bool TD_Genel::KurulumVeritabaniYapilacak(const KurulumVeritabani &veritabani)
+{
+    return !QFileInfo::exists(veritabani.dosya) || veritabaniIslemleri().YarimKalmis(veritabani.dosya, veritabani.parca);
+}
+
+void TD_Genel::KurulumVeritabanlariniOlustur(const QString &klasor, const QList<KurulumVeritabani> &veritabanlari,
+                                             const QString &karakterSeti, const QString &collation,
+                                             const std::function<void(const QString &, int)> &adim)
+{
+    const QString yapimKlasoru = klasor + YapimKlasoru;
+    yarimKalanYapimiSil(yapimKlasoru);
+    if (veritabanlari.isEmpty())
+        return;
+    nkEnsureDatabaseFolder(yapimKlasoru);
+    QList<YanaYapilan> yapilanlar;
+    for (const KurulumVeritabani &veritabani : veritabanlari) {
+        if (adim)
+            adim(veritabani.dosya, int(yapilanlar.size()));
+        const QString yapimDosyasi = yapimKlasoru + QFileInfo(veritabani.dosya).fileName();
+        VeritabaniOlustur(yapimDosyasi, {}, {}, veritabani.parca, karakterSeti, collation,
+                          sqlServer() ? YapimOnEki : QString());
+        yapilanlar.append({veritabani.dosya, veritabani.ad, yapimDosyasi,
+                           sqlServer() ? YapimOnEki + u'_' + veritabani.ad : yapimDosyasi});
+    }
+    for (auto veritabani = yapilanlar.crbegin(); veritabani != yapilanlar.crend(); ++veritabani) {
+        // a half-made one of an earlier run stays until a whole one is there to take its place
+        nkRemoveStaleFile(veritabani->dosya);
+        yerineKoy(*veritabani);
+    }
+    QDir().rmdir(yapimKlasoru);
 }
 
 void TD_Genel::yerineKoy(const YanaYapilan &veritabani)

@@ -80,6 +80,11 @@ void NkDatabaseCreationService::VeritabaniOlustur(const QString &dosyaAdi, const
     });
 }
 
+bool NkDatabaseCreationService::YarimKalmis(const QString &dosyaAdi, const QString &arsivParca)
+{
+    return NkDatabaseCreator(creationSettings()).YarimKalmis(dosyaAdi, arsivParca);
+}
+
 void NkDatabaseCreationService::MSSQLMasterBaglan() { registry().MSSQLMasterBaglan(); }
 
 bool NkDatabaseCreationService::MSSQLVeritabaniVarMi(const QString &ad) { return registry().MSSQLVeritabaniVarMi(ad); }

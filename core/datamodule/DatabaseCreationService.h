@@ -21,6 +21,7 @@ public:
     void VeritabaniOlustur(const QString &dosyaAdi, const QString &sirketKodu, const QString &calismaYili,
                            const QString &arsivParca, const QString &karakterSeti, const QString &collation,
                            const QString &onEk) override;
+    bool YarimKalmis(const QString &dosyaAdi, const QString &arsivParca) override;
     void MSSQLMasterBaglan() override;
     bool MSSQLVeritabaniVarMi(const QString &ad) override;
     void MSSQLVeritabaniBagla(const QString &ad, const QString &veriDosyasi) override;

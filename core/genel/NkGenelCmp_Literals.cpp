@@ -6,6 +6,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkDataSet.h"
 #include "core/db/NkField.h"
+#include "core/db/NkMoment.h"
 #include "core/sql/NkSqlLiterals.h"
 
 #include <QScopeGuard>
@@ -66,7 +67,7 @@ QString TNkGenelCmp::SQLSubStr(const QString &text, int start, int length, bool 
 
 QDateTime TNkGenelCmp::GetDate(const QDateTime &value)
 {
-    return value.isValid() ? value.date().startOfDay() : value;
+    return value.isValid() ? nkMoment(value.date(), QTime(0, 0)) : value;
 }
 
 QTime TNkGenelCmp::GetTime(const QDateTime &value)

@@ -1,5 +1,6 @@
 #include "core/sql/NkSqlDateBound.h"
 
+#include "core/db/NkMoment.h"
 #include "core/sql/NkSqlLiterals.h"
 
 using namespace Qt::StringLiterals;
@@ -13,14 +14,14 @@ QString nkSqlGunu(TDatabaseType engine, const QString &expression)
 QString nkSqlTarihKarsilastir(TDatabaseType engine, const QString &expression, const QString &op, const QDate &day,
                               const QString &timeText)
 {
-    const QString dayText = nkSqlDate(engine, {}, true, QDateTime(day, QTime(0, 0)));
+    const QString dayText = nkSqlDate(engine, {}, true, nkMoment(day, QTime(0, 0)));
     return timeText.isEmpty() ? u" AND "_s + expression + op + nkSqlQuoted(dayText)
                               : u" AND "_s + expression + u' ' + op + nkSqlQuoted(dayText + u' ' + timeText);
 }
 
 QString nkSqlTarihSiniri(TDatabaseType engine, const QString &expression, const QString &op, const QDateTime &bound)
 {
-    if (!nkDateTimeIsSet(QDateTime(bound.date(), QTime(0, 0))))
+    if (!nkDateTimeIsSet(nkMoment(bound.date(), QTime(0, 0))))
         return {};
     if (bound.time() == QTime(0, 0))
         return nkSqlTarihKarsilastir(engine, nkSqlGunu(engine, expression), op, bound.date(), {});

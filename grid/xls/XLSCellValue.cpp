@@ -1,4 +1,5 @@
 #include "grid/xls/XLSCellValue.h"
+#include "core/db/NkMoment.h"
 #include "grid/xls/XLSError.h"
 #include <QDateTime>
 #include <cmath>
@@ -33,7 +34,7 @@ QDateTime TCellValue::dateTimeOf(double serial)
     const double day = std::trunc(serial);
     const double fraction = std::abs(serial - day);
     const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::lround(fraction * kMillisecondsPerDay)) % 86400000);
-    return QDateTime(kSerialEpoch.addDays(qint64(day)), time);
+    return nkMoment(kSerialEpoch.addDays(qint64(day)), time);
 }
 
 // An invalid date or time is how a missing one arrives; it leaves the cell out.

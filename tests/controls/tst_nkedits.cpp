@@ -11,6 +11,8 @@
 #include "core/NkErrors.h"
 #include "core/db/NkDataSource.h"
 #include "core/db/NkMemTable.h"
+#include "core/db/NkMoment.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestMain.h"
 
@@ -113,6 +115,7 @@ private Q_SLOTS:
     void multiSelectPopupTicks();
     void checkListAndCodedCombo();
     void dbTimeEditKeepsTheDate();
+    void dbTimeEditWritesAGapHour();
     void dbLangEditWritesEachTick();
     void dbButtonEdit();
 };
@@ -322,6 +325,37 @@ void TestNkEdits::dbTimeEditKeepsTheDate()
     window.leave();
     t.table.Post();
     QVERIFY(t.field(u"SAAT"_s).IsNull());
+}
+
+// On a Turkish machine a time typed on a day whose clock skips it is stored
+// as typed, never lost as an invalid moment.
+void TestNkEdits::dbTimeEditWritesAGapHour()
+{
+    MachineZone zone(IstanbulZone);
+    REQUIRE_ISTANBUL_GAP();
+    Table t;
+    t.add(nkMoment(QDate(2016, 3, 27), QTime(1, 0)), {}, u"c"_s);
+    t.add(nkMoment(QDate(1964, 5, 15), QTime(8, 0)), {}, u"d"_s);
+    TNkDBTimeEdit edit;
+    edit.SetDataSource(&t.source);
+    edit.SetDataField(u"SAAT"_s);
+    FocusWindow window(&edit);
+    const QList<std::pair<QString, QDateTime>> cases{
+        {u"0330"_s, nkMoment(QDate(2016, 3, 27), QTime(3, 30))},
+        {u"0000"_s, nkMoment(QDate(1964, 5, 15), QTime(0, 0))},
+    };
+    t.table.Locate(u"ADI"_s, u"c"_s);
+    for (const auto &[typed, stored] : cases) {
+        edit.setFocus();
+        edit.setCursorPosition(0);
+        QTest::keyClicks(&edit, typed);
+        window.leave();
+        t.table.Post();
+        QVERIFY2(!t.field(u"SAAT"_s).IsNull(), qPrintable(typed));
+        QCOMPARE(t.field(u"SAAT"_s).AsDateTime().date(), stored.date());
+        QCOMPARE(t.field(u"SAAT"_s).AsDateTime().time(), stored.time());
+        t.table.Next();
+    }
 }
 
 void TestNkEdits::dbLangEditWritesEachTick()

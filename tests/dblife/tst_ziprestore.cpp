@@ -3,6 +3,7 @@
 #include "dblife/ZipBackup.h"
 #include "dblife/ZipRestore.h"
 #include "tests/dblife/BackupInstallation.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -177,6 +178,24 @@ private Q_SLOTS:
         QVERIFY(log.lines.contains(u"Geçersiz yedek dosyası : "_s + folder + u"/20240603091500.zip : "_s
                                    + u"BackupTemp_20240101000000/ABC_2024_PASSWD.IBK"_s));
         QVERIFY(log.lines.contains(folder + u"/20240603091500.zip : 4 Dosya"_s));
+    }
+
+    // On a Turkish machine an archive named at a reading its clock skips is
+    // listed, in the order of the readings.
+    void gapHourArchivesAreListed()
+    {
+        MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        for (const QString &name : {u"20160327021000"_s, u"20160327033000"_s, u"20160327041000"_s})
+            makeArchive(folder + u'/' + name + u".zip"_s, {u"ABC_2016_PELMAR.FDB.IBK"_s}, true);
+        RestoreRecorder log;
+        QStringList listed;
+        for (const NkGeriYuklemeSatiri &row :
+             nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log))
+            listed << row.YEDEKLEMEZAMANI.toString(u"yyyyMMddhhmmss"_s);
+        QCOMPARE(listed, (QStringList{u"20160327041000"_s, u"20160327033000"_s, u"20160327021000"_s}));
     }
 
     void yearAndCompanyDatabasesAreRestored_data()

@@ -2,15 +2,22 @@
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/MerkanProgram.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +102,55 @@ await never.txt
 
 const QString NothingExpected = u"# no message is expected\nawait never.txt\n"_s;
 
+// The program with a scripted user that expects no message.
+struct QuietProgram
+{
+    QTemporaryDir work;
+    MerkanProgram merkan;
+    QuietProgram()
+    {
+        const QString steps = work.filePath(u"steps.txt"_s);
+        writeSteps(steps, NothingExpected);
+        useScriptedUser(merkan, steps);
+    }
+};
+
+// What the creations of the program have written into their journal so far.
+QString creationJournal(const MerkanProgram &merkan)
+{
+    QString text;
+    QDirIterator files(merkan.folder().path(), {u"MetaCreateResult.Ini"_s}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+// The company's and the file database as the first run leaves them: made and
+// brought to the structure by a log-in nothing stopped.
+struct FirstRunDatabases
+{
+    QStringList company;
+    QStringList files;
+};
+
+FirstRunDatabases firstRunDatabases(const MerkanProgram &merkan)
+{
+    return {wholeness(merkan.dataFolder() + u"SIRKET.FDB"_s), wholeness(merkan.dataFolder() + u"DOSYA.FDB"_s)};
+}
+
+// What a database in its place holds however far the log-in went: the
+// creation's last table, the last of the base objects, the file database's
+// index (made last).
+QStringList made(const QString &database, const QString &lastTable)
+{
+    return rows(database, u"SELECT COUNT(*) FROM %1 WHERE 1=0"_s.arg(lastTable))
+        + rows(database, u"SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME='GEN_IDT_GENERATOR'"_s)
+        + rows(database, u"SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME='DOSYA_BAGKODU'"_s);
+}
+
 } // namespace
 
 // The real program killed while its log-in makes a working year's missing
@@ -105,7 +161,105 @@ const QString NothingExpected = u"# no message is expected\nawait never.txt\n"_s
 class TestMerkanLoginKilled : public QObject
 {
     Q_OBJECT
+    std::optional<FirstRunDatabases> m_whole;
+
+    // The databases of a first run nothing stopped, made once.
+    void makeWholeFirstRun()
+    {
+        if (m_whole)
+            return;
+        MerkanProgram reference;
+        QVERIFY2(reference.start(), reference.output().constData());
+        QVERIFY2(reference.endCleanly(), reference.output().constData());
+        m_whole = firstRunDatabases(reference);
+        QVERIFY(m_whole->company.value(0).toInt() > 0 && m_whole->files.value(0).toInt() > 0);
+    }
+
+    // The plain log-in after a stopped first run.
+    void nextLogInMakesWhatIsMissing(MerkanProgram &merkan, const QString &at)
+    {
+        QVERIFY2(merkan.start(), qPrintable(at + QString::fromUtf8(merkan.output())));
+        QVERIFY2(merkan.endCleanly(), qPrintable(at + QString::fromUtf8(merkan.output())));
+        const FirstRunDatabases after = firstRunDatabases(merkan);
+        QVERIFY2(after.company == m_whole->company, qPrintable(at + after.company.join(u", "_s)));
+        QVERIFY2(after.files == m_whole->files, qPrintable(at + after.files.join(u", "_s)));
+        QVERIFY2(!QFileInfo::exists(merkan.dataFolder() + u"olusturuluyor.tmp"_s), qPrintable(at));
+    }
+
 private Q_SLOTS:
+    // The first log-in killed while it makes the company's and the file
+    // database: neither stands in its place half-made, and the next log-in
+    // makes what is missing and reaches the main form with both at the
+    // structure, as a first run nothing stopped leaves them.
+    void killedFirstLogInsLeaveNoHalfMadeDatabase_data()
+    {
+        QTest::addColumn<QString>("journalled"); // what the creations' journal holds at the point
+        QTest::addColumn<QString>("aside");      // a file made aside that is there too, if any
+        const QString begun = u"olusturuluyor.tmp/%1'"_s;
+        const QString done = u"oluşturuldu : [^\\r\\n]*olusturuluyor\\.tmp/%1"_s;
+        QTest::newRow("before the company's database") << begun.arg(u"SIRKET.FDB"_s) << QString();
+        QTest::newRow("inside the company's database") << begun.arg(u"SIRKET.FDB"_s) << u"SIRKET.FDB"_s;
+        QTest::newRow("after the company's database") << done.arg(u"SIRKET\\.FDB"_s) << QString();
+        QTest::newRow("inside the file database") << begun.arg(u"DOSYA.FDB"_s) << u"DOSYA.FDB"_s;
+        QTest::newRow("after the file database") << done.arg(u"DOSYA\\.FDB"_s) << QString();
+    }
+    void killedFirstLogInsLeaveNoHalfMadeDatabase()
+    {
+        QFETCH(QString, journalled);
+        QFETCH(QString, aside);
+        REQUIRE_TEST_DATABASE();
+        makeWholeFirstRun();
+        QVERIFY(m_whole);
+        QuietProgram quiet;
+        MerkanProgram &merkan = quiet.merkan;
+        const QString data = merkan.dataFolder();
+        const QRegularExpression point(journalled);
+        QVERIFY(merkan.launch());
+        const auto reached = [&] {
+            return creationJournal(merkan).contains(point)
+                && (aside.isEmpty() || QFile::exists(data + u"olusturuluyor.tmp/"_s + aside));
+        };
+        QVERIFY2(QTest::qWaitFor([&] { return reached() || !merkan.running(); }, WorkMs), merkan.output().constData());
+        QVERIFY2(merkan.running(), merkan.output().constData());
+        merkan.kill();
+        waitUntilStill(data);
+        // a database in its place is made whole
+        const QList<std::tuple<QString, QString, QStringList>> places{
+            {u"SIRKET.FDB"_s, u"AYAR"_s, {u"0"_s, u"1"_s, u"0"_s}},
+            {u"DOSYA.FDB"_s, u"DOSYA"_s, {u"0"_s, u"1"_s, u"1"_s}},
+        };
+        for (const auto &[file, lastTable, whole] : places) {
+            if (QFile::exists(data + file))
+                QCOMPARE(made(data + file, lastTable), whole);
+        }
+        nextLogInMakesWhatIsMissing(merkan, u"after the kill: "_s);
+    }
+
+    // Databases an earlier version's killed first run left half-made in their
+    // places are made again.
+    void halfMadeDatabasesOfAnEarlierRunAreMadeAgain_data()
+    {
+        QTest::addColumn<QStringList>("halfMade");
+        QTest::newRow("the company's, with no file database") << QStringList{u"SIRKET.FDB"_s};
+        QTest::newRow("both") << QStringList{u"SIRKET.FDB"_s, u"DOSYA.FDB"_s};
+    }
+    void halfMadeDatabasesOfAnEarlierRunAreMadeAgain()
+    {
+        QFETCH(QStringList, halfMade);
+        REQUIRE_TEST_DATABASE();
+        makeWholeFirstRun();
+        QVERIFY(m_whole);
+        QuietProgram quiet;
+        MerkanProgram &merkan = quiet.merkan;
+        openFolderToServer(merkan.dataFolder(), merkan.dataFolder());
+        // created and killed before anything was made in them
+        std::vector<std::unique_ptr<TestDatabase>> left;
+        for (const QString &file : halfMade) {
+            left.push_back(std::make_unique<TestDatabase>(merkan.dataFolder() + file));
+            left.back()->create();
+        }
+        nextLogInMakesWhatIsMissing(merkan, halfMade.join(u", "_s) + u": "_s);
+    }
     void killedLogInsLeaveNoHalfMadeDatabase()
     {
         REQUIRE_TEST_DATABASE();

@@ -1,4 +1,5 @@
 #include "core/databases/BackupSchedule.h"
+#include "tests/support/MachineZone.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -90,6 +91,28 @@ private Q_SLOTS:
         QCOMPARE(last.isValid(), expected.isValid());
         if (expected.isValid())
             QCOMPARE(last, expected);
+    }
+
+    // On a Turkish machine the last backup stored at a reading the clock
+    // skips is that reading: the schedule waits for the next window instead
+    // of taking the backup as never made and running at every tick.
+    void lastBackupInTheGapHour()
+    {
+        MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        const QDateTime last = nkSonYedekZamani(u"2016"_s, u"03"_s, u"27"_s, u"03"_s, u"30"_s);
+        QVERIFY(last.isValid());
+        QCOMPARE(last.date(), QDate(2016, 3, 27));
+        QCOMPARE(last.time(), QTime(3, 30));
+        NkYedekAyarlari ayar;
+        ayar.YedeklemeTipi = u"GUNLUK"_s;
+        ayar.GunlukYedeklemePeriyot = 1;
+        ayar.YedekSaat1 = 9.0 / 24;
+        ayar.YedekSaat2 = 1;
+        ayar.YedekSaat3 = 1;
+        QVERIFY(!nkYedekZamaniGeldi(ayar, last, at(u"2016-03-27 04:30:00"_s)));
+        QVERIFY(nkYedekZamaniGeldi(ayar, last, at(u"2016-03-27 09:00:30"_s)));
+        QVERIFY(!nkYedekZamaniGeldi(ayar, last, at(u"2016-03-27 10:30:00"_s)));
     }
 
     void dayFractionsReadBothSeparators_data()

@@ -204,6 +204,59 @@ private Q_SLOTS:
         }
     }
 
+    // What a creation killed on the way leaves is told from a database that
+    // is whole or holds anything, old or new: only the first is made again.
+    void halfMadeDatabasesAreRecognised_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<bool>("halfMade");
+        QTest::newRow("created, nothing in it") << u"bare"_s << u"sirketdb"_s << true;
+        QTest::newRow("file database created, nothing in it") << u"bare"_s << u"dosyadb"_s << true;
+        QTest::newRow("base objects, half the tables") << u"half"_s << u"sirketdb"_s << true;
+        QTest::newRow("whole") << u"whole"_s << u"sirketdb"_s << false;
+        QTest::newRow("whole file database") << u"whole"_s << u"dosyadb"_s << false;
+        QTest::newRow("half the tables, a company in one") << u"half with a row"_s << u"sirketdb"_s << false;
+        QTest::newRow("no base objects, a row") << u"bare with a row"_s << u"sirketdb"_s << false;
+        QTest::newRow("not a database") << u"garbage"_s << u"sirketdb"_s << false;
+        QTest::newRow("no file") << u"none"_s << u"sirketdb"_s << false;
+    }
+    void halfMadeDatabasesAreRecognised()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, part);
+        QFETCH(bool, halfMade);
+        REQUIRE_TEST_DATABASE();
+        Folder folder;
+        // the part names its file
+        const QString file = folder.path + (part == u"dosyadb"_s ? u"/DOSYA.FDB"_s : u"/SIRKET.FDB"_s);
+        TestDatabase made(file);
+        const NkCreationSettings real = settings(folder);
+        if (kind.startsWith(u"bare"_s)) {
+            made.create();
+            if (kind.endsWith(u"row"_s))
+                run(file, {u"CREATE TABLE SIRKET (BLKODU BIGINT)"_s, u"INSERT INTO SIRKET (BLKODU) VALUES (1)"_s});
+        } else if (kind.startsWith(u"half"_s) || kind == u"whole"_s) {
+            NkCreationSettings cut = real;
+            // the part as far as a killed run took it
+            cut.archivePart = [&real, &kind](const QString &archive, const QString &name) {
+                const QStringList lines = real.archivePart(archive, name);
+                const qsizetype at = lines.indexOf(u"CREATE TABLE PERSONEL_YETKI ("_s);
+                return kind == u"whole"_s ? lines : lines.mid(0, at);
+            };
+            NkDatabaseCreator(cut).VeritabaniOlustur(file, {}, {}, part, u"WIN1254"_s, u"PXW_TURK_CI_AI"_s, {});
+            made.adopt();
+            if (kind.endsWith(u"row"_s))
+                run(file, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU) VALUES (1, 'ABC')"_s});
+        } else if (kind == u"garbage"_s) {
+            QFile garbage(file);
+            QVERIFY(garbage.open(QIODevice::WriteOnly));
+            QVERIFY(garbage.write(QByteArray(65536, 'x')) == 65536);
+        }
+        QCOMPARE(NkDatabaseCreator(real).YarimKalmis(file, part), halfMade);
+        QVERIFY(kind == u"none"_s || QFile::exists(file));
+    }
+
     void failedCreationLeavesNothing()
     {
         REQUIRE_TEST_DATABASE();
@@ -331,6 +384,8 @@ private:
         connection->Open();
         return connection;
     }
+
+    static void run(const QString &file, const QStringList &statements) { dbRun(*open(file), statements); }
 };
 
 MERKAN_TEST_GUILESS_MAIN(TestDatabaseCreation)

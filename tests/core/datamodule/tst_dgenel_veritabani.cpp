@@ -8,11 +8,14 @@
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/ImmutableFile.h"
+#include "tests/support/RecordingSqlServer.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -60,6 +63,8 @@ private Q_SLOTS:
     void whatStandsUnderTheMakingFolderNameGoesAsAName_data();
     void whatStandsUnderTheMakingFolderNameGoesAsAName();
     void makingFolderThatCannotGoIsNamed();
+    void installationDatabasesAreMadeAsideUnderSqlServer();
+    void installationDatabasesMadeAsideOnSqlServerStatements();
 };
 
 void TestDGenelVeritabani::serviceIsInstalledByDefault()
@@ -422,6 +427,90 @@ void TestDGenelVeritabani::makingFolderThatCannotGoIsNamed()
         }
         QVERIFY(!QFile::exists(folder + u"PELMAR.FDB"_s));
     }
+}
+
+// The first run's company and file database are made aside under names of
+// their own (what an earlier run left there detached and removed first), then
+// detached there and attached in their places under their own names, the
+// company's last; each is named to the gauge at its place before it is made.
+void TestDGenelVeritabani::installationDatabasesAreMadeAsideUnderSqlServer()
+{
+    REQUIRE_TEST_DATABASE();
+    DataModuleFixture f;
+    f.start();
+    f.genel.DatabaseType = dbtSQLServer;
+    const auto firebird = qScopeGuard([&] { f.genel.DatabaseType = dbtFirebird; });
+    const QString folder = f.dataFolder();
+    const QString aside = folder + u"olusturuluyor.tmp/"_s;
+    QVERIFY(QDir().mkpath(aside));
+    QFile(aside + u"SIRKET.MDF"_s).open(QIODevice::WriteOnly);
+    f.module->leaveFiles = true;
+    QStringList steps;
+    f.module->KurulumVeritabanlariniOlustur(
+        folder,
+        {{folder + u"SIRKET.MDF"_s, u"X_PELMAR7_SIRKET"_s, u"sirketdb"_s},
+         {folder + u"DOSYA.MDF"_s, u"X_PELMAR7_DOSYA"_s, u"dosyadb"_s}},
+        QString(), u"TURKISH_CI_AI"_s,
+        [&steps](const QString &file, int position) { steps << file + u'|' + QString::number(position); });
+
+    QCOMPARE(steps, (QStringList{folder + u"SIRKET.MDF|0"_s, folder + u"DOSYA.MDF|1"_s}));
+    QCOMPARE(f.module->created, (QStringList{aside + u"SIRKET.MDF|||sirketdb|OLUSTURULUYOR"_s,
+                                             aside + u"DOSYA.MDF|||dosyadb|OLUSTURULUYOR"_s}));
+    QCOMPARE(f.module->detached, (QStringList{aside, aside + u"DOSYA.MDF"_s, aside + u"SIRKET.MDF"_s}));
+    QCOMPARE(f.module->attached, (QStringList{u"X_PELMAR7_DOSYA|"_s + folder + u"DOSYA.MDF"_s,
+                                              u"X_PELMAR7_SIRKET|"_s + folder + u"SIRKET.MDF"_s}));
+    QVERIFY(!QFileInfo::exists(aside));
+    for (const QString &file : {u"DOSYA.MDF"_s, u"DOSYA_log.ldf"_s, u"SIRKET.MDF"_s, u"SIRKET_log.ldf"_s})
+        QVERIFY2(QFile::exists(folder + file), qPrintable(file));
+}
+
+// What the server is told on that way: each made under its own name on files
+// in the making folder, then the file database and last the company's detached
+// there and attached in their places.
+void TestDGenelVeritabani::installationDatabasesMadeAsideOnSqlServerStatements()
+{
+    DataModuleFixture f;
+    writeProgramArchive(f.programFolder.path(), u"mtsMS.azt"_s);
+    f.genel.DatabaseType = dbtSQLServer;
+    f.genel.SqlServerInstance = u"SUNUCU\\SQLEXPRESS"_s;
+    f.genel.DBUserName = u"sa"_s;
+    f.genel.DBPassword = u"sa-parola"_s;
+    const auto firebird = qScopeGuard([&] { f.genel.DatabaseType = dbtFirebird; });
+    const QString folder = f.dataFolder();
+    const QString aside = folder + u"olusturuluyor.tmp/"_s;
+    RecordingSqlServer server;
+    server.answer(u"fn_helpcollations"_s, {{1}});
+    server.answer(u"SELECT COUNT(*) FROM SYS.SYSDATABASES WHERE NAME="_s, {{0}});
+    for (const QString &file : {u"SIRKET"_s, u"DOSYA"_s})
+        server.answer(file + u".MDF%'"_s, {{u"OLUSTURULUYOR_PELMAR7_"_s + file, aside + file + u".MDF"_s}},
+                      {u"NAME"_s, u"FILENAME"_s});
+    // the server writes the files of a database it makes
+    server.onStatement(u"CREATE DATABASE [OLUSTURULUYOR_"_s, [](const QString &statement) {
+        static const QRegularExpression file(u"FILENAME = N'([^']+)'"_s);
+        for (const QRegularExpressionMatch &match : file.globalMatch(statement))
+            QFile(match.captured(1)).open(QIODevice::WriteOnly);
+    });
+    TD_Genel module;
+    module.KurulumVeritabanlariniOlustur(folder,
+                                         {{folder + u"SIRKET.MDF"_s, u"PELMAR7_SIRKET"_s, u"sirketdb"_s},
+                                          {folder + u"DOSYA.MDF"_s, u"PELMAR7_DOSYA"_s, u"dosyadb"_s}},
+                                         QString(), u"TURKISH_CI_AI"_s, {});
+
+    static const QRegularExpression registry(u"CREATE DATABASE|sysdatabases|sp_detach_db"_s,
+                                             QRegularExpression::CaseInsensitiveOption);
+    QStringList expected;
+    for (const QString &file : {u"SIRKET"_s, u"DOSYA"_s})
+        expected << nkSqlServerCreateDatabaseStatement(u"OLUSTURULUYOR_PELMAR7_"_s + file, aside + file + u".MDF"_s,
+                                                       u"TURKISH_CI_AI"_s);
+    for (const QString &file : {u"DOSYA"_s, u"SIRKET"_s})
+        expected << nkSqlServerFolderDatabasesStatement(aside + file + u".MDF"_s)
+                 << nkSqlServerDetachStatement(u"OLUSTURULUYOR_PELMAR7_"_s + file)
+                 << nkSqlServerDatabaseCountStatement(u"PELMAR7_"_s + file)
+                 << nkSqlServerAttachStatement(u"PELMAR7_"_s + file, folder + file + u".MDF"_s);
+    QCOMPARE(server.statements().filter(registry), expected);
+    QVERIFY(!QFileInfo::exists(aside));
+    for (const QString &file : {u"DOSYA.MDF"_s, u"DOSYA_log.ldf"_s, u"SIRKET.MDF"_s, u"SIRKET_log.ldf"_s})
+        QVERIFY2(QFile::exists(folder + file), qPrintable(file));
 }
 
 MERKAN_TEST_GUILESS_MAIN(TestDGenelVeritabani)

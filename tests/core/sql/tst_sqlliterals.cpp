@@ -263,6 +263,17 @@ private Q_SLOTS:
         QVERIFY(TNkGenelCmp::DBDateValueAktar(QDateTime(QDate(1899, 12, 30), QTime(0, 0))).isNull());
     }
 
+    // On a Turkish machine the date part of a day whose midnight the clock
+    // skips is still that midnight.
+    void datePartOfADayWithoutMidnight()
+    {
+        MachineZone zone(IstanbulZone);
+        REQUIRE_ISTANBUL_GAP();
+        const QDateTime day = TNkGenelCmp::GetDate(QDateTime(QDate(1964, 5, 15), QTime(10, 0)));
+        QCOMPARE(day.date(), QDate(1964, 5, 15));
+        QCOMPARE(day.time(), QTime(0, 0));
+    }
+
     void dateIntoFields()
     {
         TNkMemTable table;
