@@ -55,9 +55,7 @@ NkDataService::~NkDataService()
 
 bool NkDataService::Start(const QHostAddress &address, quint16 port)
 {
-    bool listening = false;
-    m_net->Run([&] { listening = m_server->isListening() || m_server->listen(address, port); });
-    return listening;
+    return m_net->Value([&] { return m_server->isListening() || m_server->listen(address, port); });
 }
 
 void NkDataService::Stop()
@@ -71,41 +69,33 @@ void NkDataService::Stop()
 
 bool NkDataService::isListening() const
 {
-    bool listening = false;
-    m_net->Run([&] { listening = m_server->isListening(); });
-    return listening;
+    return m_net->Value([this] { return m_server->isListening(); });
 }
 
 quint16 NkDataService::Port() const
 {
-    quint16 port = 0;
-    m_net->Run([&] { port = m_server->serverPort(); });
-    return port;
+    return m_net->Value([this] { return m_server->serverPort(); });
 }
 
 bool NkDataService::PortInUse() const
 {
-    bool inUse = false;
-    m_net->Run([&] { inUse = m_server->serverError() == QAbstractSocket::AddressInUseError; });
-    return inUse;
+    return m_net->Value([this] { return m_server->serverError() == QAbstractSocket::AddressInUseError; });
 }
 
 QString NkDataService::ErrorString() const
 {
-    QString text;
-    m_net->Run([&] { text = m_server->errorString(); });
-    return text;
+    return m_net->Value([this] { return m_server->errorString(); });
 }
 
 qint64 NkDataService::HeldBytes() const
 {
-    qint64 held = 0;
-    m_net->Run([&] {
+    return m_net->Value([this] {
+        qint64 held = 0;
         for (const QPointer<TMyHttpConnection> &connection : m_connections)
             if (connection)
                 held += connection->HeldBytes();
+        return held;
     });
-    return held;
 }
 
 void NkDataService::newConnections()

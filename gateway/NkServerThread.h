@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <type_traits>
 
 class QObject;
 class QThread;
@@ -24,6 +25,14 @@ public:
     // Runs `work` on the thread and returns once it has (at once on the
     // thread itself); what it throws is thrown here.
     void Run(const std::function<void()> &work) const;
+    // The same for work that gives a value back.
+    template <typename Work>
+    std::invoke_result_t<Work> Value(Work work) const
+    {
+        std::invoke_result_t<Work> result{};
+        Run([&] { result = work(); });
+        return result;
+    }
     // Hands `work` to the thread without waiting.
     void Post(std::function<void()> work) const;
 

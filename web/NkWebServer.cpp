@@ -126,30 +126,22 @@ NkWebServer::~NkWebServer()
 
 bool NkWebServer::Listen(const QHostAddress &address, quint16 port)
 {
-    bool listening = false;
-    m_net->Run([&] { listening = m_server->listen(address, port); });
-    return listening;
+    return m_net->Value([&] { return m_server->listen(address, port); });
 }
 
 quint16 NkWebServer::Port() const
 {
-    quint16 port = 0;
-    m_net->Run([&] { port = m_server->serverPort(); });
-    return port;
+    return m_net->Value([this] { return m_server->serverPort(); });
 }
 
 bool NkWebServer::PortInUse() const
 {
-    bool inUse = false;
-    m_net->Run([&] { inUse = m_server->serverError() == QAbstractSocket::AddressInUseError; });
-    return inUse;
+    return m_net->Value([this] { return m_server->serverError() == QAbstractSocket::AddressInUseError; });
 }
 
 QString NkWebServer::ErrorString() const
 {
-    QString text;
-    m_net->Run([&] { text = m_server->errorString(); });
-    return text;
+    return m_net->Value([this] { return m_server->errorString(); });
 }
 
 int NkWebServer::SessionCount() const
