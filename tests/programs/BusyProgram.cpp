@@ -17,7 +17,9 @@ namespace {
 // administrator's gate is remembered, so the menu commands open their forms
 // at once. The rollover wizard and the company form are closed before the
 // update; the maintenance logs out when it ends. Each run must end with its
-// own words of success: any other message ends the program.
+// own words of success: any other message ends the program. The shop-floor
+// session keeps the company database open, which the maintenance names and
+// leaves as it is, going on with the rest.
 QString busySteps(const QString &heartbeat, const QString &dataFolder, const QString &done)
 {
     return uR"(trigger SirketKayit
@@ -43,6 +45,7 @@ trigger VeritabaniBakimi1
 click NkWinButton1
 answer Yes
 answer Yes
+answer Ok Dikkat : Bazı veritabanlarının bakımı tamamlanamadı. / Lütfen yetkili satıcınızla irtibat kurunuz.
 answer Ok Veritabanı bakımı işlemi tamamlandı. / Bakım log dosyası "%1DBRepair.Log" olarak kaydedildi.
 write %2
 )"_s.arg(dataFolder, done);
@@ -93,5 +96,9 @@ BusyProgramRun runBusyProgram(const QString &workFolder)
         run.longestGapMs = beats.readAll().toLongLong();
     run.endedCleanly = run.finished && merkan.endCleanly();
     run.output = merkan.output();
+    // what the maintenance met, when it was not all well
+    QFile repairLog(merkan.dataFolder() + u"DBRepair.Log"_s);
+    if (!run.finished && repairLog.open(QIODevice::ReadOnly))
+        run.output += "\nDBRepair.Log:\n" + repairLog.readAll();
     return run;
 }

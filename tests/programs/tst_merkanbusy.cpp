@@ -4,6 +4,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace Qt::StringLiterals;
 
 // The program as built, its web server on: a shop-floor session asks for its
@@ -19,6 +21,9 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         QTemporaryDir work;
         const BusyProgramRun run = runBusyProgram(work.path());
+        // the whole story of a run that stopped: a failure's message keeps its start only
+        if (!run.finished)
+            std::fprintf(stderr, "%s\n", run.output.constData());
         QVERIFY2(run.finished, run.output.constData());
         QVERIFY2(run.web.failures.isEmpty(), qPrintable(run.web.failures.join(u'\n')));
         QVERIFY(run.web.asked > 1);
