@@ -5,6 +5,7 @@
 #include "core/db/NkKeptConnections.h"
 #include "core/files/DatabaseLayout.h"
 #include "gateway/NkDataServiceCodec.h"
+#include "gateway/NkServerThread.h"
 #include "gateway/TKPHttp.h"
 #include "gateway/TMyHttpConnection.h"
 
@@ -23,11 +24,14 @@ NkDataServiceLimits NkDataServiceLimits::fromSettings()
     return limits;
 }
 
-NkDataService::NkDataService(QTcpServer *server, NkDataServiceLimits limits, QObject *parent)
-    : QObject(parent), m_server(server), m_limits(limits),
+NkDataService::NkDataService(NkDataServiceLimits limits, QObject *parent)
+    : QObject(parent), m_net(std::make_unique<NkServerThread>(u"HttpServer1"_s)), m_limits(limits),
       m_indirmeler(NkDatabaseLayout::SuiteDizini() + u"Setup"_s)
 {
-    connect(m_server, &QTcpServer::newConnection, this, &NkDataService::newConnections);
+    m_net->Run([this] {
+        m_server = new QTcpServer(m_net->Context());
+        connect(m_server, &QTcpServer::newConnection, m_net->Context(), [this] { newConnections(); });
+    });
     JvThreadXML = QThread::create([this] { JvThreadXMLExecute(); });
     JvThreadXML->setObjectName(u"JvThreadXML"_s);
     JvThreadXML->start();
@@ -44,34 +48,54 @@ NkDataService::~NkDataService()
     }
     JvThreadXML->wait();
     delete JvThreadXML;
+    // the worker hands nothing more to the listener: it ends with its connections
+    Stop();
+    m_net.reset();
 }
 
 bool NkDataService::Start(const QHostAddress &address, quint16 port)
 {
-    return m_server->isListening() || m_server->listen(address, port);
+    return m_net->Value([&] { return m_server->isListening() || m_server->listen(address, port); });
 }
 
 void NkDataService::Stop()
 {
-    m_server->close();
-    for (const QPointer<TMyHttpConnection> &connection : std::as_const(m_connections))
-        if (connection)
-            connection->deleteLater();
-    m_connections.clear();
+    m_net->Run([this] {
+        m_server->close();
+        for (const QPointer<TMyHttpConnection> &connection : std::exchange(m_connections, {}))
+            delete connection;
+    });
+}
+
+bool NkDataService::isListening() const
+{
+    return m_net->Value([this] { return m_server->isListening(); });
+}
+
+quint16 NkDataService::Port() const
+{
+    return m_net->Value([this] { return m_server->serverPort(); });
+}
+
+bool NkDataService::PortInUse() const
+{
+    return m_net->Value([this] { return m_server->serverError() == QAbstractSocket::AddressInUseError; });
 }
 
 QString NkDataService::ErrorString() const
 {
-    return m_server->errorString();
+    return m_net->Value([this] { return m_server->errorString(); });
 }
 
 qint64 NkDataService::HeldBytes() const
 {
-    qint64 held = 0;
-    for (const QPointer<TMyHttpConnection> &connection : m_connections)
-        if (connection)
-            held += connection->HeldBytes();
-    return held;
+    return m_net->Value([this] {
+        qint64 held = 0;
+        for (const QPointer<TMyHttpConnection> &connection : m_connections)
+            if (connection)
+                held += connection->HeldBytes();
+        return held;
+    });
 }
 
 void NkDataService::newConnections()
@@ -86,9 +110,9 @@ void NkDataService::newConnections()
                 else
                     HttpServer1GetDocument(client, request);
             },
-            this);
+            m_net->Context());
         m_connections.insert(id, connection);
-        connect(connection, &QObject::destroyed, this, [this, id] { m_connections.remove(id); });
+        connect(connection, &QObject::destroyed, m_net->Context(), [this, id] { m_connections.remove(id); });
     }
 }
 
@@ -222,7 +246,7 @@ void NkDataService::TCPKuyrukEkle(quint64 connection, const QString &text)
         const QMutexLocker lock(&KuyrukKilidi);
         TCPKuyruk.append({connection, text});
     }
-    QMetaObject::invokeMethod(this, &NkDataService::TCPKuyrukGonder, Qt::QueuedConnection);
+    m_net->Post([this] { TCPKuyrukGonder(); });
 }
 
 void NkDataService::TCPKuyrukGonder()

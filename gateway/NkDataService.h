@@ -16,6 +16,7 @@ namespace NkKeptConnections {
 class Keeper;
 }
 
+class NkServerThread;
 class QTcpServer;
 class QThread;
 class TKPHttp;
@@ -30,7 +31,7 @@ struct TSDKKuyruk
     QString Text;
 };
 
-// A reply the main thread still has to send.
+// A reply the listener thread still has to send.
 struct TTCPQueue
 {
     quint64 Connection = 0;
@@ -47,9 +48,11 @@ struct NkDataServiceLimits
     static NkDataServiceLimits fromSettings();
 };
 
-// The HTTP data and download service on PORT_GUNC. Requests are decoded on
-// the main thread and worked one at a time, oldest first, by one worker
-// thread; its replies go back through a queue the main thread drains. Every
+// The HTTP data and download service on PORT_GUNC. Its listening socket and
+// connections live on a listener thread of their own, where requests are
+// decoded and downloads sent, so no answer waits for the main form; data
+// requests are worked one at a time, oldest first, by one worker thread,
+// whose replies go back through a queue the listener thread drains. Every
 // request gets an answer: a data request that finds the queue full gets the
 // busy error at once. The worker keeps the database connections of the
 // data-service object between requests and closes them itself: those of
@@ -58,14 +61,17 @@ class NkDataService : public QObject
 {
     Q_OBJECT
 public:
-    // server: the listening socket the service is served on.
-    NkDataService(QTcpServer *server, NkDataServiceLimits limits, QObject *parent = nullptr);
+    explicit NkDataService(NkDataServiceLimits limits, QObject *parent = nullptr);
     ~NkDataService() override;
 
     // Listens; false when the address cannot be bound (ErrorString says why).
     bool Start(const QHostAddress &address, quint16 port);
     // Stops listening and closes every client connection.
     void Stop();
+    bool isListening() const;
+    quint16 Port() const;
+    // Why the last Start failed: another program holds the port, or the text.
+    bool PortInUse() const;
     QString ErrorString() const;
     // Bytes all client connections hold between the network and the service.
     qint64 HeldBytes() const;
@@ -76,7 +82,7 @@ public:
     void SetKPHttp(TKPHttp *kpHttp);
     NkDownloads &Indirmeler() { return m_indirmeler; }
 
-    // ---- Main thread
+    // ---- Listener thread
     void HttpServer1GetDocument(TMyHttpConnection &connection, const NkHttpRequest &request);
     void HttpServer1PostDocument(TMyHttpConnection &connection, const NkHttpRequest &request);
     void HttpServer1PostedData(TMyHttpConnection &connection, const NkHttpRequest &request);
@@ -104,11 +110,12 @@ private:
     static QString komutIsle(TKPHttp *kpHttp, const QStringList &lines);
     void hataCevabi(TMyHttpConnection &connection, const QString &message);
 
-    QTcpServer *m_server;
+    std::unique_ptr<NkServerThread> m_net;
+    QTcpServer *m_server = nullptr; // on m_net
     NkDataServiceLimits m_limits;
     NkDownloads m_indirmeler;
     std::atomic<TKPHttp *> m_kpHttp = nullptr;
-    QHash<quint64, QPointer<TMyHttpConnection>> m_connections;
+    QHash<quint64, QPointer<TMyHttpConnection>> m_connections; // on m_net
     quint64 m_nextId = 0;
 
     QThread *JvThreadXML = nullptr;

@@ -52,7 +52,6 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSystemTrayIcon>
-#include <QTcpServer>
 #include <QThread>
 #include <QTimer>
 
@@ -79,7 +78,7 @@ TAnaF::TAnaF(QWidget *parent)
       GenelCmp(new TNkPelmarGenelCmp(this)), NkRxDBGridPopup1(new TNkRxDBGridPopup(this)),
       RxTrayIcon1(new QSystemTrayIcon(this)), PopupMenu1(new QMenu(this)),
       ProgramiAc1(new QAction(u"Programı Aç"_s, this)), WSocketServer1(new NkGatewayServer(*this, NkGatewayLoginOptions::Gateway(), this)),
-      HttpServer1(new QTcpServer(this)), TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
+      TimerGENEL(new QTimer(this)), TimerMAIL(new QTimer(this)),
       TimerYedek(new QTimer(this)), HotKey(new QShortcut(QKeySequence(u"Ctrl+Alt+K"_s), this)),
       ui(std::make_unique<Ui::TAnaF>())
 {
@@ -97,7 +96,6 @@ TAnaF::TAnaF(QWidget *parent)
     PopupMenu1->setObjectName(u"PopupMenu1"_s);
     ProgramiAc1->setObjectName(u"ProgramiAc1"_s);
     WSocketServer1->setObjectName(u"WSocketServer1"_s);
-    HttpServer1->setObjectName(u"HttpServer1"_s);
     TimerGENEL->setObjectName(u"TimerGENEL"_s);
     TimerMAIL->setObjectName(u"TimerMAIL"_s);
     TimerYedek->setObjectName(u"TimerYedek"_s);
@@ -148,7 +146,7 @@ TAnaF::TAnaF(QWidget *parent)
         nkInstallErrorReporter([this](const NkErrorReport &report) { ApplicationEvents1Exception(report); });
     FormCreate();
     // After FormCreate: its limits come from the settings store it opens.
-    VeriServisi = new NkDataService(HttpServer1, NkDataServiceLimits::fromSettings(), this);
+    VeriServisi = new NkDataService(NkDataServiceLimits::fromSettings(), this);
 }
 
 TAnaF::~TAnaF()

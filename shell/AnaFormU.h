@@ -19,7 +19,6 @@ class QDialog;
 class QShortcut;
 class QSystemTrayIcon;
 class QMenu;
-class QTcpServer;
 class QTimer;
 class TFileSearch;
 class TK_MesajF;
@@ -88,10 +87,9 @@ public:
     QSystemTrayIcon *const RxTrayIcon1;
     QMenu *const PopupMenu1;
     QAction *const ProgramiAc1;
-    // Client gateway (PORT) and the HTTP data service's server (PORT_GUNC).
+    // Client gateway (PORT).
     NkGatewayServer *const WSocketServer1;
-    QTcpServer *const HttpServer1;
-    // The HTTP data and download service, served on HttpServer1.
+    // The HTTP data and download service (PORT_GUNC), listening on a thread of its own.
     NkDataService *VeriServisi = nullptr;
     // Its sessions and commands; made after the first login.
     TKPHttp *KPHttp = nullptr;

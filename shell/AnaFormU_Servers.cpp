@@ -15,7 +15,6 @@
 #include "shell/MailKuyrukCalismasi.h"
 #include "shell/MerkanIniKeys.h"
 
-#include <QTcpServer>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -61,7 +60,7 @@ TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
         LogEkle(DilCevir(u"Sunucu portu açılamadı."_s) + u" ("_s + error.message() + u")"_s, true);
     }
     if (!VeriServisi->Start(QHostAddress::AnyIPv4, portGunc)) {
-        if (HttpServer1->serverError() == QAbstractSocket::AddressInUseError)
+        if (VeriServisi->PortInUse())
             return SunucuDurumu::GuncellemePortuKullanimda;
         LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
                 true);

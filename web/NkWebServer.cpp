@@ -1,6 +1,7 @@
 #include "web/NkWebServer.h"
 
 #include "core/NkErrors.h"
+#include "gateway/NkServerThread.h"
 #include "web/NkWebApplication.h"
 #include "web/NkWebPage.h"
 #include "web/NkWebSession.h"
@@ -73,7 +74,7 @@ void render(NkWebPage *page, NkWebResponse &response, bool async)
 
 NkWebServer::NkWebServer(NkWebApplication &application, const NkWebContentStore &store, QString wwwroot, QObject *parent)
     : QObject(parent), m_application(application), m_store(store), m_wwwroot(std::move(wwwroot)),
-      m_server(new QTcpServer(this)), m_sweep(new QTimer(this))
+      m_net(std::make_unique<NkServerThread>(u"NkWebListener"_s))
 {
     auto clock = std::make_shared<QElapsedTimer>();
     clock->start();
@@ -88,41 +89,65 @@ NkWebServer::NkWebServer(NkWebApplication &application, const NkWebContentStore 
         m_threads.push_back(thread);
         m_workers.push_back(worker);
     }
-    connect(m_server, &QTcpServer::newConnection, this, &NkWebServer::newConnection);
-    connect(m_sweep, &QTimer::timeout, this, &NkWebServer::DropExpired);
-    m_sweep->start(60'000);
+    // The listening socket, its connections and the sweep live on the
+    // listener's thread: no answer waits for the thread that made the server.
+    m_net->Run([this] {
+        QObject *const context = m_net->Context();
+        m_server = new QTcpServer(context);
+        m_sweep = new QTimer(context);
+        connect(m_server, &QTcpServer::newConnection, context, [this] { newConnection(); });
+        connect(m_sweep, &QTimer::timeout, context, [this] { DropExpired(); });
+        m_sweep->start(60'000);
+    });
 }
 
 NkWebServer::~NkWebServer()
 {
-    m_server->close();
-    for (const auto &session : std::as_const(m_sessions))
+    // Nothing new comes in; the answers still on their way find their
+    // connection gone.
+    m_net->Run([this] {
+        m_server->close();
+        m_sweep->stop();
+        qDeleteAll(m_net->Context()->findChildren<TMyHttpConnection *>(Qt::FindDirectChildrenOnly));
+    });
+    decltype(m_sessions) sessions;
+    {
+        const QMutexLocker lock(&m_sessionsLock);
+        sessions.swap(m_sessions);
+    }
+    for (const auto &session : std::as_const(sessions))
         endSession(session, Qt::BlockingQueuedConnection);
-    m_sessions.clear();
     for (QThread *thread : m_threads) {
         thread->quit();
         thread->wait();
     }
+    m_net.reset();
 }
 
 bool NkWebServer::Listen(const QHostAddress &address, quint16 port)
 {
-    return m_server->listen(address, port);
+    return m_net->Value([&] { return m_server->listen(address, port); });
 }
 
 quint16 NkWebServer::Port() const
 {
-    return m_server->serverPort();
+    return m_net->Value([this] { return m_server->serverPort(); });
 }
 
 bool NkWebServer::PortInUse() const
 {
-    return m_server->serverError() == QAbstractSocket::AddressInUseError;
+    return m_net->Value([this] { return m_server->serverError() == QAbstractSocket::AddressInUseError; });
 }
 
 QString NkWebServer::ErrorString() const
 {
-    return m_server->errorString();
+    return m_net->Value([this] { return m_server->errorString(); });
+}
+
+int NkWebServer::SessionCount() const
+{
+    const QMutexLocker lock(&m_sessionsLock);
+    return int(m_sessions.size());
 }
 
 void NkWebServer::newConnection()
@@ -130,7 +155,7 @@ void NkWebServer::newConnection()
     while (QTcpSocket *socket = m_server->nextPendingConnection())
         new TMyHttpConnection(socket, ++m_nextConnection, MaxBodyBytes,
                               [this](TMyHttpConnection &connection, const NkHttpRequest &request) { handle(connection, request); },
-                              this);
+                              m_net->Context());
 }
 
 void NkWebServer::handle(TMyHttpConnection &connection, const NkHttpRequest &http)
@@ -210,17 +235,19 @@ bool NkWebServer::routePlain(const NkWebRequest &request, NkWebResponse &respons
 std::shared_ptr<NkWebSession> NkWebServer::findSession(const NkWebRequest &request, bool &expired)
 {
     const QByteArray id = request.Cookie(QString::fromLatin1(SessionCookie)).toLatin1();
-    const auto found = m_sessions.constFind(id);
-    if (id.isEmpty() || found == m_sessions.cend())
-        return nullptr;
-    std::shared_ptr<NkWebSession> session = *found;
-    if (session->Expired(Now())) {
-        expired = true;
+    std::shared_ptr<NkWebSession> session;
+    {
+        const QMutexLocker lock(&m_sessionsLock);
+        session = m_sessions.value(id);
+        if (id.isEmpty() || !session)
+            return nullptr;
+        if (!session->Expired(Now()))
+            return session;
         m_sessions.remove(id);
-        endSession(session);
-        return nullptr;
     }
-    return session;
+    expired = true;
+    endSession(session);
+    return nullptr;
 }
 
 void NkWebServer::keepAlive(const NkWebRequest &request)
@@ -243,14 +270,20 @@ void NkWebServer::startSession(std::shared_ptr<Pending> pending)
     // One session per browser: the one it had ends.
     bool expired = false;
     if (const std::shared_ptr<NkWebSession> old = findSession(pending->request, expired)) {
-        m_sessions.remove(old->Id());
+        {
+            const QMutexLocker lock(&m_sessionsLock);
+            m_sessions.remove(old->Id());
+        }
         endSession(old);
     }
     QObject *worker = m_workers[m_nextWorker];
     m_nextWorker = (m_nextWorker + 1) % WorkerThreads;
     auto session = std::make_shared<NkWebSession>(nkWebRandomId(), worker, m_store.Linked());
     session->Touch(Now());
-    m_sessions.insert(session->Id(), session);
+    {
+        const QMutexLocker lock(&m_sessionsLock);
+        m_sessions.insert(session->Id(), session);
+    }
     pending->newSession = true;
     serveSession(std::move(pending), session);
 }
@@ -288,7 +321,7 @@ void NkWebServer::serveSession(std::shared_ptr<Pending> pending, const std::shar
         } else {
             render(active, pending->response, route == SessionRoute::Callback);
         }
-        QMetaObject::invokeMethod(this, [this, pending] { finish(pending); }, Qt::QueuedConnection);
+        m_net->Post([this, pending] { finish(pending); });
     }, Qt::QueuedConnection);
 }
 
@@ -305,7 +338,7 @@ void NkWebServer::serveContent(std::shared_ptr<Pending> pending, const std::shar
             pending->response = NkWebResponse();
             m_application.HandlerFailed(session, error);
         }
-        QMetaObject::invokeMethod(this, [this, pending] { finish(pending); }, Qt::QueuedConnection);
+        m_net->Post([this, pending] { finish(pending); });
     }, Qt::QueuedConnection);
 }
 
@@ -313,6 +346,7 @@ void NkWebServer::finish(const std::shared_ptr<Pending> &pending)
 {
     NkWebResponse &response = pending->response;
     if (const std::shared_ptr<NkWebSession> &session = pending->session) {
+        const QMutexLocker lock(&m_sessionsLock);
         const bool live = m_sessions.value(session->Id()) == session;
         if (live && session->TakeRenewId()) {
             m_sessions.remove(session->Id());
@@ -331,14 +365,20 @@ void NkWebServer::finish(const std::shared_ptr<Pending> &pending)
 
 void NkWebServer::DropExpired()
 {
-    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
-        if ((*it)->Expired(Now())) {
-            endSession(*it);
-            it = m_sessions.erase(it);
-        } else {
-            ++it;
+    std::vector<std::shared_ptr<NkWebSession>> ended;
+    {
+        const QMutexLocker lock(&m_sessionsLock);
+        for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+            if ((*it)->Expired(Now())) {
+                ended.push_back(*it);
+                it = m_sessions.erase(it);
+            } else {
+                ++it;
+            }
         }
     }
+    for (const auto &session : ended)
+        endSession(session);
 }
 
 void NkWebServer::endSession(const std::shared_ptr<NkWebSession> &session, Qt::ConnectionType type)

@@ -4,6 +4,7 @@
 #include "web/NkWebRequest.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
@@ -11,14 +12,17 @@
 #include <memory>
 #include <vector>
 
+class NkServerThread;
 class NkWebApplication;
 class NkWebSession;
 class QThread;
 class QTimer;
 
-// The web application's HTTP server. On its own thread it reads requests,
-// answers the content store, wwwroot's served folders and the application's
-// plain requests; the pages' requests go to their session's worker thread.
+// The web application's HTTP server. On its own thread it listens, reads
+// requests, answers the content store, wwwroot's served folders and the
+// application's plain requests, and sends every answer; the pages' requests
+// go to their session's worker thread and come back to it. None waits for
+// the thread that made the server (the main form's, busy with a long run).
 //   /$/start, /        a new session and its first page
 //   /$/page            the session's active page, whole
 //   /$/callback        a page callback (token required), its answer as JSON
@@ -36,7 +40,8 @@ public:
     ~NkWebServer() override;
 
     // Content a session serves on its own thread (the grids' row feed): the
-    // session's cookie and token are required, like a callback's.
+    // session's cookie and token are required, like a callback's. Added
+    // before Listen.
     using SessionContent = std::function<void(NkWebSession &, const NkWebRequest &, NkWebResponse &)>;
     void AddSessionContent(const QString &path, SessionContent handler) { m_sessionContent.insert(path, std::move(handler)); }
 
@@ -48,7 +53,7 @@ public:
 
     // The clock sessions expire by (ms); tests move it on.
     std::function<qint64()> Now;
-    int SessionCount() const { return int(m_sessions.size()); }
+    int SessionCount() const;
     // Ends the sessions whose time is up.
     void DropExpired();
 
@@ -70,12 +75,14 @@ private:
     NkWebApplication &m_application;
     const NkWebContentStore &m_store;
     QString m_wwwroot;
-    QTcpServer *m_server;
-    QTimer *m_sweep;
+    std::unique_ptr<NkServerThread> m_net;
+    QTcpServer *m_server = nullptr; // on m_net
+    QTimer *m_sweep = nullptr;      // on m_net
     std::vector<QThread *> m_threads;
     std::vector<QObject *> m_workers;
     int m_nextWorker = 0;
     quint64 m_nextConnection = 0;
+    mutable QMutex m_sessionsLock;
     QHash<QByteArray, std::shared_ptr<NkWebSession>> m_sessions;
     QHash<QString, SessionContent> m_sessionContent;
 };

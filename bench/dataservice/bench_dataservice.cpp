@@ -29,7 +29,6 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QMutex>
-#include <QTcpServer>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
@@ -126,8 +125,7 @@ int main(int argc, char **argv)
     TKPHttp kpHttp;
     kpHttp.GenelCmp = &genel;
     kpHttp.SirketDB = &sirketDB;
-    QTcpServer ourServer;
-    NkDataService ours(&ourServer, NkDataServiceLimits{});
+    NkDataService ours(NkDataServiceLimits{});
     ours.SetKPHttp(&kpHttp);
     if (!ours.Start(QHostAddress::LocalHost, 0))
         qFatal("our service cannot listen");
@@ -147,7 +145,7 @@ int main(int argc, char **argv)
 
     std::vector<double> ourRates, referenceRates;
     for (int round = 0; round < Rounds; ++round) {
-        ourRates.push_back(serve(ourServer.serverPort(),
+        ourRates.push_back(serve(ours.Port(),
                                  [&answers](KeepAliveClient &client, int index) { ourLoop(client, index, answers); }));
         // Each client asks the reference what it asked ours, in the same order.
         referenceRates.push_back(serve(referencePort, [&answers](KeepAliveClient &client, int index) {

@@ -24,7 +24,7 @@ DataServiceFixture::DataServiceFixture(NkDataServiceLimits limits, bool companyD
     kpHttp.GenelCmp = &genel;
     kpHttp.SirketDB = sirketDB.get();
     kpHttp.PelmarDBAdi = u"%sPELMAR.FDB"_s;
-    service = std::make_unique<NkDataService>(&server, limits);
+    service = std::make_unique<NkDataService>(limits);
     service->SetKPHttp(&kpHttp);
     if (!service->Start(QHostAddress::LocalHost, 0))
         throw NkError(u"The data service cannot listen: "_s + service->ErrorString());

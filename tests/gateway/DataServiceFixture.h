@@ -6,7 +6,6 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/TempProgramFolder.h"
 
-#include <QTcpServer>
 #include <memory>
 
 // The data service on 127.0.0.1 and a free port, over a fresh company
@@ -21,7 +20,6 @@ struct DataServiceFixture
     TNkPelmarGenelCmp genel;
     std::unique_ptr<TNkAdConnection> sirketDB;
     TKPHttp kpHttp;
-    QTcpServer server;
     std::unique_ptr<NkDataService> service;
 
     // The company database and the connection to it in the installation's
@@ -30,7 +28,7 @@ struct DataServiceFixture
                                 const TestCharSet &charSet = {});
     ~DataServiceFixture();
 
-    quint16 port() const { return server.serverPort(); }
+    quint16 port() const { return service->Port(); }
     QString setupFolder() const { return program.suitePath() + QStringLiteral("Setup/"); }
     // The administrator's MD5 text.
     static QString adminPassword();

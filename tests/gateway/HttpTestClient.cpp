@@ -31,6 +31,34 @@ bool takeReply(QByteArray &buffer, HttpReply &reply)
 
 } // namespace
 
+HttpExchange httpExchangeOnThisThread(quint16 port, const QByteArray &raw, int count, bool waitForClose)
+{
+    HttpExchange result;
+    QTcpSocket socket;
+    socket.connectToHost(u"127.0.0.1"_s, port);
+    if (!socket.waitForConnected(WaitMs))
+        return result;
+    socket.write(raw);
+    socket.waitForBytesWritten(WaitMs);
+    QByteArray buffer;
+    while (result.replies.size() < count) {
+        HttpReply reply;
+        if (takeReply(buffer, reply)) {
+            result.replies << reply;
+            continue;
+        }
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            break;
+        if (!socket.waitForReadyRead(WaitMs) && socket.bytesAvailable() == 0)
+            break;
+        buffer += socket.readAll();
+    }
+    if (waitForClose)
+        result.closedByServer = socket.state() == QAbstractSocket::UnconnectedState
+            || socket.waitForDisconnected(WaitMs);
+    return result;
+}
+
 QString HttpReply::text() const
 {
     return QString::fromUtf8(QByteArray::fromBase64(body));
@@ -39,30 +67,17 @@ QString HttpReply::text() const
 HttpExchange httpExchange(quint16 port, const QByteArray &raw, int count, bool waitForClose)
 {
     HttpExchange result;
-    runOnWorker([&] {
-        QTcpSocket socket;
-        socket.connectToHost(u"127.0.0.1"_s, port);
-        if (!socket.waitForConnected(WaitMs))
-            return;
-        socket.write(raw);
-        socket.waitForBytesWritten(WaitMs);
-        QByteArray buffer;
-        while (result.replies.size() < count) {
-            HttpReply reply;
-            if (takeReply(buffer, reply)) {
-                result.replies << reply;
-                continue;
-            }
-            if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
-                break;
-            if (!socket.waitForReadyRead(WaitMs) && socket.bytesAvailable() == 0)
-                break;
-            buffer += socket.readAll();
-        }
-        if (waitForClose)
-            result.closedByServer = socket.state() == QAbstractSocket::UnconnectedState
-                || socket.waitForDisconnected(WaitMs);
-    });
+    runOnWorker([&] { result = httpExchangeOnThisThread(port, raw, count, waitForClose); });
+    return result;
+}
+
+HttpExchange httpExchangeWhileBlocked(quint16 port, const QByteArray &raw, int count)
+{
+    HttpExchange result;
+    std::unique_ptr<QThread> client(QThread::create([&] { result = httpExchangeOnThisThread(port, raw, count, false); }));
+    client->start();
+    // no event of this thread is processed until the client is done
+    client->wait();
     return result;
 }
 

@@ -24,6 +24,12 @@ struct HttpExchange
 // Sends `raw`, reads up to `count` replies; with `waitForClose` also waits for
 // the server to close the connection afterwards.
 HttpExchange httpExchange(quint16 port, const QByteArray &raw, int count, bool waitForClose = false);
+// The same blocking on the calling thread, for a client thread of its own.
+HttpExchange httpExchangeOnThisThread(quint16 port, const QByteArray &raw, int count, bool waitForClose = false);
+// The same while the calling thread waits without processing its events, as
+// a main thread does in a long step: a server that answers through it gives
+// up no reply.
+HttpExchange httpExchangeWhileBlocked(quint16 port, const QByteArray &raw, int count);
 
 // A data request as the suite's clients send it, by GET or by POST.
 QByteArray getDataRequest(const QString &text);

@@ -362,6 +362,40 @@ private Q_SLOTS:
         QCOMPARE(f.ask(wrongAdminPassword()), u"ERROR : 1002\r\nSunucu meşgul, lütfen daha sonra tekrar deneyin."_s);
     }
 
+    // The service listens, reads and answers on threads of its own: a main
+    // thread held by a long step keeps no client waiting, whether the answer
+    // is the worker's reply, a download, a refusal or the busy error.
+    void answersWhileTheMainThreadWaits_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<qsizetype>("queueMax");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        const QByteArray refused = QByteArray("0").toBase64();
+        QTest::newRow("data request") << getDataRequest(wrongAdminPassword()) << qsizetype(256) << 200 << refused;
+        QTest::newRow("posted data request") << postDataRequest(wrongAdminPassword()) << qsizetype(256) << 200
+                                             << refused;
+        QTest::newRow("download") << get("/setup.exe") << qsizetype(256) << 200 << "SETUP"_ba;
+        QTest::newRow("no such file") << get("/yok.exe") << qsizetype(256) << 404 << "Not Found"_ba;
+        QTest::newRow("queue full") << getDataRequest(wrongAdminPassword()) << qsizetype(0) << 200
+                                    << u"ERROR : 1002\r\nSunucu meşgul, lütfen daha sonra tekrar deneyin."_s.toUtf8().toBase64();
+    }
+    void answersWhileTheMainThreadWaits()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(qsizetype, queueMax);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        NkDataServiceLimits limits;
+        limits.kuyrukEnFazla = queueMax;
+        DataServiceFixture f(limits, false);
+        writeFile(f.setupFolder() + u"setup.exe"_s, "SETUP");
+        const HttpExchange exchange = httpExchangeWhileBlocked(f.port(), raw, 1);
+        QCOMPARE(exchange.replies.size(), 1);
+        QCOMPARE(exchange.replies[0].status, status);
+        QCOMPARE(exchange.replies[0].body, body);
+    }
+
     // Keep-alive ends after 100 requests on one connection.
     void keepAliveEndsAfterHundredRequests()
     {

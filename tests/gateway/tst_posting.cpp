@@ -505,8 +505,7 @@ private Q_SLOTS:
         const QString unrelated = QDir(x.f.genel.TempDizini()).filePath(u"KPEnt_notes.txt"_s);
         Fixture::touch(unrelated);
 
-        QTcpServer server;
-        NkDataService restarted(&server, {});
+        NkDataService restarted(NkDataServiceLimits{});
         restarted.SetKPHttp(&x.f.kpHttp);
         QCOMPARE(x.leftovers(), QStringList{u"KPEnt_notes.txt"_s});
     }

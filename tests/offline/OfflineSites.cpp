@@ -51,10 +51,10 @@ OfflineCentre::OfflineCentre(std::chrono::milliseconds expiry)
     m_settings.dbOsAuthent = u"No"_s;
     m_settings.kpVersion = u"7.03.69"_s;
 
-    m_service = std::make_unique<NkDataService>(&m_server, NkDataServiceLimits{});
+    m_service = std::make_unique<NkDataService>(NkDataServiceLimits{});
     if (!m_service->Start(QHostAddress::LocalHost, 0))
         throw NkError(u"The data service cannot listen: "_s + m_service->ErrorString());
-    m_settings.updatePort = QString::number(m_server.serverPort());
+    m_settings.updatePort = QString::number(m_service->Port());
     m_kayit = std::make_unique<NkOfflinePaketKaydi>(m_service->Indirmeler(), expiry);
     m_gateway = std::make_unique<NkGatewayServer>(*this);
     m_gateway->Start(QHostAddress::LocalHost, 0);

@@ -9,7 +9,6 @@
 
 #include <QSignalSpy>
 #include <QStringList>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
@@ -35,7 +34,7 @@ public:
     ~OfflineCentre() override;
 
     quint16 gatewayPort() const { return m_gateway->serverPort(); }
-    quint16 downloadPort() const { return m_server.serverPort(); }
+    quint16 downloadPort() const { return m_service->Port(); }
     QString tempFolder() const { return m_temp.path() + QStringLiteral("/"); }
     NkOfflinePaketKaydi &kayit() { return *m_kayit; }
     NkGatewayServer &gateway() { return *m_gateway; }
@@ -70,7 +69,6 @@ private:
     std::unique_ptr<NkDataSet> m_terminals;
     NkGatewayLoginSettings m_settings;
     std::unique_ptr<NkGatewayServer> m_gateway;
-    QTcpServer m_server;
     std::unique_ptr<NkDataService> m_service;
     std::unique_ptr<NkOfflinePaketKaydi> m_kayit;
     QList<QThread *> m_builds;

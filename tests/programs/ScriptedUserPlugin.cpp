@@ -9,8 +9,9 @@
 //   typefile <edit> <file>     the same with the first line of a file (a
 //                              password kept there)
 //   choose <combo> <index>     picks an item as a user does
-//   trigger <action>           a menu command of a window (none modal in front),
-//                              its menu opened first
+//   trigger <action>           a command of the modal window in front or, with
+//                              none, a menu command of a window, its menu
+//                              opened first
 //   page <button> <target>     presses the button until the target shows (a
 //                              wizard's pages, however many there are)
 //   answer <button> [text]     a message box's button (Yes, Ok, No, ...); with a
@@ -18,6 +19,9 @@
 //                              breaks written " / ")
 //   await <file>               waits for a file of the program folder
 //   write <file>               writes an empty file (the last step's sign)
+//   heartbeat <file>           from now on keeps in the file the longest gap,
+//                              in ms, between two of the user's ticks: how
+//                              long the interface thread gave no event
 // Targets are named by object name, inside the modal window in front or,
 // with none, inside any shown window. Every step and every window a step
 // waits behind is written to stderr. A message the steps do not answer ends
@@ -28,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGenericPlugin>
 #include <QHash>
@@ -140,6 +145,7 @@ public:
 private:
     void tick()
     {
+        beat();
         if (m_next >= m_steps.size() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
             return;
         const Step step = m_steps[m_next];
@@ -164,6 +170,12 @@ private:
             && (step.verb != u"answer" || !qobject_cast<QMessageBox *>(front)
                 || (!step.value.isEmpty() && messageText(front) != step.value)))
             failOn(front);
+        if (step.verb == u"heartbeat")
+            return [this, path = step.target] {
+                m_heartbeatFile = path;
+                m_longestGapMs = 0;
+                m_sinceBeat.start();
+            };
         if (step.verb == u"await")
             return QFile::exists(programFolder + step.target) ? std::function<void()>([] {}) : nullptr;
         if (step.verb == u"write")
@@ -196,9 +208,7 @@ private:
             return nullptr;
         }
         if (step.verb == u"trigger") {
-            if (front)
-                return nullptr;
-            for (QWidget *window : QApplication::topLevelWidgets()) {
+            for (QWidget *window : front ? QList<QWidget *>{front} : QApplication::topLevelWidgets()) {
                 auto *action = window->findChild<QAction *>(step.target);
                 if (!action)
                     continue;
@@ -261,6 +271,19 @@ private:
         return nullptr;
     }
 
+    void beat()
+    {
+        if (m_heartbeatFile.isEmpty())
+            return;
+        const qint64 gap = m_sinceBeat.restart();
+        if (gap <= m_longestGapMs)
+            return;
+        m_longestGapMs = gap;
+        QFile file(m_heartbeatFile);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QByteArray::number(gap));
+    }
+
     // Every 10 s of waiting: the step and what is in front.
     void reportWaiting(const Step &step)
     {
@@ -279,6 +302,9 @@ private:
     int m_next = 0;
     int m_waitingTicks = 0;
     QTimer m_timer;
+    QString m_heartbeatFile;
+    QElapsedTimer m_sinceBeat;
+    qint64 m_longestGapMs = 0;
 };
 
 } // namespace

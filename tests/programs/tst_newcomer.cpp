@@ -5,6 +5,7 @@
 #include "offline/NkOfflineBaglanti.h"
 #include "platform/SharedFolder.h"
 #include "tests/programs/FirebirdNamespace.h"
+#include "tests/programs/YearSteps.h"
 #include "tests/support/ChildSignal.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestDatabase.h"
@@ -74,20 +75,8 @@ type DBEdit31 Konak
 type DBEdit32 İzmir
 choose DBComboSIRKET_TIPI 1
 click NavKaydet
-# its first working year, with its databases
-type EditYIL 2026
-click IQGrap1
-answer Ok "2026" çalışma yılı oluşturuldu.
-# F8 again: the rollover of that year into the next, through every page
-click IQGrap1
-type DateSON 31122026
-page BtnILERI CheckKONTROL
-click CheckKONTROL
-click BtnSTART
-answer Yes Devir işlemine başlanılsın mı?
-answer Ok Yeni yıl devir işlemi tamamlandı.
-write %3
-)"_s.arg(gatewayPort).arg(httpPort).arg(done);
+)"_s.arg(gatewayPort).arg(httpPort)
+        + yearAndRolloverSteps(2026) + u"write "_s + done + u"\n"_s;
 }
 
 // The run's output without the build's progress lines, in full: a failure's

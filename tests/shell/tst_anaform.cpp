@@ -7,6 +7,7 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/files/NkAdminStore.h"
 #include "core/files/NkAdminSwitches.h"
+#include "gateway/NkDataService.h"
 #include "gateway/NkGatewayServer.h"
 #include "core/datamodule/D_Genel.h"
 #include "shell/AnaFormU.h"
@@ -396,7 +397,7 @@ private Q_SLOTS:
         form.FSAyar->SetValue(u"PORT_GUNC"_s, held);
         form.SunucuAktifAyarla(true);
         QVERIFY(form.WSocketServer1->isListening());
-        QVERIFY(!form.HttpServer1->isListening());
+        QVERIFY(!form.VeriServisi->isListening());
         QVERIFY(form.TimerGENEL->isActive());
         QVERIFY(form.Form().DisplayMemo->toPlainText().contains(u"Güncelleme portu açılamadı."_s));
         form.SunucuAktifAyarla(false);

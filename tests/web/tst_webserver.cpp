@@ -180,6 +180,39 @@ private Q_SLOTS:
         QCOMPARE(web.Get("/files/ping.html").status, 200);
     }
 
+    // The server listens, reads and answers on threads of its own: a main
+    // thread held by a long step keeps no request waiting, a session's page
+    // (served on the session's thread) included.
+    void answersWhileTheMainThreadWaits_data()
+    {
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("inSession");
+        QTest::addColumn<int>("status");
+        QTest::newRow("plain request") << QByteArray("/files/ping.html") << false << 200;
+        QTest::newRow("content file") << TNkIWContentFiles::IcerikDosyasiYolu(u"nkweb.js"_s).toUtf8() << false << 200;
+        QTest::newRow("no such path") << QByteArray("/$/nothing") << false << 404;
+        QTest::newRow("new session") << QByteArray("/$/start") << false << 200;
+        QTest::newRow("session's page") << QByteArray("/$/page") << true << 200;
+    }
+    void answersWhileTheMainThreadWaits()
+    {
+        QFETCH(QByteArray, target);
+        QFETCH(bool, inSession);
+        QFETCH(int, status);
+        WebTestServer web;
+        WebTestBrowser browser;
+        if (inSession)
+            browser.Take(web.Get("/$/start"));
+        QByteArray raw = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+        if (inSession)
+            raw += "Cookie: " + browser.CookieHeader() + "\r\n";
+        const HttpExchange exchange = httpExchangeWhileBlocked(web.Port(), raw + "\r\n", 1);
+        QCOMPARE(exchange.replies.size(), 1);
+        QCOMPARE(exchange.replies[0].status, status);
+        if (inSession)
+            QVERIFY2(exchange.replies[0].body.contains("Yükleniyor..."), exchange.replies[0].body.constData());
+    }
+
     void traversalFindsNothing_data()
     {
         QTest::addColumn<QByteArray>("target");
