@@ -8,6 +8,7 @@
 #include "core/sql/NkScalarQuery.h"
 #include "platform/FirebirdScalarStatement.h"
 #include "tests/support/CompanyDatabase.h"
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/TestMain.h"
 
 #include <ibase.h>
@@ -345,6 +346,51 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
         // without pending work the statement runs on the connection itself
         QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT COUNT(*) FROM SUBE"_s).toInt(), 5);
+    }
+
+    // The second session lives no longer than its use: one opened for a read
+    // is gone after it; the one kept for a transaction's reads is one
+    // attachment, gone when that transaction ends, however it ends.
+    void secondSessionLeavesNoAttachment_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+    void secondSessionLeavesNoAttachment()
+    {
+        QFETCH(bool, commit);
+        const QString attachment = u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s;
+        auto reader = m_database->database().connection();
+        reader->Open();
+        const QString own = nkReadScalar(m_connection.get(), attachment).toString();
+        // this process's attachments besides the connection and the reader
+        const auto others = [&] {
+            return dbColumn(*reader, u"SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1 "
+                                     "AND MON$ATTACHMENT_ID NOT IN (CURRENT_CONNECTION, %2)"_s
+                                         .arg(QCoreApplication::applicationPid())
+                                         .arg(own));
+        };
+        QCOMPARE(others(), QStringList());
+        m_connection->StartTransaction();
+        const QString once = nkReadScalarInOwnTransaction(m_connection.get(), attachment).toString();
+        QVERIFY(once != own);
+        QCOMPARE(others(), QStringList());
+        const QString kept =
+            nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction).toString();
+        QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
+                     .toString(),
+                 kept);
+        QCOMPARE(others(), QStringList{kept});
+        commit ? m_connection->Commit() : m_connection->Rollback();
+        QCOMPARE(others(), QStringList());
+        // the next transaction's reads take a session of their own again
+        m_connection->StartTransaction();
+        QVERIFY(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
+                    .toString()
+                != kept);
+        m_connection->Close();
+        QCOMPARE(others(), QStringList());
     }
 
     void keyFieldsFilledOnlyWhenEmpty()
