@@ -10,7 +10,7 @@
 #include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/CompanyDatabase.h"
-#include "tests/support/DbTestStatements.h"
+#include "tests/support/OwnAttachments.h"
 #include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/TestMain.h"
 #include "controls/NkStorage.h"
@@ -35,14 +35,32 @@ void click(QWidget *form, const QString &button)
     QTest::mouseClick(form->findChild<QPushButton *>(button), Qt::LeftButton);
 }
 
-// This process's attachments to the database `reader` is attached to, its own
-// left out, as the server lists them.
-QStringList ownAttachments(TNkAdConnection &reader)
+// The main form over a fresh company database, its company connection open,
+// the structure update allowed and the servers on free ports.
+struct UpdateSite
 {
-    return dbColumn(reader, u"SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1 "
-                            "AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION ORDER BY 1"_s
-                                .arg(QCoreApplication::applicationPid()));
-}
+    StartupFixture f;
+    CompanyDatabase company;
+    TD_Genel data;
+    const bool open = openCompany(); // before the main form, as the program has it
+    TAnaF form;
+
+    UpdateSite()
+    {
+        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"TRUE"_s);
+        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
+        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
+        nkOrganizasyonFormlariniKaydet(*form.WSocketServer1, data.Sirket_DB);
+    }
+
+    bool openCompany()
+    {
+        company.create();
+        company.configure(*data.Sirket_DB);
+        data.Sirket_DB->Open();
+        return true;
+    }
+};
 
 // Answers the structure update's start button, then closes its form.
 struct UpdateFormDriver
@@ -100,20 +118,13 @@ private Q_SLOTS:
         QFETCH(QString, button);
         QFETCH(int, warnings);
         QFETCH(bool, goesOn);
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
-        TAnaF form;
-        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"TRUE"_s);
-        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
-        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
-        nkOrganizasyonFormlariniKaydet(*form.WSocketServer1, data.Sirket_DB);
+        UpdateSite site;
+        StartupFixture &f = site.f;
+        TD_Genel &data = site.data;
+        TAnaF &form = site.form;
         std::vector<std::unique_ptr<OtherProgramAttachment>> sessions;
         for (int i = 0; i < others; ++i) {
-            sessions.push_back(std::make_unique<OtherProgramAttachment>(company.database().path()));
+            sessions.push_back(std::make_unique<OtherProgramAttachment>(site.company.database().path()));
             QVERIFY(sessions.back()->waitAttached());
         }
         QCOMPARE(form.BagliKullaniciSayisi(), others);
@@ -147,22 +158,13 @@ private Q_SLOTS:
     // a maintenance that follows finds the file to itself.
     void countLeavesNoAttachmentBehind()
     {
-        StartupFixture f;
-        CompanyDatabase company;
-        company.create();
-        TD_Genel data;
-        company.configure(*data.Sirket_DB);
-        data.Sirket_DB->Open();
-        TAnaF form;
-        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"TRUE"_s);
-        form.FSAyar->SetValue(u"PORT"_s, u"0"_s);
-        form.FSAyar->SetValue(u"PORT_GUNC"_s, u"0"_s);
-        nkOrganizasyonFormlariniKaydet(*form.WSocketServer1, data.Sirket_DB);
+        UpdateSite site;
+        StartupFixture &f = site.f;
+        TD_Genel &data = site.data;
+        TAnaF &form = site.form;
         data.Sirket_DB->StartTransaction();
-        TNkAdConnection reader;
-        company.configure(reader);
-        reader.Open();
-        const QStringList before = ownAttachments(reader);
+        const OwnAttachments own({site.company.database().path()});
+        const QStringList before = own.list();
         QCOMPARE(before.size(), 1); // the company connection
         f.dialogs->answer(NkMsg::IdYes);
         f.dialogs->answer(NkMsg::IdYes);
@@ -170,13 +172,13 @@ private Q_SLOTS:
         const UpdateFormDriver update(false);
         form.DBUpdate1Click(form.Form().DBUpdate1);
         QVERIFY(update.started);
-        QCOMPARE(ownAttachments(reader), before);
+        QCOMPARE(own.leftOpen(before), QStringList());
         QCOMPARE(form.BagliKullaniciSayisi(), 0);
-        QCOMPARE(ownAttachments(reader), before);
+        QCOMPARE(own.leftOpen(before), QStringList());
 
         form.SunucuAktifAyarla(false);
         data.Sirket_DB->Close();
-        QCOMPARE(ownAttachments(reader), QStringList());
+        QCOMPARE(own.list(), QStringList());
     }
 };
 

@@ -260,12 +260,16 @@ private Q_SLOTS:
             main.DBUpdate1Click(main.Form().DBUpdate1);
             QVERIFY(clicked);
         } else {
+            // restarted before the list opens: its first count meets it, Yenile says nothing more
+            if (restarted)
+                relay.dropConnections();
             TK_AktifKullanicilarF form(*main.WSocketServer1, NkAktifKullanicilar::Instance().BagliKullaniciSayisi);
             form.show();
-            QCOMPARE(listedRows(form), 1);
-            restarted ? relay.dropConnections() : relay.cut();
+            QCOMPARE(listedRows(form), restarted ? 0 : 1);
+            if (!restarted)
+                relay.cut();
             click(&form, u"BtnYENILE"_s);
-            QCOMPARE(listedRows(form), 1);
+            QCOMPARE(listedRows(form), restarted ? 0 : 1);
             QVERIFY(!form.Timer1->isActive());
             QCOMPARE(program.startup.dialogs->busyDepth(), 0);
         }

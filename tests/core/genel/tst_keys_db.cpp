@@ -8,7 +8,7 @@
 #include "core/sql/NkScalarQuery.h"
 #include "platform/FirebirdScalarStatement.h"
 #include "tests/support/CompanyDatabase.h"
-#include "tests/support/DbTestStatements.h"
+#include "tests/support/OwnAttachments.h"
 #include "tests/support/TestMain.h"
 
 #include <ibase.h>
@@ -361,36 +361,29 @@ private Q_SLOTS:
     {
         QFETCH(bool, commit);
         const QString attachment = u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s;
-        auto reader = m_database->database().connection();
-        reader->Open();
-        const QString own = nkReadScalar(m_connection.get(), attachment).toString();
-        // this process's attachments besides the connection and the reader
-        const auto others = [&] {
-            return dbColumn(*reader, u"SELECT MON$ATTACHMENT_ID FROM MON$ATTACHMENTS WHERE MON$REMOTE_PID = %1 "
-                                     "AND MON$ATTACHMENT_ID NOT IN (CURRENT_CONNECTION, %2)"_s
-                                         .arg(QCoreApplication::applicationPid())
-                                         .arg(own));
-        };
-        QCOMPARE(others(), QStringList());
+        const OwnAttachments own({m_database->database().path()});
+        const QStringList before = own.list(); // the connection's among them
         m_connection->StartTransaction();
         const QString once = nkReadScalarInOwnTransaction(m_connection.get(), attachment).toString();
-        QVERIFY(once != own);
-        QCOMPARE(others(), QStringList());
+        QVERIFY(!before.join(u'\n').contains(u" #"_s + once + u' '));
+        QCOMPARE(own.leftOpen(before), QStringList());
         const QString kept =
             nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction).toString();
         QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
                      .toString(),
                  kept);
-        QCOMPARE(others(), QStringList{kept});
+        const QStringList keptOpen = own.leftOpen(before);
+        QCOMPARE(keptOpen.size(), 1);
+        QVERIFY2(keptOpen.first().contains(u" #"_s + kept + u' '), qPrintable(keptOpen.first()));
         commit ? m_connection->Commit() : m_connection->Rollback();
-        QCOMPARE(others(), QStringList());
+        QCOMPARE(own.leftOpen(before), QStringList());
         // the next transaction's reads take a session of their own again
         m_connection->StartTransaction();
         QVERIFY(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
                     .toString()
                 != kept);
         m_connection->Close();
-        QCOMPARE(others(), QStringList());
+        QCOMPARE(own.leftOpen(before), QStringList());
     }
 
     void keyFieldsFilledOnlyWhenEmpty()
