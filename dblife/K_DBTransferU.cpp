@@ -1,6 +1,7 @@
 #include "dblife/K_DBTransferU.h"
 #include "ui_K_DBTransferU.h"
 
+#include "core/NkServersOffForRun.h"
 #include "core/NkDialogService.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -99,12 +99,7 @@ void TK_DBTransferF::BtnSTARTClick()
         Transfer();
         return;
     }
-    if (m_baglantilar.SunucuAktifAyarla)
-        m_baglantilar.SunucuAktifAyarla(false);
-    const auto serversOn = qScopeGuard([this] {
-        if (m_baglantilar.SunucuAktifAyarla)
-            m_baglantilar.SunucuAktifAyarla(true);
-    });
+    const NkServersOffForRun serversOff(m_baglantilar.SunucuAktifAyarla);
     if (m_baglantilar.SurumKontrolDur && m_baglantilar.SurumKontrolDur())
         return;
     if (ui->EditUser->text().isEmpty() || ui->EditPass->text().isEmpty()) {

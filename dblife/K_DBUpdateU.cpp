@@ -1,6 +1,7 @@
 #include "dblife/K_DBUpdateU.h"
 #include "ui_K_DBUpdateU.h"
 
+#include "core/NkServersOffForRun.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/ErrorLog.h"
 #include "core/NkErrors.h"
@@ -21,7 +22,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QUrl>
 
 #include <optional>
@@ -142,12 +142,7 @@ void TK_DBUpdateF::NkWinButton1Click(QObject *sender)
     const NkKeptConnections::Hold ownConnections;
     if (mode != NkUpdateMode::Upgrade && !safetyChecksPass())
         return;
-    if (SunucuAktifAyarla)
-        SunucuAktifAyarla(false);
-    const auto serversOn = qScopeGuard([this] {
-        if (SunucuAktifAyarla)
-            SunucuAktifAyarla(true);
-    });
+    const NkServersOffForRun serversOff(SunucuAktifAyarla);
     bool finished = false;
     try {
         finished = run(mode);

@@ -1,6 +1,7 @@
 #include "dblife/NkTransferRun.h"
 #include "dblife/NkTransferRunFiles.h"
 
+#include "core/NkServersOffForRun.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -86,12 +87,7 @@ NkTransferResult NkTransferRun::Run(NkTransferProgress &progress)
     d->progress = &progress;
     d->result = {};
     const NkKeptConnections::Hold ownConnections;
-    if (d->settings.serversActive)
-        d->settings.serversActive(false);
-    const auto serversBack = qScopeGuard([this] {
-        if (d->settings.serversActive)
-            d->settings.serversActive(true);
-    });
+    const NkServersOffForRun serversOff(d->settings.serversActive);
     for (NkTransferGauge gauge : {NkTransferGauge::Sirket, NkTransferGauge::Yil, NkTransferGauge::Tablo})
         progress.GaugeChanged(gauge, 0, 0, {});
     progress.DatabasesChanged(u"..."_s, u"..."_s);

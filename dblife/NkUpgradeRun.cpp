@@ -1,5 +1,6 @@
 #include "dblife/NkUpgradeRun.h"
 
+#include "core/NkServersOffForRun.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
@@ -499,12 +500,7 @@ NkUpgradeResult NkUpgradeRun::Run(int kaynakTipi, const QList<NkUpgradeCompanyYe
     d->result = {};
     d->limit = nkUpgradeLimit(d->settings.programFolder);
     const NkKeptConnections::Hold ownConnections;
-    if (d->settings.serversActive)
-        d->settings.serversActive(false);
-    const auto serversBack = qScopeGuard([this] {
-        if (d->settings.serversActive)
-            d->settings.serversActive(true);
-    });
+    const NkServersOffForRun serversOff(d->settings.serversActive);
     QStringList state;
     qint64 ticked = 0;
     for (const NkUpgradeCompanyYear &row : rows) {

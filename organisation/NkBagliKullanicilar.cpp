@@ -45,6 +45,15 @@ QString nkBagliKullaniciSayimi(TDatabaseType motor, const NkKendiOturumlarimiz &
 
 int nkBagliKullaniciSayisi(const NkGatewayServer &sunucu, TNkAdConnection *sirketDB)
 {
+    TNkGenelCmp *genel = NkGenelCmp();
+    // a server gone is told once and the program ends: nothing goes ahead on the count
+    const auto sunucuKoptu = [genel, sirketDB](const QString &hata) {
+        return genel && genel->SunucuKoptuMu(sirketDB, hata);
+    };
+    // the count's own session reaches a restarted server as well: whether the
+    // company connection is still served is asked of that connection
+    if (sirketDB->InTransaction() && !sirketDB->Answers() && sunucuKoptu(QString()))
+        throw NkAbort();
     int digerleri = 0;
     const QString sayim = nkBagliKullaniciSayimi(nkEngineOf(sirketDB), NkKendiOturumlarimiz::Bu());
     try {
@@ -52,8 +61,7 @@ int nkBagliKullaniciSayisi(const NkGatewayServer &sunucu, TNkAdConnection *sirke
         digerleri = nkReadScalarInOwnTransaction(sirketDB, sayim).toInt();
     } catch (const std::exception &error) {
         const QString hata = nkMessageOf(error);
-        // a server gone is told once and the program ends: nothing goes ahead on the count
-        if (TNkGenelCmp *genel = NkGenelCmp(); genel && genel->SunucuKoptuMu(sirketDB, hata))
+        if (sunucuKoptu(hata))
             throw NkAbort();
         // a list the server does not give counts nobody; the gateway's clients still count
         nkLogFailedStatement(hata, sayim);

@@ -28,4 +28,6 @@ QString nkBagliKullaniciSayimi(TDatabaseType motor, const NkKendiOturumlarimiz &
 // program's own connections and the service's are no users). An error that
 // says the server let go of the company connection is told once, the program
 // ends and NkAbort is raised; any other error is logged and counts no session.
+// While the company connection has work pending the count runs in a session
+// of its own, so that connection is asked first whether it is still served.
 int nkBagliKullaniciSayisi(const NkGatewayServer &sunucu, TNkAdConnection *sirketDB);

@@ -1,5 +1,6 @@
 #include "organisation/NkSirketDevir.h"
 
+#include "core/NkServersOffForRun.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -148,12 +149,7 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
     m_adimPayi = 0;
     m_dosya.Kilitle();
     const NkKeptConnections::Hold kendiBaglantilari;
-    if (m_ortam.SunucuAktifAyarla)
-        m_ortam.SunucuAktifAyarla(false);
-    const auto sunucular = qScopeGuard([this] {
-        if (m_ortam.SunucuAktifAyarla)
-            m_ortam.SunucuAktifAyarla(true);
-    });
+    const NkServersOffForRun sunucular(m_ortam.SunucuAktifAyarla);
     for (const NkDevirSirketi &sirket : sirketler) {
         if (!sirket.DURUM)
             continue;

@@ -139,13 +139,16 @@ public:
     // ---- Operations
     // One line of the status log; over 200 lines the oldest 50 go first.
     void LogEkle(const QString &text, bool withTime) override;
-    // Servers and timers on or off. A gateway port held by another program
-    // raises NkPortInUse; any other listen failure is logged.
+    // Servers and timers on or off. A gateway port held by another program is
+    // shown and logged, and neither server listens; the HTTP port's failure is
+    // logged. Nothing is raised: runs switch them on again as they end.
     void SunucuAktifAyarla(bool active);
     // Starts the gateway and the HTTP data service on the ports, the way the
     // login needs it: a port held by another program is answered, not raised.
     enum class SunucuDurumu { Calisiyor, GatewayPortuKullanimda, GuncellemePortuKullanimda };
     SunucuDurumu SunuculariBaslat(quint16 port, quint16 portGunc);
+    // The translated text that tells a port could not be taken.
+    QString SunucuHatasi(SunucuDurumu durum) const;
     void DBAdlariniAyarla();
     QString BetaEkiGetir() const;
     // Users connected: the gateway's clients or the company database's

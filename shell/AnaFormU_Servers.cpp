@@ -34,16 +34,27 @@ void TAnaF::SunucuAktifAyarla(bool active)
     }
     const quint16 port = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT, 3055));
     const quint16 portGunc = quint16(MerkanIni::Number(*FSAyar, MerkanIni::PORT_GUNC, 3056));
-    switch (SunuculariBaslat(port, portGunc)) {
+    switch (const SunucuDurumu durum = SunuculariBaslat(port, portGunc)) {
     case SunucuDurumu::GatewayPortuKullanimda:
-        throw NkPortInUse(m_gatewayHata);
+        // taken while a run had the servers off: said, and the program goes on without them
+        LogEkle(SunucuHatasi(durum) + u" ("_s + m_gatewayHata + u')', true);
+        GenelCmp->MesajBilgi(SunucuHatasi(durum), 1);
+        break;
     case SunucuDurumu::GuncellemePortuKullanimda:
-        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
+        LogEkle(SunucuHatasi(SunucuDurumu::GuncellemePortuKullanimda)
+                    + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
                 true);
         break;
     case SunucuDurumu::Calisiyor:
         break;
     }
+}
+
+QString TAnaF::SunucuHatasi(SunucuDurumu durum) const
+{
+    return DilCevir(durum == SunucuDurumu::GatewayPortuKullanimda
+                        ? u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s
+                        : u"Güncelleme portu açılamadı."_s);
 }
 
 TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
@@ -62,7 +73,8 @@ TAnaF::SunucuDurumu TAnaF::SunuculariBaslat(quint16 port, quint16 portGunc)
     if (!VeriServisi->Start(QHostAddress::AnyIPv4, portGunc)) {
         if (VeriServisi->PortInUse())
             return SunucuDurumu::GuncellemePortuKullanimda;
-        LogEkle(DilCevir(u"Güncelleme portu açılamadı."_s) + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
+        LogEkle(SunucuHatasi(SunucuDurumu::GuncellemePortuKullanimda)
+                    + u" (%1: %2)"_s.arg(portGunc).arg(VeriServisi->ErrorString()),
                 true);
     }
     return SunucuDurumu::Calisiyor;

@@ -488,10 +488,7 @@ bool TK_PasswordF::sunuculariBaslat()
                                                   quint16(ui->EditPort2->text().trimmed().toInt()));
     if (durum == TAnaF::SunucuDurumu::Calisiyor)
         return true;
-    m_genel.MesajBilgi(durum == TAnaF::SunucuDurumu::GatewayPortuKullanimda
-                           ? m_genel._(u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s)
-                           : m_genel._(u"Güncelleme portu açılamadı."_s),
-                       1);
+    m_genel.MesajBilgi(m_anaForm.SunucuHatasi(durum), 1);
     m_data.Sirket_DB->Close();
     return false;
 }

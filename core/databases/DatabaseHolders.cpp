@@ -1,10 +1,13 @@
 #include "core/databases/DatabaseHolders.h"
 
+#include "core/NkErrors.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
+#include "core/files/MachineFacts.h"
 #include "core/sql/NkSqlLiterals.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
@@ -13,6 +16,10 @@ namespace {
 
 // The attachment's session variable that names the part holding it.
 constexpr char16_t HolderVariable[] = u"NK_TUTAN";
+// Characters of a value shown: a session sets its own names, of any length.
+constexpr qsizetype ValueShown = 40;
+// Characters of the server's reason when the holders cannot be read.
+constexpr qsizetype ReasonShown = 120;
 
 } // namespace
 
@@ -20,11 +27,12 @@ QString nkDatabaseHoldersStatement()
 {
     return u"SELECT TRIM(A.MON$USER) AS KULLANICI, TRIM(COALESCE(A.MON$REMOTE_HOST, '')) AS MAKINE, "
            "TRIM(COALESCE(A.MON$REMOTE_ADDRESS, '')) AS ADRES, TRIM(COALESCE(A.MON$REMOTE_PROCESS, '')) AS PROGRAM, "
-           "COALESCE(A.MON$REMOTE_PID, 0) AS SUREC, (SELECT FIRST 1 CAST(V.MON$VARIABLE_VALUE AS VARCHAR(200)) "
+           "COALESCE(A.MON$REMOTE_PID, 0) AS SUREC, (SELECT FIRST 1 SUBSTRING(V.MON$VARIABLE_VALUE FROM 1 FOR %2) "
            "FROM MON$CONTEXT_VARIABLES V WHERE V.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID "
            "AND V.MON$TRANSACTION_ID IS NULL AND V.MON$VARIABLE_NAME = '%1') AS PARCA "
            "FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND A.MON$SYSTEM_FLAG = 0 "
-           "ORDER BY A.MON$ATTACHMENT_ID"_s.arg(QStringView(HolderVariable));
+           "ORDER BY A.MON$ATTACHMENT_ID"_s.arg(QStringView(HolderVariable))
+        .arg(ValueShown + 1);
 }
 
 void nkNameHolder(TNkAdConnection &connection, const QString &part)
@@ -38,27 +46,49 @@ void nkNameHolder(TNkAdConnection &connection, const QString &part)
 
 namespace {
 
+// A value as one line of a box: control characters (a line end among them)
+// shown as blanks, cut to its start, or for a file name to its end.
+QString shownValue(QString value, qsizetype limit = ValueShown, bool keepEnd = false)
+{
+    for (QChar &c : value)
+        if (c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            c = u' ';
+    if (value.size() <= limit)
+        return value;
+    const QChar cut(u'\u2026');
+    return keepEnd ? cut + value.right(limit - 1) : value.left(limit - 1) + cut;
+}
+
+// A holder's part is named only by this very process: any client can set the variable.
+bool ownProcess(const TNkAdQuery &query)
+{
+    return query.FieldByName(u"SUREC"_s).AsLargeInt() == QCoreApplication::applicationPid()
+        && query.FieldByName(u"MAKINE"_s).AsString() == nkMachineName();
+}
+
 QString holderLine(const TNkAdQuery &query)
 {
-    const auto text = [&query](const QString &name) { return query.FieldByName(name).AsString(); };
+    const auto text = [&query](const QString &name) { return shownValue(query.FieldByName(name).AsString()); };
     QString where = text(u"MAKINE"_s);
     const QString address = text(u"ADRES"_s);
     if (!address.isEmpty())
         where = where.isEmpty() ? address : where + u" ("_s + address + u')';
-    const QString part = text(u"PARCA"_s);
+    const QString part = ownProcess(query) ? text(u"PARCA"_s) : QString();
     QString line = part.isEmpty() ? text(u"KULLANICI"_s) : part + u" : "_s + text(u"KULLANICI"_s);
     if (!where.isEmpty())
         line += u" - "_s + where;
-    const QString program = text(u"PROGRAM"_s);
+    const QString program = shownValue(query.FieldByName(u"PROGRAM"_s).AsString(), ValueShown, true);
     const qint64 process = query.FieldByName(u"SUREC"_s).AsLargeInt();
     if (!program.isEmpty() || process != 0)
         line += u" - "_s + program + (process != 0 ? u" ["_s + QString::number(process) + u']' : QString());
     return line;
 }
 
-QStringList holdersOn(TNkAdConnection &connection)
+QStringList holdersOn(TNkAdConnection &connection, qsizetype shown)
 {
     QStringList lines;
+    qsizetype holders = 0;
     try {
         connection.Open();
         const auto close = qScopeGuard([&connection] {
@@ -72,18 +102,21 @@ QStringList holdersOn(TNkAdConnection &connection)
         query.SetConnection(&connection);
         query.SetSQL(nkDatabaseHoldersStatement());
         query.Open();
-        for (query.First(); !query.Eof(); query.Next())
-            lines << holderLine(query);
-    } catch (const std::exception &) {
-        // the refusal the caller raises stands on its own check
-        return {};
+        for (query.First(); !query.Eof(); query.Next(), ++holders)
+            if (holders < shown)
+                lines << holderLine(query);
+    } catch (const std::exception &error) {
+        // the caller's own check has refused: the box says why nobody is named
+        return {u"Veritabanını kullananlar okunamadı : "_s + shownValue(nkMessageOf(error).simplified(), ReasonShown)};
     }
+    if (holders > shown)
+        lines << u"... ve %1 bağlantı daha"_s.arg(holders - shown);
     return lines;
 }
 
 } // namespace
 
-QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &database)
+QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &database, qsizetype shown)
 {
     if (model.Dialect() != NkDialect::Firebird)
         return {};
@@ -91,7 +124,7 @@ QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &datab
     connection.SetDriverName(model.DriverName());
     connection.Params() = model.Params();
     connection.Params().SetValue(u"Database"_s, database);
-    return holdersOn(connection);
+    return holdersOn(connection, shown);
 }
 
 QStringList nkDatabaseHolders(const QString &server, const QString &user, const QString &password,
@@ -105,7 +138,7 @@ QStringList nkDatabaseHolders(const QString &server, const QString &user, const 
     connection.Params().SetValue(u"User_Name"_s, user);
     connection.Params().SetValue(u"Password"_s, password);
     connection.Params().SetValue(u"Database"_s, database);
-    return holdersOn(connection);
+    return holdersOn(connection, NkHolderLinesShown);
 }
 
 QString nkNamingHolders(const QString &text, const QStringList &holders)

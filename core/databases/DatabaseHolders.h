@@ -4,12 +4,18 @@
 
 class TNkAdConnection;
 
+// Holder lines a box shows at most: about a screenful.
+inline constexpr qsizetype NkHolderLinesShown = 15;
+
 // Who else has a Firebird database open, as the server knows them: a line per
-// attachment with its user, host and address, program and process. `model`
-// gives the server and the credentials. Empty when nobody else has it open or
-// the server cannot tell (the database cannot be reached, say): the caller's
-// own check has already refused, and its text stands alone then.
-QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &database);
+// attachment with its user, host and address, program and process, each value
+// cut and on one line; the part of this program that holds it (a web session)
+// is named only on this process's own lines. After `shown` lines the rest are
+// counted on a line of their own. Empty when nobody else has it open; one line
+// saying so when the server cannot tell (the database cannot be reached, say):
+// the caller's own check has already refused.
+QStringList nkDatabaseHolders(const TNkAdConnection &model, const QString &database,
+                              qsizetype shown = NkHolderLinesShown);
 // The same on the server a service attachment was made to ("host" or "host/port").
 QStringList nkDatabaseHolders(const QString &server, const QString &user, const QString &password,
                               const QString &database);

@@ -206,8 +206,10 @@ QString TD_Genel::yillariKullananlar(const SilmeIslemi &islem) const
             const QString dosya = dosyalar.next();
             if (!nkDosyaKullanimda(dosya, parola))
                 continue;
+            // the box stays a screenful: the files after the first in use only count theirs
+            const qsizetype gosterilen = satirlar.isEmpty() ? NkHolderLinesShown : 0;
             satirlar << QDir::toNativeSeparators(dosya);
-            satirlar << nkDatabaseHolders(*Sirket_DB, dosya);
+            satirlar << nkDatabaseHolders(*Sirket_DB, dosya, gosterilen);
         }
     }
     return satirlar.isEmpty() ? QString() : SilCRLF + satirlar.join(SilCRLF);

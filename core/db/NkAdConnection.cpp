@@ -217,7 +217,7 @@ void TNkAdConnection::Close()
             failures.clear();
         db.close();
     }
-    m_inTransaction = false;
+    endTransaction();
     m_lost = false;
     m_serverVersion.clear();
     if (!failures.isEmpty())
@@ -303,6 +303,14 @@ void TNkAdConnection::StartTransaction()
     m_inTransaction = true;
 }
 
+void TNkAdConnection::endTransaction()
+{
+    const bool ended = m_inTransaction;
+    m_inTransaction = false;
+    if (ended)
+        Q_EMIT TransactionEnded();
+}
+
 void TNkAdConnection::Commit()
 {
     if (!m_inTransaction)
@@ -310,11 +318,11 @@ void TNkAdConnection::Commit()
     m_keptStatements.clear();
     QSqlDatabase db = Database();
     if (db.commit()) {
-        m_inTransaction = false;
+        endTransaction();
         return;
     }
     const QSqlError error = db.lastError();
-    m_inTransaction = false;
+    endTransaction();
     QString message = error.text();
     if (const QString failure = rollbackRefusedCommit(db); !failure.isEmpty())
         message += u'\n' + rollbackFailureLine(failure);
@@ -337,7 +345,7 @@ void TNkAdConnection::Rollback()
         return;
     m_keptStatements.clear();
     QSqlDatabase db = Database();
-    m_inTransaction = false;
+    endTransaction();
     if (!db.rollback()) {
         const QString message = db.lastError().text();
         ReportError(message);

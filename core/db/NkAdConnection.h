@@ -132,12 +132,19 @@ public:
     // ODBC connection string for SQL Server through FreeTDS.
     static QString OdbcConnectionString(const NkConnectionParams &params);
 
+Q_SIGNALS:
+    // The default transaction ended: committed, rolled back, or closed with
+    // the connection.
+    void TransactionEnded();
+
 private:
     void requireDatabase(const char *operation);
     void requireOwnThread() const;
     bool usesFirebirdClient() const;
     platform::FirebirdScalarStatement &scalarStatement(const QString &sql);
     void removeDatabase();
+    // No transaction any more; says so when one was open.
+    void endTransaction();
     // Ends the transaction whose commit failed; the rollback's failure, if any.
     QString rollbackRefusedCommit(QSqlDatabase &db);
     // Detaches from the server; the failure, if any.

@@ -94,7 +94,9 @@ qint64 drawFromGenIdt(TNkGenelCmp &genel, TNkAdConnection *connection, qint64 st
         return keyValue(nkReadScalar(connection, sql), generatorName);
     const int lockTimeout = std::max(0, nkSetting(NkSettingKeys::KeyLockTimeout).toInt());
     try {
-        return keyValue(nkReadScalarInOwnTransaction(connection, nkLockTimeoutSql(lockTimeout) + sql), generatorName);
+        return keyValue(nkReadScalarInOwnTransaction(connection, nkLockTimeoutSql(lockTimeout) + sql,
+                                                     NkSecondSession::ForTheTransaction),
+                        generatorName);
     } catch (const NkDbError &error) {
         if (!isLockTimeout(error))
             throw;

@@ -12,21 +12,53 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The second session lives with the connection it serves and follows its settings.
-TNkAdConnection *ownTransactionSession(TNkAdConnection *connection)
+// A second session reaches the same database as the connection it serves.
+void follow(TNkAdConnection &session, const TNkAdConnection &connection)
+{
+    if (session.DriverName() != connection.DriverName() || !(session.Params() == connection.Params())) {
+        session.Close();
+        session.SetDriverName(connection.DriverName());
+        session.Params() = connection.Params();
+    }
+    session.Open();
+}
+
+// The read in a short transaction of the session, committed.
+QVariant readCommitted(TNkAdConnection &session, const QString &sql)
+{
+    session.StartTransaction();
+    try {
+        const QVariant value = nkReadScalar(&session, sql);
+        session.Commit();
+        return value;
+    } catch (const std::exception &error) {
+        // the statement's own error is the one worth reporting, with a failed rollback beside it
+        const QString rollbackFailure = session.RollbackAfterFailure();
+        if (rollbackFailure.isEmpty())
+            throw;
+        throw NkError(QString::fromUtf8(error.what()) + u'\n' + rollbackFailure);
+    }
+}
+
+// The session kept while the connection's transaction lasts, closed as it
+// ends: an attachment of the program left open would hold the database
+// against the program's own runs.
+TNkAdConnection *transactionSession(TNkAdConnection *connection)
 {
     static const QString sessionName = u"nkOwnTransactionSession"_s;
     auto *session = connection->findChild<TNkAdConnection *>(sessionName, Qt::FindDirectChildrenOnly);
     if (!session) {
         session = new TNkAdConnection(connection);
         session->setObjectName(sessionName);
+        QObject::connect(connection, &TNkAdConnection::TransactionEnded, session, [session] {
+            try {
+                session->Close();
+            } catch (const std::exception &) {
+                // closed all the same, and it had nothing pending: each read committed
+            }
+        });
     }
-    if (session->DriverName() != connection->DriverName() || !(session->Params() == connection->Params())) {
-        session->Close();
-        session->SetDriverName(connection->DriverName());
-        session->Params() = connection->Params();
-    }
-    session->Open();
+    follow(*session, *connection);
     return session;
 }
 
@@ -62,21 +94,15 @@ QVariant nkReadScalarDirect(TNkAdConnection *connection, const QString &sql)
     return nkNextRow(query, sql, connection) ? query.value(0) : QVariant();
 }
 
-QVariant nkReadScalarInOwnTransaction(TNkAdConnection *connection, const QString &sql)
+QVariant nkReadScalarInOwnTransaction(TNkAdConnection *connection, const QString &sql, NkSecondSession life)
 {
     if (!connection->InTransaction())
         return nkReadScalar(connection, sql);
-    TNkAdConnection *session = ownTransactionSession(connection);
-    session->StartTransaction();
-    try {
-        const QVariant value = nkReadScalar(session, sql);
-        session->Commit();
-        return value;
-    } catch (const std::exception &error) {
-        // the statement's own error is the one worth reporting, with a failed rollback beside it
-        const QString rollbackFailure = session->RollbackAfterFailure();
-        if (rollbackFailure.isEmpty())
-            throw;
-        throw NkError(QString::fromUtf8(error.what()) + u'\n' + rollbackFailure);
-    }
+    if (life == NkSecondSession::ForTheTransaction)
+        return readCommitted(*transactionSession(connection), sql);
+    TNkAdConnection session;
+    follow(session, *connection);
+    const QVariant value = readCommitted(session, sql);
+    session.Close();
+    return value;
 }

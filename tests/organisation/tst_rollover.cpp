@@ -1,6 +1,7 @@
 // The year-end rollover's run on the private Firebird server: two companies
 // of 2024 rolled into 2025, all or nothing per company.
 #include "core/NkErrors.h"
+#include "core/NkExceptionGuard.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
 #include "core/genel/NkGenelCmp.h"
@@ -9,7 +10,9 @@
 #include "organisation/NkDevirOkuma.h"
 #include "organisation/NkGenelDBCalistirici.h"
 #include "organisation/NkSirketDevir.h"
+#include "gateway/NkGatewayServer.h"
 #include "platform/FolderLock.h"
+#include "tests/gateway/GatewayFixture.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/FailingReads.h"
@@ -20,6 +23,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -68,6 +72,47 @@ class TestRollover : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Another program takes the gateway's port while the run has the servers
+    // off: the run ends as it would, the failed listen is reported, and the
+    // program goes on; the servers come back once the port is free.
+    void portTakenDuringTheRun()
+    {
+        RolloverSite site(withErp(false));
+        RecordingGatewayHost host;
+        NkGatewayServer gateway(host);
+        gateway.Start(QHostAddress::LocalHost, 0);
+        const quint16 port = gateway.serverPort();
+        QTcpServer other;
+        QStringList reported;
+        const auto previous = nkInstallErrorReporter([&reported](const NkErrorReport &report) {
+            reported << report.message;
+        });
+        const auto restore = qScopeGuard([&previous] { nkInstallErrorReporter(previous); });
+        QList<bool> switched;
+        NkDevirOrtami ortam = site.environment();
+        ortam.SunucuAktifAyarla = [&](bool on) {
+            switched << on;
+            on ? gateway.Start(QHostAddress::LocalHost, port) : gateway.Stop();
+        };
+        const auto gauge = ortam.Gosterge;
+        ortam.Gosterge = [&](const QString &text, double done, int total) {
+            if (!other.isListening())
+                other.listen(QHostAddress::LocalHost, port);
+            gauge(text, done, total);
+        };
+        NkSirketDevir devir(ortam, site.options());
+        const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QVERIFY(other.isListening());
+        QCOMPARE(switched, (QList<bool>{false, true}));
+        QCOMPARE(reported.size(), 1);
+        QVERIFY2(reported.first().contains(QString::number(port)), qPrintable(reported.first()));
+        QVERIFY(!gateway.isListening());
+        other.close();
+        gateway.Start(QHostAddress::LocalHost, port);
+        QVERIFY(gateway.isListening());
+    }
+
     void init() { REQUIRE_TEST_DATABASE(); }
     void cleanup() { nkInstalledModules() = {}; }
 

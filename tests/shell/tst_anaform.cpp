@@ -384,8 +384,9 @@ private Q_SLOTS:
         QVERIFY(!form.isVisible());
     }
 
-    // A gateway port held by another program raises NkPortInUse; the HTTP
-    // port's failure is logged and the program goes on.
+    // A gateway port held by another program is shown and logged, neither
+    // server listens, and the program goes on (a run switching the servers
+    // on as it ends finds it so); the HTTP port's failure is logged.
     void serversReportPortsInUse()
     {
         StartupFixture f;
@@ -404,7 +405,15 @@ private Q_SLOTS:
         QVERIFY(!form.WSocketServer1->isListening());
         QVERIFY(!form.TimerGENEL->isActive());
         form.FSAyar->SetValue(u"PORT"_s, held);
-        QVERIFY_THROWS_EXCEPTION(NkPortInUse, form.SunucuAktifAyarla(true));
+        f.dialogs->clear();
+        form.SunucuAktifAyarla(true);
+        QCOMPARE(f.dialogs->texts(), QStringList{u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s});
+        QVERIFY(f.exitCodes.isEmpty());
+        QVERIFY(!form.WSocketServer1->isListening());
+        QVERIFY(!form.HttpServer1->isListening());
+        QVERIFY(form.TimerGENEL->isActive());
+        QCOMPARE(form.Form().DisplayMemo->toPlainText().count(u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s),
+                 1);
     }
 
     // The programmer menu "?" shows beside the developer marker file; its

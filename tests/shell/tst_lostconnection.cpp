@@ -202,20 +202,26 @@ private Q_SLOTS:
     // program says so once and ends; the active users' list keeps what it
     // showed, the structure update does not go ahead. The count runs on the
     // company connection, or in a session of its own while that connection
-    // has work pending.
+    // has work pending. A server stopped and started again takes a new
+    // session, but the company connection is gone all the same.
     void countMeetingTheServerGoneEndsTheProgram_data()
     {
         QTest::addColumn<bool>("structureUpdate");
         QTest::addColumn<bool>("pendingWork");
-        QTest::newRow("active users' Yenile") << false << false;
-        QTest::newRow("active users' Yenile, work pending") << false << true;
-        QTest::newRow("structure update") << true << false;
-        QTest::newRow("structure update, work pending") << true << true;
+        QTest::addColumn<bool>("restarted");
+        QTest::newRow("active users' Yenile") << false << false << false;
+        QTest::newRow("active users' Yenile, work pending") << false << true << false;
+        QTest::newRow("structure update") << true << false << false;
+        QTest::newRow("structure update, work pending") << true << true << false;
+        QTest::newRow("active users' Yenile, restarted") << false << false << true;
+        QTest::newRow("active users' Yenile, work pending, restarted") << false << true << true;
+        QTest::newRow("structure update, work pending, restarted") << true << true << true;
     }
     void countMeetingTheServerGoneEndsTheProgram()
     {
         QFETCH(bool, structureUpdate);
         QFETCH(bool, pendingWork);
+        QFETCH(bool, restarted);
         ServerRelay relay(TestDatabase::host(), testServerPort());
         RunningProgram program(relay.port());
         TAnaF &main = *program.main;
@@ -225,9 +231,13 @@ private Q_SLOTS:
         const auto forget = qScopeGuard([] { NkAktifKullanicilar::Instance() = {}; });
         OtherProgramAttachment other(program.company.database().path());
         QVERIFY(other.waitAttached());
+        // after a restart the count's own session, when it needs one, is a new one
+        if (restarted)
+            QCOMPARE(main.BagliKullaniciSayisi(), 1);
         if (company.InTransaction() != pendingWork)
             pendingWork ? company.StartTransaction() : company.Commit();
-        QCOMPARE(main.BagliKullaniciSayisi(), 1);
+        if (!restarted)
+            QCOMPARE(main.BagliKullaniciSayisi(), 1);
         program.startup.dialogs->clear();
 
         if (structureUpdate) {
@@ -240,8 +250,8 @@ private Q_SLOTS:
                 if (!modal || modal->objectName() != u"TK_DBUpdateF" || clicked)
                     return;
                 clicked = true;
-                QTimer::singleShot(0, modal, [&relay, modal] {
-                    relay.cut();
+                QTimer::singleShot(0, modal, [&relay, modal, restarted] {
+                    restarted ? relay.dropConnections() : relay.cut();
                     click(modal, u"NkWinButton1"_s);
                     static_cast<QDialog *>(modal)->reject();
                 });
@@ -250,12 +260,16 @@ private Q_SLOTS:
             main.DBUpdate1Click(main.Form().DBUpdate1);
             QVERIFY(clicked);
         } else {
+            // restarted before the list opens: its first count meets it, Yenile says nothing more
+            if (restarted)
+                relay.dropConnections();
             TK_AktifKullanicilarF form(*main.WSocketServer1, NkAktifKullanicilar::Instance().BagliKullaniciSayisi);
             form.show();
-            QCOMPARE(listedRows(form), 1);
-            relay.cut();
+            QCOMPARE(listedRows(form), restarted ? 0 : 1);
+            if (!restarted)
+                relay.cut();
             click(&form, u"BtnYENILE"_s);
-            QCOMPARE(listedRows(form), 1);
+            QCOMPARE(listedRows(form), restarted ? 0 : 1);
             QVERIFY(!form.Timer1->isActive());
             QCOMPARE(program.startup.dialogs->busyDepth(), 0);
         }

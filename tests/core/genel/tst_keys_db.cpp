@@ -8,6 +8,7 @@
 #include "core/sql/NkScalarQuery.h"
 #include "platform/FirebirdScalarStatement.h"
 #include "tests/support/CompanyDatabase.h"
+#include "tests/support/OwnAttachments.h"
 #include "tests/support/TestMain.h"
 
 #include <ibase.h>
@@ -345,6 +346,44 @@ private Q_SLOTS:
         QCOMPARE(rowsOf(*m_connection, u"BLKODU=100"_s), 0);
         // without pending work the statement runs on the connection itself
         QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), u"SELECT COUNT(*) FROM SUBE"_s).toInt(), 5);
+    }
+
+    // The second session lives no longer than its use: one opened for a read
+    // is gone after it; the one kept for a transaction's reads is one
+    // attachment, gone when that transaction ends, however it ends.
+    void secondSessionLeavesNoAttachment_data()
+    {
+        QTest::addColumn<bool>("commit");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+    void secondSessionLeavesNoAttachment()
+    {
+        QFETCH(bool, commit);
+        const QString attachment = u"SELECT CURRENT_CONNECTION FROM RDB$DATABASE"_s;
+        const OwnAttachments own({m_database->database().path()});
+        const QStringList before = own.list(); // the connection's among them
+        m_connection->StartTransaction();
+        const QString once = nkReadScalarInOwnTransaction(m_connection.get(), attachment).toString();
+        QVERIFY(!before.join(u'\n').contains(u" #"_s + once + u' '));
+        QCOMPARE(own.leftOpen(before), QStringList());
+        const QString kept =
+            nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction).toString();
+        QCOMPARE(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
+                     .toString(),
+                 kept);
+        const QStringList keptOpen = own.leftOpen(before);
+        QCOMPARE(keptOpen.size(), 1);
+        QVERIFY2(keptOpen.first().contains(u" #"_s + kept + u' '), qPrintable(keptOpen.first()));
+        commit ? m_connection->Commit() : m_connection->Rollback();
+        QCOMPARE(own.leftOpen(before), QStringList());
+        // the next transaction's reads take a session of their own again
+        m_connection->StartTransaction();
+        QVERIFY(nkReadScalarInOwnTransaction(m_connection.get(), attachment, NkSecondSession::ForTheTransaction)
+                    .toString()
+                != kept);
+        m_connection->Close();
+        QCOMPARE(own.leftOpen(before), QStringList());
     }
 
     void keyFieldsFilledOnlyWhenEmpty()
