@@ -6,6 +6,7 @@
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/FirebirdBackupServices.h"
 #include "core/databases/HeldDatabase.h"
+#include "core/files/RunLocks.h"
 #include "dblife/BackupProgress.h"
 #include "dblife/NkTransferJournal.h"
 #include "platform/FirebirdServices.h"
@@ -65,10 +66,13 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     bool tamam = false;
     const NkKeptConnections::Hold ownConnections;
     try {
+        const QString islem = nkTranslate(u"Veritabanı Bakımı"_s);
+        // a removal of the year in another program waits; a database of no year has its hold alone
+        const auto sirketKilidi = nkCompanyLock(nkCompanyFolderOf(veritabani), platform::FolderLock::Kind::Shared, islem);
         const auto servis = nkServisBaglantisi(m_giris);
         NkTransferJournal gunluk(m_gunlukYolu);
         const auto gir = [&gunluk](const QString &hedef) { gunluk.Enter(hedef, false); };
-        NkHeldDatabase tutulan(*servis, veritabani, gir);
+        NkHeldDatabase tutulan(*servis, veritabani, gir, islem);
         gir(yedek);
         NkBackupService backup;
         backup.DatabaseName = tutulan.Copy();

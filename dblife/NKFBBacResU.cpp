@@ -1,6 +1,8 @@
 #include "dblife/NKFBBacResU.h"
 #include "ui_NKFBBacResU.h"
 
+#include "core/files/RunLocks.h"
+#include "platform/HoldFile.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
 #include "core/genel/NkGenelCmp.h"
@@ -93,6 +95,16 @@ void TNKFBBacResF::NkWinButton1Click()
                     "problemle karşılaşabilirsiniz."_s)}) {
         if (m_genel.MesajYESNO(question + devam, NkMsg::IconQuestion, 0) != NkMsg::IdYes)
             return;
+    }
+    // one maintenance at a time over the log, in any program: a second's log would replace the first's
+    const QString kilitDosyasi = m_logFile + u".kilit.tmp"_s;
+    const platform::HoldFile gunlukKilidi(kilitDosyasi, platform::holderLine(m_genel._(u"Veritabanı Bakımı"_s)));
+    if (gunlukKilidi.state() != platform::HoldFile::State::Taken) {
+        const QString neden = gunlukKilidi.state() == platform::HoldFile::State::Held
+                                  ? nkHolderLine(kilitDosyasi, gunlukKilidi.text())
+                                  : gunlukKilidi.text();
+        m_genel.MesajBilgi(m_genel._(u"Bakım log dosyası kullanımda : "_s) + m_logFile + u"\r\n"_s + neden, 1);
+        return;
     }
     TNkCheckListBox *list = ui->JvCheckListBox1;
     ui->Gauge1->setMaximum(std::max(0, list->count() - 1));

@@ -2,6 +2,7 @@
 
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
+#include "platform/FolderLock.h"
 #include "platform/OwnerOnlyFile.h"
 
 #include <QDir>
@@ -54,8 +55,13 @@ void NkTransferJournal::RollBack(const std::function<void(const QString &)> &rem
             continue;
         // rmdir leaves a folder that still holds anything, a foreign file among them
         QDir folder = QFileInfo(*it).absoluteDir();
-        while (QDir::cleanPath(folder.absolutePath()).startsWith(top + u'/') && folder.rmdir(folder.absolutePath()))
+        while (QDir::cleanPath(folder.absolutePath()).startsWith(top + u'/')) {
+            // a killed run's lock record is not the folder's content
+            platform::FolderLock::SweepStale(folder.absolutePath());
+            if (!folder.rmdir(folder.absolutePath()))
+                break;
             folder.cdUp();
+        }
     }
     if (Exists() && !QFile::remove(m_path))
         throw NkError(u"%1 silinemedi"_s.arg(m_path));

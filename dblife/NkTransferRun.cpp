@@ -2,6 +2,7 @@
 #include "dblife/NkTransferRunFiles.h"
 
 #include "core/NkServersOffForRun.h"
+#include "core/files/RunLocks.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -269,6 +270,10 @@ void NkTransferRun::Private::copyYears(TNkAdQuery &company)
     databases += int(count * kinds.size());
     counters();
     TNkAdQuery &target = *data.Yil_Ds;
+    // a removal of the company in another program waits for its years' copies
+    const auto companyLock = nkCompanyLock(
+        NkDatabaseLayout(settings.target.layout).SirketDizini(NkCompanyYear::fromDataSets(*data.Sirket_Ds, year)),
+        platform::FolderLock::Kind::Shared, DilCevir(u"Veritabanı transferi"_s));
     const auto tagBack = qScopeGuard([&target] { target.Tag = 0; });
     qint64 position = 0;
     for (; !year.Eof(); year.Next()) {

@@ -1,6 +1,8 @@
 #include "dblife/NkUpgradeRun.h"
 
 #include "core/NkServersOffForRun.h"
+#include "core/files/DatabaseLayout.h"
+#include "core/files/RunLocks.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
@@ -74,6 +76,7 @@ void undoEntry(const QString &entry, const NkTransferSide &target, TNkAdConnecti
 {
     const QStringList parts = entry.split(u'\t');
     if (parts.value(0) == FolderMark && parts.size() == 2) {
+        platform::FolderLock::SweepStale(parts[1]);
         QDir().rmdir(parts[1]);
         return;
     }
@@ -353,6 +356,14 @@ void NkUpgradeRun::Private::companyYear(const NkUpgradeCompanyYear &row)
     log << u"### "_s + caption;
     result.hataBilgisi.clear();
     journal = std::make_unique<NkTransferJournal>(settings.settingsFolder + JournalFile());
+    // a removal of the company in another program waits for its year; the folder is made first to be held
+    NkCompanyYear targetYear;
+    targetYear.sirketKodu = row.srKodu;
+    targetYear.calismaYili = row.cYili;
+    const QString companyFolder = NkDatabaseLayout(settings.target.layout).SirketDizini(targetYear);
+    makeFolder(companyFolder);
+    const auto companyLock =
+        nkCompanyLock(companyFolder, platform::FolderLock::Kind::Shared, nkTranslate(u"Pelmar7 Upgrade"_s));
     if (kaynakTipi == 0)
         previousVersionYear(row);
     else

@@ -1,5 +1,6 @@
 #include "dblife/ZipBackup.h"
 
+#include "core/files/RunLocks.h"
 #include "core/NkTranslation.h"
 #include "core/databases/BackupSchedule.h"
 #include "core/databases/DatabaseBackup.h"
@@ -142,6 +143,9 @@ void NkZipYedek::backUpRow(int index, const NkCalismaKlasoru &klasor)
         return;
     }
     try {
+        // a removal of the year in another program waits; a rebuild refused meanwhile names the backup
+        const auto sirketKilidi = nkCompanyLock(nkCompanyFolderOf(row.DOSYAADI), platform::FolderLock::Kind::Shared,
+                                                nkTranslate(u"Yedekleme"_s));
         NkBackupService service;
         service.DatabaseName = row.DOSYAADI;
         service.BackupFile = target;

@@ -1,5 +1,6 @@
 #include "dblife/ZipRestore.h"
 
+#include "core/files/RunLocks.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -213,6 +214,9 @@ QString NkZipGeriYukleme::RestoreStatement(const NkGeriYuklemeSatiri &row, const
 
 void NkZipGeriYukleme::Yukle(const NkGeriYuklemeSatiri &row, const QString &hedef)
 {
+    // a removal of the year in another program waits for the restore
+    const auto sirketKilidi =
+        nkCompanyLock(nkCompanyFolderOf(hedef), platform::FolderLock::Kind::Shared, nkTranslate(u"Geri Yükleme"_s));
     m_gozlemci.LogEkle(nkTranslate(u"Geri yükleme işlemi başlatıldı : "_s) + row.GDBDOSYA);
     const NkKeptConnections::Hold ownConnections;
     if (m_ortam.motor == dbtSQLServer) {

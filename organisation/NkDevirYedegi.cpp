@@ -78,7 +78,8 @@ void firebirdYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &ve
     });
     platform::FirebirdServiceConnection servis(u"localhost"_s, ortam.kullanici, ortam.parola);
     // nobody can change it from its backup to the swap: nothing a client commits meanwhile is lost
-    NkHeldDatabase tutulan(servis, veritabani, [&ortam](const QString &dosya) { yapilacak(ortam, dosya); });
+    NkHeldDatabase tutulan(servis, veritabani, [&ortam](const QString &dosya) { yapilacak(ortam, dosya); },
+                           nkTranslate(u"Devir İşlemleri"_s));
     yapilacak(ortam, yedek);
     yapilacak(ortam, yeni);
     const QString ad = QFileInfo(veritabani).fileName();

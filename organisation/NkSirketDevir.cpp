@@ -12,7 +12,7 @@
 #include "organisation/NkDevirKurallari.h"
 #include "organisation/NkDevirYedegi.h"
 #include "organisation/NkGenelDBCalistirici.h"
-#include "platform/FolderLock.h"
+#include "core/files/RunLocks.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -158,10 +158,10 @@ NkDevirRaporu NkSirketDevir::Calistir(const QList<NkDevirSirketi> &sirketler)
         NkDevirGunlugu gunluk(m_ortam.programDizini, sirket.BLKODU, m_secenekler.Yil);
         // a removal of the company from another program waits for the run, its undoing included
         const QString sirketKlasoru = m_ortam.layout.SirketDizini(kaynakYili(sirket));
-        const platform::FolderLock sirketKilidi(sirketKlasoru, platform::FolderLock::Kind::Shared);
+        std::unique_ptr<platform::FolderLock> sirketKilidi;
         try {
-            if (sirketKilidi.refused())
-                throw NkError(nkTranslate(u"Şirket klasörü kullanımda : "_s) + sirketKlasoru);
+            sirketKilidi = nkCompanyLock(sirketKlasoru, platform::FolderLock::Kind::Shared,
+                                         nkTranslate(u"Devir İşlemleri"_s));
             sirketDevret(gunluk);
             rapor.Tamamlanan << sirket.KODU;
         } catch (const std::exception &error) {

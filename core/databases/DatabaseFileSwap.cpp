@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseHolders.h"
+#include "core/files/RunLocks.h"
 #include "platform/FirebirdServices.h"
 
 #include <QDir>
@@ -93,8 +94,11 @@ void nkRequireDetached(platform::FirebirdServiceConnection &service, const QStri
 void nkRefuseInUse(platform::FirebirdServiceConnection &service, const QString &database, const QStringList &others)
 {
     const platform::FirebirdServiceConnection::Login &login = service.login();
-    throw NkError(nkNamingHolders(u"Veritabanı kullanımda: %1"_s.arg(database),
-                                  nkDatabaseHolders(login.host, login.user, login.password, database) + others));
+    // a run of another program holding the company's folder names itself there too: once is enough
+    QStringList holders =
+        nkDatabaseHolders(login.host, login.user, login.password, database) + others + nkFolderRuns(nkCompanyFolderOf(database));
+    holders.removeDuplicates();
+    throw NkError(nkNamingHolders(u"Veritabanı kullanımda: %1"_s.arg(database), holders));
 }
 
 void nkWaitUntilDetached(platform::FirebirdServiceConnection &service, const QString &database,

@@ -1,12 +1,14 @@
 #include "core/databases/HeldDatabase.h"
 
 #include "core/NkErrors.h"
+#include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/files/RunLocks.h"
 #include "platform/FirebirdServices.h"
+#include "platform/HoldFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
@@ -23,14 +25,6 @@ QDeadlineTimer letGo()
     return QDeadlineTimer(std::chrono::seconds(30));
 }
 
-std::unique_ptr<QLockFile> lockFile(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    // only a run that has gone leaves it stale, however long a rebuild takes
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
 // The server's failure, with the file it was about.
 template <typename Step>
 auto onServer(const QString &database, const Step &step) -> decltype(step())
@@ -42,29 +36,24 @@ auto onServer(const QString &database, const Step &step) -> decltype(step())
     }
 }
 
-QStringList holderOf(QLockFile &lock)
+[[noreturn]] void unwritable(const QString &lockPath, const platform::HoldFile &hold)
 {
-    qint64 process = 0;
-    QString host;
-    QString program;
-    if (!lock.getLockInfo(&process, &host, &program))
-        return {};
-    return {u"%1 - %2 [%3]"_s.arg(host, program).arg(process)};
+    throw NkError(u"%1 yazılamadı: %2"_s.arg(lockPath, hold.text()));
 }
 
 } // namespace
 
-NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter)
+NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter,
+                               const QString &run)
     : m_service(service), m_database(std::move(database))
 {
     const QString lockPath = m_database + LockSuffix.toString();
     enter(lockPath);
-    m_lock = lockFile(lockPath);
-    if (!m_lock->tryLock(0)) {
-        if (m_lock->error() != QLockFile::LockFailedError)
-            throw NkError(u"%1 yazılamadı"_s.arg(lockPath));
-        nkRefuseInUse(m_service, m_database, holderOf(*m_lock));
-    }
+    m_lock = std::make_unique<platform::HoldFile>(lockPath, platform::holderLine(run));
+    if (m_lock->state() == platform::HoldFile::State::Failed)
+        unwritable(lockPath, *m_lock);
+    if (m_lock->state() == platform::HoldFile::State::Held)
+        nkRefuseInUse(m_service, m_database, {nkHolderLine(lockPath, m_lock->text())});
     if (!onServer(m_database, [this] { return m_service.shutDown(m_database); }))
         nkRefuseInUse(m_service, m_database);
     m_shut = true;
@@ -93,7 +82,7 @@ void NkHeldDatabase::Replace(const QString &rebuilt)
     nkReplaceFile(rebuilt, m_database);
     m_shut = false;
     removeCopy();
-    m_lock->unlock();
+    m_lock->release();
 }
 
 void NkHeldDatabase::putBack() noexcept
@@ -124,24 +113,30 @@ bool nkIsHeldEntry(const QString &entry)
 
 bool nkAnyHeldLive(const QStringList &entries)
 {
-    return std::any_of(entries.cbegin(), entries.cend(), [](const QString &entry) {
-        if (!nkIsHeldEntry(entry))
-            return false;
-        const auto lock = lockFile(entry);
-        return !lock->tryLock(0) && lock->error() == QLockFile::LockFailedError;
-    });
+    return std::any_of(entries.cbegin(), entries.cend(),
+                       [](const QString &entry) { return nkIsHeldEntry(entry) && platform::HoldFile::probe(entry).live; });
+}
+
+QStringList nkHeldBy(const QString &database)
+{
+    const QString lockPath = database + LockSuffix.toString();
+    const platform::HoldFile::Holder holder = platform::HoldFile::probe(lockPath);
+    return holder.live ? QStringList{nkHolderLine(lockPath, holder.line)} : QStringList{};
 }
 
 void nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry)
 {
     const QString database = entry.chopped(LockSuffix.size());
-    const auto lock = lockFile(entry);
-    if (!lock->tryLock(0)) {
-        // a run going on holds it now, or its folder went with the run's undo
-        if (lock->error() == QLockFile::LockFailedError || !QFileInfo::exists(database))
-            return;
-        throw NkError(u"%1 yazılamadı"_s.arg(entry));
-    }
-    if (QFileInfo::exists(database))
-        onServer(database, [&] { return service.bringOnline(database); });
+    const bool holdLeft = QFileInfo::exists(entry) || QFileInfo(entry).isSymLink();
+    if (!holdLeft && !QFileInfo::exists(database))
+        return; // its folder went with the run's undo
+    const platform::HoldFile lock(entry, platform::holderLine({}));
+    if (lock.state() == platform::HoldFile::State::Held)
+        return; // a run going on holds it now
+    if (lock.state() == platform::HoldFile::State::Failed)
+        unwritable(entry, lock);
+    // a database moved away while shut stays shut wherever it went: the entry stays until it is back
+    if (!QFileInfo::exists(database))
+        throw NkError(u"%1: %2"_s.arg(database, nkTranslate(u"Kapalı tutulan veritabanı yerinde değil."_s)));
+    onServer(database, [&] { return service.bringOnline(database); });
 }

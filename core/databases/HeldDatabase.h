@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-class QLockFile;
 namespace platform {
 class FirebirdServiceConnection;
+class HoldFile;
 }
 
 // A Firebird database rebuilt while nobody can change it. The database is shut
@@ -16,7 +16,7 @@ class FirebirdServiceConnection;
 // the rebuilt file takes the database's place with one rename. Whatever goes
 // wrong before that brings the database back into use as it was.
 // Each step is entered in the caller's journal before it is taken: the hold
-// itself (a lock file beside the database, naming the run) and the copy; the
+// itself (a hold file beside the database, naming the run) and the copy; the
 // undo of a killed run's journal goes through nkReleaseHeld.
 class NkHeldDatabase
 {
@@ -24,8 +24,10 @@ public:
     using Enter = std::function<void(const QString &entry)>;
 
     // Raises "Veritabanı kullanımda: <file>" with a line for each holder when
-    // anything has the database open or another run holds it.
-    NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter);
+    // anything has the database open or another run holds it; `run` names
+    // this one to others.
+    NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter,
+                   const QString &run = {});
     // Unless replaced: the database back into use as it was, the copy removed.
     ~NkHeldDatabase();
     NkHeldDatabase(const NkHeldDatabase &) = delete;
@@ -44,7 +46,7 @@ private:
     platform::FirebirdServiceConnection &m_service;
     QString m_database;
     QString m_copy;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<platform::HoldFile> m_lock;
     bool m_shut = false;
 };
 
@@ -53,6 +55,9 @@ bool nkIsHeldEntry(const QString &entry);
 // Whether a run that is still going holds one of a journal's entries: the
 // journal is that run's, not for undoing.
 bool nkAnyHeldLive(const QStringList &entries);
+// The lines naming the live run that holds the database shut, if any.
+QStringList nkHeldBy(const QString &database);
 // The undo of a hold: its database back into use, unless a run that is still
-// going holds it now. Raises with the server's message when that fails.
+// going holds it now. Raises with the server's message when that fails, and
+// when the held database is no longer where it was held.
 void nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry);

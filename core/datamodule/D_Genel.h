@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace platform {
+class FolderLock;
+}
+
 class TNkAdConnection;
 class NkDataSource;
 class TNkAdQuery;
@@ -194,7 +198,11 @@ private:
         QStringList sirketKlasorleri;              // removed when empty once the deletion is saved
         QString kalanlar;                          // folders a failed move could not put back
         QString kullananlar;                       // who has a year's database open, a line each
+        std::shared_ptr<platform::FolderLock> kilit; // the company's folder, from the check to the commit
     };
+    // Takes the company's folder for the removal; false, with the holders in
+    // `kullananlar`, when it cannot be had.
+    bool sirketKlasorunuKilitle(SilmeIslemi &islem, const QString &islemAdi) const;
     // Who else has a database under the moves' folders open (Firebird).
     QString yillariKullananlar(const SilmeIslemi &islem) const;
     void sirketBeforeDelete();

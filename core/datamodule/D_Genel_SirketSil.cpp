@@ -12,7 +12,9 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/databases/DatabaseHolders.h"
+#include "core/databases/HeldDatabase.h"
 #include "core/files/FileRoutines.h"
+#include "core/files/RunLocks.h"
 #include "core/sql/NkScalarQuery.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/genel/NkGenelCmp.h"
@@ -24,7 +26,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
+#include <QScopeGuard>
 
 #include <filesystem>
 
@@ -156,18 +158,23 @@ QString TD_Genel::silinenlerHedefi(const QString &klasor, const QString &calisma
 
 // Detaches the SQL Server databases under the folders (the server holds their
 // files open), then moves the folders; on any failure what was done is undone.
+bool TD_Genel::sirketKlasorunuKilitle(SilmeIslemi &islem, const QString &islemAdi) const
+{
+    // every run on the company's folder in any program (a rollover, a year's making, a maintenance, a restore,
+    // a transfer, an upgrade) holds it shared while it works
+    auto kilit = std::make_shared<platform::FolderLock>(sirketKlasoru(), platform::FolderLock::Kind::Exclusive,
+                                                        islemAdi);
+    if (kilit->refused()) {
+        const QStringList satirlar = nkLockRefusal(*kilit);
+        islem.kullananlar = satirlar.isEmpty() ? QString() : SilCRLF + satirlar.join(SilCRLF);
+        return false;
+    }
+    islem.kilit = std::move(kilit);
+    return true;
+}
+
 bool TD_Genel::tasi(SilmeIslemi &islem)
 {
-    // a rollover or a year's making in another program holds the company's folder
-    QSet<QString> sirketKlasorleri;
-    for (const YilTasima &tasima : std::as_const(islem.tasimalar))
-        sirketKlasorleri.insert(QFileInfo(tasima.kaynak).path());
-    std::vector<std::unique_ptr<platform::FolderLock>> kilitler;
-    for (const QString &klasor : std::as_const(sirketKlasorleri)) {
-        kilitler.push_back(std::make_unique<platform::FolderLock>(klasor, platform::FolderLock::Kind::Exclusive));
-        if (kilitler.back()->refused())
-            return false;
-    }
     const NkKeptConnections::Hold kendiBaglantilari;
     islem.kullananlar = yillariKullananlar(islem);
     if (!islem.kullananlar.isEmpty())
@@ -204,12 +211,14 @@ QString TD_Genel::yillariKullananlar(const SilmeIslemi &islem) const
                               QDirIterator::Subdirectories);
         while (dosyalar.hasNext()) {
             const QString dosya = dosyalar.next();
-            if (!nkDosyaKullanimda(dosya, parola))
+            // a database held shut by a rebuild has no attachment: its hold names the run
+            const QStringList tutan = nkHeldBy(dosya);
+            if (tutan.isEmpty() && !nkDosyaKullanimda(dosya, parola))
                 continue;
             // the box stays a screenful: the files after the first in use only count theirs
             const qsizetype gosterilen = satirlar.isEmpty() ? NkHolderLinesShown : 0;
             satirlar << QDir::toNativeSeparators(dosya);
-            satirlar << nkDatabaseHolders(*Sirket_DB, dosya, gosterilen);
+            satirlar << nkDatabaseHolders(*Sirket_DB, dosya, gosterilen) + tutan;
         }
     }
     return satirlar.isEmpty() ? QString() : SilCRLF + satirlar.join(SilCRLF);
@@ -251,8 +260,17 @@ void TD_Genel::sirketBeforeDelete()
     if (SilmeOnayIste)
         silmeOnayi();
     m_silme = {};
+    // a failure on the way puts back what moved and lets the folder go
+    auto birak = qScopeGuard([this] {
+        geriAl(m_silme);
+        m_silme = {};
+    });
+    const bool kilitli = sirketKlasorunuKilitle(m_silme, DilCevir(u"Şirket silme"_s));
+    // a year made in another program since the list was read goes with the company too
+    if (kilitli && Yil_Ds->Active())
+        Yil_Ds->Refresh();
     QString klasor;
-    if (Yil_Ds->Active()) {
+    if (kilitli && Yil_Ds->Active()) {
         for (Yil_Ds->First(); !Yil_Ds->Eof(); Yil_Ds->Next()) {
             const QString kaynak = yilKlasoru();
             if (!QDir(kaynak).exists())
@@ -263,12 +281,11 @@ void TD_Genel::sirketBeforeDelete()
                 {kaynak, silinenlerHedefi(klasor, Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
         }
     }
-    if (!tasi(m_silme)) {
+    if (!kilitli || !tasi(m_silme)) {
         NkGenelCmp()->MesajBilgi(
             DilCevir(u"Şirket kaydı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
                 + m_silme.kullananlar + m_silme.kalanlar,
             1);
-        m_silme = {};
         throw NkAbort();
     }
     if (Yil_Ds->Active()) {
@@ -291,6 +308,7 @@ void TD_Genel::sirketBeforeDelete()
     m_silme.sirketKlasorleri = {sirketKlasoru(),
                                 nkCurrentLayout().VeritabaniDizini()
                                     + Sirket_Ds->FieldByName(u"SIRKETKODU"_s).AsString()};
+    birak.dismiss();
 }
 
 void TD_Genel::sirketAfterDelete()
@@ -305,6 +323,8 @@ void TD_Genel::sirketAfterDelete()
         sirketAfterScroll();
         kalanlarlaAt(kalanlar);
     }
+    // the lock's own file goes with it: the folder can empty
+    islem.kilit.reset();
     for (const QString &klasor : std::as_const(islem.sirketKlasorleri))
         QDir().rmdir(klasor);
     sirketAfterScroll();
@@ -324,12 +344,19 @@ void TD_Genel::yilBeforeDelete()
         return;
     silmeOnayi();
     m_silme = {};
+    auto birak = qScopeGuard([this] { m_silme = {}; });
     const QString kaynak = yilKlasoru();
-    if (!QDir(kaynak).exists())
+    const bool kilitli = sirketKlasorunuKilitle(m_silme, DilCevir(u"Çalışma yılı silme"_s));
+    if (kilitli && !QDir(kaynak).exists()) {
+        birak.dismiss();
         return;
-    m_silme.tasimalar.append(
-        {kaynak, silinenlerHedefi(silinenlerKlasoru(), Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()), false});
-    if (!tasi(m_silme)) {
+    }
+    if (kilitli)
+        m_silme.tasimalar.append({kaynak,
+                                  silinenlerHedefi(silinenlerKlasoru(),
+                                                   Yil_Ds->FieldByName(u"CALISMA_YILI"_s).AsString()),
+                                  false});
+    if (!kilitli || !tasi(m_silme)) {
         const QString kullananlar = std::exchange(m_silme, {}).kullananlar;
         NkGenelCmp()->MesajBilgi(
             DilCevir(u"Çalışma yılı silinemedi.^MDiğer kullanıcıların bağlı olmadıklarından emin olunuz."_s)
@@ -337,6 +364,7 @@ void TD_Genel::yilBeforeDelete()
             1);
         throw NkAbort();
     }
+    birak.dismiss();
 }
 
 void TD_Genel::yilAfterDelete()

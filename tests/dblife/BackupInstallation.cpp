@@ -60,7 +60,7 @@ QString BackupInstallation::createDatabase(const QString &relativePath, const QS
     openFolderToServer(QFileInfo(path).path(), root);
     QProcess isql;
     isql.start(u"isql-fb"_s, {u"-q"_s, u"-user"_s, TestDatabase::user(), u"-password"_s, TestDatabase::password()});
-    isql.write(u"create database '%1:%2' page_size 8192 default character set UTF8;\n"_s.arg(TestDatabase::host(), path)
+    isql.write(u"create database '%1:%2' page_size 8192 default character set UTF8;\n"_s.arg(TestDatabase::server(), path)
                    .toUtf8());
     isql.closeWriteChannel();
     isql.waitForFinished(-1);
@@ -93,7 +93,7 @@ NkDatabaseNames BackupInstallation::layoutNames()
 NkYedekOrtami BackupInstallation::backupContext() const
 {
     NkYedekOrtami ortam;
-    ortam.servis.server = TestDatabase::host();
+    ortam.servis.server = TestDatabase::server();
     ortam.servis.kullanici = TestDatabase::user();
     ortam.servis.sifre = TestDatabase::password();
     ortam.programDizini = programDir;
@@ -128,7 +128,7 @@ QStringList BackupInstallation::restoredNames(const QString &backupFile) const
     const QString target = root + u"/check_"_s + QUuid::createUuid().toString(QUuid::Id128) + u".fdb"_s;
     QString output;
     if (runProgram(u"gbak"_s, {u"-c"_s, u"-user"_s, TestDatabase::user(), u"-password"_s, TestDatabase::password(),
-                               backupFile, TestDatabase::host() + u':' + target},
+                               backupFile, TestDatabase::server() + u':' + target},
                    &output)
         != 0)
         throw std::runtime_error(output.toStdString());

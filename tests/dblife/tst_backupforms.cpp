@@ -9,6 +9,7 @@
 #include "platform/ProgramFolder.h"
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempProgramFolder.h"
@@ -17,8 +18,11 @@
 #include "ui_K_YedeklemeU.h"
 #include "ui_NKFBBacResU.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
+#include <QSysInfo>
 #include <QTest>
 #include <QTextBlock>
 
@@ -41,6 +45,8 @@ class TestBackupForms : public QObject
     }
 
 private Q_SLOTS:
+    void otherProgram() { nkOtherProgram(); }
+
     void init()
     {
         m_ayar = NkYedekAyarlari{};
@@ -377,6 +383,41 @@ private Q_SLOTS:
         holder.reset();
         QCOMPARE(BackupInstallation::names(held), QStringList{u"iki"_s});
         QCOMPARE(BackupInstallation::names(free), QStringList{u"bir"_s});
+    }
+
+    // A maintenance in another program on the same data folder: this one is
+    // refused before it touches a database or the log, naming that run; the
+    // other's log stays whole.
+    void secondMaintenanceLeavesTheFirstsLog()
+    {
+        REQUIRE_TEST_DATABASE();
+        BackupInstallation site;
+        const QString database = site.createDatabase(u"Database_FB/ESKI.GDB"_s, {u"bir"_s});
+        const QString logFile = site.dbDir + u"DBRepair.Log"_s;
+        QFile first(logFile);
+        QVERIFY(first.open(QIODevice::WriteOnly));
+        first.write("ilk bakim\r\n");
+        first.close();
+        OtherProgramHold other(u"tst_backupforms"_s, OtherProgramHold::Kind::File, logFile + u".kilit.tmp"_s,
+                               u"Veritabanı Bakımı"_s);
+        QCOMPARE(other.state(), u"taken"_s);
+        TNkGenelCmp genel;
+        auto dialogs = ScriptedDialogs::install();
+        dialogs->answer(NkDialogService::Yes);
+        dialogs->answer(NkDialogService::Yes);
+        TNKFBBacResF form(genel, site.backupContext().servis, logFile);
+        form.Form().JvCheckListBox1->SetItems({database});
+        form.show();
+        form.NkWinButton1Click();
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        QCOMPARE(dialogs->texts().mid(2),
+                 QStringList{u"Bakım log dosyası kullanımda : %1\r\nVeritabanı Bakımı - %2 - %3 [%4]"_s
+                                 .arg(logFile, QSysInfo::machineHostName(), program)
+                                 .arg(other.pid())});
+        QVERIFY(form.Form().JvCheckListBox1->Checked(0));
+        QVERIFY(QFileInfo::exists(database) && !QFileInfo::exists(nkBakimYedekDosyasi(database)));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        QCOMPARE(first.readAll(), QByteArray("ilk bakim\r\n"));
     }
 };
 

@@ -4,11 +4,15 @@
 #include "dblife/ZipRestore.h"
 #include "tests/dblife/BackupInstallation.h"
 #include "tests/support/MachineZone.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +93,23 @@ void makeCraftedArchive(const QString &path, const QString &entry, const QByteAr
         throw std::runtime_error("the archive was not written");
 }
 
+// The site's databases backed up into its backup folder, and the archive's
+// row of ABC's 2024 ERP database.
+NkGeriYuklemeSatiri backedUpYearRow(BackupInstallation &site, RestoreRecorder &log)
+{
+    QString folder = site.backupDir;
+    NkZipYedek yedek(site.backupContext(), log);
+    yedek.YedeklenecekleriListele(site.companies());
+    yedek.YedekAl(folder);
+    const std::vector<NkGeriYuklemeSatiri> rows =
+        nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [](const NkGeriYuklemeSatiri &r) { return r.GDBDOSYA == u"pelmar.fdb"; });
+    if (row == rows.end())
+        throw std::runtime_error("the backup holds no year's database");
+    return *row;
+}
+
 } // namespace
 
 class TestZipRestore : public QObject
@@ -96,6 +117,8 @@ class TestZipRestore : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void otherProgram() { nkOtherProgram(); }
+
     void entryNames_data()
     {
         QTest::addColumn<QString>("entry");
@@ -258,26 +281,49 @@ private Q_SLOTS:
         BackupInstallation site;
         site.createStandard();
         RestoreRecorder log;
-        QString folder = site.backupDir;
-        NkZipYedek yedek(site.backupContext(), log);
-        yedek.YedeklenecekleriListele(site.companies());
-        yedek.YedekAl(folder);
+        const NkGeriYuklemeSatiri row = backedUpYearRow(site, log);
         const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
         auto holder = TestDatabase::connectionTo(path);
         holder->Open();
         holder->StartTransaction();
         holder->ExecuteDirect(u"INSERT INTO KAYIT VALUES (7, 'yeni')"_s);
         holder->Commit();
-        const std::vector<NkGeriYuklemeSatiri> rows =
-            nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log);
-        const auto row = std::find_if(rows.begin(), rows.end(), [](const NkGeriYuklemeSatiri &r) {
-            return r.GDBDOSYA == u"pelmar.fdb";
-        });
         NkZipGeriYukleme geri(site.restoreContext(), log);
-        geri.Cikar(*row);
-        QVERIFY_THROWS_EXCEPTION(NkError, geri.Yukle(*row, path));
+        geri.Cikar(row);
+        QVERIFY_THROWS_EXCEPTION(NkError, geri.Yukle(row, path));
         holder.reset();
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s, u"yeni"_s}));
+    }
+
+    // A removal of the company in another program holds its folder: the
+    // restore of one of its years is refused before it begins, naming that
+    // run; the database stays as it was.
+    void restoreWaitsForAnotherProgramsRemoval()
+    {
+        REQUIRE_TEST_DATABASE();
+        BackupInstallation site;
+        site.createStandard();
+        RestoreRecorder log;
+        const NkGeriYuklemeSatiri row = backedUpYearRow(site, log);
+        const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
+        NkZipGeriYukleme geri(site.restoreContext(), log);
+        geri.Cikar(row);
+        log.lines.clear();
+        OtherProgramHold removal(u"tst_ziprestore"_s, OtherProgramHold::Kind::Exclusive, site.dbDir + u"ABC/"_s,
+                                 u"Şirket silme"_s);
+        QCOMPARE(removal.state(), u"taken"_s);
+        try {
+            geri.Yukle(row, path);
+            QFAIL("restored under the removal");
+        } catch (const NkError &error) {
+            QCOMPARE(error.message(),
+                     u"Şirket klasörü kullanımda : %1ABC/\r\nŞirket silme - %2 - %3 [%4]"_s
+                         .arg(site.dbDir, QSysInfo::machineHostName(),
+                              QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                         .arg(removal.pid()));
+        }
+        QCOMPARE(log.lines, QStringList());
+        QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s}));
     }
 
     void craftedEntryIsNotExtracted()

@@ -6,12 +6,15 @@
 #include "platform/FirebirdServices.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/OtherProgramHold.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +60,8 @@ class TestHeldDatabase : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void otherProgram() { nkOtherProgram(); }
+
     void init() { REQUIRE_TEST_DATABASE(); }
 
     // The services the hold stands on: a full shutdown that nobody's attach
@@ -165,6 +170,111 @@ private Q_SLOTS:
         }
         const QString refused = otherProgramCommits(db->path(), u"INSERT INTO KAYIT VALUES (10, 'kayip');"_s);
         QVERIFY2(refused.contains(u"shutdown"_s), qPrintable(refused));
+    }
+
+    // A hold file left by a run that has gone - empty (a crash before its
+    // line reached the disk) or written on another machine of a shared
+    // folder - holds nothing: the next rebuild takes it.
+    void holdFileOfARunGoneIsTaken_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another machine's") << QByteArray("Devir - baska-makine - Merkan [4242]\n");
+    }
+
+    void holdFileOfARunGoneIsTaken()
+    {
+        QFETCH(QByteArray, left);
+        const auto db = seeded();
+        Service service;
+        QFile file(db->path() + u".kapali.tmp"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(left);
+        file.close();
+        {
+            NkHeldDatabase held(service.connection, db->path(), [](const QString &) {});
+        }
+        QCOMPARE(beside(db->path()), QStringList());
+        QCOMPARE(names(db->path()), Seeded);
+    }
+
+    // Two programs: a maintenance in the other holds the database shut; this
+    // one's rebuild is refused before it touches anything, naming that run;
+    // once the other lets go the database is in use again with nothing left
+    // beside it.
+    void holdInAnotherProgramIsNamed()
+    {
+        const auto db = seeded();
+        Service service;
+        {
+            OtherProgramHold maintenance(u"tst_helddatabase"_s, OtherProgramHold::Kind::Maintenance, db->path(),
+                                         u"Veritabanı Bakımı"_s);
+            QCOMPARE(maintenance.state(), u"taken"_s);
+            try {
+                NkHeldDatabase held(service.connection, db->path(), [](const QString &) {});
+                QFAIL("held by two programs");
+            } catch (const NkError &error) {
+                const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+                QCOMPARE(error.message().split(u'\n').last(),
+                         u"Veritabanı Bakımı - %1 - %2 [%3]"_s.arg(QSysInfo::machineHostName(), program)
+                             .arg(maintenance.pid()));
+                QVERIFY(error.message().startsWith(u"Veritabanı kullanımda: "_s + db->path()));
+            }
+        }
+        QCOMPARE(beside(db->path()), QStringList());
+        QCOMPARE(names(db->path()), Seeded);
+    }
+
+    // Another program's run on the year's company (a backup, whose service
+    // attachment names no program) is named in the refusal beside the
+    // attachment.
+    void attachedRefusalNamesTheRunOnTheCompanysFolder()
+    {
+        QTemporaryDir site(TestDatabase::folder() + u"/kilitXXXXXX"_s);
+        const QString company = site.filePath(u"ABC/"_s);
+        QVERIFY(QDir().mkpath(company + u"2024"_s));
+        for (const QString &folder : {site.path(), company, company + u"2024"_s})
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        TestDatabase db(company + u"2024/PELMAR.FDB"_s);
+        db.create();
+        Service service;
+        OtherProgramHold backup(u"tst_helddatabase"_s, OtherProgramHold::Kind::Shared, company, u"Yedekleme"_s);
+        QCOMPARE(backup.state(), u"taken"_s);
+        OtherProgramAttachment attachment(db.path());
+        QVERIFY(attachment.waitAttached());
+        try {
+            NkHeldDatabase held(service.connection, db.path(), [](const QString &) {});
+            QFAIL("held while attached");
+        } catch (const NkError &error) {
+            const QStringList lines = error.message().split(u'\n');
+            QCOMPARE(lines.size(), 3);
+            QVERIFY2(lines[1].contains(u"isql"_s), qPrintable(error.message()));
+            QCOMPARE(lines[2], u"Yedekleme - %1 - %2 [%3]"_s.arg(QSysInfo::machineHostName(),
+                                                                QFileInfo(QCoreApplication::applicationFilePath()).fileName())
+                                   .arg(backup.pid()));
+        }
+    }
+
+    // A held database that went from its place while shut (moved by hand, or
+    // with its folder) is still shut wherever it lies: the undo keeps its
+    // journal entry rather than forget it.
+    void heldDatabaseGoneIsNotForgotten()
+    {
+        const auto db = seeded();
+        Service service;
+        QStringList entries;
+        QVERIFY(service.connection.shutDown(db->path()));
+        QFile hold(db->path() + u".kapali.tmp"_s);
+        QVERIFY(hold.open(QIODevice::WriteOnly));
+        hold.close();
+        entries << hold.fileName();
+        const QString moved = db->path() + u".tasindi"_s;
+        QVERIFY(QFile::rename(db->path(), moved));
+        QVERIFY_THROWS_EXCEPTION(NkError, nkReleaseHeld(service.connection, entries.first()));
+        QVERIFY(QFile::rename(moved, db->path()));
+        nkReleaseHeld(service.connection, entries.first());
+        QCOMPARE(beside(db->path()), QStringList());
+        QCOMPARE(names(db->path()), Seeded);
     }
 
     // The undo of a journal's hold entry: a live run's hold is left to it; a

@@ -4,6 +4,7 @@
 #include "core/databases/DatabaseCreation.h"
 #include "core/db/NkAdQuery.h"
 #include "platform/FolderLock.h"
+#include "platform/HoldFile.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
@@ -475,7 +476,8 @@ void TestDGenelSilme::yearMadeOrRolledOverElsewhereIsNotMoved()
         f.dialogs->clear();
         f.dialogs->answer(NkDialogService::Yes);
         QVERIFY_THROWS_EXCEPTION(NkAbort, f.module->Yil_Ds->Delete());
-        QCOMPARE(f.dialogs->texts(), (QStringList{SilOnayi, SilinemediYil}));
+        // the holder named: here a run of this very program
+        QCOMPARE(f.dialogs->texts(), (QStringList{SilOnayi, SilinemediYil + u"\r\n"_s + platform::holderLine({})}));
         QCOMPARE(subfolders(f.dataFolder() + u"ABC"_s), QStringList{u"2024"_s});
     }
     f.dialogs->clear();
