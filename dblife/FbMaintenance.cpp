@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUuid>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -64,11 +65,13 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     log << veritabani;
     QString step = nkTranslate(u"Yedekleniyor"_s) + u" : "_s;
     bool tamam = false;
-    const NkKeptConnections::Hold ownConnections;
+    // a refusal of the hold is this file's failure, shown in its log line
+    std::optional<NkKeptConnections::Hold> ownConnections;
     try {
         const QString islem = nkTranslate(u"Veritabanı Bakımı"_s);
         // a removal of the year in another program waits; a database of no year has its hold alone
         const auto sirketKilidi = nkCompanyLock(nkCompanyFolderOf(veritabani), platform::FolderLock::Kind::Shared, islem);
+        ownConnections.emplace([this](const QString &line) { m_gozlemci.Ilerleme(line); });
         const auto servis = nkServisBaglantisi(m_giris);
         NkTransferJournal gunluk(m_gunlukYolu);
         const auto gir = [&gunluk](const QString &hedef) { gunluk.Enter(hedef, false); };

@@ -150,6 +150,8 @@ void NkScriptApplier::applyItem(const NkScriptItem &item, bool withTokens, const
     for (int index = first; index < item.Strings.size(); ++index) {
         try {
             applyLine(item, index, withTokens, routines);
+        } catch (const NkUpdateProgressLocked &) {
+            throw;
         } catch (const std::exception &error) {
             logFailure(item.Strings[index], errorText(error));
             recordFailedLine(item, index);
@@ -255,6 +257,8 @@ void NkScriptApplier::recordFailedLine(const NkScriptItem &item, int index)
 {
     try {
         commitLine(item, index);
+    } catch (const NkUpdateProgressLocked &) {
+        throw;
     } catch (const std::exception &) {
         // unrecorded, the failed line is tried once more after a kill
     }

@@ -147,7 +147,15 @@ void NkUpdateProgress::lineDone(qint64 item, int line, const QList<int> &unfinis
                          .arg(copies);
     if (m_countsFailures)
         update += u", %1=%2"_s.arg(failureColumn).arg(failures);
-    m_connection.ExecuteDirect(update);
+    try {
+        m_connection.ExecuteDirect(update);
+    } catch (const NkError &error) {
+        static const QRegularExpression locked(u"lock time-out|deadlock|update conflicts"_s,
+                                               QRegularExpression::CaseInsensitiveOption);
+        if (locked.match(error.message()).hasMatch())
+            throw NkUpdateProgressLocked(error.message());
+        throw;
+    }
 }
 
 bool NkUpdateProgress::tableStands()

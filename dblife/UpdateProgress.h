@@ -1,4 +1,5 @@
 #pragma once
+#include "core/NkErrors.h"
 #include "core/db/DatabaseType.h"
 
 #include <QList>
@@ -13,6 +14,15 @@ class TNkGenelCmp;
 // record it cannot read that way gives way, while any other failure (a lost
 // connection, a lock) says nothing about the record and stops the run.
 bool nkIsServerDamage(const QString &errorText);
+
+// The row is held by another attachment past the lock time-out: the run
+// cannot record its lines, so it ends with the server's lock error instead of
+// counting every further line as failed.
+class NkUpdateProgressLocked : public NkError
+{
+public:
+    using NkError::NkError;
+};
 
 // Where a structure update stopped: the item, the last of its lines whose
 // work is committed, the item's lines whose copies did not succeed (their
@@ -46,6 +56,7 @@ public:
     // Records the line as done, with the item's unfinished copies so far and
     // the update's commands not run, in the connection's current transaction;
     // the caller commits it with the line's work. Nothing while not open.
+    // Raises NkUpdateProgressLocked when another attachment holds the row.
     void lineDone(qint64 item, int line, const QList<int> &unfinishedCopies, int failures);
     // Drops the table once the update is done; a refused drop leaves it, its
     // row naming an item the version has passed.

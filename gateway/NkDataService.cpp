@@ -35,7 +35,9 @@ NkDataService::NkDataService(NkDataServiceLimits limits, QObject *parent)
     JvThreadXML = QThread::create([this] { JvThreadXMLExecute(); });
     JvThreadXML->setObjectName(u"JvThreadXML"_s);
     JvThreadXML->start();
-    m_tutulanlar = std::make_unique<NkKeptConnections::Keeper>([this] { BaglantilariBirak(); });
+    m_tutulanlar = std::make_unique<NkKeptConnections::Keeper>(
+        NkKeptConnections::UseName{u"Veri servisi isteği"_s, u"Veri servisi isteğinin bitmesi bekleniyor"_s},
+        [this] { return BaglantilariBirak(); });
 }
 
 NkDataService::~NkDataService()
@@ -203,7 +205,6 @@ void NkDataService::JvThreadXMLExecute()
                 if (kpHttp)
                     kpHttp->Baglantilar.Kapat();
                 m_isciBitti = true;
-                m_birakildi.wakeAll();
                 return;
             }
             if (m_birakilan != m_birakIstegi) {
@@ -213,7 +214,6 @@ void NkDataService::JvThreadXMLExecute()
                     kpHttp->Baglantilar.Kapat();
                 lock.relock();
                 m_birakilan = istenen;
-                m_birakildi.wakeAll();
                 continue;
             }
             if (m_sdkKuyruk.empty()) {
@@ -231,13 +231,15 @@ void NkDataService::JvThreadXMLExecute()
     }
 }
 
-void NkDataService::BaglantilariBirak()
+std::function<bool()> NkDataService::BaglantilariBirak()
 {
-    QMutexLocker lock(&m_sdkKilidi);
+    const QMutexLocker lock(&m_sdkKilidi);
     const quint64 istek = ++m_birakIstegi;
     m_sdkVar.wakeAll();
-    while (m_birakilan < istek && !m_isciBitti)
-        m_birakildi.wait(&m_sdkKilidi);
+    return [this, istek] {
+        const QMutexLocker lock(&m_sdkKilidi);
+        return m_birakilan >= istek || m_isciBitti;
+    };
 }
 
 void NkDataService::TCPKuyrukEkle(quint64 connection, const QString &text)

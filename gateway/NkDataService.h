@@ -10,6 +10,7 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 
 namespace NkKeptConnections {
@@ -93,9 +94,9 @@ public:
 
     // ---- Any thread
     void TCPKuyrukEkle(quint64 connection, const QString &text);
-    // The worker closes the connections it keeps; returns once it has (after
-    // the request under way, if any).
-    void BaglantilariBirak();
+    // Asks the worker to close the connections it keeps (after the request
+    // under way, if any); the check tells when it has.
+    std::function<bool()> BaglantilariBirak();
 
     // ---- Worker thread
     // Works one request: log-in, log-out, token check, the command's routine;
@@ -127,7 +128,6 @@ private:
     quint64 m_birakIstegi = 0;
     quint64 m_birakilan = 0;
     bool m_isciBitti = false;
-    QWaitCondition m_birakildi;
     std::unique_ptr<NkKeptConnections::Keeper> m_tutulanlar;
 
     QMutex KuyrukKilidi;

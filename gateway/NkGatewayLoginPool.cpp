@@ -7,12 +7,17 @@
 
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
 
 NkGatewayLoginPool::NkGatewayLoginPool(NkGatewayLoginOptions options, Steps steps, QObject *parent)
     : QObject(parent), m_options(std::move(options)), m_steps(std::move(steps))
 {
     qRegisterMetaType<NkGatewayLoginJobPtr>();
-    m_keeper = std::make_unique<NkKeptConnections::Keeper>([this] { closeConnections(); });
+    m_keeper = std::make_unique<NkKeptConnections::Keeper>(
+        NkKeptConnections::UseName{u"Gateway girişi"_s, u"Gateway girişinin bitmesi bekleniyor"_s},
+        [this] { return closeConnections(); });
 }
 
 NkGatewayLoginPool::~NkGatewayLoginPool()
@@ -47,13 +52,21 @@ void NkGatewayLoginPool::start()
     }
 }
 
-void NkGatewayLoginPool::closeConnections()
+std::function<bool()> NkGatewayLoginPool::closeConnections()
 {
     // after the log-in under way, on the thread that owns the connection
+    auto open = std::make_shared<std::atomic<int>>(int(m_workers.size()));
     for (const Worker &worker : m_workers) {
         NkGatewayLoginWorker *const own = worker.worker;
-        QMetaObject::invokeMethod(own, [own] { own->CloseConnection(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            own,
+            [own, open] {
+                own->CloseConnection();
+                --*open;
+            },
+            Qt::QueuedConnection);
     }
+    return [open] { return open->load() == 0; };
 }
 
 void NkGatewayLoginPool::LogIn(TTcpSrvClient &client, const QString &requestText, const TNkAdConnection &company,

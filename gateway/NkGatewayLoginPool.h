@@ -67,6 +67,7 @@ private:
     std::vector<Worker> m_workers;
     int m_generation = 0;
     std::unique_ptr<NkKeptConnections::Keeper> m_keeper;
-    // Each worker closes its connection; returns once all have.
-    void closeConnections();
+    // Each worker closes its connection after its log-in under way; the check
+    // tells when all have.
+    std::function<bool()> closeConnections();
 };

@@ -7,6 +7,7 @@
 #include "core/db/NkAdQuery.h"
 #include "core/db/NkField.h"
 #include "core/db/NkMoment.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/genel/NkGenelCmp.h"
 #include "core/genel/PelmarGenel.h"
 #include "gateway/NkFranchiseSunucu.h"
@@ -107,6 +108,8 @@ bool TKPFranchise::calistir(bool kontrolEt)
 void TKPFranchise::calisma(bool kontrolEt)
 {
     try {
+        // a run that holds the databases goes first; one that starts meanwhile waits for this
+        const NkKeptConnections::Use kullanim({u"Franchise aktarımı"_s, u"Franchise aktarımının bitmesi bekleniyor"_s});
         TNkAdConnection sirketDB;
         TNkGenelCmp::ConnectDatabase(m_sablon.get(), &sirketDB, true, m_sablon->Params().Value(u"Database"_s));
         const auto sirket = TKPGenel::QueryCreate(*m_genel, &sirketDB, FranchiseSorgusu, false);

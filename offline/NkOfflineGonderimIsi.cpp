@@ -1,6 +1,7 @@
 #include "offline/NkOfflineGonderimIsi.h"
 
 #include "core/NkErrors.h"
+#include "core/db/NkKeptConnections.h"
 #include "offline/NkOfflineGonderim.h"
 
 #include <QThread>
@@ -38,6 +39,9 @@ void NkOfflineGonderimIsi::Baslat()
         cikis.otomatikVeriAl = alis;
         QString hata;
         try {
+            // a run that holds the databases goes first; one that starts meanwhile waits for this
+            const NkKeptConnections::Use kullanim(
+                {u"Offline veri gönderimi"_s, u"Offline veri gönderiminin bitmesi bekleniyor"_s});
             NkOfflineGonderim(ayarlar, cikis).VeriGonder();
         } catch (const std::exception &error) {
             hata = nkMessageOf(error);

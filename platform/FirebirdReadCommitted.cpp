@@ -9,8 +9,14 @@
 
 namespace {
 
-const char readCommittedBlock[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                                   isc_tpb_wait};
+const char readCommittedBlock[] = {isc_tpb_version3,
+                                   isc_tpb_write,
+                                   isc_tpb_read_committed,
+                                   isc_tpb_rec_version,
+                                   isc_tpb_wait,
+                                   isc_tpb_lock_timeout,
+                                   1,
+                                   char(platform::FirebirdLockTimeoutSeconds)};
 const char readOnlyBlock[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_read_committed, isc_tpb_rec_version,
                               isc_tpb_wait};
 

@@ -4,11 +4,17 @@
 namespace platform {
 
 // Firebird transactions started without a parameter block of their own run
-// read committed (record versions, wait, read-write), as the suite's programs
+// read committed (record versions, wait with a time-out, read-write), as the suite's programs
 // expect: a transaction kept open across commit-retaining then sees what other
 // programs committed meanwhile. The client library would start them as
 // snapshots, and Qt's Firebird driver offers no option to pass a block.
 //
+// A write waits this long for a record another transaction changed, then
+// fails with the server's lock error. Longer than a run's wait for the
+// program's own uses under way (30 s), so a run refuses a request stuck behind
+// another program's lock instead of waiting it out.
+inline constexpr int FirebirdLockTimeoutSeconds = 45;
+
 // The program defines the client library's isc_start_transaction itself. An
 // executable exports it (it exports its symbols, and the linker exports any
 // definition a linked shared library also has), so the dynamically loaded

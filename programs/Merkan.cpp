@@ -3,6 +3,7 @@
 #include "core/NkProgramLocale.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/files/FileRoutines.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "dblife/K_YedeklemeU.h"
@@ -116,8 +117,11 @@ int main(int argc, char **argv)
         if (webController)
             webController->SetAnaDurum(anaDurum());
     };
-    // Asked to end from outside: like the exit command.
-    platform::onTerminationSignal(&anaForm, [&anaForm] { anaForm.ProgramdanCik1Click(); });
+    // Asked to end from outside: like the exit command; a run waiting for a use gives up.
+    platform::onTerminationSignal(&anaForm, [&anaForm] {
+        NkKeptConnections::EndWaits();
+        anaForm.ProgramdanCik1Click();
+    });
     anaForm.show();
     return QApplication::exec();
 }

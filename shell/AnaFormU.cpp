@@ -17,6 +17,7 @@
 #include "core/Version.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/files/CommonRoutines.h"
 #include "core/files/FileRoutines.h"
 #include "core/files/NkAdminStore.h"
@@ -145,6 +146,9 @@ TAnaF::TAnaF(QWidget *parent)
     m_previousReporter =
         nkInstallErrorReporter([this](const NkErrorReport &report) { ApplicationEvents1Exception(report); });
     FormCreate();
+    // a run that shows no line of its own says here what it waits for
+    NkKeptConnections::SetDefaultStatusLine(
+        [this](const QString &line) { ui->StatusBar1->showMessage(line, NkKeptConnections::WaitBoundMs); });
     // After FormCreate: its limits come from the settings store it opens.
     VeriServisi = new NkDataService(NkDataServiceLimits::fromSettings(), this);
 }
@@ -158,6 +162,7 @@ TAnaF::~TAnaF()
     delete m_yetkiF;
     // the franchise run ends before the general component it uses goes
     delete Franchise;
+    NkKeptConnections::SetDefaultStatusLine({});
     nkInstallErrorReporter(std::move(m_previousReporter));
     nkInstallSettingsSource(std::move(m_previousSettings));
     TransferKaydiniBitir();

@@ -8,6 +8,7 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/files/CommonRoutines.h"
 #include "core/files/DatabaseLayout.h"
 #include "core/files/SuitePrograms.h"
@@ -99,8 +100,13 @@ void TAnaF::OfflinePaketHazirla(TTcpSrvClient &client)
     std::function<void()> work = OfflinePaketIsi(client);
     if (!work)
         return;
-    // every request its own thread, owned here and freed when it ends
-    QThread *thread = QThread::create(std::move(work));
+    // every request its own thread, owned here and freed when it ends; a run
+    // that holds the databases goes first, one that starts meanwhile waits for it
+    QThread *thread = QThread::create([work = std::move(work)] {
+        const NkKeptConnections::Use kullanim(
+            {u"Offline paket hazırlığı"_s, u"Offline paket hazırlığının bitmesi bekleniyor"_s});
+        work();
+    });
     thread->setParent(this);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     thread->start();

@@ -92,6 +92,9 @@ bool TAnaF::JvThreadMAILBaslat(std::unique_ptr<TMailKuyruk> is)
     auto work = [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar),
                  gonderilenler = m_mailGonderilenler.get(), is = std::shared_ptr<TMailKuyruk>(std::move(is)), hata] {
         try {
+            // a run that holds the databases goes first; one that starts meanwhile waits for this
+            const NkKeptConnections::Use kullanim(
+                {u"Mail/SMS gönderimi"_s, u"Mail/SMS gönderiminin bitmesi bekleniyor"_s});
             NkMailKuyrukCalismasi(*genel, *sirketDB, ayarlar, *gonderilenler).KuyruguIsle(is.get());
         } catch (const std::exception &error) {
             // rows not reached stay queued for the next run
@@ -140,6 +143,7 @@ void TAnaF::TimerGENELTimer()
     isParcacigiBaslat(
         [genel = GenelCmp, sirketDB = data->Sirket_DB, ayarlar = std::move(ayarlar), hata] {
             try {
+                const NkKeptConnections::Use kullanim({u"Zamanlı görev"_s, u"Zamanlı görevin bitmesi bekleniyor"_s});
                 NkZamanliGorevCalismasi(*genel, *sirketDB, ayarlar).GorevleriCalistir();
             } catch (const std::exception &error) {
                 *hata = mailHataMetni(error);

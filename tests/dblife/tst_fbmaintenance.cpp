@@ -4,11 +4,15 @@
 #include "tests/dblife/BackupInstallation.h"
 #include "tests/support/FullValidation.h"
 #include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/OwnAttachments.h"
+#include "tests/support/ProgramThreadRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -130,6 +134,63 @@ private Q_SLOTS:
                  qPrintable(log[1]));
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"bir"_s, u"tutan"_s}));
         QCOMPARE(leftovers(site, path), QStringList());
+    }
+
+    // A run of the program's own threads under way, stuck behind another
+    // program's lock: the maintenance waits for it, saying so in its status
+    // line while the thread's events go on. Let go in time, the run completes
+    // and the maintenance rebuilds the file with its commit; held longer than
+    // the bound, the file is refused naming the run and left as it was, and
+    // the run completes afterwards.
+    void waitsForTheProgramsOwnRunUnderWay_data()
+    {
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("let go while waiting") << true;
+        QTest::newRow("held past the bound") << false;
+    }
+    void waitsForTheProgramsOwnRunUnderWay()
+    {
+        QFETCH(bool, letGo);
+        BackupInstallation site;
+        const QString path = site.createDatabase(u"Database_FB/ABC/2024/PELMAR.FDB"_s, {u"bir"_s});
+        const OwnAttachments own({path});
+        const QStringList before = own.list();
+        OtherProgramRowLock other(path, u"UPDATE KAYIT SET AD='kilit' WHERE ID=1"_s);
+        ProgramThreadRun run(path, u"UPDATE KAYIT SET AD='is' WHERE ID=1"_s);
+        QVERIFY(run.waitUnderWay());
+        struct WaitLine : NkYedekGozlemci
+        {
+            std::function<void()> shown;
+            QStringList progress;
+            void Ilerleme(const QString &line) override
+            {
+                if (progress.isEmpty() && shown)
+                    QTimer::singleShot(0, shown);
+                progress << line;
+            }
+        } lines;
+        if (letGo)
+            lines.shown = [&other] { other.release(); };
+        int ticks = 0;
+        QTimer painter;
+        QObject::connect(&painter, &QTimer::timeout, [&ticks] { ++ticks; });
+        painter.start(100);
+        NkFbBakim bakim(site.backupContext().servis, lines, site.iniDir);
+        QStringList log;
+        QCOMPARE(bakim.DosyaBakimi(path, log), letGo);
+        QCOMPARE(lines.progress.value(0), u"Zamanlı görevin bitmesi bekleniyor"_s);
+        QVERIFY(ticks > 0);
+        if (letGo) {
+            QCOMPARE(log, (QStringList{path, u"Yedekleniyor : OK..."_s, u"Geri Yükleniyor : OK..."_s}));
+        } else {
+            QCOMPARE(log, (QStringList{path, u"Yedekleniyor : Veritabanı kullanımda: Zamanlı görev"_s}));
+            other.release();
+        }
+        QVERIFY(run.waitEnded());
+        QCOMPARE(run.failure(), QString());
+        QCOMPARE(BackupInstallation::names(path), QStringList{u"is"_s});
+        QCOMPARE(leftovers(site, path), QStringList());
+        QCOMPARE(own.leftOpen(before), QStringList());
     }
 
     void listOfFilesUnderTheRoot()

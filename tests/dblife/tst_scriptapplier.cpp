@@ -5,7 +5,9 @@
 #include "dblife/ScriptApplier.h"
 #include "dblife/UpdateReport.h"
 #include "platform/CodePage1254.h"
+#include "platform/FirebirdReadCommitted.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/ProgramThreadRun.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/ServerRelay.h"
 #include "tests/support/TestDatabase.h"
@@ -167,6 +169,45 @@ private Q_SLOTS:
         QCOMPARE(next.structureVersion(), 2);
         QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), (QStringList{u"1"_s, u"2"_s}));
         QVERIFY(readLog(next.logPath()).contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
+    }
+
+    // Another program holds the record when the run goes on from it: the run
+    // ends with the server's lock error after the time-out, running and
+    // counting no further line, and the record stays for the next run.
+    void recordHeldByAnotherProgramEndsTheRunWithTheLockError()
+    {
+        const NkScriptHolder holder{u"StrTest_FB"_s,
+                                    {{u"2"_s, {u"CREATE TABLE SAYAC(N INTEGER);"_s, u"INSERT INTO SAYAC VALUES (1);"_s,
+                                               u"INSERT INTO SAYAC VALUES (2);"_s, u"INSERT INTO SAYAC VALUES (3);"_s}}}};
+        dbRun(*m_connection, {u"CREATE TABLE SAYAC(N INTEGER)"_s, u"INSERT INTO SAYAC VALUES (1)"_s,
+                              u"CREATE TABLE DBUPDATE_ADIM (VERSIYON BIGINT NOT NULL, SATIR INTEGER NOT NULL, "
+                              "AKTARILMAYAN BLOB SUB_TYPE 1, CALISTIRILMAYAN INTEGER)"_s,
+                              u"INSERT INTO DBUPDATE_ADIM (VERSIYON, SATIR, CALISTIRILMAYAN) VALUES (2, 1, 0)"_s});
+        OtherProgramRowLock other(m_db->path(), u"UPDATE DBUPDATE_ADIM SET SATIR=SATIR"_s);
+        QString failure;
+        QString logPath;
+        // on a thread of its own, with a connection of its own
+        const bool endedInTime = endsWithin(
+            platform::FirebirdLockTimeoutSeconds * 3'000,
+            [&] {
+                const auto own = m_db->connection();
+                own->Open();
+                NkScriptApplier next(m_genel, *own, settings());
+                logPath = next.logPath();
+                try {
+                    next.ScriptUygula(holder, false);
+                } catch (const NkError &error) {
+                    failure = error.message();
+                }
+            },
+            [&other] { other.release(); });
+        QVERIFY(endedInTime);
+        QVERIFY2(failure.contains(u"update conflicts with concurrent update"_s), qPrintable(failure));
+        const QString log = readLog(logPath);
+        QVERIFY(log.contains(u"Yarıda kalan güncelleme 3. satırdan devam ediyor.\r\n"_s));
+        QVERIFY2(!log.contains(u"INSERT INTO SAYAC VALUES"_s), qPrintable(log));
+        QCOMPARE(dbColumn(*m_connection, u"SELECT N FROM SAYAC ORDER BY N"_s), QStringList{u"1"_s});
+        QCOMPARE(dbColumn(*m_connection, u"SELECT VERSIYON || ':' || SATIR FROM DBUPDATE_ADIM"_s), QStringList{u"2:1"_s});
     }
 
     // A record the server cannot read: its count fails when read, with the

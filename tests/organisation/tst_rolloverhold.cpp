@@ -6,11 +6,15 @@
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/OwnAttachments.h"
+#include "tests/support/ProgramThreadRun.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +96,37 @@ private Q_SLOTS:
             QCOMPARE(otherRows(site, source), kept.value(source));
             QCOMPARE(beside(source), QStringList());
         }
+    }
+
+    // A run of the program's own threads on the source year, under way when
+    // the rollover starts: the rollover waits for it, saying so, and goes on
+    // once it has ended; the run's commit is in the source afterwards.
+    void waitsForTheProgramsOwnRunUnderWay()
+    {
+        RolloverSite site(ledgers());
+        const QString source = site.database(u"ABC"_s, 2024, site.codes().first());
+        site.run(source, {u"CREATE TABLE %1 (N INTEGER)"_s.arg(OtherTable), u"INSERT INTO %1 VALUES (1)"_s.arg(OtherTable)});
+        const OwnAttachments own({source});
+        const QStringList before = own.list();
+        OtherProgramRowLock other(source, u"UPDATE %1 SET N=-1"_s.arg(OtherTable));
+        ProgramThreadRun run(source, u"UPDATE %1 SET N=2"_s.arg(OtherTable));
+        QVERIFY(run.waitUnderWay());
+        QStringList shown;
+        NkKeptConnections::SetDefaultStatusLine([&](const QString &line) {
+            shown << line;
+            QTimer::singleShot(0, [&other] { other.release(); });
+        });
+        const auto noLine = qScopeGuard([] { NkKeptConnections::SetDefaultStatusLine({}); });
+        NkDevirSecenekleri options = site.options();
+        options.Yedekle = true;
+        NkSirketDevir devir(site.environment(), options, nkBosDevirModulleri());
+        const NkDevirRaporu report = devir.Calistir(site.companies.mid(0, 1));
+        QVERIFY2(report.Basarili(), qPrintable(report.Hata));
+        QCOMPARE(shown, QStringList{u"Zamanlı görevin bitmesi bekleniyor"_s});
+        QVERIFY(run.waitEnded());
+        QCOMPARE(run.failure(), QString());
+        QCOMPARE(otherRows(site, source), QStringList{u"2"_s});
+        QCOMPARE(own.leftOpen(before), QStringList());
     }
 
     // A program attached to the source with its work open when the source's

@@ -4,6 +4,7 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TTcpSrvClient.h"
@@ -23,10 +24,13 @@
 
 #include <QCryptographicHash>
 #include <algorithm>
+#include <atomic>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QStatusBar>
 #include <QTcpSocket>
 #include <QTest>
 #include <QThread>
@@ -193,6 +197,58 @@ private Q_SLOTS:
                                              true)
                      .toInt(),
                  1);
+    }
+
+    // A package request under way when a run holds the databases: the hold
+    // waits for it, saying so in the main form's status bar, and goes on once
+    // it has ended; a request that comes during the hold starts after it.
+    void packageRequestsGiveWayToAHold()
+    {
+        REQUIRE_TEST_DATABASE();
+        GatewayForm g;
+        auto &[f, company, data, form] = g;
+        int asked = 0;
+        std::atomic<int> started = 0;
+        QSemaphore gate;
+        form.OfflinePaketIsi = [&](TTcpSrvClient &) -> std::function<void()> {
+            ++asked;
+            return [&] {
+                ++started;
+                gate.acquire();
+            };
+        };
+        const auto request = [](QTcpSocket &socket) {
+            socket.write(NkLineCipher::encipher(u"OFFLINEDBGONDER"_s, NkLineCipher::protocolKey()).toLatin1() + "\r\n");
+        };
+        const auto running = [&form] {
+            return std::ranges::count_if(form.findChildren<QThread *>(), &QThread::isRunning);
+        };
+        QTcpSocket first;
+        logInClient(g, first);
+        request(first);
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 1, WorkWaitMs);
+        const QString packageLine = u"Offline paket hazırlığının bitmesi bekleniyor"_s;
+        QStringList shown;
+        QObject::connect(form.Form().StatusBar1, &QStatusBar::messageChanged, &form, [&](const QString &line) {
+            if (line.isEmpty())
+                return;
+            shown << line;
+            if (line == packageLine)
+                gate.release();
+        });
+        QTcpSocket second;
+        {
+            const NkKeptConnections::Hold hold;
+            logInClient(g, second);
+            request(second);
+            QTRY_COMPARE_WITH_TIMEOUT(asked, 2, WorkWaitMs);
+            QCOMPARE(started.load(), 1);
+        }
+        // the main form's servers let go sooner, unless the machine is slow
+        QCOMPARE(shown.constLast(), packageLine);
+        QTRY_COMPARE_WITH_TIMEOUT(started.load(), 2, WorkWaitMs);
+        gate.release();
+        QTRY_COMPARE_WITH_TIMEOUT(running(), 0, WorkWaitMs);
     }
 
     // The gateway reads offline mode from the settings the log-in form writes.

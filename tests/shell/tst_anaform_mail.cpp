@@ -1,11 +1,14 @@
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdQuery.h"
+#include "core/db/NkKeptConnections.h"
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "shell/AnaFormU.h"
 #include "shell/MailKuyrukCalismasi.h"
 #include "tests/shell/MailQueueDatabases.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/OwnAttachments.h"
+#include "tests/support/ProgramThreadRun.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "tests/support/WorkWait.h"
@@ -168,6 +171,36 @@ private Q_SLOTS:
         QVERIFY(f.form.JvThreadMAILBaslat(nullptr));
         f.waitForTheRun();
         QCOMPARE(f.form.FSonOtomatikSMS, simdi);
+    }
+
+    // A run under way when a run holds the databases: the hold waits for it,
+    // saying so, the run completes and leaves no session open.
+    void aRunUnderWayIsWaitedForByAHold()
+    {
+        Form f(m_db, Ayar{});
+        dbRun(m_db.company(), {u"INSERT INTO MAILSMS_KUYRUK (BLKODU, MODUL, GONDERIM_TIPI) VALUES (7, 'X', 3)"_s});
+        const QString sirket = m_db.folder() + u"/SIRKET.FDB"_s;
+        // the run's deletion of the row waits for the other program
+        OtherProgramRowLock other(sirket, u"UPDATE MAILSMS_KUYRUK SET KONU='x' WHERE BLKODU=7"_s);
+        const OwnAttachments own({sirket});
+        const QStringList before = own.list();
+        QVERIFY(f.form.JvThreadMAILBaslat(nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT(own.list().size() > before.size(), WorkWaitMs);
+        const QString mailLine = u"Mail/SMS gönderiminin bitmesi bekleniyor"_s;
+        QStringList shown;
+        {
+            const NkKeptConnections::Hold hold([&](const QString &line) {
+                shown << line;
+                if (line == mailLine)
+                    QTimer::singleShot(0, [&other] { other.release(); });
+            });
+            QCOMPARE(own.list(), before);
+        }
+        // the main form's servers let go sooner, unless the machine is slow
+        QCOMPARE(shown.constLast(), mailLine);
+        f.waitForTheRun();
+        QCOMPARE(dbScalar(m_db.company(), u"SELECT COUNT(*) FROM MAILSMS_KUYRUK WHERE BLKODU=7"_s).toInt(), 0);
+        QCOMPARE(own.leftOpen(before), QStringList());
     }
 };
 
