@@ -410,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(f.dialogs->texts(), QStringList{u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s});
         QVERIFY(f.exitCodes.isEmpty());
         QVERIFY(!form.WSocketServer1->isListening());
-        QVERIFY(!form.HttpServer1->isListening());
+        QVERIFY(!form.VeriServisi->isListening());
         QVERIFY(form.TimerGENEL->isActive());
         QCOMPARE(form.Form().DisplayMemo->toPlainText().count(u"Aynı port üzerinden iki Zezedez Evozad çalıştırılamaz."_s),
                  1);
