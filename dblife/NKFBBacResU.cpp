@@ -1,6 +1,7 @@
 #include "dblife/NKFBBacResU.h"
 #include "ui_NKFBBacResU.h"
 
+#include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
 #include "core/genel/NkGenelCmp.h"
@@ -22,11 +23,7 @@ class StatusLine : public NkYedekGozlemci
 {
 public:
     explicit StatusLine(QLabel *label) : m_label(label) {}
-    void Ilerleme(const QString &line) override
-    {
-        m_label->setText(line);
-        QCoreApplication::processEvents();
-    }
+    void Ilerleme(const QString &line) override { m_label->setText(line); }
 
 private:
     QLabel *m_label;
@@ -101,7 +98,8 @@ void TNKFBBacResF::NkWinButton1Click()
     ui->NkWinButton1->hide();
     setEnabled(false);
     StatusLine status(ui->LabelDURUM);
-    NkFbBakim bakim(m_giris, status, m_genel.DataDizini());
+    NkYedekGozlemciKoprusu kopru(status);
+    NkFbBakim bakim(m_giris, kopru, m_genel.DataDizini());
     QStringList log;
     for (int i = 0; i < list->count(); ++i) {
         const QString path = list->item(i)->text();
@@ -110,7 +108,12 @@ void TNKFBBacResF::NkWinButton1Click()
         ui->Gauge1->setValue(i);
         list->setCurrentRow(i);
         QCoreApplication::processEvents();
-        if (list->Checked(i) && bakim.DosyaBakimi(path, log))
+        if (!list->Checked(i))
+            continue;
+        // the server's work and its waits, off the window's thread
+        bool tamam = false;
+        nkRunInBackground([&] { tamam = bakim.DosyaBakimi(path, log); });
+        if (tamam)
             list->SetChecked(i, false);
     }
     setEnabled(true);
