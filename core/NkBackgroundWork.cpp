@@ -2,7 +2,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
-#include <QThread>
 #include <exception>
 #include <memory>
 
@@ -21,11 +20,23 @@ void nkRunInBackground(const std::function<void()> &work)
         }
     }));
     QEventLoop loop;
-    // queued to this thread, so an early end still reaches the loop
+    // queued to this thread after the steps the work queued, so an early end
+    // still reaches the loop and no step is left behind
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     worker->wait();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void nkRunOnThread(QThread *thread, std::function<void()> step)
+{
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread);
+    if (thread == QThread::currentThread() || !dispatcher) {
+        step();
+        return;
+    }
+    // the dispatcher lives on that thread as long as the thread does
+    QMetaObject::invokeMethod(dispatcher, std::move(step), Qt::QueuedConnection);
 }

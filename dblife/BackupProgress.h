@@ -14,3 +14,21 @@ public:
     // A row of the list starts (true) or ends (false) being backed up.
     virtual void SatirYedekleniyor(int, bool) {}
 };
+
+class QThread;
+
+// Hands the calls of a run's step that works on another thread
+// (nkRunInBackground) to an observer of the thread that made it, queued in
+// their order, so the window shows them while the step goes on.
+class NkYedekGozlemciKoprusu : public NkYedekGozlemci
+{
+public:
+    explicit NkYedekGozlemciKoprusu(NkYedekGozlemci &hedef);
+    void LogEkle(const QString &line) override;
+    void Ilerleme(const QString &line) override;
+    void SatirYedekleniyor(int row, bool busy) override;
+
+private:
+    NkYedekGozlemci &m_hedef;
+    QThread *m_thread;
+};

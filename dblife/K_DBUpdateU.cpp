@@ -4,6 +4,8 @@
 #include "core/NkServersOffForRun.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/ErrorLog.h"
+#include "core/NkBackgroundWork.h"
+#include "core/db/NkBackgroundConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkExceptionGuard.h"
 #include "core/NkMessageBox.h"
@@ -64,7 +66,7 @@ TK_DBUpdateF::TK_DBUpdateF(TNkGenelCmp &genel, TNkAdConnection &sirketDB, QWidge
     Sirket_Q.SetConnection(&m_sirketDB);
     Yil_Q.SetConnection(&m_sirketDB);
     Holder = nkModuleHolder;
-    Rutinler = nkErpRoutines(m_genel, Genel_DB, m_sirketDB,
+    Rutinler = nkErpRoutines(m_genel, Genel_DB, m_rutinSirketDB,
                              [this] { return Sirket_Q.FieldByName(u"BLKODU"_s).AsLargeInt(); });
 }
 
@@ -254,28 +256,34 @@ void TK_DBUpdateF::updateYear(NkUpdateMode mode, NkUpdateReport *report, int &fa
         const DatabaseKind &kind = databaseKinds[index];
         const NkModuleSchema &schema = schemas[index];
         const QString opened = TekYilYerleri.value(database, database);
-        m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, opened);
+        m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, false, opened);
         ui->LabelGDB->setText(NkText::PathLines(database, NkText::DatabasePathColumns));
-        QCoreApplication::processEvents();
         NkApplySettings settings{nkStatementSettings(m_genel), mode,
                                  nkUpdateLogPath(logFolder, year.sirketKodu, year.calismaYili, database)};
         settings.keepRecord = true;
         const std::optional<NkScriptHolder> generic =
             schema.genericHolder.isEmpty() ? std::nullopt : std::optional(Holder(schema.genericHolder));
-        const auto progress = [&](int done, int planned) {
+        const NkScriptHolder engineHolder = Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder);
+        const auto progress = nkOnThisThread<int, int>([&, n](int done, int planned) {
             ui->NKProgress1->SetPosition(yearsDone + (double(n) + double(done) / planned) / double(databases.size()));
-        };
-        const NkDatabaseUpdateResult result =
-            nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr,
-                             Holder(engine == dbtSQLServer ? schema.sqlServerHolder : schema.firebirdHolder),
-                             kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures, progress);
+        });
+        NkDatabaseUpdateResult result;
+        // the statements run off the window's thread, which shows the gauge
+        nkRunWithConnectionsInBackground({&Genel_DB, &m_rutinSirketDB}, [&] {
+            m_genel.ConnectDatabase(&m_sirketDB, &Genel_DB, true, opened);
+            // the routines read the company's users on a connection of that thread's
+            if (kind.routines)
+                m_genel.ConnectDatabase(&m_sirketDB, &m_rutinSirketDB, true, m_sirketDB.Params().Value(u"Database"_s));
+            result = nkUpdateDatabase(m_genel, Genel_DB, settings, report, generic ? &*generic : nullptr, engineHolder,
+                                      kind.routines ? Rutinler : NkRoutineList{}, schema.creationPart, procedures,
+                                      progress);
+        });
         failures += result.failures;
         if (result.recordKept)
             m_recordedDatabases << opened;
         newerDatabases += result.newerThanProgram ? 1 : 0;
         for (const QString &kept : result.keptValues)
             keptValues << database + u": "_s + kept;
-        Genel_DB.Close();
         // one whose creation was cut short is not brought: made aside, it is made again
         if (!result.baseStructureMissing)
             Getirilenler << opened;

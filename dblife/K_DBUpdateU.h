@@ -94,6 +94,8 @@ private:
 
     TNkGenelCmp &m_genel;
     TNkAdConnection &m_sirketDB;
+    // The company database for the routines, on the thread that updates.
+    TNkAdConnection m_rutinSirketDB;
     // The databases (as opened) whose record this run keeps until its final
     // text, so that a run killed between two databases names every command
     // not run again at its end.

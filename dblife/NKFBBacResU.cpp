@@ -3,6 +3,7 @@
 
 #include "core/files/RunLocks.h"
 #include "platform/HoldFile.h"
+#include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "core/NkMessageBox.h"
 #include "core/genel/NkGenelCmp.h"
@@ -24,11 +25,7 @@ class StatusLine : public NkYedekGozlemci
 {
 public:
     explicit StatusLine(QLabel *label) : m_label(label) {}
-    void Ilerleme(const QString &line) override
-    {
-        m_label->setText(line);
-        QCoreApplication::processEvents();
-    }
+    void Ilerleme(const QString &line) override { m_label->setText(line); }
 
 private:
     QLabel *m_label;
@@ -113,7 +110,8 @@ void TNKFBBacResF::NkWinButton1Click()
     ui->NkWinButton1->hide();
     setEnabled(false);
     StatusLine status(ui->LabelDURUM);
-    NkFbBakim bakim(m_giris, status, m_genel.DataDizini());
+    NkYedekGozlemciKoprusu kopru(status);
+    NkFbBakim bakim(m_giris, kopru, m_genel.DataDizini());
     QStringList log;
     for (int i = 0; i < list->count(); ++i) {
         const QString path = list->item(i)->text();
@@ -122,7 +120,12 @@ void TNKFBBacResF::NkWinButton1Click()
         ui->Gauge1->setValue(i);
         list->setCurrentRow(i);
         QCoreApplication::processEvents();
-        if (list->Checked(i) && bakim.DosyaBakimi(path, log))
+        if (!list->Checked(i))
+            continue;
+        // the server's work and its waits, off the window's thread
+        bool tamam = false;
+        nkRunInBackground([&] { tamam = bakim.DosyaBakimi(path, log); });
+        if (tamam)
             list->SetChecked(i, false);
     }
     setEnabled(true);

@@ -1,6 +1,8 @@
 #include "dblife/ServiceRun.h"
 
+#include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
+#include "dblife/BackupProgress.h"
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/FirebirdBackupServices.h"
 #include "platform/FirebirdServices.h"
@@ -22,6 +24,12 @@ void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
             satir(line);
     }
     service.SetActive(false);
+}
+
+void nkServisArkadaCalistir(NkFirebirdService &service, const NkServisGirisi &giris, NkYedekGozlemci &gozlemci)
+{
+    NkYedekGozlemciKoprusu kopru(gozlemci);
+    nkRunInBackground([&] { nkServisCalistir(service, giris, [&kopru](const QString &line) { kopru.Ilerleme(line); }); });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <memory>
 
 class NkFirebirdService;
+class NkYedekGozlemci;
 namespace platform {
 class FirebirdServiceConnection;
 }
@@ -20,6 +21,9 @@ struct NkServisGirisi
 // a 32000-byte buffer, verbose, passing each output line on. Raises NkError.
 void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
                       const std::function<void(const QString &)> &satir);
+// The same off the calling thread (nkRunInBackground), so its window keeps
+// being served; each line goes to the observer's Ilerleme on this thread.
+void nkServisArkadaCalistir(NkFirebirdService &service, const NkServisGirisi &giris, NkYedekGozlemci &gozlemci);
 // A service-manager attachment with the login; NkError when the server refuses it.
 std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const NkServisGirisi &giris);
 // Raises NkError when the server has the database attached.

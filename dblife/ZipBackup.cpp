@@ -1,6 +1,7 @@
 #include "dblife/ZipBackup.h"
 
 #include "core/files/RunLocks.h"
+#include "core/NkBackgroundWork.h"
 #include "core/NkTranslation.h"
 #include "core/databases/BackupSchedule.h"
 #include "core/databases/DatabaseBackup.h"
@@ -149,7 +150,7 @@ void NkZipYedek::backUpRow(int index, const NkCalismaKlasoru &klasor)
         NkBackupService service;
         service.DatabaseName = row.DOSYAADI;
         service.BackupFile = target;
-        nkServisCalistir(service, m_ortam.servis, [this](const QString &line) { m_gozlemci.Ilerleme(line); });
+        nkServisArkadaCalistir(service, m_ortam.servis, m_gozlemci);
     } catch (const NkError &error) {
         throw NkYedekHatasi(nkTranslate(u"Veritabanı Yolu"_s) + u" : "_s + row.DOSYAADI + u'\n'
                             + nkTranslate(u"Hata Mesajı"_s) + u" : "_s + error.message());
@@ -176,7 +177,7 @@ QString NkZipYedek::archive(const NkCalismaKlasoru &klasor, const QStringList &f
     }
     const QString target =
         QDir(yedekDizini).filePath(m_ortam.saat().toString(stampFormat) + u".zip"_s);
-    nkZipYaz(target, klasor.Ad(), QStringList(files) << marker);
+    nkRunInBackground([&] { nkZipYaz(target, klasor.Ad(), QStringList(files) << marker); });
     return target;
 }
 

@@ -1,6 +1,7 @@
 #include "dblife/ZipRestore.h"
 
 #include "core/files/RunLocks.h"
+#include "core/NkBackgroundWork.h"
 #include "core/db/NkKeptConnections.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -190,14 +191,17 @@ void NkZipGeriYukleme::Cikar(const NkGeriYuklemeSatiri &row)
     if (!nkBilinenVeritabani(row, m_ortam.adlar))
         throw NkYedekAcmaHatasi("unknown entry");
     try {
-        const NkZipOkuyucu zip(row.ZIPDOSYA);
-        // the server reads it through the folder's group
-        zip.Cikar(row.ORGDOSYA, extracted(row), 0640);
-        if (m_ortam.motor == dbtSQLServer) {
-            const QString log = withoutLastExtension(row.ORGDOSYA) + u".ldb"_s;
-            if (zip.Girisler().contains(log))
-                zip.Cikar(log, m_klasor->Dosya(nkZipDosyaAdi(log)), 0640);
-        }
+        // a year of hundreds of megabytes: the window is served meanwhile
+        nkRunInBackground([&] {
+            const NkZipOkuyucu zip(row.ZIPDOSYA);
+            // the server reads it through the folder's group
+            zip.Cikar(row.ORGDOSYA, extracted(row), 0640);
+            if (m_ortam.motor == dbtSQLServer) {
+                const QString log = withoutLastExtension(row.ORGDOSYA) + u".ldb"_s;
+                if (zip.Girisler().contains(log))
+                    zip.Cikar(log, m_klasor->Dosya(nkZipDosyaAdi(log)), 0640);
+            }
+        });
     } catch (const NkZipYerYetersiz &) {
         throw;
     } catch (const NkError &error) {
@@ -227,7 +231,7 @@ void NkZipGeriYukleme::Yukle(const NkGeriYuklemeSatiri &row, const QString &hede
         service.RestoreOptions = NkRestoreService::Replace | NkRestoreService::CreateNewDB;
         service.DatabaseName = hedef;
         service.BackupFile = extracted(row);
-        nkServisCalistir(service, m_ortam.servis, [this](const QString &line) { m_gozlemci.Ilerleme(line); });
+        nkServisArkadaCalistir(service, m_ortam.servis, m_gozlemci);
     }
     m_gozlemci.LogEkle(nkTranslate(u"Geri yükleme işlemi tamamlandı : "_s) + row.GDBDOSYA);
 }

@@ -90,3 +90,9 @@ void TK_CalismaYilF::VeritabaniYapiliyor(const QString &metin, const QString &ve
     ui->NKProgress1->SetMax(adet);
     nkShowDatabaseStep(*ui->NKProgress1, *ui->LabelGDB, veritabani, yapilan);
 }
+
+void TK_CalismaYilF::VeritabanlariYapildi()
+{
+    ui->NKProgress1->hide();
+    ui->LabelGDB->hide();
+}

@@ -22,6 +22,7 @@ public:
     void IQGrap1Click();
 
     void VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet) override;
+    void VeritabanlariYapildi() override;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -1,5 +1,6 @@
 #include "organisation/NkDevirYedegi.h"
 
+#include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
@@ -133,10 +134,16 @@ void nkDevirTutulaniBirak(const NkDevirYedekOrtami &ortam, const QString &kayit)
 
 void nkDevirYedekleGeriYukle(const NkDevirYedekOrtami &ortam, const QString &veritabani)
 {
-    if (ortam.engine == dbtSQLServer)
+    if (ortam.engine == dbtSQLServer) {
         msYedekleGeriYukle(ortam, veritabani);
-    else
-        firebirdYedekleGeriYukle(ortam, veritabani);
+        return;
+    }
+    // the services and the counts run off the window's thread, which shows
+    // their texts as they come; the journal's entries are written before
+    // each step goes on, as on this thread
+    NkDevirYedekOrtami arka = ortam;
+    arka.gosterge = nkOnThisThread<const QString &>(ortam.gosterge);
+    nkRunInBackground([&] { firebirdYedekleGeriYukle(arka, veritabani); });
 }
 
 QStringList nkDevirSatirSayilari(TNkAdConnection &model, const QString &veritabani)

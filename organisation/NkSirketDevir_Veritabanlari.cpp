@@ -2,6 +2,7 @@
 // is made, and the undo of what a killed run left.
 #include "organisation/NkSirketDevir.h"
 
+#include "core/NkBackgroundWork.h"
 #include "core/databases/DatabaseHolders.h"
 #include "core/NkErrors.h"
 #include "core/NkTranslation.h"
@@ -48,7 +49,8 @@ void NkSirketDevir::firebirdKopyala(NkDevirGunlugu &gunluk, const QString &kayna
     const QString yan = nkBesideFile(hedef, u".kopya.tmp"_s);
     nkRemoveStaleFile(yan);
     auto yaniSil = qScopeGuard([&yan] { QFile::remove(yan); });
-    nkCopyDatabaseFile(kaynak, yan);
+    // a year of hundreds of megabytes: the window is served meanwhile
+    nkRunInBackground([&] { nkCopyDatabaseFile(kaynak, yan); });
     // rename refuses nothing on Linux: the target was checked absent when entered
     if (QFileInfo::exists(hedef) || !QFile::rename(yan, hedef))
         throw NkError(nkTranslate(u"Veritabanı kopyalanamadı : "_s) + hedef);

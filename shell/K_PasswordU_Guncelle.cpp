@@ -5,6 +5,8 @@
 
 #include "controls/NkDBDosya.h"
 #include "core/ErrorLog.h"
+#include "core/NkBackgroundWork.h"
+#include "core/db/NkBackgroundConnections.h"
 #include "core/datamodule/D_Genel.h"
 #include "core/db/NkAdConnection.h"
 #include "core/db/NkAdQuery.h"
@@ -46,10 +48,18 @@ void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScrip
                 YetkileriGuncelle(item.Strings);
         };
     }
-    const NkLoginUpdateResult result =
-        nkLoginDatabaseUpdate(m_genel, connection, holder, part, yetkiler, {}, [&](int done, int planned) {
-            gostergede(veritabani, sira + double(done) / planned);
-        });
+    const auto progress = nkOnThisThread<int, int>(
+        [&](int done, int planned) { gostergede(veritabani, sira + double(done) / planned); });
+    NkLoginUpdateResult result;
+    const auto update = [&] {
+        result = nkLoginDatabaseUpdate(m_genel, connection, holder, part, yetkiler, {}, progress);
+    };
+    // off the window's thread, which paints the gauge meanwhile; on SQL Server
+    // the company connection connects the master connection, which stays here
+    if (sqlServer())
+        update();
+    else
+        nkRunWithConnectionsInBackground({&connection}, update);
     if (result.failures == 0)
         return;
     const QString mesaj = m_genel._(u"Veritabanı güncellemesinde %1 komut çalıştırılamadı: %2"_s)

@@ -72,6 +72,9 @@ public:
     // the `adet` to make are made), and once more, with the last, when all
     // are made. `metin` says what is under way.
     virtual void VeritabaniYapiliyor(const QString &metin, const QString &veritabani, int yapilan, int adet) = 0;
+    // Its databases are made; their update follows in a window of its own,
+    // which shows how it goes, so this one no longer shows the making.
+    virtual void VeritabanlariYapildi() = 0;
 };
 
 // The branch form.

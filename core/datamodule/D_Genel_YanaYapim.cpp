@@ -46,6 +46,8 @@ void TD_Genel::yeniVeritabanlariniGuncelle(const QList<YeniVeritabanlari> &yilla
 {
     // the upgrade and the engine transfer bring their years themselves
     const bool getirilir = AnaForm && !yilYapisiBaskaIste();
+    if (getirilir && YilForm && !yillar.isEmpty())
+        YilForm->VeritabanlariYapildi();
     for (const YeniVeritabanlari &yil : yillar) {
         QHash<QString, QString> yerleri;
         for (const YanaYapilan &veritabani : yil.yanaYapilanlar)

@@ -15,6 +15,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QScopeGuard>
 #include <QThread>
 #include <atomic>
 
@@ -73,6 +74,12 @@ void TNkAdConnection::SetDriverName(const QString &driverName)
     Close();
     removeDatabase();
     m_driverName = driverName;
+}
+
+void TNkAdConnection::Release()
+{
+    const auto letGo = qScopeGuard([this] { removeDatabase(); });
+    Close();
 }
 
 void TNkAdConnection::removeDatabase()

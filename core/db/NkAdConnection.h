@@ -61,6 +61,10 @@ public:
     // attachment what the driver's statements still hold open. The connection
     // is closed afterwards in any case; a failed rollback or detach is raised.
     void Close();
+    // Closes and lets the thread go: the next thread to open it owns it. For a
+    // form's connection that its work uses off the form's thread, one thread
+    // at a time.
+    void Release();
 
     // Engine version text, read once after connecting; emptied on disconnect.
     QString ServerVersion() const { return m_serverVersion; }

@@ -2,6 +2,7 @@
 
 #include "core/files/CommonRoutines.h"
 #include "core/files/FileRoutines.h"
+#include "platform/ProgramFolder.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/TestCreation.h"
 #include "tests/support/TestDatabase.h"
@@ -145,4 +146,24 @@ QString BackupInstallation::unzipEntry(const QString &archive, const QString &en
     QFile::setPermissions(folder + u'/' + QFileInfo(entry).fileName(), QFileDevice::Permissions(0x6644));
     openFolderToServer(folder, root);
     return folder + u'/' + QFileInfo(entry).fileName();
+}
+
+BackupFormSite::BackupFormSite(const BackupInstallation &site, const QString &folder, const QList<int> &years)
+    : m_previousFolder(qgetenv(platform::ProgramFolderVariable))
+{
+    qputenv(platform::ProgramFolderVariable, QFile::encodeName(site.programDir.chopped(1)));
+    company.create();
+    sirketDB = company.database().connection();
+    sirketDB->Open();
+    QStringList statements{
+        u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL, VERIYOLU) VALUES (1, 'ABC', 1, '%1')"_s.arg(folder)};
+    for (qsizetype i = 0; i < years.size(); ++i)
+        statements << u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (%1, 1, %2)"_s.arg(i + 1).arg(
+            years[i]);
+    dbRun(*sirketDB, statements);
+}
+
+BackupFormSite::~BackupFormSite()
+{
+    qputenv(platform::ProgramFolderVariable, m_previousFolder);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "dblife/ZipBackup.h"
 #include "dblife/ZipRestore.h"
+#include "tests/support/CompanyDatabase.h"
 #include "tests/support/RunProgram.h"
 
 #include <QString>
@@ -44,4 +45,20 @@ public:
 
 private:
     bool m_owned = true;
+};
+
+// What the backup form runs on over an installation: the program folder it
+// finds is the installation's while this lives, and the company database
+// holds the company ABC with its data in `folder` (VERIYOLU) and the years.
+class BackupFormSite
+{
+public:
+    BackupFormSite(const BackupInstallation &site, const QString &folder, const QList<int> &years);
+    ~BackupFormSite();
+
+    CompanyDatabase company;
+    std::unique_ptr<TNkAdConnection> sirketDB;
+
+private:
+    QByteArray m_previousFolder;
 };

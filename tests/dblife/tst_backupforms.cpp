@@ -6,8 +6,6 @@
 #include "dblife/NKFBBacResU.h"
 #include "dblife/ZipArchive.h"
 #include "tests/dblife/BackupInstallation.h"
-#include "platform/ProgramFolder.h"
-#include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/OtherProgramHold.h"
 #include "tests/support/Screenshot.h"
@@ -279,17 +277,8 @@ private Q_SLOTS:
         REQUIRE_TEST_DATABASE();
         BackupInstallation site;
         site.createStandard();
-        const QByteArray previousFolder = qgetenv(platform::ProgramFolderVariable);
-        qputenv(platform::ProgramFolderVariable, QFile::encodeName(site.programDir.chopped(1)));
-        const auto restoreFolder = qScopeGuard([&] { qputenv(platform::ProgramFolderVariable, previousFolder); });
-        CompanyDatabase company;
-        company.create();
-        auto sirketDB = company.database().connection();
-        sirketDB->Open();
-        dbRun(*sirketDB, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL, VERIYOLU) VALUES (1, 'ABC', 1, '%1')"_s
-                              .arg(site.dbDir),
-                          u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2023)"_s,
-                          u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (2, 1, 2024)"_s});
+        BackupFormSite formSite(site, site.dbDir, {2023, 2024});
+        TNkAdConnection *const sirketDB = formSite.sirketDB.get();
         TNkGenelCmp genel;
         genel.DBPassword = TestDatabase::password();
         auto dialogs = ScriptedDialogs::install();
@@ -298,7 +287,7 @@ private Q_SLOTS:
         NkYedekFormBaglantilari hooks = links();
         hooks.SistemBaglantisiniKes = [&] { ++disconnected; };
         {
-            TK_YedeklemeF form(genel, sirketDB.get(), hooks);
+            TK_YedeklemeF form(genel, sirketDB, hooks);
             form.Tag = 2;
             form.show();
             QCOMPARE(form.RxGdb.RecordCount(), 4);
@@ -312,7 +301,7 @@ private Q_SLOTS:
             dbRun(*connection, {u"DELETE FROM KAYIT"_s});
         }
 
-        TK_YedeklemeF form(genel, sirketDB.get(), hooks);
+        TK_YedeklemeF form(genel, sirketDB, hooks);
         form.Tag = 3;
         form.show();
         Ui::TK_YedeklemeF &ui = form.Form();

@@ -12,6 +12,7 @@
 #include "tests/support/CompanyDatabase.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/GaugeSamples.h"
+#include "tests/support/Heartbeat.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/ScriptedSettings.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
 using namespace Qt::StringLiterals;
@@ -94,11 +96,35 @@ private Q_SLOTS:
         TK_DBUpdateF form(m_genel, m_sirketDB);
         QStringList calls;
         wire(form, calls);
+        // the ERP's routine, as the statements, runs off the window's thread on the database in hand
+        form.Holder = [](const QString &name) {
+            NkScriptHolder held = holder(name);
+            if (name == u"StrON_FB")
+                held.items.first().Strings << u"CALLPROC=0"_s;
+            return held;
+        };
+        QList<QThread *> routineThreads;
+        QStringList routineDatabases;
+        form.Rutinler = {[&] {
+            routineThreads << QThread::currentThread();
+            routineDatabases << QFileInfo(dbScalar(form.Genel_DB, u"SELECT MON$DATABASE_NAME FROM MON$DATABASE"_s)
+                                              .toString()
+                                              .trimmed())
+                                    .canonicalFilePath();
+        }};
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *gauge = form.findChild<TNKProgress *>(u"NKProgress1"_s);
         const GaugeSamples samples(gauge, [gauge] { return gauge->CurValue(); });
-        QTest::mouseClick(form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s), Qt::LeftButton);
+        {
+            const Heartbeat heartbeat;
+            QTest::mouseClick(form.findChild<TsBitBtnNK *>(u"NkWinButton1"_s), Qt::LeftButton);
+            heartbeat.report("update form");
+        }
+        QCOMPARE(routineDatabases, (QStringList{QFileInfo(databases[0]).canonicalFilePath(),
+                                                QFileInfo(databases[1]).canonicalFilePath()}));
+        for (QThread *thread : std::as_const(routineThreads))
+            QVERIFY(thread != form.thread());
 
         QCOMPARE(calls, (QStringList{u"users"_s, u"off"_s, u"on"_s}));
         QVERIFY(!form.isVisible());

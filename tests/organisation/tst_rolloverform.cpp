@@ -11,6 +11,7 @@
 #include "platform/FirebirdServices.h"
 #include "tests/organisation/RolloverSite.h"
 #include "tests/support/GaugeSamples.h"
+#include "tests/support/Heartbeat.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -339,7 +340,9 @@ private Q_SLOTS:
             {
                 // through the backups and rebuilds too
                 const GaugeSamples samples(ui.NKProgress1, [&ui] { return ui.NKProgress1->CurValue(); });
+                const Heartbeat heartbeat;
                 form.BtnSTARTClick();
+                heartbeat.report("rollover with rebuilds");
                 // a run that stopped or warned says why in its messages window
                 QVERIFY2(w.windows.isEmpty(), qPrintable(u"%1: "_s.arg(year) + w.windows.join(u'\n')));
                 QVERIFY2(samples.grow(6), qPrintable(QDebug::toString(samples.values())));

@@ -6,6 +6,7 @@
 #include "core/text/NkTextUtils.h"
 #include "tests/core/datamodule/DataModuleFixture.h"
 #include "tests/support/GaugeWatch.h"
+#include "tests/support/Heartbeat.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestMain.h"
 
@@ -91,7 +92,11 @@ private Q_SLOTS:
         form.show();
         QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_CalismaYilF"_s).isEmpty());
         const GaugeWatch making([&form] { return &form; }, u"TK_CalismaYilF_making_"_s);
-        enterYear(form, u"2024"_s);
+        {
+            const Heartbeat heartbeat;
+            enterYear(form, u"2024"_s);
+            heartbeat.report("year form's making");
+        }
         const QString gauge = u"Veritabanları kontrol ediliyor ve oluşturuluyor. %"_s;
         const QString folder = f.dataFolder() + u"ABC/2024/"_s;
         QCOMPARE(making.seen,
@@ -109,6 +114,44 @@ private Q_SLOTS:
         QCOMPARE(f.module->Yil_Ds->Tag, 0);
         QVERIFY(QFile::exists(folder + u"PELMAR.FDB"_s));
         QVERIFY(QFile::exists(folder + u"DOSYA_2.FDB"_s));
+    }
+
+    // While the update brings the new databases' structure in a window of its
+    // own, the year form behind it no longer shows the making as if it stood
+    // at its end.
+    void makingLeavesTheViewToTheUpdate()
+    {
+        DataModuleFixture f;
+        f.start();
+        struct UpdatingMainForm : FakeMainForm
+        {
+            std::function<void()> updating;
+            QStringList YilYapisiniGuncelle(qint64 yilBlKodu, const QStringList &parcalar,
+                                            const QHash<QString, QString> &yerleri) override
+            {
+                updating();
+                return FakeMainForm::YilYapisiniGuncelle(yilBlKodu, parcalar, yerleri);
+            }
+        } main;
+        f.module->AnaForm = &main;
+        f.createDatabasesForReal();
+        nkInstalledModules() = NkInstalledModules{true, false, false, false};
+        f.newCompany(u"ABC"_s);
+        f.dialogs->clear();
+
+        TK_CalismaYilF form;
+        form.show();
+        auto *gauge = form.findChild<TNKProgress *>(u"NKProgress1"_s);
+        auto *label = form.findChild<QLabel *>(u"LabelGDB"_s);
+        QStringList behind;
+        main.updating = [&] {
+            behind << (gauge->isVisible() ? gauge->Text() : u"-"_s) + u" | "_s + (label->isVisible() ? label->text() : u"-"_s);
+            QVERIFY(!nkSaveScreenshot(form.grab(), u"TK_CalismaYilF_behind_the_update"_s).isEmpty());
+        };
+        enterYear(form, u"2024"_s);
+        QCOMPARE(main.calls.size(), 1);
+        QCOMPARE(behind, QStringList{u"- | -"_s});
+        QCOMPARE(f.dialogs->texts(), QStringList{u"\"2024\" çalışma yılı oluşturuldu."_s});
     }
 };
 
