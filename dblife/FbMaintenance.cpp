@@ -7,12 +7,11 @@
 #include "core/databases/FirebirdBackupServices.h"
 #include "core/databases/HeldDatabase.h"
 #include "dblife/BackupProgress.h"
+#include "dblife/HeldJournal.h"
 #include "dblife/NkTransferJournal.h"
 #include "platform/FirebirdServices.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 using namespace Qt::StringLiterals;
 
@@ -24,34 +23,9 @@ QString nkBakimYedekDosyasi(const QString &veritabani)
     return base + extension;
 }
 
-namespace {
-
-constexpr QStringView GunlukOneki = u"BakimGunlugu_";
-
-// The journal's entries undone, the last first; then the journal goes.
-void gunluguGeriAl(const NkServisGirisi &giris, const QString &yol)
-{
-    std::unique_ptr<platform::FirebirdServiceConnection> servis;
-    NkTransferJournal(yol).RollBack(
-        [&](const QString &kayit) {
-            if (!nkIsHeldEntry(kayit)) {
-                nkRemoveWithBuilds(kayit);
-                return;
-            }
-            if (!servis)
-                servis = nkServisBaglantisi(giris);
-            nkReleaseHeld(*servis, kayit);
-        },
-        // no folder is the maintenance's own to remove
-        yol);
-}
-
-} // namespace
-
 NkFbBakim::NkFbBakim(NkServisGirisi giris, NkYedekGozlemci &gozlemci, const QString &gunlukKlasoru)
     : m_giris(std::move(giris)), m_gozlemci(gozlemci),
-      m_gunlukYolu(QDir(gunlukKlasoru)
-                       .filePath(GunlukOneki.toString() + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".txt"_s))
+      m_gunlukYolu(NkTutmaGunlugu(gunlukKlasoru, nkBakimGunluguOneki).Yol())
 {
 }
 
@@ -66,8 +40,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     const NkKeptConnections::Hold ownConnections;
     try {
         const auto servis = nkServisBaglantisi(m_giris);
-        NkTransferJournal gunluk(m_gunlukYolu);
-        const auto gir = [&gunluk](const QString &hedef) { gunluk.Enter(hedef, false); };
+        const auto gir = [this](const QString &hedef) { NkTransferJournal(m_gunlukYolu).Enter(hedef, false); };
         NkHeldDatabase tutulan(*servis, veritabani, gir);
         gir(yedek);
         NkBackupService backup;
@@ -97,7 +70,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     }
     // the backup file, and whatever a failure left
     try {
-        gunluguGeriAl(m_giris, m_gunlukYolu);
+        NkTutmaGunlugu::GeriAl(m_giris, m_gunlukYolu);
     } catch (const NkError &error) {
         log << error.message();
         tamam = false;
@@ -107,15 +80,5 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
 
 bool NkFbBakim::YarimKalanlariGeriAl(const NkServisGirisi &giris, const QString &gunlukKlasoru)
 {
-    bool geriAlindi = false;
-    const QDir klasor(gunlukKlasoru);
-    for (const QString &ad : klasor.entryList({GunlukOneki.toString() + u"*.txt"_s}, QDir::Files)) {
-        const QString yol = klasor.filePath(ad);
-        // a run still going holds its database: the journal is its own
-        if (nkAnyHeldLive(NkTransferJournal(yol).Entries()))
-            continue;
-        gunluguGeriAl(giris, yol);
-        geriAlindi = true;
-    }
-    return geriAlindi;
+    return NkTutmaGunlugu::YarimKalanlariGeriAl(giris, gunlukKlasoru, nkBakimGunluguOneki);
 }

@@ -1,7 +1,6 @@
 #include "dblife/ServiceRun.h"
 
 #include "core/NkErrors.h"
-#include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/FirebirdBackupServices.h"
 #include "platform/FirebirdServices.h"
 
@@ -37,16 +36,6 @@ std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const Nk
 {
     try {
         return std::make_unique<platform::FirebirdServiceConnection>(giris.server, giris.kullanici, giris.sifre);
-    } catch (const platform::FirebirdServiceError &error) {
-        baglanilamadi(giris, error);
-    }
-}
-
-void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani)
-{
-    const auto server = nkServisBaglantisi(giris);
-    try {
-        nkRequireDetached(*server, veritabani);
     } catch (const platform::FirebirdServiceError &error) {
         baglanilamadi(giris, error);
     }

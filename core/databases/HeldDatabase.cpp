@@ -54,7 +54,8 @@ QStringList holderOf(QLockFile &lock)
 
 } // namespace
 
-NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter)
+NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter,
+                               Copying copying)
     : m_service(service), m_database(std::move(database))
 {
     const QString lockPath = m_database + LockSuffix.toString();
@@ -71,6 +72,8 @@ NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QSt
     try {
         // full shutdown: nobody can attach any more, so nobody holds it once the server lets go
         onServer(m_database, [this] { nkWaitUntilDetached(m_service, m_database, letGo()); });
+        if (copying == Copying::None)
+            return;
         m_copy = m_database + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".kenar.tmp"_s;
         enter(m_copy);
         nkCopyDatabaseFile(m_database, m_copy);
@@ -132,16 +135,15 @@ bool nkAnyHeldLive(const QStringList &entries)
     });
 }
 
-void nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry)
+bool nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry)
 {
     const QString database = entry.chopped(LockSuffix.size());
     const auto lock = lockFile(entry);
     if (!lock->tryLock(0)) {
         // a run going on holds it now, or its folder went with the run's undo
         if (lock->error() == QLockFile::LockFailedError || !QFileInfo::exists(database))
-            return;
+            return false;
         throw NkError(u"%1 yazılamadı"_s.arg(entry));
     }
-    if (QFileInfo::exists(database))
-        onServer(database, [&] { return service.bringOnline(database); });
+    return QFileInfo::exists(database) && onServer(database, [&] { return service.bringOnline(database); });
 }
