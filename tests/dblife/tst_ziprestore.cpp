@@ -5,7 +5,6 @@
 #include "dblife/ZipRestore.h"
 #include "tests/dblife/BackupInstallation.h"
 #include "tests/support/CommittingClient.h"
-#include "tests/support/DbTestStatements.h"
 #include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -31,16 +30,6 @@ struct RestoreRecorder : NkYedekGozlemci
     }
 };
 
-QList<int> ids(const QString &database)
-{
-    auto connection = TestDatabase::connectionTo(database);
-    connection->Open();
-    QList<int> result;
-    for (const QString &id : dbColumn(*connection, u"SELECT ID FROM KAYIT ORDER BY ID"_s))
-        result << id.toInt();
-    return result;
-}
-
 // The archive of the installation's databases, and its row of a database.
 NkGeriYuklemeSatiri archivedRow(BackupInstallation &site, RestoreRecorder &log, const QString &gdbDosya)
 {
@@ -54,6 +43,24 @@ NkGeriYuklemeSatiri archivedRow(BackupInstallation &site, RestoreRecorder &log, 
                                   [&](const NkGeriYuklemeSatiri &r) { return r.GDBDOSYA == gdbDosya; });
     return row == rows.end() ? NkGeriYuklemeSatiri{} : *row;
 }
+
+// The installation's archive, with the entry of its year's ERP database
+// taken out for a restore.
+struct ExtractedYear
+{
+    ExtractedYear()
+    {
+        site.createStandard();
+        row = archivedRow(site, log, u"pelmar.fdb"_s);
+        geri = std::make_unique<NkZipGeriYukleme>(site.restoreContext(), log);
+        geri->Cikar(row);
+    }
+    BackupInstallation site;
+    RestoreRecorder log;
+    NkGeriYuklemeSatiri row;
+    QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
+    std::unique_ptr<NkZipGeriYukleme> geri;
+};
 
 // What a restore left beside the database or in the journal's folder.
 QStringList leftovers(const BackupInstallation &site, const QString &database)
@@ -282,19 +289,14 @@ private Q_SLOTS:
     void attachedDatabaseIsRefusedNamingTheHolder()
     {
         REQUIRE_TEST_DATABASE();
-        BackupInstallation site;
-        site.createStandard();
-        RestoreRecorder log;
-        const NkGeriYuklemeSatiri row = archivedRow(site, log, u"pelmar.fdb"_s);
-        const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
-        NkZipGeriYukleme geri(site.restoreContext(), log);
-        geri.Cikar(row);
+        ExtractedYear year;
+        const QString &path = year.path;
         {
             OtherProgramAttachment holder(path);
             QVERIFY(holder.waitAttached());
             holder.send(u"INSERT INTO KAYIT VALUES (7, 'yeni');"_s);
             try {
-                geri.Yukle(row, path);
+                year.geri->Yukle(year.row, path);
                 QFAIL("restored while attached");
             } catch (const NkError &error) {
                 const QStringList lines = error.message().split(u'\n');
@@ -304,7 +306,7 @@ private Q_SLOTS:
             holder.send(u"COMMIT;"_s);
         }
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s, u"yeni"_s}));
-        QCOMPARE(leftovers(site, path), QStringList());
+        QCOMPARE(leftovers(year.site, path), QStringList());
     }
 
     // An outside client commits a numbered row once a second throughout the
@@ -314,34 +316,29 @@ private Q_SLOTS:
     void clientCommitsDuringTheRestoreAreRefused()
     {
         REQUIRE_TEST_DATABASE();
-        BackupInstallation site;
-        site.createStandard();
-        RestoreRecorder log;
-        const NkGeriYuklemeSatiri row = archivedRow(site, log, u"pelmar.fdb"_s);
-        const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
-        const QList<int> archived = ids(path);
-        NkZipGeriYukleme geri(site.restoreContext(), log);
-        geri.Cikar(row);
+        ExtractedYear year;
+        const QString &path = year.path;
+        const QList<int> archived = CommittingClient::idsIn(path);
         CommittingClient client(path, 100);
         // the run starts between two tries, and works over two more of them
         QVERIFY(client.waitForTries(1));
         bool waited = false;
-        log.atProgress = [&] {
+        year.log.atProgress = [&] {
             if (!std::exchange(waited, true))
                 QVERIFY(client.waitForTries(2));
         };
         const auto start = CommittingClient::Clock::now();
-        geri.Yukle(row, path);
+        year.geri->Yukle(year.row, path);
         const auto end = CommittingClient::Clock::now();
         QVERIFY(waited);
         QVERIFY(client.waitForTries(2));
         client.stop();
-        const QList<int> after = ids(path);
+        const QList<int> after = CommittingClient::idsIn(path);
         const QStringList problems = client.problemsAround(start, end, after);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
         QVERIFY(client.triesWithin(start, end) >= 2);
         QCOMPARE(after, archived + client.committedAfter(start));
-        QCOMPARE(leftovers(site, path), QStringList());
+        QCOMPARE(leftovers(year.site, path), QStringList());
     }
 
     void craftedEntryIsNotExtracted()

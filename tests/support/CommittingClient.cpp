@@ -1,6 +1,8 @@
 #include "tests/support/CommittingClient.h"
 
+#include "tests/support/DbTestStatements.h"
 #include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/WorkWait.h"
 
 #include <algorithm>
@@ -43,6 +45,16 @@ void CommittingClient::run()
         if (m_changed.wait_until(lock, attempt.started + std::chrono::seconds(1), [this] { return m_stopping; }))
             return;
     }
+}
+
+QList<int> CommittingClient::idsIn(const QString &databaseFile)
+{
+    auto connection = TestDatabase::connectionTo(databaseFile);
+    connection->Open();
+    QList<int> ids;
+    for (const QString &id : dbColumn(*connection, u"SELECT ID FROM KAYIT ORDER BY ID"_s))
+        ids << id.toInt();
+    return ids;
 }
 
 bool CommittingClient::waitForTries(int count)

@@ -28,6 +28,9 @@ public:
     CommittingClient(const CommittingClient &) = delete;
     CommittingClient &operator=(const CommittingClient &) = delete;
 
+    // The IDs the table holds, in order.
+    static QList<int> idsIn(const QString &databaseFile);
+
     // Waits until `count` more tries have ended; false when the client ended.
     bool waitForTries(int count);
     void stop();

@@ -98,14 +98,6 @@ private Q_SLOTS:
             dbCreateNames(*connection, {u"yedekte"_s});
         }
         YedekleGeriYukle(YedekIslemYedekle, db.path(), backup, nullptr, {}, false, false, false);
-        const auto ids = [&db] {
-            auto connection = db.connection();
-            connection->Open();
-            QList<int> result;
-            for (const QString &id : dbColumn(*connection, u"SELECT ID FROM KAYIT ORDER BY ID"_s))
-                result << id.toInt();
-            return result;
-        };
         CommittingClient client(db.path(), 100);
         // the run starts between two tries, and works over two more of them
         QVERIFY(client.waitForTries(1));
@@ -121,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(steps.size(), 1);
         QVERIFY(client.waitForTries(2));
         client.stop();
-        const QList<int> after = ids();
+        const QList<int> after = CommittingClient::idsIn(db.path());
         const QStringList problems = client.problemsAround(start, end, after);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
         QVERIFY(client.triesWithin(start, end) >= 2);
