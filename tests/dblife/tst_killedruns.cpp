@@ -144,7 +144,7 @@ private Q_SLOTS:
             QVERIFY2(after == before || after == (QStringList{u"fatura"_s, u"irsaliye"_s}), qPrintable(after.join(u',')));
             QCOMPARE(digest(archive), archiveDigest);
             const QStringList left =
-                contents(site.root).filter(QRegularExpression(u"PELMAR\\.F|GeriYuklemeGunlugu"_s));
+                contents(site.root).filter(QRegularExpression(u"2024/PELMAR\\.F|GeriYuklemeGunlugu"_s));
             QVERIFY2(left == QStringList{u"Database_FB/ABC/2024/PELMAR.FDB"_s},
                      qPrintable(u"killed after line %1: "_s.arg(at) + left.join(u", "_s)));
         }

@@ -63,7 +63,7 @@ struct ExtractedYear
 };
 
 // What a restore left beside the database or in the journal's folder.
-QStringList leftovers(const BackupInstallation &site, const QString &database)
+QStringList restoreLeftovers(const BackupInstallation &site, const QString &database)
 {
     const QFileInfo file(database);
     QStringList left = file.absoluteDir().entryList({file.fileName() + u"*"_s}, QDir::Files | QDir::Hidden);
@@ -306,7 +306,7 @@ private Q_SLOTS:
             holder.send(u"COMMIT;"_s);
         }
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s, u"yeni"_s}));
-        QCOMPARE(leftovers(year.site, path), QStringList());
+        QCOMPARE(restoreLeftovers(year.site, path), QStringList());
     }
 
     // An outside client commits a numbered row once a second throughout the
@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
         QVERIFY(client.triesWithin(start, end) >= 2);
         QCOMPARE(after, archived + client.committedAfter(start));
-        QCOMPARE(leftovers(year.site, path), QStringList());
+        QCOMPARE(restoreLeftovers(year.site, path), QStringList());
     }
 
     void craftedEntryIsNotExtracted()

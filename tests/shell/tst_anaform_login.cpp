@@ -423,12 +423,21 @@ private Q_SLOTS:
     {
         LoginFixture f;
         const QString company = companyAndFileDatabases(f);
-        f.setSettings({{MerkanIni::PWDHAT2, u"True"_s}});
+        const QString backups = f.folder.path() + u"Yedek"_s;
+        TD_Genel data;
+        TAnaF form;
+        form.show();
+        QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+        // the administrator chose to be remembered: no gate before the menu's forms
+        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"True"_s);
         const QString yearFolder = f.dataFolder() + u"ABC/2024"_s;
         QDir().mkpath(yearFolder);
         openFolderToServer(yearFolder, f.folder.suitePath());
         TestDatabase year(yearFolder + u"/PELMAR.FDB"_s);
         year.create();
+        // the year's databases all there: the log-in makes none
+        TestDatabase secondFile(yearFolder + u"/DOSYA_2.FDB"_s);
+        secondFile.create();
         const auto run = [](const QString &database, const QStringList &statements) {
             auto connection = TestDatabase::connectionTo(database);
             connection->Open();
@@ -438,11 +447,6 @@ private Q_SLOTS:
                           u"INSERT INTO KAYIT VALUES (1, 'fatura')"_s});
         run(company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL) VALUES (1, 'ABC', 0)"_s,
                       u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s});
-        const QString backups = f.folder.path() + u"Yedek"_s;
-        TD_Genel data;
-        TAnaF form;
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
         {
             const auto backup = whenModalShown(u"TK_YedeklemeF"_s, [&](QWidget *modal) {
                 auto *page = static_cast<TK_YedeklemeF *>(modal);
