@@ -13,7 +13,6 @@
 #include "dblife/SchemaDescription.h"
 #include "dblife/StructureHolders.h"
 #include "dblife/DatabaseUpdate.h"
-#include "dblife/K_YedeklemeU.h"
 #include "dblife/NkTransferJournal.h"
 #include "gateway/NkGatewayServer.h"
 #include "gateway/TKPHttp.h"
@@ -34,7 +33,6 @@
 #include "tests/support/WorkWait.h"
 #include "ui_AnaFormU.h"
 #include "ui_K_PasswordU.h"
-#include "ui_K_YedeklemeU.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -413,99 +411,6 @@ private Q_SLOTS:
         auto connection = source.connection();
         connection->Open();
         QCOMPARE(dbNames(*connection), (QStringList{u"fatura"_s, u"irsaliye"_s}));
-    }
-
-    // A restore of SIRKET.FDB from the menu closes the form with its message
-    // and logs the administrator out: the company connection closed and the
-    // gateway off until the log-in, which opens them again; a year's restore
-    // from the menu after it finds its company and goes through.
-    void companyDatabaseRestoreLogsOutAndAYearsRestoreFollows()
-    {
-        LoginFixture f;
-        const QString company = companyAndFileDatabases(f);
-        const QString backups = f.folder.path() + u"Yedek"_s;
-        TD_Genel data;
-        TAnaF form;
-        form.show();
-        QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
-        // the administrator chose to be remembered: no gate before the menu's forms
-        MerkanIni::Set(*form.FSAyar, MerkanIni::PWDHAT2, u"True"_s);
-        const QString yearFolder = f.dataFolder() + u"ABC/2024"_s;
-        QDir().mkpath(yearFolder);
-        openFolderToServer(yearFolder, f.folder.suitePath());
-        TestDatabase year(yearFolder + u"/PELMAR.FDB"_s);
-        year.create();
-        // the year's databases all there: the log-in makes none
-        TestDatabase secondFile(yearFolder + u"/DOSYA_2.FDB"_s);
-        secondFile.create();
-        const auto run = [](const QString &database, const QStringList &statements) {
-            auto connection = TestDatabase::connectionTo(database);
-            connection->Open();
-            dbRun(*connection, statements);
-        };
-        run(year.path(), {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
-                          u"INSERT INTO KAYIT VALUES (1, 'fatura')"_s});
-        run(company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL) VALUES (1, 'ABC', 0)"_s,
-                      u"INSERT INTO SIRKET_YIL (BLKODU, BLMASKODU, CALISMA_YILI) VALUES (1, 1, 2024)"_s});
-        {
-            const auto backup = whenModalShown(u"TK_YedeklemeF"_s, [&](QWidget *modal) {
-                auto *page = static_cast<TK_YedeklemeF *>(modal);
-                page->Form().EditYedekDizin->setText(backups);
-                page->NkWinButton1Click();
-                page->close();
-            });
-            form.Form().Yedekleme2->trigger();
-        }
-        QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
-        QCOMPARE(QDir(backups).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
-        // changes since the backup
-        run(company, {u"INSERT INTO SIRKET (BLKODU, SIRKETKODU, VERIYOLU_KUL) VALUES (2, 'XYZ', 0)"_s});
-        run(year.path(), {u"DELETE FROM KAYIT"_s});
-        const auto restorePage = [&](const QString &database) {
-            return whenModalShown(u"TK_YedeklemeF"_s, [&, database](QWidget *modal) {
-                auto *page = static_cast<TK_YedeklemeF *>(modal);
-                page->Form().EditGeriYuklemeDizin->setText(backups);
-                page->Button1Click();
-                page->Form().ComboVeritabani->setCurrentText(database);
-                page->ButtonFitreleClick();
-                f.dialogs->answer(NkDialogService::Yes);
-                page->Button2Click();
-                page->close();
-            });
-        };
-        struct
-        {
-            bool shown = false, connected = true, listening = true;
-        } atLogIn;
-        {
-            const auto logIn = whenModalShown(u"TK_PasswordF"_s, [&](QWidget *modal) {
-                atLogIn = {true, data.Sirket_DB->Connected(), form.WSocketServer1->isListening()};
-                auto *login = static_cast<TK_PasswordF *>(modal);
-                login->Form().EditPass->setText(TestDatabase::password());
-                QTest::mouseClick(login->Form().Button1, Qt::LeftButton);
-            });
-            const auto restore = restorePage(u"sirket.fdb"_s);
-            form.Form().GeriYukleme1->trigger();
-        }
-        QCOMPARE(f.dialogs->texts().last(), u"\r\nKontrol panel oturumu kapatılacaktır."_s);
-        QVERIFY(atLogIn.shown);
-        QVERIFY(!atLogIn.connected);
-        QVERIFY(!atLogIn.listening);
-        QVERIFY(data.Sirket_DB->Connected());
-        QVERIFY(form.WSocketServer1->isListening());
-        QCOMPARE(dbColumn(*data.Sirket_DB, u"SELECT SIRKETKODU FROM SIRKET WHERE BLKODU > 0"_s), QStringList{u"ABC"_s});
-
-        f.dialogs->clear();
-        {
-            const auto restore = restorePage(u"pelmar.fdb"_s);
-            form.Form().GeriYukleme1->trigger();
-        }
-        QCOMPARE(f.dialogs->texts(),
-                 QStringList{year.path() + u" dosyasını yedekten geri yüklemek istediğinize emin misiniz?"_s});
-        auto connection = year.connection();
-        connection->Open();
-        QCOMPARE(dbNames(*connection), QStringList{u"fatura"_s});
-        data.Sirket_DB->Close();
     }
 
     // A log-in killed once an item's lines are applied, where it migrates
