@@ -89,14 +89,11 @@ private Q_SLOTS:
     void clientCommitsDuringTheRestoreAreRefused()
     {
         REQUIRE_TEST_DATABASE();
-        TestDatabase db;
-        db.create();
+        const auto created = TestDatabase::createdWith(
+            {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
+             u"INSERT INTO KAYIT VALUES (1, 'yedekte')"_s});
+        const TestDatabase &db = *created;
         const QString backup = track(serverFile(u".fbk"_s));
-        {
-            auto connection = db.connection();
-            connection->Open();
-            dbCreateNames(*connection, {u"yedekte"_s});
-        }
         YedekleGeriYukle(YedekIslemYedekle, db.path(), backup, nullptr, {}, false, false, false);
         CommittingClient client(db.path(), 100);
         // the run starts between two tries, and works over two more of them
