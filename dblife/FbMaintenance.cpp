@@ -8,12 +8,11 @@
 #include "core/databases/HeldDatabase.h"
 #include "core/files/RunLocks.h"
 #include "dblife/BackupProgress.h"
+#include "dblife/HeldJournal.h"
 #include "dblife/NkTransferJournal.h"
 #include "platform/FirebirdServices.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -26,34 +25,9 @@ QString nkBakimYedekDosyasi(const QString &veritabani)
     return base + extension;
 }
 
-namespace {
-
-constexpr QStringView GunlukOneki = u"BakimGunlugu_";
-
-// The journal's entries undone, the last first; then the journal goes.
-void gunluguGeriAl(const NkServisGirisi &giris, const QString &yol)
-{
-    std::unique_ptr<platform::FirebirdServiceConnection> servis;
-    NkTransferJournal(yol).RollBack(
-        [&](const QString &kayit) {
-            if (!nkIsHeldEntry(kayit)) {
-                nkRemoveWithBuilds(kayit);
-                return;
-            }
-            if (!servis)
-                servis = nkServisBaglantisi(giris);
-            nkReleaseHeld(*servis, kayit);
-        },
-        // no folder is the maintenance's own to remove
-        yol);
-}
-
-} // namespace
-
 NkFbBakim::NkFbBakim(NkServisGirisi giris, NkYedekGozlemci &gozlemci, const QString &gunlukKlasoru)
     : m_giris(std::move(giris)), m_gozlemci(gozlemci),
-      m_gunlukYolu(QDir(gunlukKlasoru)
-                       .filePath(GunlukOneki.toString() + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".txt"_s))
+      m_gunlukYolu(NkTutmaGunlugu(gunlukKlasoru, nkBakimGunluguOneki).Yol())
 {
 }
 
@@ -73,8 +47,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
         const auto sirketKilidi = nkCompanyLock(nkCompanyFolderOf(veritabani), platform::FolderLock::Kind::Shared, islem);
         ownConnections.emplace([this](const QString &line) { m_gozlemci.Ilerleme(line); });
         const auto servis = nkServisBaglantisi(m_giris);
-        NkTransferJournal gunluk(m_gunlukYolu);
-        const auto gir = [&gunluk](const QString &hedef) { gunluk.Enter(hedef, false); };
+        const auto gir = [this](const QString &hedef) { NkTransferJournal(m_gunlukYolu).Enter(hedef, false); };
         NkHeldDatabase tutulan(*servis, veritabani, gir, islem);
         gir(yedek);
         NkBackupService backup;
@@ -104,7 +77,7 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
     }
     // the backup file, and whatever a failure left
     try {
-        gunluguGeriAl(m_giris, m_gunlukYolu);
+        NkTutmaGunlugu::GeriAl(m_giris, m_gunlukYolu);
     } catch (const NkError &error) {
         log << error.message();
         tamam = false;
@@ -114,15 +87,5 @@ bool NkFbBakim::DosyaBakimi(const QString &veritabani, QStringList &log)
 
 bool NkFbBakim::YarimKalanlariGeriAl(const NkServisGirisi &giris, const QString &gunlukKlasoru)
 {
-    bool geriAlindi = false;
-    const QDir klasor(gunlukKlasoru);
-    for (const QString &ad : klasor.entryList({GunlukOneki.toString() + u"*.txt"_s}, QDir::Files)) {
-        const QString yol = klasor.filePath(ad);
-        // a run still going holds its database: the journal is its own
-        if (nkAnyHeldLive(NkTransferJournal(yol).Entries()))
-            continue;
-        gunluguGeriAl(giris, yol);
-        geriAlindi = true;
-    }
-    return geriAlindi;
+    return NkTutmaGunlugu::YarimKalanlariGeriAl(giris, gunlukKlasoru, nkBakimGunluguOneki);
 }

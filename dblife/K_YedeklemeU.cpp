@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPointer>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -134,6 +135,19 @@ void TK_YedeklemeF::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormShow();
+}
+
+void TK_YedeklemeF::done(int result)
+{
+    if (!m_calisiyor)
+        QDialog::done(result);
+}
+
+void TK_YedeklemeF::calismaAyarla(bool calisiyor)
+{
+    m_calisiyor = calisiyor;
+    for (QPushButton *button : {ui->ButtonKapat, ui->Button1, ui->Button2})
+        button->setEnabled(!calisiyor);
 }
 
 bool TK_YedeklemeF::eventFilter(QObject *watched, QEvent *event)
@@ -362,6 +376,8 @@ void TK_YedeklemeF::NkWinButton1Click()
         ui->ButtonDegisenler->setEnabled(true);
     };
     try {
+        calismaAyarla(true);
+        const auto bitti = qScopeGuard([this] { calismaAyarla(false); });
         if (YedekAl())
             EskiYedekleriSil();
     } catch (const NkYedekHatasi &error) {

@@ -32,7 +32,8 @@ struct NkYedekFormBaglantilari
     // The main form's desktop alert: show it or change its text; close it.
     std::function<void(const QString &)> MasaustuUyari;
     std::function<void()> MasaustuUyariKapat;
-    // TAnaF.OturumuKapatClick with the main form as sender.
+    // Asks for TAnaF.OturumuKapatClick with the main form as sender once
+    // the form has closed.
     std::function<void()> OturumuKapat;
     // Company connection off and file store closed; the company connection on.
     std::function<void()> SistemBaglantisiniKes;
@@ -86,11 +87,18 @@ public:
     void YedekLogEkle(const QString &line) { m_yedekLog.LogEkle(line); }
     void GeriYuklemeLogEkle(const QString &line) { m_geriLog.LogEkle(line); }
 
+    // Refused while a backup or a restore works: the form stays open.
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A backup or a restore works: the form cannot be closed, and no other
+    // run starts from its buttons, until it is over.
+    void calismaAyarla(bool calisiyor);
+
     void YedeklenecekleriListele();
     // False when the archive failed (the user or the caller was told).
     bool YedekAl();
@@ -117,6 +125,7 @@ private:
     NkSayfaLogu m_yedekLog;
     NkSayfaLogu m_geriLog;
     std::unique_ptr<NkZipYedek> m_yedek;
+    bool m_calisiyor = false;
 };
 
 // The restore page of the "-g" start, before any database connection: shows

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -37,6 +38,7 @@ NkGeriYuklemeOrtami TK_YedeklemeF::restoreContext() const
     ortam.dbOnEki = m_layout.DBOnEki();
     ortam.adlar = m_layout.DBAdlari();
     ortam.masterCalistir = m_baglantilar.MasterCalistir;
+    ortam.gunlukKlasoru = m_genel.DataDizini();
     return ortam;
 }
 
@@ -165,27 +167,34 @@ void TK_YedeklemeF::Button2Click()
                            NkMsg::IconQuestion, NkMsg::DefaultButton2)
         != NkMsg::IdYes)
         return;
-    if (row.Sistem() && m_baglantilar.SistemBaglantisiniKes)
-        m_baglantilar.SistemBaglantisiniKes();
     QString sonSatir;
-    try {
-        geriYukleme.Yukle(row, hedef);
-        if (m_genel.DatabaseType == dbtSQLServer)
-            sonSatir = m_genel._(u"Geri yükleme işlemi tamamlandı : "_s) + row.GDBDOSYA;
-    } catch (const NkError &error) {
-        if (m_genel.DatabaseType == dbtSQLServer)
-            throw;
-        GeriYuklemeLogEkle(row.GDBDOSYA + u' ' + error.message());
-        if (m_baglantilar.SirketDBBaglan)
-            m_baglantilar.SirketDBBaglan();
-        m_genel.MesajBilgi(m_genel._(u"Dosya geri yüklenirken problem meydana geldi."_s) + u"\r\n"_s
-                               + m_genel._(u"Sisteme bağlı kullanıcı olabilir. Lütfen kontrol ediniz."_s) + u"\r\n"_s
-                               + m_genel._(u"Hata Açıklaması"_s) + u"\r\n"_s + error.message(),
-                           1);
+    {
+        calismaAyarla(true);
+        const auto bitti = qScopeGuard([this] { calismaAyarla(false); });
+        if (row.Sistem() && m_baglantilar.SistemBaglantisiniKes)
+            m_baglantilar.SistemBaglantisiniKes();
+        try {
+            geriYukleme.Yukle(row, hedef);
+            if (m_genel.DatabaseType == dbtSQLServer)
+                sonSatir = m_genel._(u"Geri yükleme işlemi tamamlandı : "_s) + row.GDBDOSYA;
+        } catch (const NkError &error) {
+            if (m_genel.DatabaseType == dbtSQLServer)
+                throw;
+            GeriYuklemeLogEkle(row.GDBDOSYA + u' ' + error.message());
+            if (m_baglantilar.SirketDBBaglan)
+                m_baglantilar.SirketDBBaglan();
+            m_genel.MesajBilgi(m_genel._(u"Dosya geri yüklenirken problem meydana geldi."_s) + u"\r\n"_s
+                                   + m_genel._(u"Sisteme bağlı kullanıcı olabilir. Lütfen kontrol ediniz."_s)
+                                   + u"\r\n"_s + m_genel._(u"Hata Açıklaması"_s) + u"\r\n"_s + error.message(),
+                               1);
+        }
     }
     if (row.Sistem()) {
         m_genel.MesajBilgi(sonSatir + u"\r\n"_s + m_genel._(u"Kontrol panel oturumu kapatılacaktır."_s), 1);
         GeriYuklemeOturumKapat = true;
+        // the main form logs out once the form has closed
+        if (m_baglantilar.OturumuKapat)
+            m_baglantilar.OturumuKapat();
         close();
     }
 }

@@ -3,7 +3,6 @@
 #include "core/NkBackgroundWork.h"
 #include "core/NkErrors.h"
 #include "dblife/BackupProgress.h"
-#include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/FirebirdBackupServices.h"
 #include "platform/FirebirdServices.h"
 
@@ -45,16 +44,6 @@ std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const Nk
 {
     try {
         return std::make_unique<platform::FirebirdServiceConnection>(giris.server, giris.kullanici, giris.sifre);
-    } catch (const platform::FirebirdServiceError &error) {
-        baglanilamadi(giris, error);
-    }
-}
-
-void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani)
-{
-    const auto server = nkServisBaglantisi(giris);
-    try {
-        nkRequireDetached(*server, veritabani);
     } catch (const platform::FirebirdServiceError &error) {
         baglanilamadi(giris, error);
     }

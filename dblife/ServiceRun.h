@@ -26,5 +26,3 @@ void nkServisCalistir(NkFirebirdService &service, const NkServisGirisi &giris,
 void nkServisArkadaCalistir(NkFirebirdService &service, const NkServisGirisi &giris, NkYedekGozlemci &gozlemci);
 // A service-manager attachment with the login; NkError when the server refuses it.
 std::unique_ptr<platform::FirebirdServiceConnection> nkServisBaglantisi(const NkServisGirisi &giris);
-// Raises NkError when the server has the database attached.
-void nkBagliDegil(const NkServisGirisi &giris, const QString &veritabani);

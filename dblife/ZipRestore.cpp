@@ -10,6 +10,7 @@
 #include "core/db/NkSqlNames.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/BackupProgress.h"
+#include "dblife/HeldJournal.h"
 #include "dblife/RunFolder.h"
 #include "dblife/ZipArchive.h"
 #include "dblife/ZipBackup.h"
@@ -226,12 +227,23 @@ void NkZipGeriYukleme::Yukle(const NkGeriYuklemeSatiri &row, const QString &hede
     if (m_ortam.motor == dbtSQLServer) {
         m_ortam.masterCalistir(RestoreStatement(row, m_ortam.dbOnEki, extracted(row)));
     } else {
-        nkBagliDegil(m_ortam.servis, hedef);
-        NkRestoreService service;
-        service.RestoreOptions = NkRestoreService::Replace | NkRestoreService::CreateNewDB;
-        service.DatabaseName = hedef;
-        service.BackupFile = extracted(row);
-        nkServisArkadaCalistir(service, m_ortam.servis, m_gozlemci);
+        const NkTutmaGunlugu gunluk(m_ortam.gunlukKlasoru, nkGeriYuklemeGunluguOneki);
+        try {
+            NkRestoreService service;
+            service.RestoreOptions = NkRestoreService::Replace | NkRestoreService::CreateNewDB;
+            service.DatabaseName = hedef;
+            service.BackupFile = extracted(row);
+            service.Journal = [&gunluk](const QString &entry) { gunluk.Gir(entry); };
+            nkServisArkadaCalistir(service, m_ortam.servis, m_gozlemci);
+        } catch (...) {
+            try {
+                NkTutmaGunlugu::GeriAl(m_ortam.servis, gunluk.Yol());
+            } catch (const NkError &) {
+                // the journal stays for the log-in's undo
+            }
+            throw;
+        }
+        NkTutmaGunlugu::GeriAl(m_ortam.servis, gunluk.Yol());
     }
     m_gozlemci.LogEkle(nkTranslate(u"Geri yükleme işlemi tamamlandı : "_s) + row.GDBDOSYA);
 }

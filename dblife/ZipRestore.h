@@ -60,12 +60,15 @@ struct NkGeriYuklemeOrtami
     QString dbOnEki;
     NkDatabaseNames adlar;
     std::function<void(const QString &)> masterCalistir; // SQL Server
+    // Firebird: where the journal of a restore goes, for the log-in's undo
+    // of a killed one.
+    QString gunlukKlasoru;
     std::function<QDateTime()> saat = [] { return QDateTime::currentDateTime(); };
 };
 
 // Restores one row: Cikar takes only its entry into the run's folder; Yukle
-// rebuilds the database beside the target and swaps it in. The folder goes
-// when the object does.
+// rebuilds the database beside the target and swaps it in, holding the
+// target shut meanwhile. The folder goes when the object does.
 class NkZipGeriYukleme
 {
 public:
@@ -75,8 +78,8 @@ public:
     // Raises NkYedekAcmaHatasi, or NkZipYerYetersiz when the folder's file
     // system cannot take the entry; nothing of it is left then.
     void Cikar(const NkGeriYuklemeSatiri &row);
-    // Firebird: the target file; SQL Server: ignored. Refused (NkError)
-    // while the server has the target attached.
+    // Firebird: the target file; SQL Server: ignored. Refused (NkError
+    // naming each holder) while anything has the target open.
     void Yukle(const NkGeriYuklemeSatiri &row, const QString &hedef);
 
     static QString RestoreStatement(const NkGeriYuklemeSatiri &row, const QString &dbOnEki, const QString &file);

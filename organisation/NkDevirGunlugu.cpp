@@ -3,6 +3,7 @@
 #include "core/NkErrors.h"
 #include "core/databases/DatabaseFileSwap.h"
 #include "core/databases/HeldDatabase.h"
+#include "dblife/HeldJournal.h"
 #include "platform/TreeRemoval.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace {
 
 QString gunlukAdi(qint64 sirket, int yil)
 {
-    return u"DevirGunlugu_%1_%2.txt"_s.arg(sirket).arg(yil);
+    return nkDevirGunluguOneki.toString() + u"%1_%2.txt"_s.arg(sirket).arg(yil);
 }
 
 } // namespace
@@ -64,9 +65,10 @@ void NkDevirGunlugu::Bitir() const
 
 QList<NkDevirGunlugu> NkDevirGunlugu::Bekleyenler(const QString &programDizini)
 {
-    static const QRegularExpression ad(u"^DevirGunlugu_(-?\\d+)_(\\d+)\\.txt$"_s);
+    static const QRegularExpression ad(u"^"_s + nkDevirGunluguOneki.toString() + u"(-?\\d+)_(\\d+)\\.txt$"_s);
     QList<NkDevirGunlugu> gunlukler;
-    for (const QString &dosya : QDir(programDizini).entryList({u"DevirGunlugu_*.txt"_s}, QDir::Files, QDir::Name)) {
+    for (const QString &dosya :
+         QDir(programDizini).entryList({nkDevirGunluguOneki.toString() + u"*.txt"_s}, QDir::Files, QDir::Name)) {
         const auto eslesme = ad.match(dosya);
         if (eslesme.hasMatch())
             gunlukler.append(NkDevirGunlugu(Dosya{programDizini + dosya}, eslesme.captured(1).toLongLong(),

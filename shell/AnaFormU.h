@@ -330,8 +330,16 @@ private:
     // The data service's sessions and commands, after the first login.
     void VeriServisiniKur();
     void MenuyuBagla();
-    // Items of forms another folder registers are enabled once it did.
+    // Items of forms another folder registers are enabled once it did; the
+    // items of runs only while none works.
     void KayitliFormlariEtkinlestir();
+    // Runs a run of the menu (backup and restore, maintenance, update,
+    // rollover, upgrade, transfer, exchange) as the one under way: another
+    // run's item is off until it is over, so none starts inside its event
+    // processing. False, and nothing run, when one works already.
+    bool tekCalisma(const std::function<void()> &calisma);
+    // The maintenance's files collected and rebuilt, the log-out aside.
+    void veritabaniBakimi();
     // The log-in of the program start (or after a log-out), modal.
     void GirisFormunuGoster(bool programBasi);
     void OturumKapatilacaksaKapat();
@@ -360,6 +368,7 @@ private:
     bool m_loginOpen = false;
     bool m_transferOpen = false;
     bool m_upgradeOpen = false;
+    bool m_calismaSuruyor = false;
     bool m_motorTransferi = false;
     QStringList m_eskiMotorAyarlari;
     // While a transfer is pending every database made is entered in its journal.

@@ -49,6 +49,7 @@ struct FormItem
     QAction *Ui::TAnaF::*item;
     const char *formClass;
     bool gated;
+    bool run = false; // the form's work is a run (TAnaF::tekCalisma)
 };
 
 constexpr FormItem formItems[] = {
@@ -58,11 +59,17 @@ constexpr FormItem formItems[] = {
     {&Ui::TAnaF::OtomatikSMSTanimlari1, "TK_SMSTanimF", true},
     {&Ui::TAnaF::MailSMSListesi1, "TF_MailKuyrukF", false},
     {&Ui::TAnaF::ZamanliGorevler1, "TK_ZamanliGorevlerF", true},
-    {&Ui::TAnaF::DevirIslemleri1, "TK_SirketDevirF", true},
+    {&Ui::TAnaF::DevirIslemleri1, "TK_SirketDevirF", true, true},
     {&Ui::TAnaF::OfflineAyarlar1, "TK_OfflineAyarF", false},
     {&Ui::TAnaF::KullaniciKayit, "TK_PersonelF", true},
     {&Ui::TAnaF::AktifKullanicilar1, "TK_AktifKullanicilarF", true},
     {&Ui::TAnaF::ZirveAktarim1, "TK_AktarimF", false},
+};
+
+// Items of runs that no registration enables.
+constexpr QAction *Ui::TAnaF::*runItems[] = {
+    &Ui::TAnaF::YedeklemeAyarlari1, &Ui::TAnaF::Yedekleme2, &Ui::TAnaF::GeriYukleme1,
+    &Ui::TAnaF::VeritabaniBakimi1,  &Ui::TAnaF::DBUpdate1,
 };
 
 // Items whose form another folder registers; disabled until it does.
@@ -104,8 +111,13 @@ void TAnaF::MenuyuBagla()
 {
     for (const FormItem &entry : formItems) {
         connect(ui.get()->*entry.item, &QAction::triggered, this, [this, entry] {
-            if (!entry.gated || YetkiliGirisKontrol())
-                showModal(QString::fromLatin1(entry.formClass));
+            if (entry.gated && !YetkiliGirisKontrol())
+                return;
+            const auto open = [&entry] { showModal(QString::fromLatin1(entry.formClass)); };
+            if (entry.run)
+                tekCalisma(open);
+            else
+                open();
         });
     }
     connect(ui->OturumuKapat, &QAction::triggered, this, [this] { OturumuKapatClick(ui->OturumuKapat); });
@@ -115,7 +127,7 @@ void TAnaF::MenuyuBagla()
     ui->Yedekleme2->setData(2);
     ui->GeriYukleme1->setData(3);
     connect(ui->SifreDegistir1, &QAction::triggered, this, &TAnaF::SifreDegistir1Click);
-    connect(ui->DBUpdate1, &QAction::triggered, this, [this] { DBUpdate1Click(ui->DBUpdate1); });
+    connect(ui->DBUpdate1, &QAction::triggered, this, [this] { tekCalisma([this] { DBUpdate1Click(ui->DBUpdate1); }); });
     connect(ui->PelmaraUpgade1, &QAction::triggered, this, &TAnaF::PelmaraUpgade1Click);
     connect(ui->DBTransfer1, &QAction::triggered, this, &TAnaF::DBTransfer1Click);
     connect(ui->VeriAlGnder1, &QAction::triggered, this, &TAnaF::VeriAlGnder1Click);
@@ -146,6 +158,26 @@ void TAnaF::KayitliFormlariEtkinlestir()
     // not while an automatic exchange runs
     if (m_offlineVeriF)
         ui->VeriAlGnder1->setEnabled(false);
+    for (QAction *Ui::TAnaF::*item : runItems)
+        (ui.get()->*item)->setEnabled(!m_calismaSuruyor);
+    if (m_calismaSuruyor) {
+        for (QAction *item : {ui->DevirIslemleri1, ui->PelmaraUpgade1, ui->DBTransfer1, ui->VeriAlGnder1})
+            item->setEnabled(false);
+    }
+}
+
+bool TAnaF::tekCalisma(const std::function<void()> &calisma)
+{
+    if (m_calismaSuruyor)
+        return false;
+    m_calismaSuruyor = true;
+    KayitliFormlariEtkinlestir();
+    const auto bitti = qScopeGuard([this] {
+        m_calismaSuruyor = false;
+        KayitliFormlariEtkinlestir();
+    });
+    calisma();
+    return true;
 }
 
 void TAnaF::MenuyuModaGoreAyarla(bool offline)
@@ -199,26 +231,28 @@ void TAnaF::YedeklemeAyarlari1Click(QAction *item)
     if (!YetkiliGirisKontrol())
         return;
     const NkYedekFormBaglantilari links = YedekFormBaglantilari();
-    int tag = 0;
-    {
-        TK_YedeklemeF form(*GenelCmp, TD_Genel::First()->Sirket_DB, links, this);
-        form.Tag = item->data().toInt();
-        // a backup falling due meanwhile waits for the form to close
-        YedekFormunaDevret = [&form] {
-            form.Tag = 5;
-            return true;
-        };
-        const auto handOverEnds = qScopeGuard([this] { YedekFormunaDevret = nullptr; });
-        form.exec();
-        tag = form.Tag;
-    }
-    if (tag == 5) {
-        QAction *menu = ui->Yedekleme1->menuAction();
-        menu->setEnabled(false);
-        const auto enableAgain = qScopeGuard([menu] { menu->setEnabled(true); });
-        if (const UnattendedBackup &backup = installedBackup())
-            backup(*this);
-    }
+    tekCalisma([&] {
+        int tag = 0;
+        {
+            TK_YedeklemeF form(*GenelCmp, TD_Genel::First()->Sirket_DB, links, this);
+            form.Tag = item->data().toInt();
+            // a backup falling due meanwhile waits for the form to close
+            YedekFormunaDevret = [&form] {
+                form.Tag = 5;
+                return true;
+            };
+            const auto handOverEnds = qScopeGuard([this] { YedekFormunaDevret = nullptr; });
+            form.exec();
+            tag = form.Tag;
+        }
+        if (tag == 5) {
+            QAction *menu = ui->Yedekleme1->menuAction();
+            menu->setEnabled(false);
+            const auto enableAgain = qScopeGuard([menu] { menu->setEnabled(true); });
+            if (const UnattendedBackup &backup = installedBackup())
+                backup(*this);
+        }
+    });
     if (GeriYuklemeOturumKapat) {
         GeriYuklemeOturumKapat = false;
         OturumuKapatClick(this);
@@ -294,11 +328,11 @@ void TAnaF::PelmaraUpgade1Click()
 {
     if (!YetkiliGirisKontrol())
         return;
-    {
+    tekCalisma([this] {
         m_upgradeOpen = true;
         const auto upgradeClosed = qScopeGuard([this] { m_upgradeOpen = false; });
         showModal(u"TK_UpgradeF"_s);
-    }
+    });
     OturumKapatilacaksaKapat();
 }
 
@@ -321,9 +355,11 @@ void TAnaF::DBTransfer1Click()
         return;
     }
     if (YetkiliGirisKontrol()) {
-        m_transferOpen = true;
-        const auto transferClosed = qScopeGuard([this] { m_transferOpen = false; });
-        showModal(u"TK_DBTransferF"_s);
+        tekCalisma([this] {
+            m_transferOpen = true;
+            const auto transferClosed = qScopeGuard([this] { m_transferOpen = false; });
+            showModal(u"TK_DBTransferF"_s);
+        });
     }
     OturumKapatilacaksaKapat();
 }
@@ -383,7 +419,7 @@ void TAnaF::VeriAlGnder1Click()
         m_timerOffline->stop();
     if (!YetkiliGirisKontrol())
         return;
-    showModal(u"TK_OfflineVeriF"_s);
+    tekCalisma([] { showModal(u"TK_OfflineVeriF"_s); });
     // the exchange may have replaced the databases whatever it reports
     OturumuKapatClick(this);
 }
@@ -405,6 +441,12 @@ void TAnaF::KullaniciYetkileri1Click()
 }
 
 void TAnaF::VeritabaniBakimi1Click()
+{
+    if (tekCalisma([this] { veritabaniBakimi(); }))
+        OturumuKapatClick(this);
+}
+
+void TAnaF::veritabaniBakimi()
 {
     TD_Genel &data = *TD_Genel::First();
     const QString root = NkDatabaseLayout(layoutSettings()).VeritabaniDizini();
@@ -429,7 +471,6 @@ void TAnaF::VeritabaniBakimi1Click()
     util.Database = data.Sirket_DB;
     util.GenelCmp = GenelCmp;
     util.Execute(root, root + u"DBRepair.Log"_s, &files, this);
-    OturumuKapatClick(this);
 }
 
 void TAnaF::SQLServerFB1Click()

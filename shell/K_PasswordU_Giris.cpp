@@ -20,6 +20,7 @@
 #include "core/genel/NkPelmarGenelCmp.h"
 #include "core/sql/NkSqlLiterals.h"
 #include "dblife/FbMaintenance.h"
+#include "dblife/HeldJournal.h"
 #include "dblife/K_DataBaseOlusturU.h"
 #include "dblife/NkUpgradeRun.h"
 #include "platform/FirebirdServices.h"
@@ -473,13 +474,19 @@ void TK_PasswordF::yarimKalanUpgradeGeriAl()
         m_anaForm.LogEkle(m_genel._(u"Yarım kalan upgrade işlemi geri alındı."_s), false);
 }
 
-// A killed maintenance left a database shut, the company's own among them: it
-// is back in use before the log-in looks for one or opens it.
+// A killed maintenance or restore left a database shut, the company's own
+// among them: it is back in use before the log-in looks for one or opens it.
+// A killed rollover's source years come back into use too; the year it was
+// making is undone when its wizard opens.
 void TK_PasswordF::yarimKalanBakimiGeriAl()
 {
     const NkServisGirisi giris{firebirdSunucusu(), m_genel.DBUserName, m_genel.DBPassword};
     if (NkFbBakim::YarimKalanlariGeriAl(giris, m_genel.DataDizini()))
         m_anaForm.LogEkle(m_genel._(u"Yarım kalan veritabanı bakımı geri alındı."_s), false);
+    if (NkTutmaGunlugu::YarimKalanlariGeriAl(giris, m_genel.DataDizini(), nkGeriYuklemeGunluguOneki))
+        m_anaForm.LogEkle(m_genel._(u"Yarım kalan geri yükleme geri alındı."_s), false);
+    if (NkTutmaGunlugu::YarimKalanTutmalariBirak(giris, m_genel.ProgramDizini(), nkDevirGunluguOneki))
+        m_anaForm.LogEkle(m_genel._(u"Yarım kalan devrin kapattığı veritabanları yeniden kullanıma açıldı."_s), false);
 }
 
 bool TK_PasswordF::sunuculariBaslat()

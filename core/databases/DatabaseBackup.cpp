@@ -4,6 +4,7 @@
 #include "core/NkMessageBox.h"
 #include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/HeldDatabase.h"
 #include "core/db/NkAdConnection.h"
 #include "core/sql/NkSqlIdentifiers.h"
 #include "core/sql/NkScalarQuery.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -56,19 +58,28 @@ void firebirdBackup(const QString &password, const QString &database, const QStr
     }
 }
 
-// Returns false when the failure was shown instead of raised.
+// Returns false when the failure was shown instead of raised. A database
+// there is held shut from before the restore to the swap, so nothing another
+// program commits meanwhile is acknowledged and then overwritten; the text
+// that the restore is going on comes once it is held.
 bool firebirdRestore(const QString &password, const QString &database, const QString &backupFile, const NkProgressText &progress,
                      bool showError)
 {
     const QString partial = nkBesideFile(database, u".restore.tmp"_s);
-    report(progress, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s)
-                         .replace(u"%s"_s, QFileInfo(database).fileName()));
     try {
-        nkRemoveStaleFile(partial);
         auto service = serviceManager(password);
+        std::optional<NkHeldDatabase> held;
+        if (QFileInfo::exists(database))
+            held.emplace(service, database, [](const QString &) {}, nkTranslate(u"Geri Yükleme"_s),
+                         NkHeldDatabase::Copying::None);
+        report(progress, nkTranslate(u"\"%s\" Geri yükleme işlemi devam ediyor..."_s)
+                             .replace(u"%s"_s, QFileInfo(database).fileName()));
+        nkRemoveStaleFile(partial);
         service.restore(backupFile, partial, {});
-        nkRequireDetached(service, database);
-        nkReplaceFile(partial, database);
+        if (held)
+            held->Replace(partial);
+        else
+            nkReplaceFile(partial, database);
         return true;
     } catch (const std::exception &error) {
         QFile::remove(partial);

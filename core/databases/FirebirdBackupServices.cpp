@@ -2,7 +2,9 @@
 
 #include "core/NkErrors.h"
 #include "core/NkSettings.h"
+#include "core/NkTranslation.h"
 #include "core/databases/DatabaseFileSwap.h"
+#include "core/databases/HeldDatabase.h"
 #include "platform/FirebirdServices.h"
 
 #include <QFile>
@@ -112,6 +114,11 @@ void NkFirebirdService::completed(platform::FirebirdServiceConnection &)
     if (m_building.isEmpty())
         return;
     nkReplaceFile(m_building, m_target);
+    built();
+}
+
+void NkFirebirdService::built()
+{
     m_building.clear();
     m_target.clear();
 }
@@ -129,18 +136,45 @@ void NkBackupService::start(platform::FirebirdServiceConnection &service)
     service.startBackup(DatabaseName, buildBeside(BackupFile, u".tmp"_s), Verbose);
 }
 
+NkRestoreService::NkRestoreService(QObject *owner) : NkFirebirdService(owner) {}
+
+// the hold goes before the service attachment it stands on
+NkRestoreService::~NkRestoreService() = default;
+
 void NkRestoreService::start(platform::FirebirdServiceConnection &service)
 {
     const bool replacing = RestoreOptions.testFlag(Replace) && QFileInfo::exists(DatabaseName);
-    service.startRestore(BackupFile, replacing ? buildBeside(DatabaseName, u".restore.tmp"_s) : DatabaseName,
-                         {RestoreOptions.testFlag(Replace), RestoreOptions.testFlag(CreateNewDB)}, Verbose);
+    QString target = DatabaseName;
+    if (replacing) {
+        const auto enter = [this](const QString &entry) {
+            if (Journal)
+                Journal(entry);
+        };
+        m_held = std::make_unique<NkHeldDatabase>(service, DatabaseName, enter, nkTranslate(u"Geri Yükleme"_s),
+                                                  NkHeldDatabase::Copying::None);
+        enter(nkBesideFile(DatabaseName, u".restore.tmp"_s));
+        target = buildBeside(DatabaseName, u".restore.tmp"_s);
+    }
+    service.startRestore(BackupFile, target, {RestoreOptions.testFlag(Replace), RestoreOptions.testFlag(CreateNewDB)},
+                         Verbose);
 }
 
 void NkRestoreService::completed(platform::FirebirdServiceConnection &service)
 {
-    if (!buildTarget().isEmpty())
-        nkRequireDetached(service, buildTarget());
-    NkFirebirdService::completed(service);
+    if (!m_held) {
+        NkFirebirdService::completed(service);
+        return;
+    }
+    m_held->Replace(building());
+    built();
+    m_held.reset();
+}
+
+void NkRestoreService::failed()
+{
+    NkFirebirdService::failed();
+    // the database back into use as it was
+    m_held.reset();
 }
 
 void YedekServisleriOlustur(QObject *Owner, NkBackupService *&Yedek, NkRestoreService *&GeriYukle)

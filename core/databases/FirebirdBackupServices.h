@@ -2,8 +2,10 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
+class NkHeldDatabase;
 namespace platform {
 class FirebirdServiceConnection;
 }
@@ -43,12 +45,15 @@ protected:
     virtual void completed(platform::FirebirdServiceConnection &service);
     // Runs when the service failed or was left before its end: drops the
     // file built beside its target.
-    void failed();
+    virtual void failed();
     platform::FirebirdServiceConnection &service();
     // The service writes to a file beside `target`, which it replaces only
     // when it ends well; returns the path to write to.
     QString buildBeside(const QString &target, const QString &suffix);
     QString buildTarget() const { return m_target; }
+    QString building() const { return m_building; }
+    // The file built is in its target's place.
+    void built();
 
 private:
     QString param(const QString &name) const;
@@ -72,7 +77,9 @@ protected:
 };
 
 // With Replace an existing database is rebuilt beside itself and swapped in
-// when the restore has ended, so a failed restore leaves it as it was.
+// when the restore has ended, so a failed restore leaves it as it was. From
+// the start to the swap the database is held shut (NkHeldDatabase): nothing
+// another program commits meanwhile is acknowledged and then overwritten.
 class NkRestoreService : public NkFirebirdService
 {
     Q_OBJECT
@@ -80,12 +87,20 @@ public:
     enum Option { Replace = 0x1, CreateNewDB = 0x2 };
     Q_DECLARE_FLAGS(Options, Option)
 
-    using NkFirebirdService::NkFirebirdService;
+    explicit NkRestoreService(QObject *owner = nullptr);
+    ~NkRestoreService() override;
     Options RestoreOptions = CreateNewDB;
+    // The caller's journal: the hold and the file built are entered before
+    // they are taken, for the undo of a killed run.
+    std::function<void(const QString &entry)> Journal;
 
 protected:
     void start(platform::FirebirdServiceConnection &service) override;
     void completed(platform::FirebirdServiceConnection &service) override;
+    void failed() override;
+
+private:
+    std::unique_ptr<NkHeldDatabase> m_held;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(NkRestoreService::Options)
 

@@ -44,7 +44,7 @@ auto onServer(const QString &database, const Step &step) -> decltype(step())
 } // namespace
 
 NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter,
-                               const QString &run)
+                               const QString &run, Copying copying)
     : m_service(service), m_database(std::move(database))
 {
     const QString lockPath = m_database + LockSuffix.toString();
@@ -60,6 +60,8 @@ NkHeldDatabase::NkHeldDatabase(platform::FirebirdServiceConnection &service, QSt
     try {
         // full shutdown: nobody can attach any more, so nobody holds it once the server lets go
         onServer(m_database, [this] { nkWaitUntilDetached(m_service, m_database, letGo()); });
+        if (copying == Copying::None)
+            return;
         m_copy = m_database + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(12) + u".kenar.tmp"_s;
         enter(m_copy);
         nkCopyDatabaseFile(m_database, m_copy);
@@ -124,19 +126,19 @@ QStringList nkHeldBy(const QString &database)
     return holder.live ? QStringList{nkHolderLine(lockPath, holder.line)} : QStringList{};
 }
 
-void nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry)
+bool nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry)
 {
     const QString database = entry.chopped(LockSuffix.size());
     const bool holdLeft = QFileInfo::exists(entry) || QFileInfo(entry).isSymLink();
     if (!holdLeft && !QFileInfo::exists(database))
-        return; // its folder went with the run's undo
+        return false; // its folder went with the run's undo
     const platform::HoldFile lock(entry, platform::holderLine({}));
     if (lock.state() == platform::HoldFile::State::Held)
-        return; // a run going on holds it now
+        return false; // a run going on holds it now
     if (lock.state() == platform::HoldFile::State::Failed)
         unwritable(entry, lock);
     // a database moved away while shut stays shut wherever it went: the entry stays until it is back
     if (!QFileInfo::exists(database))
         throw NkError(u"%1: %2"_s.arg(database, nkTranslate(u"Kapalı tutulan veritabanı yerinde değil."_s)));
-    onServer(database, [&] { return service.bringOnline(database); });
+    return onServer(database, [&] { return service.bringOnline(database); });
 }

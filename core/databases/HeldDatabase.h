@@ -15,6 +15,7 @@ class HoldFile;
 // looks for it); a copy beside it, in normal use, is what the rebuild reads;
 // the rebuilt file takes the database's place with one rename. Whatever goes
 // wrong before that brings the database back into use as it was.
+// A restore, which reads a backup instead, makes no copy.
 // Each step is entered in the caller's journal before it is taken: the hold
 // itself (a hold file beside the database, naming the run) and the copy; the
 // undo of a killed run's journal goes through nkReleaseHeld.
@@ -22,12 +23,13 @@ class NkHeldDatabase
 {
 public:
     using Enter = std::function<void(const QString &entry)>;
+    enum class Copying { Made, None };
 
     // Raises "Veritabanı kullanımda: <file>" with a line for each holder when
     // anything has the database open or another run holds it; `run` names
     // this one to others.
     NkHeldDatabase(platform::FirebirdServiceConnection &service, QString database, const Enter &enter,
-                   const QString &run = {});
+                   const QString &run = {}, Copying copying = Copying::Made);
     // Unless replaced: the database back into use as it was, the copy removed.
     ~NkHeldDatabase();
     NkHeldDatabase(const NkHeldDatabase &) = delete;
@@ -58,6 +60,6 @@ bool nkAnyHeldLive(const QStringList &entries);
 // The lines naming the live run that holds the database shut, if any.
 QStringList nkHeldBy(const QString &database);
 // The undo of a hold: its database back into use, unless a run that is still
-// going holds it now. Raises with the server's message when that fails, and
-// when the held database is no longer where it was held.
-void nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry);
+// going holds it now; true when it was shut. Raises with the server's message
+// when that fails, and when the held database is no longer where it was held.
+bool nkReleaseHeld(platform::FirebirdServiceConnection &service, const QString &entry);

@@ -114,6 +114,7 @@ NkGeriYuklemeOrtami BackupInstallation::restoreContext() const
     ortam.veritabaniDizini = dbDir;
     ortam.adlar = layoutNames();
     ortam.saat = clock;
+    ortam.gunlukKlasoru = iniDir;
     return ortam;
 }
 

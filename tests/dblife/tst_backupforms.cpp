@@ -23,8 +23,34 @@
 #include <QSysInfo>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// Tries to close the form, by close() and by Esc, once a run of it works
+// (its "Kapat" is off); whether it stayed open then.
+struct CloseWhileWorking
+{
+    explicit CloseWhileWorking(TK_YedeklemeF &form)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, &form] {
+            if (form.Form().ButtonKapat->isEnabled())
+                return;
+            timer.stop();
+            form.close();
+            QTest::keyClick(&form, Qt::Key_Escape);
+            stayedOpen = form.isVisible() && !form.Form().Button2->isEnabled();
+            tried = true;
+        });
+        timer.start();
+    }
+    QTimer timer;
+    bool tried = false;
+    bool stayedOpen = false;
+};
+} // namespace
 
 class TestBackupForms : public QObject
 {
@@ -284,14 +310,21 @@ private Q_SLOTS:
         auto dialogs = ScriptedDialogs::install();
         m_ayar.YedekDizin = site.backupDir;
         int disconnected = 0;
+        int loggedOut = 0;
         NkYedekFormBaglantilari hooks = links();
         hooks.SistemBaglantisiniKes = [&] { ++disconnected; };
+        hooks.OturumuKapat = [&] { ++loggedOut; };
         {
             TK_YedeklemeF form(genel, sirketDB, hooks);
             form.Tag = 2;
             form.show();
             QCOMPARE(form.RxGdb.RecordCount(), 4);
+            const CloseWhileWorking closing(form);
             form.NkWinButton1Click();
+            QVERIFY(closing.tried);
+            QVERIFY(closing.stayedOpen);
+            QVERIFY(form.isVisible());
+            QVERIFY(form.Form().ButtonKapat->isEnabled());
         }
         QCOMPARE(QDir(site.backupDir).entryList({u"*.zip"_s}, QDir::Files).size(), 1);
         const QString pelmar = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
@@ -321,6 +354,7 @@ private Q_SLOTS:
                  pelmar + u" dosyasını yedekten geri yüklemek istediğinize emin misiniz?"_s);
         QCOMPARE(BackupInstallation::names(pelmar), (QStringList{u"fatura"_s, u"irsaliye"_s}));
         QCOMPARE(disconnected, 0);
+        QCOMPARE(loggedOut, 0);
         QVERIFY(!form.GeriYuklemeOturumKapat);
 
         // a company deleted since the backup
@@ -328,10 +362,16 @@ private Q_SLOTS:
         restoreRow(u"gmuhasebe.fdb"_s);
         QCOMPARE(dialogs->texts(), QStringList{u"Dosyanın ait olduğu şirket kaydı bulunamadı."_s});
 
+        const CloseWhileWorking closing(form);
         restoreRow(u"sirket.fdb"_s);
+        QVERIFY(closing.tried);
+        QVERIFY(closing.stayedOpen);
         QCOMPARE(disconnected, 1);
         QCOMPARE(dialogs->texts().last(), u"\r\nKontrol panel oturumu kapatılacaktır."_s);
         QVERIFY(form.GeriYuklemeOturumKapat);
+        // the main form logs out once the form, closed after the message, has returned
+        QCOMPARE(loggedOut, 1);
+        QVERIFY(!form.isVisible());
         QCOMPARE(BackupInstallation::names(site.dbDir + u"SIRKET.FDB"_s), QStringList{u"sirket"_s});
         QVERIFY(QDir(site.programDir + u"TEMP"_s).isEmpty());
     }

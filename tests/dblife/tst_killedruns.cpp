@@ -1,5 +1,6 @@
 #include "dblife/BackupProgress.h"
 #include "dblife/FbMaintenance.h"
+#include "dblife/HeldJournal.h"
 #include "dblife/ZipArchive.h"
 #include "dblife/ZipBackup.h"
 #include "tests/dblife/BackupInstallation.h"
@@ -134,10 +135,18 @@ private Q_SLOTS:
                 connection->Commit();
             }
             const QStringList before = BackupInstallation::names(target);
-            runAndKill(arguments, QRandomGenerator::global()->bounded(1, int(full.size())));
+            const int at = QRandomGenerator::global()->bounded(1, int(full.size()));
+            runAndKill(arguments, at);
+            // the server ends the killed child's restore on its own; the log-in's undo follows
+            waitUntilStill(site.root);
+            NkTutmaGunlugu::YarimKalanlariGeriAl(site.backupContext().servis, site.iniDir, nkGeriYuklemeGunluguOneki);
             const QStringList after = BackupInstallation::names(target);
             QVERIFY2(after == before || after == (QStringList{u"fatura"_s, u"irsaliye"_s}), qPrintable(after.join(u',')));
             QCOMPARE(digest(archive), archiveDigest);
+            const QStringList left =
+                contents(site.root).filter(QRegularExpression(u"2024/PELMAR\\.F|GeriYuklemeGunlugu"_s));
+            QVERIFY2(left == QStringList{u"Database_FB/ABC/2024/PELMAR.FDB"_s},
+                     qPrintable(u"killed after line %1: "_s.arg(at) + left.join(u", "_s)));
         }
     }
 

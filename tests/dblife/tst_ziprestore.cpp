@@ -1,3 +1,4 @@
+#include "core/NkErrors.h"
 #include "dblife/BackupProgress.h"
 #include "dblife/ZipArchive.h"
 #include "dblife/ZipBackup.h"
@@ -5,11 +6,14 @@
 #include "tests/dblife/BackupInstallation.h"
 #include "tests/support/MachineZone.h"
 #include "tests/support/OtherProgramHold.h"
+#include "tests/support/CommittingClient.h"
+#include "tests/support/OtherProgramAttachment.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDataStream>
 #include <QCoreApplication>
+#include <utility>
 #include <QDir>
 #include <QFileInfo>
 #include <QSysInfo>
@@ -22,8 +26,55 @@ namespace {
 struct RestoreRecorder : NkYedekGozlemci
 {
     QStringList lines;
+    std::function<void()> atProgress;
     void LogEkle(const QString &line) override { lines << line; }
+    void Ilerleme(const QString &) override
+    {
+        if (atProgress)
+            atProgress();
+    }
 };
+
+// The archive of the installation's databases, and its row of a database.
+NkGeriYuklemeSatiri archivedRow(BackupInstallation &site, RestoreRecorder &log, const QString &gdbDosya)
+{
+    QString folder = site.backupDir;
+    NkZipYedek yedek(site.backupContext(), log);
+    yedek.YedeklenecekleriListele(site.companies());
+    yedek.YedekAl(folder);
+    const std::vector<NkGeriYuklemeSatiri> rows =
+        nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&](const NkGeriYuklemeSatiri &r) { return r.GDBDOSYA == gdbDosya; });
+    return row == rows.end() ? NkGeriYuklemeSatiri{} : *row;
+}
+
+// The installation's archive, with the entry of its year's ERP database
+// taken out for a restore.
+struct ExtractedYear
+{
+    ExtractedYear()
+    {
+        site.createStandard();
+        row = archivedRow(site, log, u"pelmar.fdb"_s);
+        geri = std::make_unique<NkZipGeriYukleme>(site.restoreContext(), log);
+        geri->Cikar(row);
+    }
+    BackupInstallation site;
+    RestoreRecorder log;
+    NkGeriYuklemeSatiri row;
+    QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
+    std::unique_ptr<NkZipGeriYukleme> geri;
+};
+
+// What a restore left beside the database or in the journal's folder.
+QStringList restoreLeftovers(const BackupInstallation &site, const QString &database)
+{
+    const QFileInfo file(database);
+    QStringList left = file.absoluteDir().entryList({file.fileName() + u"*"_s}, QDir::Files | QDir::Hidden);
+    left.removeAll(file.fileName());
+    return left + QDir(site.iniDir).entryList({u"GeriYuklemeGunlugu_*"_s}, QDir::Files);
+}
 
 // An archive holding empty files of the given entry names (their folder part
 // as given), with or without the marker.
@@ -275,24 +326,61 @@ private Q_SLOTS:
         QVERIFY(log.lines.contains(u"Geri yükleme işlemi tamamlandı : "_s + row->GDBDOSYA));
     }
 
-    void attachedDatabaseIsRefused()
+    // Another program attached: refused at once, naming it; its work commits
+    // afterwards and nothing of the run stays.
+    void attachedDatabaseIsRefusedNamingTheHolder()
     {
         REQUIRE_TEST_DATABASE();
-        BackupInstallation site;
-        site.createStandard();
-        RestoreRecorder log;
-        const NkGeriYuklemeSatiri row = backedUpYearRow(site, log);
-        const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
-        auto holder = TestDatabase::connectionTo(path);
-        holder->Open();
-        holder->StartTransaction();
-        holder->ExecuteDirect(u"INSERT INTO KAYIT VALUES (7, 'yeni')"_s);
-        holder->Commit();
-        NkZipGeriYukleme geri(site.restoreContext(), log);
-        geri.Cikar(row);
-        QVERIFY_THROWS_EXCEPTION(NkError, geri.Yukle(row, path));
-        holder.reset();
+        ExtractedYear year;
+        const QString &path = year.path;
+        {
+            OtherProgramAttachment holder(path);
+            QVERIFY(holder.waitAttached());
+            holder.send(u"INSERT INTO KAYIT VALUES (7, 'yeni');"_s);
+            try {
+                year.geri->Yukle(year.row, path);
+                QFAIL("restored while attached");
+            } catch (const NkError &error) {
+                const QStringList lines = error.message().split(u'\n');
+                QCOMPARE(lines.first(), u"Veritabanı kullanımda: "_s + path);
+                QVERIFY2(lines.size() == 2 && lines[1].contains(u"isql"_s), qPrintable(error.message()));
+            }
+            holder.send(u"COMMIT;"_s);
+        }
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s, u"yeni"_s}));
+        QCOMPARE(restoreLeftovers(year.site, path), QStringList());
+    }
+
+    // An outside client commits a numbered row once a second throughout the
+    // restore of a year's database: every try while the restore works is
+    // refused as shut down, the database holds the backup's rows and what
+    // the client committed after the restore, and nothing of the run stays.
+    void clientCommitsDuringTheRestoreAreRefused()
+    {
+        REQUIRE_TEST_DATABASE();
+        ExtractedYear year;
+        const QString &path = year.path;
+        const QList<int> archived = CommittingClient::idsIn(path);
+        CommittingClient client(path, 100);
+        // the run starts between two tries, and works over two more of them
+        QVERIFY(client.waitForTries(1));
+        bool waited = false;
+        year.log.atProgress = [&] {
+            if (!std::exchange(waited, true))
+                QVERIFY(client.waitForTries(2));
+        };
+        const auto start = CommittingClient::Clock::now();
+        year.geri->Yukle(year.row, path);
+        const auto end = CommittingClient::Clock::now();
+        QVERIFY(waited);
+        QVERIFY(client.waitForTries(2));
+        client.stop();
+        const QList<int> after = CommittingClient::idsIn(path);
+        const QStringList problems = client.problemsAround(start, end, after);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+        QVERIFY(client.triesWithin(start, end) >= 2);
+        QCOMPARE(after, archived + client.committedAfter(start));
+        QCOMPARE(restoreLeftovers(year.site, path), QStringList());
     }
 
     // A removal of the company in another program holds its folder: the

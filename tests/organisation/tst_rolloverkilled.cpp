@@ -6,9 +6,12 @@
 // a new run completes, or complete; either way the year ends as an
 // uninterrupted run leaves it.
 #include "organisation/NkDevirGunlugu.h"
+#include "dblife/HeldJournal.h"
 #include "organisation/NkSirketDevir.h"
 #include "tests/organisation/WholeRoll.h"
 #include "tests/support/KilledChild.h"
+#include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -54,6 +57,22 @@ void removeYear(RolloverSite &site, const NkDevirSirketi &company, int year)
 {
     site.f.exec(u"DELETE FROM SIRKET_YIL WHERE BLMASKODU=%1 AND CALISMA_YILI=%2"_s.arg(company.BLKODU).arg(year));
     QDir(site.yearFolder(company.KODU, year)).removeRecursively();
+}
+
+// A run killed while it held the source's documents database shut: the
+// log-in alone brings it back into use, with the source's rows, and leaves
+// the journal to the wizard's undo.
+void logInReleasesTheHeldSource(RolloverSite &site, const NkDevirSirketi &company, const QStringList &figures)
+{
+    const QString held = site.database(company.KODU, 2024, u"D2"_s);
+    const QString probe = u"SELECT COUNT(*) FROM RDB$DATABASE;"_s;
+    QVERIFY(otherProgramCommits(held, probe).contains(u"shutdown"_s));
+    const NkServisGirisi giris{TestDatabase::server(), TestDatabase::user(), TestDatabase::password()};
+    QVERIFY(NkTutmaGunlugu::YarimKalanTutmalariBirak(giris, site.f.programFolder.path(), nkDevirGunluguOneki));
+    const QString said = otherProgramCommits(held, probe);
+    QVERIFY2(said.isEmpty(), qPrintable(said));
+    QCOMPARE(wholeRollFigures(site, company.KODU, 2024), figures);
+    QCOMPARE(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).size(), 1);
 }
 
 } // namespace
@@ -102,10 +121,12 @@ private Q_SLOTS:
             points << 2 + round * part + int(QRandomGenerator::global()->bounded(qMax(part, 1)));
         points << int(whole.size()) - 1;
         // and while the source's documents database is being rebuilt beside itself
+        int holding = -1;
         if (rebuild) {
             const qsizetype restoring = whole.lastIndexOf(QRegularExpression(u".*DOSYA_2\\.FDB\" Geri y.*"_s));
             QVERIFY(restoring > 0);
-            points << int(restoring) + 1;
+            holding = int(restoring) + 1;
+            points << holding;
         }
         for (const int at : std::as_const(points)) {
             const ChildRun killed = runAndKill(QStringLiteral(MERKAN_ROLLOVER_CHILD), arguments, at);
@@ -115,6 +136,8 @@ private Q_SLOTS:
                 waitUntilStill(site.f.dataFolder());
                 const bool yearWritten = yearRows(site, abc, 2025) > 0;
                 const bool journal = !NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty();
+                if (at == holding)
+                    logInReleasesTheHeldSource(site, abc, sourceFigures);
                 QCOMPARE(NkSirketDevir::YarimKalanlariGeriAl(site.environment()).size(), journal ? 1 : 0);
                 QVERIFY2(NkDevirGunlugu::Bekleyenler(site.f.programFolder.path()).isEmpty(), qPrintable(where));
                 QVERIFY2(besideSources(site, 2024).isEmpty(), qPrintable(where + u": "_s

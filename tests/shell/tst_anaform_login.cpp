@@ -22,6 +22,8 @@
 #include "shell/K_PasswordU.h"
 #include "tests/shell/LoginFixture.h"
 #include "tests/support/DbTestStatements.h"
+#include "tests/support/OtherProgramAttachment.h"
+#include "tests/support/TestCreation.h"
 #include "tests/support/GaugeWatch.h"
 #include "tests/support/KilledChild.h"
 #include "tests/support/RecordingSqlServer.h"
@@ -36,6 +38,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -349,6 +352,65 @@ private Q_SLOTS:
         }
         QVERIFY(!QFileInfo::exists(journal));
         QVERIFY(!QFileInfo::exists(company + u".kapali.tmp"_s));
+    }
+
+    // A rollover killed while it held its source year shut left its journal:
+    // the log-in brings the source back into use with its rows and leaves
+    // the journal to the wizard's undo; a rollover still going (its hold
+    // taken) keeps its source shut.
+    void killedRolloversHoldIsUndoneByTheLogIn_data()
+    {
+        QTest::addColumn<bool>("stillGoing");
+        QTest::newRow("killed") << false;
+        QTest::newRow("still going") << true;
+    }
+    void killedRolloversHoldIsUndoneByTheLogIn()
+    {
+        QFETCH(bool, stillGoing);
+        LoginFixture f;
+        companyAndFileDatabases(f);
+        const QString yearFolder = f.dataFolder() + u"ABC/2026"_s;
+        QDir().mkpath(yearFolder);
+        openFolderToServer(yearFolder, f.folder.suitePath());
+        TestDatabase source(yearFolder + u"/PELMAR.FDB"_s);
+        source.create();
+        {
+            auto connection = source.connection();
+            connection->Open();
+            dbCreateNames(*connection, {u"fatura"_s, u"irsaliye"_s});
+        }
+        const QString hold = source.path() + u".kapali.tmp"_s;
+        const QString journal = f.folder.path() + u"DevirGunlugu_1_2027.txt"_s;
+        NkTransferJournal(journal).Enter(f.dataFolder() + u"ABC/2027"_s, false);
+        NkTransferJournal(journal).Enter(hold, false);
+        QLockFile running(hold);
+        if (stillGoing)
+            QVERIFY(running.tryLock(0));
+        platform::FirebirdServiceConnection service(TestDatabase::server(), TestDatabase::user(),
+                                                    TestDatabase::password());
+        QVERIFY(service.shutDown(source.path()));
+        TD_Genel data;
+        {
+            TAnaF form;
+            form.show();
+            QTRY_VERIFY_WITH_TIMEOUT(startedUp(form), CreationTimeoutMs);
+            QVERIFY2(f.dialogs->shown().isEmpty(), qPrintable(f.dialogs->texts().join(u'\n')));
+            QCOMPARE(form.Form().DisplayMemo->toPlainText().contains(
+                         u"Yarım kalan devrin kapattığı veritabanları yeniden kullanıma açıldı."_s),
+                     !stillGoing);
+            data.Sirket_DB->Close();
+        }
+        QVERIFY(QFileInfo::exists(journal));
+        const QString commit = otherProgramCommits(source.path(), u"UPDATE KAYIT SET AD = AD;"_s);
+        if (stillGoing) {
+            QVERIFY2(commit.contains(u"shutdown"_s), qPrintable(commit));
+            QVERIFY(service.bringOnline(source.path()));
+        } else {
+            QVERIFY2(commit.isEmpty(), qPrintable(commit));
+        }
+        auto connection = source.connection();
+        connection->Open();
+        QCOMPARE(dbNames(*connection), (QStringList{u"fatura"_s, u"irsaliye"_s}));
     }
 
     // A log-in killed once an item's lines are applied, where it migrates

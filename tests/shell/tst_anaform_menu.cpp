@@ -513,6 +513,65 @@ private Q_SLOTS:
         QVERIFY(!form.YedekFormunaDevret); // only while the form is open
     }
 
+    // While a run of the menu works no other run's item is on, so none
+    // starts inside its event processing (a maintenance asked for meanwhile
+    // does nothing); all are back once it is over.
+    void noOtherRunStartsWhileOneWorks_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("formClass"); // a stand-in's; empty: the backup form itself
+        QTest::newRow("Geri Yükleme") << u"GeriYukleme1"_s << QString();
+        QTest::newRow("Devir İşlemleri") << u"DevirIslemleri1"_s << u"TK_SirketDevirF"_s;
+        QTest::newRow("Pelmar7 Upgrade") << u"PelmaraUpgade1"_s << u"TK_UpgradeF"_s;
+        QTest::newRow("Transfer") << u"DBTransfer1"_s << u"TK_DBTransferF"_s;
+    }
+    void noOtherRunStartsWhileOneWorks()
+    {
+        REQUIRE_TEST_DATABASE();
+        QFETCH(QString, item);
+        QFETCH(QString, formClass);
+        ConnectedMainForm connected(true);
+        TAnaF &form = connected.form;
+        Ui::TAnaF &menu = form.Form();
+        const QList<QAction *> runs{menu.YedeklemeAyarlari1, menu.Yedekleme2,      menu.GeriYukleme1,
+                                    menu.VeritabaniBakimi1,  menu.DBUpdate1,       menu.DevirIslemleri1,
+                                    menu.PelmaraUpgade1,     menu.DBTransfer1,     menu.VeriAlGnder1};
+        const auto enabled = [&runs] {
+            QStringList names;
+            for (QAction *run : runs) {
+                if (run->isEnabled())
+                    names << run->objectName();
+            }
+            return names;
+        };
+        QStringList allRuns;
+        for (QAction *run : runs)
+            allRuns << run->objectName();
+        std::optional<QStringList> enabledDuring;
+        const auto during = [&] {
+            enabledDuring = enabled();
+            menu.VeritabaniBakimi1->trigger();
+            menu.GeriYukleme1->trigger();
+        };
+        std::vector<std::unique_ptr<StandInForm>> standIns;
+        for (const QString &name : {u"TK_SirketDevirF"_s, u"TK_UpgradeF"_s, u"TK_DBTransferF"_s, u"TK_OfflineVeriF"_s})
+            standIns.push_back(std::make_unique<StandInForm>(name, name == formClass ? during : std::function<void()>()));
+        Q_EMIT menu.Yetkili1->aboutToShow();
+        QCOMPARE(enabled(), allRuns);
+        ModalRecorder recorder([&](QWidget *modal) {
+            if (auto *backup = qobject_cast<TK_YedeklemeF *>(modal)) {
+                during();
+                backup->close();
+            }
+        });
+        form.findChild<QAction *>(item)->trigger();
+        QVERIFY(enabledDuring);
+        QCOMPARE(*enabledDuring, QStringList());
+        QCOMPARE(recorder.shown, QStringList{formClass.isEmpty() ? u"TK_YedeklemeF"_s : formClass});
+        QVERIFY(connected.data.Sirket_DB->Connected());
+        QCOMPARE(enabled(), allRuns);
+    }
+
     void maintenanceCollectsOnlyDatabaseFilesInItsFolders()
     {
         QTemporaryDir root;

@@ -3,6 +3,7 @@
 #include "core/db/NkAdConnection.h"
 #include "core/genel/GenelRoutines.h"
 #include "core/genel/NkGenelCmp.h"
+#include "tests/support/CommittingClient.h"
 #include "tests/support/DbTestStatements.h"
 #include "tests/support/RecordingSqlServer.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
@@ -78,6 +80,43 @@ private Q_SLOTS:
         connection->Open();
         QCOMPARE(dbNames(*connection), (QStringList{u"Şirket"_s, u"Yıl"_s}));
         QVERIFY2(!QFile::exists(backup), "DosyaSil removes the backup file after the restore");
+    }
+
+    // An outside client commits a numbered row once a second throughout a
+    // restore over its database: every try while the restore works is
+    // refused as shut down, the database holds the backup's rows and what
+    // the client committed after the restore, and nothing of it stays beside.
+    void clientCommitsDuringTheRestoreAreRefused()
+    {
+        REQUIRE_TEST_DATABASE();
+        const auto created = TestDatabase::createdWith(
+            {u"CREATE TABLE KAYIT (ID INTEGER NOT NULL PRIMARY KEY, AD VARCHAR(20))"_s,
+             u"INSERT INTO KAYIT VALUES (1, 'yedekte')"_s});
+        const TestDatabase &db = *created;
+        const QString backup = track(serverFile(u".fbk"_s));
+        YedekleGeriYukle(YedekIslemYedekle, db.path(), backup, nullptr, {}, false, false, false);
+        CommittingClient client(db.path(), 100);
+        // the run starts between two tries, and works over two more of them
+        QVERIFY(client.waitForTries(1));
+        QStringList steps;
+        const auto start = CommittingClient::Clock::now();
+        YedekleGeriYukle(YedekIslemGeriYukle, db.path(), backup, nullptr,
+                         [&](const QString &text) {
+                             steps << text;
+                             QVERIFY(client.waitForTries(2));
+                         },
+                         false, false, false);
+        const auto end = CommittingClient::Clock::now();
+        QCOMPARE(steps.size(), 1);
+        QVERIFY(client.waitForTries(2));
+        client.stop();
+        const QList<int> after = CommittingClient::idsIn(db.path());
+        const QStringList problems = client.problemsAround(start, end, after);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u"; "_s)));
+        QVERIFY(client.triesWithin(start, end) >= 2);
+        QCOMPARE(after, QList<int>{1} + client.committedAfter(start));
+        const QFileInfo file(db.path());
+        QCOMPARE(file.absoluteDir().entryList({file.fileName() + u".*"_s}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void failedBackupRaisesAndKeepsThePreviousOne()
