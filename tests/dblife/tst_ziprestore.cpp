@@ -144,23 +144,6 @@ void makeCraftedArchive(const QString &path, const QString &entry, const QByteAr
         throw std::runtime_error("the archive was not written");
 }
 
-// The site's databases backed up into its backup folder, and the archive's
-// row of ABC's 2024 ERP database.
-NkGeriYuklemeSatiri backedUpYearRow(BackupInstallation &site, RestoreRecorder &log)
-{
-    QString folder = site.backupDir;
-    NkZipYedek yedek(site.backupContext(), log);
-    yedek.YedeklenecekleriListele(site.companies());
-    yedek.YedekAl(folder);
-    const std::vector<NkGeriYuklemeSatiri> rows =
-        nkYedekleriListele(folder, dbtFirebird, BackupInstallation::layoutNames(), log);
-    const auto row = std::find_if(rows.begin(), rows.end(),
-                                  [](const NkGeriYuklemeSatiri &r) { return r.GDBDOSYA == u"pelmar.fdb"; });
-    if (row == rows.end())
-        throw std::runtime_error("the backup holds no year's database");
-    return *row;
-}
-
 } // namespace
 
 class TestZipRestore : public QObject
@@ -389,19 +372,15 @@ private Q_SLOTS:
     void restoreWaitsForAnotherProgramsRemoval()
     {
         REQUIRE_TEST_DATABASE();
-        BackupInstallation site;
-        site.createStandard();
-        RestoreRecorder log;
-        const NkGeriYuklemeSatiri row = backedUpYearRow(site, log);
-        const QString path = site.dbDir + u"ABC/2024/PELMAR.FDB"_s;
-        NkZipGeriYukleme geri(site.restoreContext(), log);
-        geri.Cikar(row);
-        log.lines.clear();
+        ExtractedYear year;
+        const BackupInstallation &site = year.site;
+        const QString &path = year.path;
+        year.log.lines.clear();
         OtherProgramHold removal(u"tst_ziprestore"_s, OtherProgramHold::Kind::Exclusive, site.dbDir + u"ABC/"_s,
                                  u"Şirket silme"_s);
         QCOMPARE(removal.state(), u"taken"_s);
         try {
-            geri.Yukle(row, path);
+            year.geri->Yukle(year.row, path);
             QFAIL("restored under the removal");
         } catch (const NkError &error) {
             QCOMPARE(error.message(),
@@ -410,7 +389,7 @@ private Q_SLOTS:
                               QFileInfo(QCoreApplication::applicationFilePath()).fileName())
                          .arg(removal.pid()));
         }
-        QCOMPARE(log.lines, QStringList());
+        QCOMPARE(year.log.lines, QStringList());
         QCOMPARE(BackupInstallation::names(path), (QStringList{u"fatura"_s, u"irsaliye"_s}));
     }
 
