@@ -4,6 +4,7 @@
 
 #include "core/NkErrors.h"
 #include "dblife/NkTransferJournal.h"
+#include "platform/FolderLock.h"
 #include "platform/OwnerOnlyFile.h"
 
 #include <QDir>
@@ -44,8 +45,11 @@ void removeEmptyFolders(const QString &databaseFolder)
         folders << it.next();
     // the deepest first, so that a folder emptied by its children's removal goes too
     std::sort(folders.begin(), folders.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
-    for (const QString &folder : folders)
+    for (const QString &folder : folders) {
+        // a killed run's hold files would keep its company folder
+        platform::FolderLock::SweepStale(folder);
         QDir().rmdir(folder);
+    }
 }
 
 } // namespace
