@@ -19,6 +19,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -348,14 +349,26 @@ private Q_SLOTS:
         // the run starts between two tries, and works over two more of them
         QVERIFY(client.waitForTries(1));
         bool waited = false;
+        bool triedMeanwhile = false;
         year.log.atProgress = [&] {
             if (!std::exchange(waited, true))
-                QVERIFY(client.waitForTries(2));
+                triedMeanwhile = client.waitForTries(2);
         };
         const auto start = CommittingClient::Clock::now();
-        year.geri->Yukle(year.row, path);
+        // on a thread without an event loop the run's steps come in line with
+        // its work, so the tries waited for fall inside the hold
+        QString failure;
+        std::thread run([&] {
+            try {
+                year.geri->Yukle(year.row, path);
+            } catch (const NkError &error) {
+                failure = error.message();
+            }
+        });
+        run.join();
         const auto end = CommittingClient::Clock::now();
-        QVERIFY(waited);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(waited && triedMeanwhile);
         QVERIFY(client.waitForTries(2));
         client.stop();
         const QList<int> after = CommittingClient::idsIn(path);

@@ -145,12 +145,12 @@ void TestTransactionIsolation::connectionTransactionsAreReadCommitted()
     QFETCH(bool, explicitTransaction);
     if (explicitTransaction)
         m_reader->StartTransaction();
-    // isolation mode 2: read committed with record versions; lock time-out -1: wait
+    // isolation mode 2: read committed with record versions; a lock waited for within the time-out
     const QString traits = dbScalar(*m_reader, u"SELECT MON$ISOLATION_MODE || ' ' || MON$LOCK_TIMEOUT || ' ' || "
                                                "MON$READ_ONLY FROM MON$TRANSACTIONS "
                                                "WHERE MON$TRANSACTION_ID = CURRENT_TRANSACTION"_s)
                                .toString();
-    QCOMPARE(traits, u"2 -1 0"_s);
+    QCOMPARE(traits, u"2 %1 0"_s.arg(platform::FirebirdLockTimeoutSeconds));
 }
 
 void TestTransactionIsolation::startsKeepTheirOwnParameters_data()
