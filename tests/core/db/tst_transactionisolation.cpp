@@ -66,9 +66,11 @@ QString transactionTraits(isc_tr_handle transaction)
             else
                 traits << (data[0] == isc_info_tra_concurrency ? u"concurrency"_s : u"consistency"_s);
             break;
-        case isc_info_tra_lock_timeout:
-            traits << (isc_vax_integer(data, length) == -1 ? u"wait"_s : u"nowait"_s);
+        case isc_info_tra_lock_timeout: {
+            const ISC_LONG timeout = isc_vax_integer(data, length);
+            traits << (timeout == -1 ? u"wait"_s : timeout == 0 ? u"nowait"_s : u"wait %1"_s.arg(timeout));
             break;
+        }
         case isc_info_tra_access:
             traits << (data[0] == isc_info_tra_readwrite ? u"write"_s : u"read"_s);
             break;
@@ -157,7 +159,8 @@ void TestTransactionIsolation::startsKeepTheirOwnParameters_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("traits");
-    QTest::newRow("none given") << QByteArray() << u"read_committed rec_version wait write"_s;
+    QTest::newRow("none given") << QByteArray()
+                                << u"read_committed rec_version wait %1 write"_s.arg(platform::FirebirdLockTimeoutSeconds);
     QTest::newRow("snapshot") << parameterBlock({isc_tpb_version3, isc_tpb_concurrency, isc_tpb_nowait, isc_tpb_read})
                               << u"concurrency nowait read"_s;
     QTest::newRow("read committed without record versions")
