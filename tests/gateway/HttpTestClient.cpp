@@ -8,7 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int WaitMs = 60'000;
+constexpr int ExchangeWaitMs = 60'000;
 
 // One reply from the front of the buffer, if it is complete.
 bool takeReply(QByteArray &buffer, HttpReply &reply)
@@ -36,10 +36,10 @@ HttpExchange httpExchangeOnThisThread(quint16 port, const QByteArray &raw, int c
     HttpExchange result;
     QTcpSocket socket;
     socket.connectToHost(u"127.0.0.1"_s, port);
-    if (!socket.waitForConnected(WaitMs))
+    if (!socket.waitForConnected(ExchangeWaitMs))
         return result;
     socket.write(raw);
-    socket.waitForBytesWritten(WaitMs);
+    socket.waitForBytesWritten(ExchangeWaitMs);
     QByteArray buffer;
     while (result.replies.size() < count) {
         HttpReply reply;
@@ -49,13 +49,13 @@ HttpExchange httpExchangeOnThisThread(quint16 port, const QByteArray &raw, int c
         }
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             break;
-        if (!socket.waitForReadyRead(WaitMs) && socket.bytesAvailable() == 0)
+        if (!socket.waitForReadyRead(ExchangeWaitMs) && socket.bytesAvailable() == 0)
             break;
         buffer += socket.readAll();
     }
     if (waitForClose)
         result.closedByServer = socket.state() == QAbstractSocket::UnconnectedState
-            || socket.waitForDisconnected(WaitMs);
+            || socket.waitForDisconnected(ExchangeWaitMs);
     return result;
 }
 

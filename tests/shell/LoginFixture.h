@@ -1,9 +1,13 @@
 #pragma once
 #include "controls/NkStorage.h"
+#include "shell/AnaFormU.h"
 #include "shell/MerkanIniKeys.h"
 #include "tests/shell/StartupFixture.h"
 #include "tests/support/FreePorts.h"
 #include "tests/support/TestCreation.h"
+#include "ui_AnaFormU.h"
+
+#include <QPlainTextEdit>
 
 // A later start's program folder ready for a real log-in on the private
 // Firebird server: the script archives beside the program, the data folder
@@ -32,3 +36,9 @@ struct LoginFixture : StartupFixture
         store.SaveValues();
     }
 };
+
+// Whether the main form has logged in and started its servers.
+inline bool startedUp(TAnaF &form)
+{
+    return form.Form().DisplayMemo->toPlainText().contains(QStringLiteral("Server başlatıldı..."));
+}

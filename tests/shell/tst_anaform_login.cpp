@@ -64,11 +64,6 @@ constexpr int CreationTimeoutMs = 180'000;
     });
 }
 
-bool startedUp(TAnaF &form)
-{
-    return form.Form().DisplayMemo->toPlainText().contains(u"Server başlatıldı..."_s);
-}
-
 int structureVersion(const QString &file)
 {
     auto connection = TestDatabase::connectionTo(file);
