@@ -42,6 +42,11 @@ BackupInstallation::BackupInstallation()
     openFolderToServer(dbDir + u"ABC/2024"_s, root);
     openFolderToServer(programDir + u"TEMP"_s, root);
     QDir().mkpath(iniDir);
+    shareDatabaseFolderWithServer();
+}
+
+void BackupInstallation::shareDatabaseFolderWithServer() const
+{
     // the database folder shares the server's group, as an installation's does
     struct stat server {};
     if (::stat(QFile::encodeName(TestDatabase::folder()).constData(), &server) != 0

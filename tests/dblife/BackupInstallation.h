@@ -36,6 +36,10 @@ public:
     NkYedekOrtami backupContext() const;
     NkGeriYuklemeOrtami restoreContext() const;
 
+    // Gives the database folder the server's group, so that the server may
+    // write into the work folders the runs make beside it.
+    void shareDatabaseFolderWithServer() const;
+
     static QStringList names(const QString &database);
     // Restores a backup file with gbak into a new database and reads its names.
     QStringList restoredNames(const QString &backupFile) const;
