@@ -55,8 +55,10 @@ void TK_PasswordF::VeritabaniGuncelle(TNkAdConnection &connection, const NkScrip
         result = nkLoginDatabaseUpdate(m_genel, connection, holder, part, yetkiler, {}, progress);
     };
     // off the window's thread, which paints the gauge meanwhile; on SQL Server
-    // the company connection connects the master connection, which stays here
-    if (sqlServer())
+    // the company connection connects the master connection, which stays here,
+    // and a connection holding a transaction (a log-in after a log-out) stays
+    // with what it holds
+    if (sqlServer() || connection.InTransaction())
         update();
     else
         nkRunWithConnectionsInBackground({&connection}, update);
