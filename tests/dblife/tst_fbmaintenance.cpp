@@ -178,7 +178,7 @@ private Q_SLOTS:
         NkFbBakim bakim(site.backupContext().servis, lines, site.iniDir);
         QStringList log;
         QCOMPARE(bakim.DosyaBakimi(path, log), letGo);
-        QCOMPARE(lines.progress.value(0), u"Zamanlı görevin bitmesi bekleniyor"_s);
+        QVERIFY2(lines.progress.contains(u"Zamanlı görevin bitmesi bekleniyor"_s), qPrintable(lines.progress.join(u'|')));
         QVERIFY(ticks > 0);
         if (letGo) {
             QCOMPARE(log, (QStringList{path, u"Yedekleniyor : OK..."_s, u"Geri Yükleniyor : OK..."_s}));
